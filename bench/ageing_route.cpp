@@ -50,6 +50,7 @@
 //   bills 51 / 58 / 72 to 60 / 74 / 77 ms: met.
 #include <nlohmann/json.hpp>
 
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "final/receivables/ageing_reply.h"
 #include "services/api/cloud_route.h"
@@ -92,15 +93,11 @@ int main(int argc, char** argv) {
   const sb::Size size =
       sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", QStringLiteral("large")).toStdString()).value_or(sb::Size::Large);
 
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->upload(books);
   // As a sync ends: the company marked complete (the store vacuums its rows then).
-  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, QStringLiteral("complete")));
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
-              books.vouchers.size());
+  const sb::Books books = bench_books::uploadCompleted(*cloud, size);
+  bench_books::saySynced(size, total, books);
   std::string last = books.vouchers.front().date;
   for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date);
   const std::string from =

@@ -18,6 +18,7 @@
 //   the reply checked 2.2 µs a debtor, met; a band shift there and back 4.4 / 5.5 ms (two shifts), met; two
 //   keystrokes in the debtor search 5.5 / 5.8 ms, met; a unit switch there and back 6.3 / 6.8 ms, met; the
 //   table's first frame at once 1.56-1.67 times, made ahead 0.76-1.05 times, met.
+#include "bench_kit.h"
 #include "frame_clock.h"
 #include "final/receivables/ageing_reply.h"
 #include "final/receivables/screens/ageing_screen.h"
@@ -257,10 +258,7 @@ class DrawnAgeing {
   AgeingState* state_ = nullptr;
 };
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench_kit::median;
 
 // The column table's first frame drawn after a reply (the tap on "Column-wise"), at 1,200 against 10 debtors:
 // switched at once, and after the idle that follows the reply's first frame.

@@ -17,6 +17,7 @@
 //   bench_analysis_ledger   (VELMORA_BENCH_RUNS: runs of each, 9 by default; VELMORA_BENCH_BOOKS)
 #include "core/clock.h"
 #include "bench_kit.h"
+#include "bench_page_view.h"
 #include "kits/base/screen_registry.h"
 #include "screens/analysis/analysis_screen_ids.h"
 #include "screens/analysis/analysis_screens.h"
@@ -49,31 +50,11 @@ struct Cloud final : SalesBillCloud {
   void TestBody() override {}
 };
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench_kit::median;
 
-bool waitFor(const std::function<bool()>& done, int ms = 20000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-  }
-  return true;
-}
+using bench_kit::waitFor;
 
-// From now to the first frame swapped after `done` holds.
-double toFirstFrame(QQuickWindow* window, const QElapsedTimer& since, const std::function<bool()>& done) {
-  if (!waitFor(done)) return -1;
-  bool swapped = false;
-  const auto c = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { swapped = true; });
-  window->update();
-  waitFor([&] { return swapped; });
-  QObject::disconnect(c);
-  return double(since.nsecsElapsed()) / 1e6;
-}
+using bench_kit::toFirstFrame;
 
 struct LedgerReplies {
   QString name;
@@ -87,11 +68,10 @@ struct LedgerReplies {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   const int runs = bench_kit::runsAsked(9);
-  const sb::Size size =
-      bench_kit::booksAsked();
+  const sb::Size size = bench_kit::booksAsked();
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = sb::generate(1, size);
   cloud->uploadMasters(books);

@@ -38,6 +38,7 @@
 
 #include "frame_clock.h"
 #include "bench_kit.h"
+#include "bench_page_view.h"
 #include "screen_pictures.h"
 #include "app_state/app_date_range.h"
 #include "kits/base/screen_registry.h"
@@ -84,34 +85,17 @@ Figures figuresOf(std::vector<double> v) {
   return {v.front(), v[v.size() / 2], v.back()};
 }
 
-bool waitFor(const std::function<bool()>& done, int ms = 20000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-  }
-  return true;
-}
+using bench_kit::waitFor;
 
-double toFirstFrame(QQuickWindow* window, const QElapsedTimer& since, const std::function<bool()>& done) {
-  if (!waitFor(done)) return -1;
-  bool swapped = false;
-  const auto c = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { swapped = true; });
-  window->update();
-  waitFor([&] { return swapped; });
-  QObject::disconnect(c);
-  return double(since.nsecsElapsed()) / 1e6;
-}
+using bench_kit::toFirstFrame;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   const int runs = bench_kit::runsAsked(9);
-  const sb::Size size =
-      bench_kit::booksAsked();
+  const sb::Size size = bench_kit::booksAsked();
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = sb::generate(1, size);
   cloud->uploadMasters(books);

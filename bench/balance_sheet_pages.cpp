@@ -19,6 +19,7 @@
 //   bench_balance_sheet_pages   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
 #include <nlohmann/json.hpp>
 
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "bench_page_view.h"
@@ -48,7 +49,7 @@ using namespace Qt::StringLiterals;
 
 const QString kCompany = u"co-1"_s, kLedger = u"led-1"_s;
 
-std::string ymd(const QDate& d) { return d.toString(u"yyyyMMdd"_s).toStdString(); }
+using bench_books::ymd;
 
 Json loanSnapshot(const Json& selections) {
   const QDate first = QDate::fromString(QString::fromStdString(selections["from_date"].get<std::string>()), u"yyyyMMdd"_s);
@@ -162,7 +163,7 @@ struct View : bench_kit::PageView {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerLedgerSnapshotScreens();

@@ -30,6 +30,7 @@
 //   runs per route in (a), the same by default; VELMORA_BENCH_ROUTE: the routes named with it alone; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "bench_page_view.h"
@@ -167,22 +168,18 @@ Json creditorsCut(Json reply, std::size_t keep) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   OnbMotion::setAnimationsOff(true);
   registerLedgerSnapshotScreens();
   const int runs = bench_kit::runsAsked(5);
   const sb::Size size = bench_kit::booksAsked();
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->upload(books);
   // A real sync ends by marking the company complete, which vacuums: the reads go by the indexes after that.
-  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
-              books.vouchers.size());
+  const sb::Books books = bench_books::uploadCompleted(*cloud, size);
+  bench_books::saySynced(size, total, books);
   const QString from = qs(books.company.startingFrom);
   const QString to = QString::number(from.left(4).toInt() + 1) + u"0331"_s;
 

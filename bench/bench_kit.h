@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
+#include <qcoro/qcorosignal.h>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -37,7 +39,47 @@ double bestMicrosOf(int n, F&& f) {
   return best;
 }
 
+// The median of `runs` timings of `f(i)`, in milliseconds.
+template <typename F>
+double medianMsOf(F&& f, int runs = 7) {
+  std::vector<double> t;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer e;
+    e.start();
+    f(i);
+    t.push_back(double(e.nsecsElapsed()) / 1e6);
+  }
+  return median(t);
+}
+
+// The least and the median of `runs` timings of `f()`, in nanoseconds.
+struct MinMedianNs {
+  double min = 0;
+  double median = 0;
+};
+
+template <typename F>
+MinMedianNs minMedianNsOf(int runs, F&& f) {
+  std::vector<double> per;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    per.push_back(double(t.nsecsElapsed()));
+  }
+  std::sort(per.begin(), per.end());
+  return {per.front(), per[per.size() / 2]};
+}
+
 inline const char* verdict(bool met) { return met ? "met" : "NOT met"; }
+
+// Pages are drawn offscreen whatever platform the run names.
+inline void drawOffscreen() { qputenv("QT_QPA_PLATFORM", "offscreen"); }
+
+// Pages are drawn offscreen unless the run names a platform of its own.
+inline void offscreenUnlessSet() {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
 
 // How many runs a figure takes: VELMORA_BENCH_RUNS, else the bench's own number.
 inline int runsAsked(int fallback) {
@@ -57,6 +99,24 @@ inline void spinUntil(const std::function<bool()>& done, int timeoutMs = 120000)
   while (!done() && t.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Spins the event loop until `done`, false if `ms` pass first.
+inline bool waitFor(const std::function<bool()>& done, int ms = 20000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  }
+  return true;
+}
+
+// A timer already running: a bench's clock from the moment it is made.
+inline QElapsedTimer startedTimer() {
+  QElapsedTimer t;
+  t.start();
+  return t;
+}
+
 // The cloud's route, noting when each reply leaves it (the page's checks, rows and frame follow).
 struct TimedRoute {
   QElapsedTimer arrived;
@@ -69,6 +129,23 @@ struct TimedRoute {
       co_return reply;
     });
   }
+};
+
+// A route answering one fixed reply, noting when it leaves. With `hold`, the reply waits for `release` (the
+// page made and drawn first) and `arrived` starts once it is made, as a reply comes over the network after the
+// page is up.
+struct FixedReply {
+  Json reply;
+  QElapsedTimer arrived;
+  bool hold = false;
+  QTimer release;
+  CallRoutePtr route = makeCallRoute([this](QString, Json) -> QCoro::Task<Json> {
+    arrived.start();
+    if (hold) co_await qCoro(&release, &QTimer::timeout);
+    Json copy(reply);
+    if (hold) arrived.start();
+    co_return copy;
+  });
 };
 
 }  // namespace bench_kit

@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "frame_clock.h"
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "final/question_bank/cash_bank/bank_group_balances_screen.h"
 #include "final/question_bank/cash_bank/bank_monthly_movement_screen.h"
@@ -68,7 +69,7 @@ double median(std::vector<double> v) {
   return v.empty() ? -1 : v[v.size() / 2];
 }
 
-double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+using bench_kit::msSince;
 
 // A route answering every read with `reply` (asked as the stand-in was asked, so its echo fits).
 CallRoutePtr replaying(Json reply) {
@@ -164,20 +165,14 @@ const char* verdict(bool met) { return met ? "met" : "NOT met"; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::drawOffscreen();
   bench_frame::zeroUpdateIdleTime();
   QGuiApplication app(argc, argv);
-  const sb::Size size =
-      bench_kit::booksAsked();
-  QElapsedTimer total;
-  total.start();
+  const sb::Size size = bench_kit::booksAsked();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->company = qs(books.company.guid);
-  cloud->uploadMasters(books);
-  cloud->uploadVouchers(books);
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size),
-              total.nsecsElapsed() / 1e9, books.vouchers.size());
+  const sb::Books books = bench_books::uploadMastersThenVouchers(*cloud, size);
+  bench_books::saySynced(size, total, books);
   const std::string company = books.company.guid, from = books.company.startingFrom;
   const std::string to =
       QDate::fromString(qs(from), u"yyyyMMdd"_s).addYears(1).addDays(-1).toString(u"yyyyMMdd"_s).toStdString();

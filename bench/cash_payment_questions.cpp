@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/clock.h"
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "final/question_bank/cash_bank/cash_bank_question_screens.h"
 #include "final/question_bank/cash_bank/money_coming_in_screen.h"
@@ -59,7 +60,7 @@ Figure figure(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? Figure{} : Figure{v.front(), v[v.size() / 2]};
 }
-double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+using bench_kit::msSince;
 const char* verdict(bool met) { return met ? "met" : "NOT met"; }
 
 CallRoutePtr replaying(Json reply) {
@@ -106,18 +107,13 @@ Json cut(const Json& answer, std::size_t parties) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::drawOffscreen();
   QGuiApplication app(argc, argv);
   const sb::Size size = bench_kit::booksAsked();
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->company = qs(books.company.guid);
-  cloud->uploadMasters(books);
-  cloud->uploadVouchers(books);
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
-              books.vouchers.size());
+  const sb::Books books = bench_books::uploadMastersThenVouchers(*cloud, size);
+  bench_books::saySynced(size, total, books);
   const std::string company = books.company.guid, from = books.company.startingFrom;
   const std::string to = QDate::fromString(qs(from), u"yyyyMMdd"_s).addYears(1).addDays(-1).toString(u"yyyyMMdd"_s).toStdString();
   const Json ask{{"report_id", "cash_bank.payment_purpose.v1"}, {"company_guid", company}, {"from_date", from}, {"to_date", to}, {"money_scope", "all"}};

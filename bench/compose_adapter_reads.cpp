@@ -19,6 +19,8 @@
 // reads of the period from its lines kept per revision of the books 60 to 85 ms, one item's 7 ms.
 //
 //   bench_compose_adapter_reads   (VELMORA_BENCH_STANDIN=1: also the stand-in's answers)
+#include "bench_cloud.h"
+#include "bench_kit.h"
 #include "final/ai_ask/compose/adapters/compose_ledger_group_adapters.h"
 #include "final/ai_ask/compose/adapters/compose_money_adapters.h"
 #include "final/ai_ask/compose/adapters/compose_purchase_adapters.h"
@@ -271,16 +273,14 @@ BENCHMARK(CreditorsSnapshot)->Unit(benchmark::kMicrosecond);
 
 // --- The stand-in's answers -----------------------------------------------------------------------
 
-struct Cloud final : sales_bill_cloud::SalesBillCloud {
-  Cloud() { cloud_standin::wireRoutes(standin, routes, {"stock_margin"}); }
-  void TestBody() override {}
+struct Cloud final : bench_cloud::WiredCloud<sales_bill_cloud::SalesBillCloud> {
+  Cloud() : WiredCloud({"stock_margin"}) {}
 };
 
 QString day(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 
 void timeStandin() {
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   const sb::Books& books = largeBooks();
   auto cloud = std::make_unique<Cloud>();
   cloud->company = sales_bill_cloud::qs(books.company.guid);

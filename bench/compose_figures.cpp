@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_kit.h"
 #include "ai_ask/compose/compose_figures.h"
 #include "ai_ask/compose/compose_series.h"
 #include "standins/sample_books/sample_books.h"
@@ -195,10 +196,7 @@ BENCHMARK(BM_RatioTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bridge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Quarters)->Unit(benchmark::kMillisecond);
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench_kit::median;
 
 void goalTable() {
   struct Figure {

@@ -36,11 +36,8 @@ namespace {
 using namespace compose;
 using namespace compose_test;
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+using bench_kit::median;
+using bench_kit::msSince;
 
 // Customers c1..cN with falling amounts, the month's figures a little apart.
 QList<ComposeRow> customers(int n, int month) {
@@ -130,7 +127,7 @@ struct View {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   const int runs = bench_kit::runsAsked(7);
   QQmlEngine engine;

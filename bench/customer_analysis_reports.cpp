@@ -31,6 +31,8 @@
 //   bench_customer_analysis_reports   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
+#include "bench_books.h"
+#include "bench_cloud.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "bench_page_view.h"
@@ -63,9 +65,8 @@ namespace {
 using namespace customer_books_cloud;
 using namespace Qt::StringLiterals;
 
-struct Cloud final : CustomerBooksCloud {
-  Cloud() { cloud_standin::wireRoutes(standin, routes, {"customer_analysis"}); }
-  void TestBody() override {}
+struct Cloud final : bench_cloud::WiredCloud<CustomerBooksCloud> {
+  Cloud() : WiredCloud({"customer_analysis"}) {}
 };
 
 using namespace bench_kit;
@@ -120,27 +121,24 @@ Json manyCreditNotes(const Json& request, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerCustomerAnalysisScreens();
   const int runs = bench_kit::runsAsked(7);
-  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString())
-                            .value_or(sb::Size::Large);
+  const sb::Size size = bench_kit::booksAsked();
 
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = sb::generate(1, size);
   cloud->upload(books);
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
-              books.vouchers.size());
+  bench_books::saySynced(size, total, books);
 
   std::map<std::string, int> busy;
   std::string last;
   for (const sb::Voucher& v : books.vouchers) {
     last = std::max(last, v.date);
-    if (!v.isCancelled && !v.isDeleted && !v.isOptional &&
+    if (bench_books::counts(v) &&
         (v.kind == sb::VoucherKind::Sales || v.kind == sb::VoucherKind::CreditNote))
       ++busy[v.partyLedgerName];
   }

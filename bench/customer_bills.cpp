@@ -24,6 +24,7 @@
 //   bench_customer_bills   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "bench_page_view.h"
@@ -73,28 +74,23 @@ struct View : bench_kit::PageView {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerStoriesScreens();
   registerCustomerBillsScreens();
   const int runs = bench_kit::runsAsked(7);
-  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString())
-                            .value_or(sb::Size::Large);
+  const sb::Size size = bench_kit::booksAsked();
 
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->upload(books);
-  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
-              books.vouchers.size());
+  const sb::Books books = bench_books::uploadCompleted(*cloud, size);
+  bench_books::saySynced(size, total, books);
 
   // The bill-wise customer with the most bills raised.
   std::map<std::string, int> bills;
   for (const sb::Voucher& v : books.vouchers)
-    if (!v.isCancelled && !v.isDeleted && !v.isOptional)
+    if (bench_books::counts(v))
       for (const sb::LedgerLine& l : v.ledgerLines)
         for (const sb::BillRef& b : l.bills)
           if (b.billType == "New Ref" && l.amount < 0) ++bills[l.ledgerName];

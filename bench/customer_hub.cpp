@@ -153,7 +153,7 @@ std::unique_ptr<QObject> make(QQmlEngine& engine, QQuickWindow& window, const ch
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   bench_frame::zeroUpdateIdleTime();
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);

@@ -77,6 +77,7 @@
 //   bench_customer_ledger   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "bench_page_view.h"
@@ -124,28 +125,24 @@ struct View : bench_kit::PageView {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerCustomerLedgerScreens();
   const int runs = bench_kit::runsAsked(7);
-  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString())
-                            .value_or(sb::Size::Large);
+  const sb::Size size = bench_kit::booksAsked();
 
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->upload(books);
   // A sync ends as the program ends one: the stand-in vacuums the rows it rewrote.
-  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
+  const sb::Books books = bench_books::uploadCompleted(*cloud, size);
   std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers); the ledger indexes read ahead: %s\n",
               sb::sizeName(size), total.nsecsElapsed() / 1e9, books.vouchers.size(),
               PgCluster::shared().query(u"SELECT 1 FROM pg_extension WHERE extname = 'pg_prewarm'"_s).rows.empty() ? "no" : "yes");
 
   std::map<std::string, int> count;
   for (const sb::Voucher& v : books.vouchers)
-    if (!v.isCancelled && !v.isDeleted && !v.isOptional) {
+    if (bench_books::counts(v)) {
       std::set<std::string> seen;
       for (const sb::LedgerLine& l : v.ledgerLines)
         if (seen.insert(l.ledgerName).second) ++count[l.ledgerName];

@@ -51,6 +51,7 @@
 //                               VELMORA_BENCH_DUMP: a file that gets each route's first and last replies, a line each, to compare)
 #include <nlohmann/json.hpp>
 
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "bench_page_view.h"
@@ -122,22 +123,18 @@ const QString kQuestions = u"qrc:/Velmora/Final/CustomerQuestions/"_s;
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerCustomerQuestionScreens();
   registerCustomerAnalysisScreens();
   const int runs = bench_kit::runsAsked(5);
-  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString())
-                            .value_or(sb::Size::Large);
+  const sb::Size size = bench_kit::booksAsked();
 
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->put(books);
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
-              books.vouchers.size());
+  const sb::Books books = bench_books::putGenerated(*cloud, size);
+  bench_books::saySynced(size, total, books);
   const QString co = cloud->company;
   const std::string c = books.company.guid;
 
@@ -149,7 +146,7 @@ int main(int argc, char** argv) {
   const std::string from = std::to_string(year + 1) + "0401", to = std::to_string(year + 1) + "0930";
   const std::string cFrom = std::to_string(year) + "1001", cTo = std::to_string(year + 1) + "0331";
   for (const sb::Voucher& v : books.vouchers)
-    if (!v.isCancelled && !v.isDeleted && !v.isOptional && v.date >= from && v.date <= to &&
+    if (bench_books::counts(v) && v.date >= from && v.date <= to &&
         (v.kind == sb::VoucherKind::Sales || v.kind == sb::VoucherKind::CreditNote))
       ++busy[v.partyLedgerName];
   const sb::Ledger *most = nullptr, *few = nullptr;

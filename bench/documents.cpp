@@ -16,6 +16,7 @@
 //
 //   bench_documents   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS: small|medium|large)
 #include "core/log.h"
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "database/database_helper.h"
 #include "services/api/cloud_route.h"
@@ -152,14 +153,12 @@ const char* verdict(bool met) { return met ? "met" : "NOT met"; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   const int runs = bench_kit::runsAsked(5);
-  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString())
-                            .value_or(sb::Size::Large);
+  const sb::Size size = bench_kit::booksAsked();
 
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = sb::generate(1, size);
   cloud->company = qs(books.company.guid);
@@ -175,8 +174,7 @@ int main(int argc, char** argv) {
            {"ending_at", c.endingAt}, {"address", address}, {"pincode", c.pincode}, {"state", c.stateName},
            {"phone_number", c.phoneNumber}, {"email", c.email}, {"income_tax_number", c.incomeTaxNumber},
            {"gsttin", c.gstin}}));
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
-              books.vouchers.size());
+  bench_books::saySynced(size, total, books);
   VoucherDocuments& documents = VoucherDocuments::instance();
   const QString companyName = qs(c.name);
 
@@ -252,12 +250,8 @@ int main(int argc, char** argv) {
               invoiceRatio, perLineWhole[1] > 0 ? perLineWhole[0] / perLineWhole[1] : 0.0, verdict(invoiceRatio <= 2.0));
 
   // (c) The statement of the ledger with the most entries over both years, against one of its first 500.
-  std::map<std::string, std::int64_t> lineCount;
-  for (const sb::Voucher& v : books.vouchers)
-    if (!v.isCancelled && !v.isDeleted && !v.isOptional)
-      for (const sb::LedgerLine& l : v.ledgerLines) ++lineCount[l.ledgerName];
-  const auto busiest = std::max_element(lineCount.begin(), lineCount.end(),
-                                        [](const auto& a, const auto& b) { return a.second < b.second; });
+  const std::map<std::string, std::int64_t> lineCount = bench_books::linesPerLedger(books);
+  const auto busiest = bench_books::mostLines(lineCount);
   UniversalLedgerRequest ledger;
   ledger.companyGuid = cloud->company;
   ledger.companyName = companyName;

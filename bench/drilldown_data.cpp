@@ -10,6 +10,7 @@
 //
 //   bench_drilldown_data   (VELMORA_BENCH_RUNS: runs per figure, 15 by default)
 #include "services/api/fast_json.h"
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "standins/cloud/ingest/drilldown_routes.h"
 #include "standins/cloud/ingest/stored_rows.h"
@@ -109,8 +110,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int runs = bench_kit::runsAsked(15);
 
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   Cloud cloud;
   const sb::Books books = sb::generate(1, sb::Size::Large);
   cloud.company = qs(books.company.guid);
@@ -120,12 +120,8 @@ int main(int argc, char** argv) {
   const std::string company = books.company.guid, from = books.company.startingFrom, to = books.company.endingAt;
 
   // (a) The ledger with the most counting lines over both years.
-  std::map<std::string, std::int64_t> lineCount;
-  for (const sb::Voucher& v : books.vouchers)
-    if (!v.isCancelled && !v.isDeleted && !v.isOptional)
-      for (const sb::LedgerLine& l : v.ledgerLines) ++lineCount[l.ledgerName];
-  const auto busiest = std::max_element(lineCount.begin(), lineCount.end(),
-                                        [](const auto& a, const auto& b) { return a.second < b.second; });
+  const std::map<std::string, std::int64_t> lineCount = bench_books::linesPerLedger(books);
+  const auto busiest = bench_books::mostLines(lineCount);
   const std::string ledger = busiest->first;
   Json master, opening, vouchers;
   const double masterMs = wallMs([&] { master = cloud.call("getLedgerMaster", Json{{"companyGuid", company}, {"ledgerName", ledger}}); });

@@ -22,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+#include "bench_kit.h"
 #include "bench/entity_search_names.h"
 #include "entity_search/entity_search.h"
 
@@ -116,10 +117,7 @@ BENCHMARK(BM_TypeQueriesWarm)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ColdFirstQuery)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_WithoutCache)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench_kit::median;
 
 double loadAverage() {
   double load[1] = {0};

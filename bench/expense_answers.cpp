@@ -87,10 +87,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench_kit::median;
 
 int runs() { return std::max(1, qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") ?: 7); }
 
@@ -328,8 +325,7 @@ struct SettlementCloud final : sales_bill_cloud::SalesBillCloud {
 
 double standinSettlement() {
   namespace sb = sample_books;
-  const sb::Size size =
-      bench_kit::booksAsked();
+  const sb::Size size = bench_kit::booksAsked();
   QElapsedTimer synced;
   synced.start();
   SettlementCloud cloud;
@@ -370,7 +366,7 @@ int standinFigure() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::drawOffscreen();
   QGuiApplication app(argc, argv);
   if (qEnvironmentVariable("VELMORA_BENCH_ONLY") == u"f"_s) return standinFigure();
   const bool onlyE = qEnvironmentVariable("VELMORA_BENCH_ONLY") == u"e"_s;

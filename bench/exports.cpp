@@ -109,7 +109,7 @@ QByteArray chartPng() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   const int runs = bench_kit::runsAsked(3);
 

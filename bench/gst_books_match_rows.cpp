@@ -19,6 +19,7 @@
 // 4.0 ms, met; select all 0.7 ms; bulk accept of 1,000 rows in 1 save request to the stand-in, all 1,000 held
 // after, met (the whole batch 155 to 157 ms); after the reply the notice, tabs and body 0.13 to 0.14 ms, met; a
 // drawer step (J) 0.04 to 0.06 ms, met.
+#include "bench_kit.h"
 #include "gst_bench_year.h"
 #include "screens/gst/books_match/bvp_rows_view.h"
 #include "screens/gst/gst_books_match_screen.h"
@@ -41,21 +42,11 @@ using namespace gst_bench;
 
 namespace {
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench_kit::median;
 
 template <typename F>
 double timeMs(F&& f, int runs = 7) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer e;
-    e.start();
-    f(i);
-    t.push_back(double(e.nsecsElapsed()) / 1e6);
-  }
-  return median(t);
+  return bench_kit::medianMsOf(std::forward<F>(f), runs);
 }
 
 // What a view draws for a tab: the list's length, the filter bar, the tabs and a screenful of entries and cards.
@@ -105,7 +96,7 @@ T await(QCoro::Task<T> task) {
   return waitForTask(std::move(task));
 }
 
-const char* verdict(bool met) { return met ? "met" : "NOT met"; }
+using bench_kit::verdict;
 
 }  // namespace
 

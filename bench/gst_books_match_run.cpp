@@ -22,6 +22,7 @@
 //
 //   bench_gst_books_match_run   (VELMORA_BENCH_RUNS: whole runs, 3 by default, medians printed;
 //                                VELMORA_BENCH_BOOKS: sample books size, large by default; 0 runs skips it)
+#include "bench_kit.h"
 #include "gst_bench_year.h"
 #include "gst_recon/gst_ledger_setup.h"
 #include "screens/gst/gst_books_match_screen.h"
@@ -122,10 +123,7 @@ struct Cloud final : sales_bill_cloud::SalesBillCloud {
   void pointAtTally(const QString& url) { prefs.setValue(AppConfig::kTallyUrlKey, url); }
 };
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench_kit::median;
 
 const char* verdict(bool met) { return met ? "met" : "NOT met"; }
 

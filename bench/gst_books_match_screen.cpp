@@ -9,6 +9,7 @@
 // Last run (15 cores shared; 20,003 rows): the result's first frame 49 ms, met (the run landing in the state
 // is most of it); the summary tab 2.3 ms, met; the workbook 0.9 s, met, with the export rows 25 ms on the UI
 // thread and its longest stretch while the worker built 6 ms, met.
+#include "bench_kit.h"
 #include "gst_bench_year.h"
 #include "screens/gst/books_match/bvp_frame_view.h"
 #include "screens/gst/books_match/bvp_rows_view.h"
@@ -29,24 +30,14 @@ using namespace gst_bench;
 
 namespace {
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench_kit::median;
 
 template <typename F>
 double timeMs(F&& f, int runs = 7) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer e;
-    e.start();
-    f(i);
-    t.push_back(double(e.nsecsElapsed()) / 1e6);
-  }
-  return median(t);
+  return bench_kit::medianMsOf(std::forward<F>(f), runs);
 }
 
-const char* verdict(bool met) { return met ? "met" : "NOT met"; }
+using bench_kit::verdict;
 
 }  // namespace
 

@@ -70,20 +70,9 @@ class CapturedLoaders final : public DashboardHomeLoaders {
   const Replies* r_;
 };
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench_kit::median;
 
-bool waitFor(const std::function<bool()>& done, int ms = 10000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-  }
-  return true;
-}
+bool waitFor(const std::function<bool()>& done, int ms = 10000) { return bench_kit::waitFor(done, ms); }
 
 // The item of that name under `root`, by the visual tree (a Repeater's delegates are not its QObject children).
 QQuickItem* itemNamed(QQuickItem* root, const QString& name) {
@@ -122,12 +111,11 @@ class CapturedServices final : public DashboardScreenServices {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   const int runs = std::max(
       1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 15);
-  const sb::Size size =
-      bench_kit::booksAsked();
+  const sb::Size size = bench_kit::booksAsked();
   // Wall time: the page's own timers (the recent-activity card's advance) must wait for real.
   SystemClock wall;
   auto cloud = std::make_unique<Cloud>();

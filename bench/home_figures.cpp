@@ -12,6 +12,7 @@
 //   bench_home_figures   (VELMORA_BENCH_RUNS: runs per route, 7 by default; VELMORA_BENCH_BOOKS;
 //                         VELMORA_BENCH_DUMP: a file that gets each route's reply, one line each, to compare)
 #include "standins/cloud/ingest/cash_bank_routes.h"
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/question_answers.h"
@@ -46,8 +47,8 @@ struct Cloud final : SalesBillCloud {
   std::shared_ptr<cloud_standin::HomeFiguresSwitches> switches = std::make_shared<cloud_standin::HomeFiguresSwitches>();
 };
 
-std::string ymd(const QDate& d) { return d.toString(u"yyyyMMdd"_s).toStdString(); }
-QDate day(const std::string& s) { return QDate::fromString(qs(s), u"yyyyMMdd"_s); }
+using bench_books::ymd;
+using bench_books::day;
 
 }  // namespace
 
@@ -55,8 +56,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int runs = bench_kit::runsAsked(7);
   const sb::Size size = bench_kit::booksAsked();
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = bench_closing_books::syncWithClosings(*cloud, size, total);
 

@@ -8,6 +8,7 @@
 //
 //   bench_home_money_cards   (VELMORA_BENCH_RUNS: runs per figure, 9 by default; VELMORA_BENCH_BOOKS)
 #include "kits/report/onb_outstanding.h"
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "kits/report/onb_sales_repository.h"
 #include "standins/cloud/ingest/home_money_routes.h"
@@ -34,10 +35,7 @@ struct Cloud final : SalesBillCloud {
   Json ask(const char* name, Json args) { return testing_support::run(client->rpc(QString::fromLatin1(name), std::move(args))); }
 };
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench_kit::median;
 
 template <typename F>
 double microsPerRow(int runs, size_t rows, F&& f) {
@@ -57,15 +55,10 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int runs = bench_kit::runsAsked(9);
   const sb::Size size = bench_kit::booksAsked();
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->company = qs(books.company.guid);
-  cloud->uploadMasters(books);
-  cloud->uploadVouchers(books);
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
-              books.vouchers.size());
+  const sb::Books books = bench_books::uploadMastersThenVouchers(*cloud, size);
+  bench_books::saySynced(size, total, books);
 
   const QString company = cloud->company;
   const OnbPeriod period = OnbPeriod::custom(QDate::fromString(qs(books.company.startingFrom), u"yyyyMMdd"_s),

@@ -17,7 +17,9 @@
 #include <nlohmann/json.hpp>
 
 #include "final/question_bank/income/income_question_screen.h"
+#include "bench_books.h"
 #include "bench_kit.h"
+#include "bench_page_view.h"
 #include "kits/qb/income_question_api.h"
 #include "standins/cloud/ingest/cloud_routes.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
@@ -55,13 +57,10 @@ struct Cloud final : SalesBillCloud {
   Json ask(const Json& args) { return testing_support::run(client->rpc(u"getFinalSalesIncomeQuestion"_s, args)); }
 };
 
-std::string ymd(const QDate& d) { return d.toString(u"yyyyMMdd"_s).toStdString(); }
-QDate day(const std::string& s) { return QDate::fromString(qs(s), u"yyyyMMdd"_s); }
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+using bench_books::ymd;
+using bench_books::day;
+using bench_kit::median;
+using bench_kit::msSince;
 
 // A reply of the scripted call: `base` answering `params` (its echo rewritten), with `rows` as its page.
 Json answerWith(const Json& base, const Json& params, const Json& rows, bool hasMore, qint64 nextOffset) {
@@ -91,20 +90,15 @@ Json slice(const Json& rows, size_t from, size_t count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::drawOffscreen();
   QGuiApplication app(argc, argv);
   const int runs = bench_kit::runsAsked(5);
   const sb::Size size = bench_kit::booksAsked();
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->company = qs(books.company.guid);
-  cloud->uploadMasters(books);
-  cloud->uploadVouchers(books);
-  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
-              books.vouchers.size());
+  const sb::Books books = bench_books::uploadMastersThenVouchers(*cloud, size);
+  bench_books::markSyncComplete(*cloud);
+  bench_books::saySynced(size, total, books);
 
   const std::string from = ymd(day(books.company.startingFrom).addYears(1)), to = books.company.endingAt;
   const std::string co = cloud->company.toStdString();
@@ -216,23 +210,9 @@ int main(int argc, char** argv) {
   };
   // From the reply handed back to the first frame drawn once `ready` holds.
   const auto firstFrame = [&](Page& pg, const std::function<void()>& act, const std::function<bool()>& ready) {
-    bool drawn = false;
-    double ms = -1;
     answered = false;
-    const auto c = QObject::connect(pg.h->window(), &QQuickWindow::frameSwapped, pg.h->window(), [&] {
-      if (!drawn && answered && ready()) {
-        drawn = true;
-        ms = msSince(replied);
-      }
-    });
-    act();
-    QElapsedTimer limit;
-    limit.start();
-    while (!drawn && limit.elapsed() < 60000) {
-      if (answered) pg.h->window()->update();
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    QObject::disconnect(c);
+    const double ms = bench_kit::frameAfterReply(
+        pg.h->window(), answered, replied, [&] { act(); }, [&] { return ready(); });
     return ms;
   };
 

@@ -52,6 +52,7 @@
 //   VELMORA_BENCH_PICTURES: a folder for the pages' pictures)
 #include <nlohmann/json.hpp>
 
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "bench_page_view.h"
@@ -97,39 +98,22 @@ struct View : bench_kit::PageView {
   View(QQmlEngine& engine, const QString& url, const QVariantMap& props) : PageView(engine, QUrl(url), props) {}
 };
 
-// With `hold`, the reply waits for `release` (the page made and drawn first) and `arrived` starts once it is
-// made, as a reply comes over the network after the page is up.
-struct Fixed {
-  Json reply;
-  QElapsedTimer arrived;
-  bool hold = false;
-  QTimer release;
-  CallRoutePtr route = makeCallRoute([this](QString, Json) -> QCoro::Task<Json> {
-    arrived.start();
-    if (hold) co_await qCoro(&release, &QTimer::timeout);
-    Json copy(reply);
-    if (hold) arrived.start();
-    co_return copy;
-  });
-};
+using Fixed = bench_kit::FixedReply;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerStockQuestionScreens();
   const int runs = bench_kit::runsAsked(5);
   const sb::Size size = bench_kit::booksAsked();
 
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->put(books);
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers, %zu items)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
-              books.vouchers.size(), books.stockItems.size());
+  const sb::Books books = bench_books::putGenerated(*cloud, size);
+  bench_books::saySyncedWithItems(size, total, books);
   const QDate last = day(books.company.endingAt);
   const QDate fyStart(last.month() >= 4 ? last.year() : last.year() - 1, 4, 1);
   const QString from = qs(ymd(fyStart)), to = qs(books.company.endingAt);
@@ -140,7 +124,7 @@ int main(int argc, char** argv) {
   Json summary, movement, voucherLines;
   std::map<std::string, int> lines;
   for (const sb::Voucher& v : books.vouchers)
-    if (!v.isCancelled && !v.isDeleted && !v.isOptional && qs(v.date) >= from && qs(v.date) <= to)
+    if (bench_books::counts(v) && qs(v.date) >= from && qs(v.date) <= to)
       for (const sb::StockLine& s : v.stockLines) ++lines[s.itemName];
   const auto busiest = std::max_element(lines.begin(), lines.end(), [](const auto& x, const auto& y) { return x.second < y.second; });
   QString itemGuid;

@@ -23,6 +23,8 @@
 //   bench_ledger_snapshots   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
+#include "bench_books.h"
+#include "bench_cloud.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "bench_page_view.h"
@@ -56,9 +58,8 @@ namespace {
 using namespace customer_books_cloud;
 using namespace Qt::StringLiterals;
 
-struct Cloud final : CustomerBooksCloud {
-  Cloud() { cloud_standin::wireRoutes(standin, routes, {"ledger_snapshots"}); }
-  void TestBody() override {}
+struct Cloud final : bench_cloud::WiredCloud<CustomerBooksCloud> {
+  Cloud() : WiredCloud({"ledger_snapshots"}) {}
 };
 
 using namespace bench_kit;
@@ -69,27 +70,22 @@ struct View : bench_kit::PageView {
       : PageView(engine, QUrl(u"qrc:/Velmora/Final/LedgerSnapshot/"_s + qml), props) {}
 };
 
-bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
+bool counts(const sb::Voucher& v) { return bench_books::counts(v); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerLedgerSnapshotScreens();
   const int runs = bench_kit::runsAsked(5);
-  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString())
-                            .value_or(sb::Size::Large);
+  const sb::Size size = bench_kit::booksAsked();
 
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->upload(books);
-  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
-              books.vouchers.size());
+  const sb::Books books = bench_books::uploadCompleted(*cloud, size);
+  bench_books::saySynced(size, total, books);
 
   // Each ledger's counting vouchers, in date order.
   std::map<std::string, std::vector<std::string>> dates;

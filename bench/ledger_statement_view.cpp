@@ -12,6 +12,7 @@
 //
 //   bench_ledger_statement_view   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include "standins/cloud/ingest/drilldown_routes.h"
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "bench_page_view.h"
@@ -47,12 +48,9 @@ struct Cloud final : SalesBillCloud {
   void TestBody() override {}
 };
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench_kit::median;
 
-double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+using bench_kit::msSince;
 
 struct View : bench_kit::PageView {
   View(QQmlEngine& engine, LedgerDesktopViewState& state)
@@ -76,28 +74,18 @@ struct View : bench_kit::PageView {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   const int runs = bench_kit::runsAsked(7);
-  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString())
-                            .value_or(sb::Size::Large);
+  const sb::Size size = bench_kit::booksAsked();
 
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->company = qs(books.company.guid);
-  cloud->uploadMasters(books);
-  cloud->uploadVouchers(books);
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
-              books.vouchers.size());
+  const sb::Books books = bench_books::uploadMastersThenVouchers(*cloud, size);
+  bench_books::saySynced(size, total, books);
 
-  std::map<std::string, std::int64_t> lineCount;
-  for (const sb::Voucher& v : books.vouchers)
-    if (!v.isCancelled && !v.isDeleted && !v.isOptional)
-      for (const sb::LedgerLine& l : v.ledgerLines) ++lineCount[l.ledgerName];
-  const auto busiest = std::max_element(lineCount.begin(), lineCount.end(),
-                                        [](const auto& a, const auto& b) { return a.second < b.second; });
+  const std::map<std::string, std::int64_t> lineCount = bench_books::linesPerLedger(books);
+  const auto busiest = bench_books::mostLines(lineCount);
   UniversalLedgerRequest request;
   request.companyGuid = cloud->company;
   request.companyName = u"Bench company"_s;

@@ -31,6 +31,7 @@
 // 0.74 ms, met; a tap on the 60-month days grid 0.12 ms, met.
 //
 //   bench_money_decks   (VELMORA_BENCH_RUNS: runs per figure, 9 by default)
+#include "deck_frame.h"
 #include "core/clock.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
@@ -64,22 +65,11 @@
 
 namespace {
 
-struct Figures {
-  double min = 0;
-  double median = 0;
-};
+using Figures = bench_kit::MinMedianNs;
 
 template <typename F>
 Figures time(int runs, F&& f) {
-  std::vector<double> per;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    per.push_back(double(t.nsecsElapsed()));
-  }
-  std::sort(per.begin(), per.end());
-  return {per.front(), per[per.size() / 2]};
+  return bench_kit::minMedianNsOf(runs, std::forward<F>(f));
 }
 
 Json chaseAnswer(int customers) {
@@ -141,38 +131,12 @@ std::shared_ptr<OnbRemoteDb> chaseDb(int customers) {
 double chaseFirstFrame(QQmlEngine& engine, int customers) {
   OnbPreload::reset();
   OnbSalesRepository repository(chaseDb(customers));
-  QQuickWindow window;
-  window.resize(390, 844);
-  window.show();
-  QElapsedTimer t;
-  bool boxes = false;
-  qint64 at = -1;
-  QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { if (boxes && at < 0) at = t.nsecsElapsed(); },
-                   Qt::DirectConnection);
-  t.start();
-  QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Velmora/OnbDecks/OnbChaseSwipe.qml")));
-  std::unique_ptr<QObject> made(component.createWithInitialProperties(
-      {{QStringLiteral("companyGuid"), QStringLiteral("C1")},
-       {QStringLiteral("repository"), QVariant::fromValue(static_cast<QObject*>(&repository))}}));
-  if (!made) {
-    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-    std::exit(1);
-  }
-  auto* root = qobject_cast<QQuickItem*>(made.get());
-  auto* state = qvariant_cast<OnbChaseSwipeState*>(root->property("deckState"));
-  QObject::connect(state, &OnbChaseSwipeState::changed, &window,
-                   [&] { boxes = state->body() == OnbChaseSwipeState::Body::Boxes; }, Qt::DirectConnection);
-  root->setParentItem(window.contentItem());
-  root->setSize(QSizeF(390, 844));
-  boxes = state->body() == OnbChaseSwipeState::Body::Boxes;
-  QElapsedTimer waited;
-  waited.start();
-  while (at < 0 && waited.elapsed() < 10000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (boxes && at < 0) window.update();
-  }
-  root->setParentItem(nullptr);
-  return double(at) / 1e6;
+  return bench_decks::deckFirstFrame<OnbChaseSwipeState>(
+             engine, QUrl(QStringLiteral("qrc:/Velmora/OnbDecks/OnbChaseSwipe.qml")),
+             {{QStringLiteral("companyGuid"), QStringLiteral("C1")},
+              {QStringLiteral("repository"), QVariant::fromValue(static_cast<QObject*>(&repository))}},
+             &OnbChaseSwipeState::changed, [](OnbChaseSwipeState* st) { return st->body() == OnbChaseSwipeState::Body::Boxes; })
+      .ms;
 }
 
 // The receivables answers of a company of `parties` customers: R1 and the four ageing calls, each echoing
@@ -219,41 +183,16 @@ std::shared_ptr<OnbRemoteDb> receivablesDb(int parties) {
 double receivablesFirstFrame(QQmlEngine& engine, int parties) {
   OnbPreload::reset();
   OnbSalesRepository repository(receivablesDb(parties));
-  QQuickWindow window;
-  window.resize(390, 844);
-  window.show();
-  QElapsedTimer t;
-  bool full = false;
-  qint64 at = -1;
-  QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { if (full && at < 0) at = t.nsecsElapsed(); },
-                   Qt::DirectConnection);
-  t.start();
-  QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Velmora/OnbDecks/OnbOutstandingSwipe.qml")));
-  std::unique_ptr<QObject> made(component.createWithInitialProperties(
+  const bench_decks::DeckFrame f = bench_decks::deckFirstFrame<OnbOutstandingSwipeState>(
+      engine, QUrl(QStringLiteral("qrc:/Velmora/OnbDecks/OnbOutstandingSwipe.qml")),
       {{QStringLiteral("companyGuid"), QStringLiteral("C1")}, {QStringLiteral("side"), QStringLiteral("receivable")},
-       {QStringLiteral("repository"), QVariant::fromValue(static_cast<QObject*>(&repository))}}));
-  if (!made) {
-    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-    std::exit(1);
-  }
-  auto* root = qobject_cast<QQuickItem*>(made.get());
-  auto* state = qvariant_cast<OnbOutstandingSwipeState*>(root->property("deckState"));
-  QObject::connect(state, &OnbOutstandingSwipeState::changed, &window, [&] { full = state->hasFull(); }, Qt::DirectConnection);
-  root->setParentItem(window.contentItem());
-  root->setSize(QSizeF(390, 844));
-  full = state->hasFull();
-  QElapsedTimer waited;
-  waited.start();
-  while (at < 0 && waited.elapsed() < 10000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (full && at < 0) window.update();
-  }
-  root->setParentItem(nullptr);
-  if (!full) {
+       {QStringLiteral("repository"), QVariant::fromValue(static_cast<QObject*>(&repository))}},
+      &OnbOutstandingSwipeState::changed, [](OnbOutstandingSwipeState* st) { return st->hasFull(); });
+  if (!f.ready) {
     std::fprintf(stderr, "the receivables deck's full read did not come\n");
     std::exit(1);
   }
-  return double(at) / 1e6;
+  return f.ms;
 }
 
 // Books of one bank and 50 expense ledgers whose window holds `vouchers` payments of two lines each, answered
@@ -304,39 +243,12 @@ std::shared_ptr<OnbRemoteDb> burnDb(int vouchers, bool parsedAside = false) {
 template <typename State>
 double deckFirstFrame(QQmlEngine& engine, const QString& url, const QVariantMap& properties, bool (*ready)(State*)) {
   OnbPreload::reset();
-  QQuickWindow window;
-  window.resize(390, 844);
-  window.show();
-  QElapsedTimer t;
-  bool done = false;
-  qint64 at = -1;
-  QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { if (done && at < 0) at = t.nsecsElapsed(); },
-                   Qt::DirectConnection);
-  t.start();
-  QQmlComponent component(&engine, QUrl(url));
-  std::unique_ptr<QObject> made(component.createWithInitialProperties(properties));
-  if (!made) {
-    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-    std::exit(1);
-  }
-  auto* root = qobject_cast<QQuickItem*>(made.get());
-  auto* state = qvariant_cast<State*>(root->property("deckState"));
-  QObject::connect(state, &State::changed, &window, [&] { done = ready(state); }, Qt::DirectConnection);
-  root->setParentItem(window.contentItem());
-  root->setSize(QSizeF(390, 844));
-  done = ready(state);
-  QElapsedTimer waited;
-  waited.start();
-  while (at < 0 && waited.elapsed() < 10000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (done && at < 0) window.update();
-  }
-  root->setParentItem(nullptr);
-  if (!done) {
+  const bench_decks::DeckFrame f = bench_decks::deckFirstFrame<State>(engine, QUrl(url), properties, &State::changed, ready);
+  if (!f.ready) {
     std::fprintf(stderr, "%s did not load\n", qPrintable(url));
     std::exit(1);
   }
-  return double(at) / 1e6;
+  return f.ms;
 }
 
 Json outflowReply(int lines) {
@@ -393,7 +305,7 @@ class SixtyMonthsBurn final : public OnbBurnLoader {
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   bench_frame::zeroUpdateIdleTime();
   QGuiApplication app(argc, argv);
   Clock::setInstance(nullptr);

@@ -36,7 +36,9 @@
 // single month ran past the reader's 10 s limit, and the fold failed.
 //
 //   bench_onb_decks   (VELMORA_BENCH_RUNS: runs per figure, 9 by default; VELMORA_BENCH_BOOKS; VELMORA_BENCH_DUMP)
+#include "deck_frame.h"
 #include "frame_clock.h"
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "kits/report/onb_burn_repository.h"
 #include "kits/report/onb_preload.h"
@@ -72,22 +74,11 @@ struct Cloud final : SalesBillCloud {
   void TestBody() override {}
 };
 
-struct Figures {
-  double min = 0;
-  double median = 0;
-};
+using Figures = bench_kit::MinMedianNs;
 
 template <typename F>
 Figures time(int runs, F&& f) {
-  std::vector<double> per;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    per.push_back(double(t.nsecsElapsed()));
-  }
-  std::sort(per.begin(), per.end());
-  return {per.front(), per[per.size() / 2]};
+  return bench_kit::minMedianNsOf(runs, std::forward<F>(f));
 }
 
 // A statement of about 4 KB with every rewrite, comments and quoted texts holding hyphens.
@@ -170,42 +161,18 @@ double salesFirstFrame(QQmlEngine& engine, const QString& guid, const Json& answ
     co_return copy;
   });
   OnbSalesRepository repository(std::make_shared<OnbRemoteDb>(guid, route, route));
-  QQuickWindow window;
-  window.resize(390, 844);
-  window.show();
-  QElapsedTimer t;
-  bool cards = false;
-  qint64 at = -1;
-  QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { if (cards && at < 0) at = t.nsecsElapsed(); },
-                   Qt::DirectConnection);
-  t.start();
-  QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/OnbDecks/OnbSalesSwipe.qml"_s));
-  std::unique_ptr<QObject> made(component.createWithInitialProperties(
-      {{u"companyGuid"_s, guid},
-       {u"repository"_s, QVariant::fromValue(static_cast<QObject*>(&repository))},
-       {u"content"_s, 0},
-       {u"fromYmd"_s, period.from},
-       {u"toYmd"_s, period.to}}));
-  if (!made) {
-    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-    std::exit(1);
-  }
-  auto* root = qobject_cast<QQuickItem*>(made.get());
-  auto* state = qvariant_cast<OnbSalesSwipeState*>(root->property("deckState"));
-  QObject::connect(state, &OnbSalesSwipeState::readChanged, &window,
-                   [&] { cards = state->body() == OnbSalesSwipeState::Body::Cards; }, Qt::DirectConnection);
-  root->setParentItem(window.contentItem());
-  root->setSize(QSizeF(390, 844));
-  cards = state->body() == OnbSalesSwipeState::Body::Cards;
-  QElapsedTimer waited;
-  waited.start();
-  while (at < 0 && waited.elapsed() < 10000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (cards && at < 0) window.update();
-  }
-  root->setParentItem(nullptr);
-  if (at < 0) std::printf("the sales deck drew no cards within 10 s\n");
-  return double(at) / 1e6;
+  const double ms = bench_decks::deckFirstFrame<OnbSalesSwipeState>(
+                        engine, QUrl(u"qrc:/Velmora/OnbDecks/OnbSalesSwipe.qml"_s),
+                        {{u"companyGuid"_s, guid},
+                         {u"repository"_s, QVariant::fromValue(static_cast<QObject*>(&repository))},
+                         {u"content"_s, 0},
+                         {u"fromYmd"_s, period.from},
+                         {u"toYmd"_s, period.to}},
+                        &OnbSalesSwipeState::readChanged,
+                        [](OnbSalesSwipeState* st) { return st->body() == OnbSalesSwipeState::Body::Cards; })
+                        .ms;
+  if (ms < 0) std::printf("the sales deck drew no cards within 10 s\n");
+  return ms;
 }
 
 // A fold as text: its figures, cells, and each section's heads and lines.
@@ -229,7 +196,7 @@ void writeFold(FILE* f, const QString& from, const QString& to, const OnbBurnRep
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure out as it is made
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   bench_frame::zeroUpdateIdleTime();
   QGuiApplication app(argc, argv);
   const int runs = bench_kit::runsAsked(9);
@@ -268,8 +235,7 @@ int main(int argc, char** argv) {
 
   stockLoadNext(runs);
 
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
   // The small books first, for the first frame to be measured against.
   const sb::Books small = sb::generate(23, sb::Size::Small);
@@ -283,15 +249,12 @@ int main(int argc, char** argv) {
   };
   OnbPeriod smallPeriod, bigPeriod;
   const Json smallAnswer = answerOf(small, &smallPeriod);
-  const sb::Books books = sb::generate(1, size);
-  cloud->company = qs(books.company.guid);
-  cloud->uploadMasters(books);
-  cloud->uploadVouchers(books);
+  const sb::Books books = bench_books::uploadMastersThenVouchers(*cloud, size);
   // A real sync ends by marking the company complete (which vacuums and counts the rows): the reads below
   // are the first after such a sync.
   QElapsedTimer completing;
   completing.start();
-  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, QStringLiteral("complete")));
+  bench_books::markSyncComplete(*cloud);
   std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers), of which marking it complete %.1f s\n",
               sb::sizeName(size), total.nsecsElapsed() / 1e9, books.vouchers.size(), completing.nsecsElapsed() / 1e9);
   {

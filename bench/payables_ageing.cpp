@@ -127,7 +127,7 @@ class MetricsMeasure : public pc::TextMeasure {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   const int runs = bench_kit::runsAsked(7);
   const sb::Size size = bench_kit::booksAsked();

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
+#include "bench_page_view.h"
 #include "frame_clock.h"
 #include "core/call_route.h"
 #include "final/payables/screen/payables_parties_state.h"
@@ -37,24 +38,7 @@ using namespace bench_kit;
 using namespace payables_books;
 
 double firstFrame(QQmlEngine& engine, const QString& qml, const QVariantMap& properties) {
-  QElapsedTimer t;
-  t.start();
-  QQuickWindow window;
-  QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/Payables/"_s + qml));
-  std::unique_ptr<QObject> made(component.createWithInitialProperties(properties));
-  if (!made) {
-    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-    std::exit(1);
-  }
-  auto* root = qobject_cast<QQuickItem*>(made.get());
-  window.resize(390, 844);
-  root->setParentItem(window.contentItem());
-  root->setSize(QSizeF(390, 844));
-  window.show();
-  bench_frame::drawNow(&window);
-  const double ms = msSince(t);
-  root->setParentItem(nullptr);
-  return ms;
+  return bench_kit::makeToFirstFrame(engine, QUrl(u"qrc:/Velmora/Final/Payables/"_s + qml), properties);
 }
 
 double medianFrame(QQmlEngine& engine, const QString& qml, const QVariantMap& properties, int runs) {
@@ -66,7 +50,7 @@ double medianFrame(QQmlEngine& engine, const QString& qml, const QVariantMap& pr
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerPayablesScreens();

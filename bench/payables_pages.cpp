@@ -150,7 +150,7 @@ std::pair<double, double> timed(int runs, F&& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerPayablesScreens();

@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
+#include "bench_page_view.h"
 #include "frame_clock.h"
 #include "final/payables/payables_view_rows.h"
 #include "final/payables/screen/payables_screens.h"
@@ -47,25 +48,8 @@ namespace pv = payables_view;
 double firstFrame(QQmlEngine& engine, const QString& qml, const Json& map) {
   // The host hands the page its map as text; writing it is the host's, reading it the page's.
   const QString text = QString::fromUtf8(json::dump(map));
-  QElapsedTimer t;
-  t.start();
-  QQuickWindow window;
-  QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/Payables/"_s + qml));
-  std::unique_ptr<QObject> made(component.createWithInitialProperties(
-      {{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"Sahyadri"_s}, {u"asOn"_s, u"20240331"_s}, {u"map"_s, text}}));
-  if (!made) {
-    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-    std::exit(1);
-  }
-  auto* root = qobject_cast<QQuickItem*>(made.get());
-  window.resize(390, 844);
-  root->setParentItem(window.contentItem());
-  root->setSize(QSizeF(390, 844));
-  window.show();
-  bench_frame::drawNow(&window);
-  const double ms = msSince(t);
-  root->setParentItem(nullptr);
-  return ms;
+  return bench_kit::makeToFirstFrame(engine, QUrl(u"qrc:/Velmora/Final/Payables/"_s + qml),
+      {{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"Sahyadri"_s}, {u"asOn"_s, u"20240331"_s}, {u"map"_s, text}});
 }
 
 double medianFrame(QQmlEngine& engine, const QString& qml, const Json& map, int runs) {
@@ -77,7 +61,7 @@ double medianFrame(QQmlEngine& engine, const QString& qml, const Json& map, int 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerPayablesScreens();

@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app_state/app_state.h"
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "services/api/cloud_route.h"
@@ -311,20 +312,17 @@ void record(QQmlEngine& engine, const sb::Books& books, const CallRoutePtr& clou
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   bench_frame::zeroUpdateIdleTime();
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   const int runs = bench_kit::runsAsked(5);
   const sb::Size size = bench_kit::booksAsked();
 
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->put(books);
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers, %zu items)\n", sb::sizeName(size),
-              total.nsecsElapsed() / 1e9, books.vouchers.size(), books.stockItems.size());
+  const sb::Books books = bench_books::putGenerated(*cloud, size);
+  bench_books::saySyncedWithItems(size, total, books);
   const QString company = qs(books.company.guid);
   const QString asOn = qs(books.company.endingAt);
 

@@ -156,7 +156,7 @@ class SampleOutstandingServices final : public OutstandingDetailServices {
 
 int main(int argc, char** argv) {
   bench_frame::zeroUpdateIdleTime();
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerMobileScreens();

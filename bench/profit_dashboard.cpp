@@ -17,7 +17,11 @@
 #include <nlohmann/json.hpp>
 
 #include "final/expenses/expense_comparison.h"
+#include "bench_books.h"
+#include "bench_cloud.h"
 #include "bench_kit.h"
+#include "profit_bench_services.h"
+#include "bench_page_view.h"
 #include "final/expenses/screen/expense_movement_screen_state.h"
 #include "final/question_bank/profit/profit_dashboard_screen.h"
 #include "kits/qb/final_question_api.h"
@@ -42,30 +46,23 @@ namespace {
 using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
-// The profit pages' services with nothing opened.
-class NoOpenProfitServices : public ProfitServices {
- public:
-  void open(const QString&, const QVariantMap&) override {}
+using bench_profit::NoOpenProfitServices;
+
+struct Cloud final : bench_cloud::WiredCloud<SalesBillCloud> {
+  Cloud() : WiredCloud({"profit_questions", "stock_margin", "question_answers"}) {}
 };
 
-struct Cloud final : SalesBillCloud {
-  Cloud() { cloud_standin::wireRoutes(standin, routes, {"profit_questions", "stock_margin", "question_answers"}); }
-  void TestBody() override {}
-  Json ask(const char* name, const Json& args) { return testing_support::run(client->rpc(QString::fromLatin1(name), args)); }
-};
-
-std::string ymd(const QDate& d) { return d.toString(u"yyyyMMdd"_s).toStdString(); }
-QDate day(const std::string& s) { return QDate::fromString(qs(s), u"yyyyMMdd"_s); }
+using bench_books::ymd;
+using bench_books::day;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::drawOffscreen();
   QGuiApplication app(argc, argv);
   const int runs = bench_kit::runsAsked(5);
   const sb::Size size = bench_kit::booksAsked();
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = bench_closing_books::syncWithClosings(*cloud, size, total);
 
@@ -108,22 +105,9 @@ int main(int argc, char** argv) {
                }
              });
       if (!state || !h.window()) return std::fprintf(stderr, "the dashboard did not load\n"), 1;
-      bool drawn = false;
-      double frame = -1;
-      QObject::connect(h.window(), &QQuickWindow::frameSwapped, h.window(), [&] {
-        if (!drawn && answered && state->status() == ScreenState::Status::Loaded) {
-          drawn = true;
-          frame = double(replied.nsecsElapsed()) / 1e6;
-        }
-      });
-      h.window()->show();
-      QElapsedTimer limit;
-      limit.start();
-      while (!drawn && limit.elapsed() < 60000) {
-        if (answered) h.window()->update();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-      }
-      if (!drawn) return std::fprintf(stderr, "tab %d was not drawn\n", tab), 1;
+      const double frame = bench_kit::frameAfterReply(
+          h.window(), answered, replied, [&] { h.window()->show(); }, [&] { return state->status() == ScreenState::Status::Loaded; });
+      if (frame < 0) return std::fprintf(stderr, "tab %d was not drawn\n", tab), 1;
       if (r > 0) frames.push_back(frame);  // the first run makes the page's types
     }
     std::sort(frames.begin(), frames.end());
@@ -198,22 +182,9 @@ int main(int argc, char** argv) {
                 {u"allVouchers"_s, true}, {u"api"_s, QVariant::fromValue(std::shared_ptr<const FinalQuestionApi>(api))}},
                QSize(390, 844), [&](QObject* st) { state = qobject_cast<ExpenseMovementScreenState*>(st); });
         if (!state || !h.window()) return -1.0;
-        bool drawn = false;
-        double frame = -1;
-        QObject::connect(h.window(), &QQuickWindow::frameSwapped, h.window(), [&] {
-          if (!drawn && answered && state->phase() == ExpenseMovementScreenState::Phase::Ready) {
-            drawn = true;
-            frame = double(replied.nsecsElapsed()) / 1e6;
-          }
-        });
-        h.window()->show();
-        QElapsedTimer limit;
-        limit.start();
-        while (!drawn && limit.elapsed() < 60000) {
-          if (answered) h.window()->update();
-          QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        }
-        if (!drawn) return -1.0;
+        const double frame = bench_kit::frameAfterReply(
+            h.window(), answered, replied, [&] { h.window()->show(); }, [&] { return state->phase() == ExpenseMovementScreenState::Phase::Ready; });
+        if (frame < 0) return -1.0;
         if (r > 0) frames.push_back(frame);
       }
       std::sort(frames.begin(), frames.end());

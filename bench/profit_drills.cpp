@@ -20,7 +20,11 @@
 #include <nlohmann/json.hpp>
 
 #include "core/errors.h"
+#include "bench_books.h"
+#include "bench_cloud.h"
 #include "bench_kit.h"
+#include "profit_bench_services.h"
+#include "bench_page_view.h"
 #include "core/reply_check.h"
 #include "final/question_bank/profit/profit_ledger_parties_screen.h"
 #include "final/question_bank/profit/profit_question_screen.h"
@@ -46,25 +50,16 @@ namespace {
 using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
-// The profit pages' services with nothing opened.
-class NoOpenProfitServices : public ProfitServices {
- public:
-  void open(const QString&, const QVariantMap&) override {}
+using bench_profit::NoOpenProfitServices;
+
+struct Cloud final : bench_cloud::WiredCloud<SalesBillCloud> {
+  Cloud() : WiredCloud({"home_figures", "profit_questions"}) {}
 };
 
-struct Cloud final : SalesBillCloud {
-  Cloud() { cloud_standin::wireRoutes(standin, routes, {"home_figures", "profit_questions"}); }
-  void TestBody() override {}
-  Json ask(const char* name, const Json& args) { return testing_support::run(client->rpc(QString::fromLatin1(name), args)); }
-};
+using bench_books::ymd;
+using bench_books::day;
 
-std::string ymd(const QDate& d) { return d.toString(u"yyyyMMdd"_s).toStdString(); }
-QDate day(const std::string& s) { return QDate::fromString(qs(s), u"yyyyMMdd"_s); }
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench_kit::median;
 
 QQuickItem* named(QQuickItem* under, const QString& name) {
   QList<QQuickItem*> todo{under};
@@ -98,22 +93,9 @@ double firstFrame(int runs, const char* file, QVariantMap props, const Json& rep
       if (auto* s = qobject_cast<ProfitPartyVouchersScreenState*>(st)) s->setServices(none);
     });
     if (!h.window()) return -1;
-    bool drawn = false;
-    double frame = -1;
-    QObject::connect(h.window(), &QQuickWindow::frameSwapped, h.window(), [&] {
-      if (!drawn && answered && named(h.window()->contentItem(), ready)) {
-        drawn = true;
-        frame = double(replied.nsecsElapsed()) / 1e6;
-      }
-    });
-    h.window()->show();
-    QElapsedTimer limit;
-    limit.start();
-    while (!drawn && limit.elapsed() < 60000) {
-      if (answered) h.window()->update();
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    if (!drawn) return -1;
+    const double frame = bench_kit::frameAfterReply(
+        h.window(), answered, replied, [&] { h.window()->show(); }, [&] { return named(h.window()->contentItem(), ready); });
+    if (frame < 0) return -1;
     if (r > 0) frames.push_back(frame);
   }
   return median(frames);
@@ -126,8 +108,7 @@ double firstFrame(int runs, const char* file, QVariantMap props, const Json& rep
 int measureDrills() {
   const int runs = bench_kit::runsAsked(5);
   const sb::Size size = bench_kit::booksAsked();
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = bench_closing_books::syncWithClosings(*cloud, size, total);
 
@@ -287,7 +268,7 @@ int measureDrills() {
 }
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::drawOffscreen();
   QGuiApplication app(argc, argv);
   try {
     return measureDrills();

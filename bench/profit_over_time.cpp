@@ -19,7 +19,10 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/frame_clock.h"
+#include "bench_books.h"
+#include "bench_cloud.h"
 #include "bench_kit.h"
+#include "profit_bench_services.h"
 #include "final/question_bank/profit/monthly_profit_screen.h"
 #include "final/question_bank/profit/profit_comparison_screen.h"
 #include "final/question_bank/profit/profit_growth_detail.h"
@@ -49,20 +52,14 @@ namespace {
 using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
-// The profit pages' services with nothing opened.
-class NoOpenProfitServices : public ProfitServices {
- public:
-  void open(const QString&, const QVariantMap&) override {}
+using bench_profit::NoOpenProfitServices;
+
+struct Cloud final : bench_cloud::WiredCloud<SalesBillCloud> {
+  Cloud() : WiredCloud({"home_figures", "profit_questions"}) {}
 };
 
-struct Cloud final : SalesBillCloud {
-  Cloud() { cloud_standin::wireRoutes(standin, routes, {"home_figures", "profit_questions"}); }
-  void TestBody() override {}
-  Json ask(const char* name, const Json& args) { return testing_support::run(client->rpc(QString::fromLatin1(name), args)); }
-};
-
-std::string ymd(const QDate& d) { return d.toString(u"yyyyMMdd"_s).toStdString(); }
-QDate day(const std::string& s) { return QDate::fromString(qs(s), u"yyyyMMdd"_s); }
+using bench_books::ymd;
+using bench_books::day;
 
 struct Figure {
   double least = 0, median = 0;
@@ -109,13 +106,12 @@ double firstFrame(const QString& file, QVariantMap props, const Json& reply, QSi
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::drawOffscreen();
   bench_frame::zeroUpdateIdleTime();
   QGuiApplication app(argc, argv);
   const int runs = bench_kit::runsAsked(5);
   const sb::Size size = bench_kit::booksAsked();
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = bench_closing_books::syncWithClosings(*cloud, size, total);
   const std::string co = cloud->company.toStdString();

@@ -15,7 +15,11 @@
 #include <nlohmann/json.hpp>
 
 #include "final/question_bank/profit/monthly_profit_screen.h"
+#include "bench_books.h"
+#include "bench_cloud.h"
 #include "bench_kit.h"
+#include "profit_bench_services.h"
+#include "bench_page_view.h"
 #include "final/question_bank/question_api/monthly_profit_api.h"
 #include "standins/cloud/ingest/cloud_routes.h"
 #include "bench_closing_books.h"
@@ -37,30 +41,23 @@ namespace {
 using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
-// The profit pages' services with nothing opened.
-class NoOpenProfitServices : public ProfitServices {
- public:
-  void open(const QString&, const QVariantMap&) override {}
+using bench_profit::NoOpenProfitServices;
+
+struct Cloud final : bench_cloud::WiredCloud<SalesBillCloud> {
+  Cloud() : WiredCloud({"home_figures", "profit_questions"}) {}
 };
 
-struct Cloud final : SalesBillCloud {
-  Cloud() { cloud_standin::wireRoutes(standin, routes, {"home_figures", "profit_questions"}); }
-  void TestBody() override {}
-  Json ask(const char* name, const Json& args) { return testing_support::run(client->rpc(QString::fromLatin1(name), args)); }
-};
-
-std::string ymd(const QDate& d) { return d.toString(u"yyyyMMdd"_s).toStdString(); }
-QDate day(const std::string& s) { return QDate::fromString(qs(s), u"yyyyMMdd"_s); }
+using bench_books::ymd;
+using bench_books::day;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::drawOffscreen();
   QGuiApplication app(argc, argv);
   const int runs = bench_kit::runsAsked(5);
   const sb::Size size = bench_kit::booksAsked();
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = bench_closing_books::syncWithClosings(*cloud, size, total);
 
@@ -130,22 +127,9 @@ int main(int argc, char** argv) {
              if (state) state->setServices(std::make_shared<NoOpenProfitServices>());
            });
     if (!state || !h.window()) return std::fprintf(stderr, "the monthly page did not load\n"), 1;
-    bool drawn = false;
-    double ms = -1;
-    QObject::connect(h.window(), &QQuickWindow::frameSwapped, h.window(), [&] {
-      if (!drawn && answered && state->status() == ScreenState::Status::Loaded) {
-        drawn = true;
-        ms = double(replied.nsecsElapsed()) / 1e6;
-      }
-    });
-    h.window()->show();
-    QElapsedTimer limit;
-    limit.start();
-    while (!drawn && limit.elapsed() < 60000) {
-      if (answered) h.window()->update();
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    if (!drawn) return std::fprintf(stderr, "the monthly trend was not drawn\n"), 1;
+    const double ms = bench_kit::frameAfterReply(
+        h.window(), answered, replied, [&] { h.window()->show(); }, [&] { return state->status() == ScreenState::Status::Loaded; });
+    if (ms < 0) return std::fprintf(stderr, "the monthly trend was not drawn\n"), 1;
     if (r > 0) frames.push_back(ms);  // the first run makes the page's types
     // A month pick: the chart asks one repaint and the table keeps its rows.
     if (r == runs) {

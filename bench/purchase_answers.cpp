@@ -23,7 +23,10 @@
 #include <nlohmann/json.hpp>
 
 #include "final/purchase/purchase_rate_axis.h"
+#include "bench_books.h"
+#include "bench_cloud.h"
 #include "bench_kit.h"
+#include "bench_page_view.h"
 #include "final/purchase/purchase_readers.h"
 #include "final/purchase/purchase_question_api.h"
 #include "final/purchase/screen/purchase_question_screen.h"
@@ -49,29 +52,24 @@ namespace {
 using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
-struct Cloud final : SalesBillCloud {
-  Cloud() { cloud_standin::wireRoutes(standin, routes, {"home_figures", "purchase_questions"}); }
-  void TestBody() override {}
+struct Cloud final : bench_cloud::WiredCloud<SalesBillCloud> {
+  Cloud() : WiredCloud({"home_figures", "purchase_questions"}) {}
 };
 
-std::string ymd(const QDate& d) { return d.toString(u"yyyyMMdd"_s).toStdString(); }
-QDate day(const std::string& s) { return QDate::fromString(qs(s), u"yyyyMMdd"_s); }
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench_books::ymd;
+using bench_books::day;
+using bench_kit::median;
 double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+using bench_kit::msSince;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::drawOffscreen();
   QGuiApplication app(argc, argv);
   const int runs = bench_kit::runsAsked(5);
   const sb::Size size = bench_kit::booksAsked();
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = sb::generate(1, size);
   cloud->company = qs(books.company.guid);
@@ -80,9 +78,8 @@ int main(int argc, char** argv) {
   testing_support::run(cloud->service->syncStockItemModels(TallyXmlParser::parseStockItems(qs(tally_render::stockItems(books))),
                                                            cloud->company));
   cloud->uploadVouchers(books);
-  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
-              books.vouchers.size());
+  bench_books::markSyncComplete(*cloud);
+  bench_books::saySynced(size, total, books);
   bool allMet = true;
   const auto report = [&](const char* what, const std::vector<double>& v, double goal, const char* unit, const std::string& extra) {
     const double m = median(v);
@@ -218,20 +215,9 @@ int main(int argc, char** argv) {
     auto* page = h.window() ? qobject_cast<QQuickItem*>(h.find(u"purchaseQuestionScreen"_s)) : nullptr;
     auto* state = page ? qobject_cast<PurchaseQuestionScreenState*>(page->property("screenState").value<QObject*>()) : nullptr;
     if (!state || !h.settleUntil([&] { return state->available(); }, 60000)) return -1.0;
-    bool drawn = false;
-    double ms = -1;
     answered = false;
-    const auto c = QObject::connect(h.window(), &QQuickWindow::frameSwapped, h.window(), [&] {
-      if (!drawn && answered && state->available()) drawn = true, ms = msSince(replied);
-    });
-    state->read();
-    QElapsedTimer limit;
-    limit.start();
-    while (!drawn && limit.elapsed() < 60000) {
-      if (answered) h.window()->update();
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    QObject::disconnect(c);
+    const double ms = bench_kit::frameAfterReply(
+        h.window(), answered, replied, [&] { state->read(); }, [&] { return state->available(); });
     return ms;
   };
   // Median reply-to-frame of a page over `reply`, cut to `rows` (-1: the page's own page size).

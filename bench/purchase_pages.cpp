@@ -136,7 +136,7 @@ Figure figureOf(std::vector<double> v) { return {*std::min_element(v.begin(), v.
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   bench_frame::zeroUpdateIdleTime();
   QGuiApplication app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);

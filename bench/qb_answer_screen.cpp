@@ -12,6 +12,7 @@
 //
 // Goals: the first frame with 10 rows under 16 ms, with all rows at most twice that; under 16 ms per keystroke; a
 // redraw that costs the same with all rows as with 10 (it walks no row list).
+#include "bench_kit.h"
 #include "frame_clock.h"
 #include "core/call_route.h"
 #include "final/question_bank/question_bank_screens.h"
@@ -49,10 +50,7 @@ struct Cloud final : AnswerScreenCloud {
   void TestBody() override {}
 };
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench_kit::median;
 
 // A question call that answers every call from held reply data and notes when it answered.
 struct HeldReplies {
@@ -111,8 +109,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const int runs = std::max(1, qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 7);
 
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
   const sample_books::Books books = sample_books::generate(1, sample_books::Size::Large);
   cloud->syncBooks(books);

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_kit.h"
 #include "kits/qb/qb_widgets.h"
 #include "final_records/final_question_answer.h"
 #include "final_records/final_question_drill.h"
@@ -212,10 +213,7 @@ BENCHMARK(BM_DrillBytesToRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DrillCsvOnWorker)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench_kit::median;
 
 struct Figure {
   const char* what;

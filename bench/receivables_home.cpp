@@ -57,6 +57,7 @@
 //   stream's, as many by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "core/latch.h"
@@ -188,7 +189,7 @@ class StreamServices final : public ReceivablesHomeServices {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   OnbMotion::setAnimationsOff(true);
@@ -196,16 +197,12 @@ int main(int argc, char** argv) {
   const int runs = bench_kit::runsAsked(7);
   const sb::Size size = bench_kit::booksAsked();
 
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->upload(books);
   // A real sync ends by marking the company complete (which vacuums and counts the rows): the first stream
   // read below is the first read after such a sync.
-  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
-              books.vouchers.size());
+  const sb::Books books = bench_books::uploadCompleted(*cloud, size);
+  bench_books::saySynced(size, total, books);
   // From here the stand-in serves on its own thread, as a server does beside the program: the stream's later
   // parts are worked out there while the program takes in the balance part (on one thread the next part's
   // seconds of reading held the balance part back from the program).

@@ -44,6 +44,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/bench_kit.h"
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "final/receivables/balance_question_reply.h"
@@ -192,14 +193,12 @@ int largeBooks() {
   OnbMotion::setAnimationsOff(true);
   const int runs = bench_kit::runsAsked(5);
   const sb::Size size = bench_kit::booksAsked();
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = sb::generate(1, size);
   cloud->upload(books);
   cloud->markComplete();
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
-              books.vouchers.size());
+  bench_books::saySynced(size, total, books);
   std::string last = books.vouchers.front().date;
   for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date);
   const std::string from = last.substr(4) >= "0401" ? last.substr(0, 4) + "0401" : std::to_string(std::stoi(last.substr(0, 4)) - 1) + "0401";
@@ -331,7 +330,7 @@ int largeBooks() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -14,6 +14,7 @@
 //   bench_revenue_pages   (VELMORA_BENCH_RUNS: runs per first-frame figure, 7 by default)
 #include <nlohmann/json.hpp>
 
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "bench_page_view.h"
@@ -42,7 +43,7 @@ namespace {
 using namespace bench_kit;
 using namespace Qt::StringLiterals;
 
-std::string ymd(const QDate& d) { return d.toString(u"yyyyMMdd"_s).toStdString(); }
+using bench_books::ymd;
 
 // A page of the group ledger of `total` vouchers over the asked period.
 Json groupLedgerPage(const Json& p, int total) {
@@ -133,7 +134,7 @@ void report(const char* what, const std::vector<double>& ms, double goal) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerLedgerSnapshotScreens();

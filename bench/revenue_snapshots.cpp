@@ -17,6 +17,7 @@
 //   bench_revenue_snapshots   (VELMORA_BENCH_RUNS: runs per figure, 3 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "final/ledger_snapshot/income_snapshot_api.h"
 #include "final/ledger_snapshot/revenue_group_ledger_api.h"
@@ -57,19 +58,16 @@ Figure figureOf(std::vector<double> ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const int runs = bench_kit::runsAsked(3);
-  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString())
-                            .value_or(sb::Size::Large);
-  QElapsedTimer total;
-  total.start();
+  const sb::Size size = bench_kit::booksAsked();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = sb::generate(1, size);
   cloud->upload(books);
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
-              books.vouchers.size());
+  bench_books::saySynced(size, total, books);
   // The books' first financial year.
   const QString from = qs(books.company.startingFrom);
   const QString lastDay = QString::number(from.left(4).toInt() + 1) + u"0331"_s;

@@ -8,6 +8,7 @@
 //                                     --keep the two copies stay in DIR and later runs reuse them; with --dump
 //                                     the statement runner's rows of the dashboard and the exchange's answer
 //                                     are written to FILE, to compare runs.
+#include "bench_kit.h"
 #include "core/async.h"
 #include "services/local_store/copy_connection.h"
 #include "services/local_store/copy_page_cipher.h"
@@ -111,10 +112,7 @@ std::vector<LocalStatement> dashboard(const QString& guid) {
   };
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench_kit::median;
 
 // Runs the statements on an open connection, reading every column; gives milliseconds.
 double runOpen(SqliteDb& db, const std::vector<LocalStatement>& statements, std::vector<double>* each = nullptr) {

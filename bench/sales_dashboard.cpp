@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/bench_kit.h"
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "final/home/sales/final_sales_screen.h"
 #include "kits/home/final_sales_dashboard_api.h"
@@ -49,8 +50,8 @@ struct Cloud final : SalesBillCloud {
   Json ask(const QString& name, const Json& args) { return testing_support::run(client->rpc(name, args)); }
 };
 
-std::string ymd(const QDate& d) { return d.toString(u"yyyyMMdd"_s).toStdString(); }
-QDate day(const std::string& s) { return QDate::fromString(qs(s), u"yyyyMMdd"_s); }
+using bench_books::ymd;
+using bench_books::day;
 
 // The page with a canned reply for every call, from the reply handed back to the frame that shows the rows.
 double firstFrame(const QString& co, const QString& from, const QString& to, const Json& contribution, const Json& dashboard,
@@ -100,18 +101,14 @@ double firstFrame(const QString& co, const QString& from, const QString& to, con
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::drawOffscreen();
   QGuiApplication app(argc, argv);
   const int runs = bench_kit::runsAsked(3);
   const sb::Size size = bench_kit::booksAsked();
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->company = qs(books.company.guid);
-  cloud->uploadMasters(books);
-  cloud->uploadVouchers(books);
-  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
+  const sb::Books books = bench_books::uploadMastersThenVouchers(*cloud, size);
+  bench_books::markSyncComplete(*cloud);
   std::size_t customers = 0;
   for (const sb::Ledger& l : books.ledgers) customers += l.parent == "Sundry Debtors" ? 1 : 0;
   std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers, %zu customers)\n", sb::sizeName(size),

@@ -7,6 +7,7 @@
 //   bench_sales_map   (VELMORA_BENCH_RUNS: runs, 50 by default)
 #include <nlohmann/json.hpp>
 
+#include "bench_kit.h"
 #include "bench/bench_kit.h"
 #include "kits/sales_map/final_sales_geography_map.h"
 #include "kits/sales_map/sales_map_geometry.h"
@@ -29,7 +30,7 @@ double least(const std::vector<double>& v) { return *std::min_element(v.begin(),
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::drawOffscreen();
   QGuiApplication app(argc, argv);
   const int runs = std::max(3, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 50);
   QFile f(QStringLiteral(":/Velmora/SalesMap/assets/geo/sales_map_geometry.json"));

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/bench_kit.h"
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "final/home/sales/final_sales_geography.h"
 #include "final/home/sales/final_sales_screens.h"
@@ -43,8 +44,8 @@ struct Cloud final : SalesBillCloud {
   Json ask(const QString& name, const Json& args) { return testing_support::run(client->rpc(name, args)); }
 };
 
-std::string ymd(const QDate& d) { return d.toString(u"yyyyMMdd"_s).toStdString(); }
-QDate day(const std::string& s) { return QDate::fromString(qs(s), u"yyyyMMdd"_s); }
+using bench_books::ymd;
+using bench_books::day;
 double least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 // The full screen on a place whose reply comes back after a moment, from the reply handed back to the frame
@@ -89,21 +90,16 @@ double firstFrame(const QString& co, const QString& from, const QString& to, con
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::drawOffscreen();
   QGuiApplication app(argc, argv);
   registerSalesScreens();
   const int runs = bench_kit::runsAsked(3);
   const sb::Size size = bench_kit::booksAsked();
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->company = qs(books.company.guid);
-  cloud->uploadMasters(books);
-  cloud->uploadVouchers(books);
-  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
-              books.vouchers.size());
+  const sb::Books books = bench_books::uploadMastersThenVouchers(*cloud, size);
+  bench_books::markSyncComplete(*cloud);
+  bench_books::saySynced(size, total, books);
   const std::string from = ymd(day(books.company.startingFrom).addYears(1)), to = ymd(day(from).addYears(1).addDays(-1));
   const std::string co = cloud->company.toStdString();
   bool allMet = true;

@@ -17,6 +17,7 @@
 //   bench_stock_dashboard   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "kits/qb/stock_dashboard_api.h"
 #include "kits/qb/stock_usage_api.h"
@@ -54,18 +55,15 @@ struct Cloud final : HomeBooksCloud {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   const int runs = bench_kit::runsAsked(5);
   const sb::Size size = bench_kit::booksAsked();
 
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->put(books);
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers, %zu items)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
-              books.vouchers.size(), books.stockItems.size());
+  const sb::Books books = bench_books::putGenerated(*cloud, size);
+  bench_books::saySyncedWithItems(size, total, books);
   const QDate last = day(books.company.endingAt);
   StockDashboardApi::Ask ask;
   ask.companyGuid = qs(books.company.guid);

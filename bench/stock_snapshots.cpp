@@ -22,6 +22,7 @@
 //   bench_stock_snapshots   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "bench_page_view.h"
@@ -79,20 +80,12 @@ struct View : bench_kit::PageView {
   View(QQmlEngine& engine, const QString& url, const QVariantMap& props) : PageView(engine, QUrl(url), props) {}
 };
 
-// A route answering a fixed reply, noting when it leaves.
-struct Fixed {
-  Json reply;
-  QElapsedTimer arrived;
-  CallRoutePtr route = makeCallRoute([this](QString, Json) -> QCoro::Task<Json> {
-    arrived.start();
-    co_return Json(reply);
-  });
-};
+using Fixed = bench_kit::FixedReply;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerStockSnapshotScreens();
@@ -100,20 +93,18 @@ int main(int argc, char** argv) {
   const int runs = bench_kit::runsAsked(5);
   const sb::Size size = bench_kit::booksAsked();
 
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = sb::generate(1, size);
   const std::string asOn = books.company.endingAt;
   const QDate last = day(asOn);
   const std::string prevEnd = ymd(QDate(last.year(), last.month(), 1).addDays(-1));
   cloud->put(books, {prevEnd, asOn});
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
-              books.vouchers.size());
+  bench_books::saySynced(size, total, books);
 
   std::map<std::string, int> lines;
   for (const sb::Voucher& v : books.vouchers)
-    if (!v.isCancelled && !v.isDeleted && !v.isOptional)
+    if (bench_books::counts(v))
       for (const sb::StockLine& s : v.stockLines) ++lines[s.itemName];
   const auto busiest = std::max_element(lines.begin(), lines.end(), [](const auto& x, const auto& y) { return x.second < y.second; });
   std::string itemGuid;

@@ -27,6 +27,7 @@
 //   bench_stock_value_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "bench_page_view.h"
@@ -93,20 +94,17 @@ struct Fixed {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerStockQuestionScreens();
   const int runs = bench_kit::runsAsked(5);
   const sb::Size size = bench_kit::booksAsked();
 
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->put(books);
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers, %zu items)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
-              books.vouchers.size(), books.stockItems.size());
+  const sb::Books books = bench_books::putGenerated(*cloud, size);
+  bench_books::saySyncedWithItems(size, total, books);
   const QString company = qs(books.company.guid), day = qs(books.company.endingAt);
 
   // (a) The routes.

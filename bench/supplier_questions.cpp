@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
+#include "bench_page_view.h"
 #include "frame_clock.h"
 #include "core/call_route.h"
 #include "final/payables/screen/payables_screens.h"
@@ -111,26 +112,10 @@ double firstFrame(QQmlEngine& engine, const QString& qml, const QVariantMap& inp
   p.insert(u"companyGuid"_s, u"co-1"_s);
   p.insert(u"companyName"_s, u"Sahyadri"_s);
   p.insert(u"call"_s, QVariant::fromValue(route));
-  QElapsedTimer t;
-  t.start();
-  QQuickWindow window;
-  QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/Payables/"_s + qml));
-  std::unique_ptr<QObject> made(component.createWithInitialProperties(p));
-  if (!made) {
-    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-    std::exit(1);
-  }
-  auto* root = qobject_cast<QQuickItem*>(made.get());
-  window.resize(390, 844);
-  root->setParentItem(window.contentItem());
-  root->setSize(QSizeF(390, 844));
-  window.show();
-  QObject* state = root->property("screenState").value<QObject*>();
-  spinUntil([&] { return state && !state->property("loading").toBool(); });
-  bench_frame::drawNow(&window);
-  const double ms = msSince(t);
-  root->setParentItem(nullptr);
-  return ms;
+  return bench_kit::makeToFirstFrame(engine, QUrl(u"qrc:/Velmora/Final/Payables/"_s + qml), p, [](QQuickItem* root) {
+    QObject* state = root->property("screenState").value<QObject*>();
+    spinUntil([&] { return state && !state->property("loading").toBool(); });
+  });
 }
 
 struct Cloud final : customer_books_cloud::CustomerBooksCloud {
@@ -190,7 +175,7 @@ bool standinAnswers(int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerPayablesScreens();

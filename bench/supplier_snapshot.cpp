@@ -14,6 +14,7 @@
 //   bench_supplier_snapshot   (VELMORA_BENCH_RUNS: runs per figure, 3 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "final/supplier_snapshot/supplier_snapshot_api.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
@@ -55,24 +56,22 @@ Figure timed(int runs, F&& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   QGuiApplication app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const int runs = bench_kit::runsAsked(3);
   const sb::Size size = bench_kit::booksAsked();
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = sb::generate(1, size);
   cloud->upload(books);
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
-              books.vouchers.size());
+  bench_books::saySynced(size, total, books);
   const std::string fy = books.company.startingFrom;
   const QDate start = QDate::fromString(qs(fy), u"yyyyMMdd"_s);
   const std::string fyEnd = start.addYears(1).addDays(-1).toString(u"yyyyMMdd"_s).toStdString();
   std::map<std::string, int> count;
   for (const sb::Voucher& v : books.vouchers)
-    if (!v.isCancelled && !v.isDeleted && !v.isOptional && v.kind == sb::VoucherKind::Purchase && v.date >= fy && v.date <= fyEnd)
+    if (bench_books::counts(v) && v.kind == sb::VoucherKind::Purchase && v.date >= fy && v.date <= fyEnd)
       ++count[v.partyLedgerName];
   std::string busiest;
   for (const auto& [name, n] : count)

@@ -248,7 +248,7 @@ double writeRunMsPerVoucher() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   qputenv("QSG_RENDER_LOOP", "basic");
   QTemporaryDir home;
   qputenv("VELMORA_HOME", home.path().toUtf8());

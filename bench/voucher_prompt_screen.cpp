@@ -38,6 +38,8 @@
 //   bench_voucher_prompt_screen   (VELMORA_BENCH_BOOKS: the size of the synced books, large by default)
 #include <benchmark/benchmark.h>
 
+#include "bench_kit.h"
+#include "bench_books.h"
 #include "core/call_route.h"
 #include "core/clock.h"
 #include "platform/preferences_store.h"
@@ -282,10 +284,7 @@ struct PromptCloud final : sales_bill_cloud::SalesBillCloud {
   void TestBody() override {}
 };
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench_kit::median;
 
 int standinReading() {
   namespace sb = sample_books;
@@ -303,8 +302,7 @@ int standinReading() {
       TallyXmlParser::parseStockItems(QString::fromStdString(tally_render::stockItems(books))), co));
   cloud.uploadVouchers(books);
   testing_support::run(cloud.service->setCompanySyncProcess(co, QStringLiteral("complete")));
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), synced.nsecsElapsed() / 1e9,
-              books.vouchers.size());
+  bench_books::saySynced(size, synced, books);
   // Two items with units and GST, and a customer, as the books hold them.
   std::vector<const sb::StockItem*> items;
   for (const auto& i : books.stockItems)

@@ -19,6 +19,7 @@
 //
 //   bench_voucher_snapshots   (VELMORA_BENCH_RUNS: runs per figure, 15 by default)
 #include "final/voucher_snapshots/voucher_snapshot_kind.h"
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "final/voucher_snapshots/stock_journal_voucher_api.h"
 #include "final/voucher_snapshots/voucher_snapshot_screen_state.h"
@@ -228,7 +229,7 @@ struct Page {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME")) qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
   QGuiApplication app(argc, argv);
   const int runs = bench_kit::runsAsked(15);
@@ -240,8 +241,7 @@ int main(int argc, char** argv) {
   window.resize(390, 844);
   window.show();
 
-  QElapsedTimer total;
-  total.start();
+  const QElapsedTimer total = bench_kit::startedTimer();
   Cloud cloud;
   const sb::Books books = sb::generate(1, medium ? sb::Size::Medium : sb::Size::Large);
   cloud.company = qs(books.company.guid);
@@ -312,7 +312,7 @@ int main(int argc, char** argv) {
   {
     const sb::Voucher* largest = nullptr;
     for (const sb::Voucher& v : books.vouchers)
-      if (v.kind == sb::VoucherKind::Journal && !v.isCancelled && !v.isDeleted && !v.isOptional &&
+      if (v.kind == sb::VoucherKind::Journal && bench_books::counts(v) &&
           (!largest || linesOf(v) > linesOf(*largest)))
         largest = &v;
     if (largest) {

@@ -181,7 +181,7 @@ double medianOf(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_kit::offscreenUnlessSet();
   qputenv("QSG_RENDER_LOOP", "basic");
   QGuiApplication app(argc, argv);
   QQmlEngine engine;

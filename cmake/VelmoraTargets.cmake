@@ -228,7 +228,9 @@ function(velmora_test name)
   set_property(TARGET ${binary} APPEND PROPERTY VELMORA_TEST_SLICES ${name})
   set_property(TARGET ${binary} APPEND PROPERTY VELMORA_TEST_FILES_ALL ${files})
   string(REPLACE ";" "," own_files "${files}")
-  set(environment "QT_QPA_PLATFORM=offscreen;VELMORA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;VELMORA_TEST_RUNNER=1;VELMORA_PG_TEMPLATE=${CMAKE_BINARY_DIR}/pg-template")
+  # No QML disk cache: it is shared by every build of this user, so another checkout's compiled QML could stand
+  # in for this build's.
+  set(environment "QML_DISABLE_DISK_CACHE=1;QT_QPA_PLATFORM=offscreen;VELMORA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;VELMORA_TEST_RUNNER=1;VELMORA_PG_TEMPLATE=${CMAKE_BINARY_DIR}/pg-template")
   set(timeout 600)
   # Checked builds run several times slower.
   if(VELMORA_SANITIZE)

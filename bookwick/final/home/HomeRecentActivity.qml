@@ -35,11 +35,12 @@ Rectangle {
         refreshKey: card.refreshKey
         initialCategory: card.initialCategory
         reduceMotion: OnbMotion.animationsOff
-        appActive: Qt.application.state === Qt.ApplicationActive || Qt.application.state === undefined
+        appActive: Application.state === Qt.ApplicationActive
         item: card
     }
     // After the whole page is built, so a host that sets the state up first is heard.
-    Component.onCompleted: Qt.callLater(activityState.start)
+    Component.onCompleted: starter.start()
+    Timer { id: starter; interval: 0; onTriggered: activityState.start() }
 
     Column {
         id: content

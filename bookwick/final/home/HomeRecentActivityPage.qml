@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -39,8 +40,9 @@ Rectangle {
     // After the whole page is built, so a host that sets the state up first is heard.
     Component.onCompleted: {
         page.forceActiveFocus()
-        Qt.callLater(activityState.start)
+        starter.start()
     }
+    Timer { id: starter; interval: 0; onTriggered: activityState.start() }
 
     Rectangle {
         id: bar
@@ -79,7 +81,11 @@ Rectangle {
         clip: true
         model: activityState.rows
         readonly property real side: Math.max(16, (page.width - 720) / 2)
-        header: Column {
+        header: listHead.component
+        footer: listFoot.component
+        // The parts take the list's width; the columns sit inside its side margins.
+        ViewPart { id: listHead; sourceComponent: Component { Item { height: headColumn.height; Column {
+            id: headColumn
             x: list.side
             width: list.width - 2 * list.side
             topPadding: 16
@@ -106,28 +112,44 @@ Rectangle {
                 activity: activityState
                 onInformationRequested: information.open()
             }
-        }
+        } } } }
         delegate: Column {
             id: entry
-            required property var model
             required property int index
+            required property string voucherGuid
+            required property string kind
+            required property string title
+            required property string subtitle
+            required property string dateText
+            required property var amount
+            required property string amountText
+            required property var amountLabel
+            required property var dateWarning
+            required property string categoriesText
+            required property bool startsDate
+            // The row as values: a bound delegate's model object goes a moment before the delegate does.
+            readonly property var row: ({ voucherGuid: entry.voucherGuid, kind: entry.kind, title: entry.title,
+                                          subtitle: entry.subtitle, dateText: entry.dateText, amount: entry.amount,
+                                          amountText: entry.amountText, amountLabel: entry.amountLabel,
+                                          dateWarning: entry.dateWarning, categoriesText: entry.categoriesText,
+                                          startsDate: entry.startsDate })
             x: list.side
             width: list.width - 2 * list.side
             Row {
-                visible: entry.model.startsDate
+                visible: entry.startsDate
                 height: visible ? implicitHeight + 12 : 0
                 spacing: 6
                 topPadding: 12
                 VText { text: "▦"; font.family: "DejaVu Sans"; font.pixelSize: 13 * AppTypography.scale; color: AppColors.textSecondary }
                 VText {
-                    text: entry.model.dateText
+                    text: entry.dateText
                     font: AppTypography.cardLabel.font
                     color: AppColors.textSecondary
                 }
             }
             HomeActivityVoucher {
                 width: entry.width
-                row: entry.model
+                row: entry.row
                 rowIndex: entry.index
                 activity: activityState
                 cardForm: false
@@ -135,7 +157,8 @@ Rectangle {
             }
             Rectangle { width: entry.width; height: 1; color: AppColors.divider }
         }
-        footer: Column {
+        ViewPart { id: listFoot; sourceComponent: Component { Item { height: footColumn.height; Column {
+            id: footColumn
             x: list.side
             width: list.width - 2 * list.side
             topPadding: 8
@@ -149,7 +172,7 @@ Rectangle {
                 ground: AppColors.background
                 onClicked: activityState.loadMore()
             }
-        }
+        } } } }
     }
 
     HomeActivityInformation { id: information; activity: activityState }

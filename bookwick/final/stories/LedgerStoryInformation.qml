@@ -24,7 +24,9 @@ BottomSheet {
         color: OnbPalette.ink
     }
 
-    contentItem: Flickable {
+    // Made with the sheet (not deferred), so its parts may have ids.
+    contentItem: sheet.bodyItem
+    readonly property Item bodyItem: Flickable {
         implicitHeight: Math.min(info.implicitHeight + 32, sheet.parent ? sheet.parent.height * 0.8 : 600)
         contentHeight: info.implicitHeight + 32
         clip: true

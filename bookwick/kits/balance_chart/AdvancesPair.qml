@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Report
@@ -24,6 +25,7 @@ Item {
 
     LedgerMovementPair {
         id: pair
+        bound: true
         x: 0
         y: 13
         width: root.width

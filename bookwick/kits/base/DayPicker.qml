@@ -19,8 +19,8 @@ Column {
     property int weekdayWeight: 600
     // The locale's first day of the week (1 = Monday .. 7 = Sunday) starts the own cells' rows.
     property int firstWeekday: Qt.locale().firstDayOfWeek
-    property var weekdayLetters: [0, 1, 2, 3, 4, 5, 6].map(
-        i => Qt.locale().dayName((firstWeekday + i) % 7, Locale.ShortFormat))
+    property var weekdayLetters: Array.from({ length: 7 },
+        (_, i) => Qt.locale().dayName((firstWeekday + i) % 7, Locale.ShortFormat))
     property string gridName: "dayPickerGrid"
     property var dayName: (ymd) => "dayPicker-" + ymd
     property real cellHeight: 44
@@ -37,6 +37,9 @@ Column {
     property color mainInk: AppColors.dangerFg
     property color mainTint: AppColors.raisedSurface
     readonly property real cellWidth: width / 7
+    // The caller's functions, called through a plain reference.
+    function fontOf(size, weight) { const make = textFont; return make(size, weight) }
+    function nameOf(ymd) { const make = dayName; return make(ymd) }
     spacing: 4
     signal picked(string ymd)
 
@@ -97,7 +100,7 @@ Column {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 text: modelData
-                font: picker.textFont(12, picker.weekdayWeight)
+                font: picker.fontOf(12, picker.weekdayWeight)
                 color: picker.muted
             }
         }
@@ -123,7 +126,7 @@ Column {
                 required property bool inMain
                 readonly property bool empty: cell.day === 0
                 readonly property real side: (cell.width - picker.cellHeight) / 2
-                objectName: empty ? "" : picker.dayName(cell.ymd)
+                objectName: empty ? "" : picker.nameOf(cell.ymd)
                 width: picker.cellWidth
                 height: picker.cellHeight
                 Accessible.role: empty ? Accessible.NoRole : Accessible.Button
@@ -160,7 +163,7 @@ Column {
                     VText {
                         anchors.centerIn: parent
                         text: cell.empty ? "" : String(cell.day)
-                        font: picker.textFont(14, cell.isEnd ? 700 : 500)
+                        font: picker.fontOf(14, cell.isEnd ? 700 : 500)
                         color: cell.isEnd ? picker.accentText : cell.inMain ? picker.mainInk
                              : cell.choosable ? picker.ink : picker.refusedInk
                     }

@@ -43,7 +43,7 @@ T.StackView {
     // Takes one page out from under others: the pages above leave the stack and come back in order.
     function removePage(page) {
         settleFade()
-        const above = []
+        const above = new Array()
         while (stack.depth > 1 && stack.currentItem !== page) {
             above.unshift(stack.currentItem)
             stack.pop(T.StackView.Immediate)

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 
@@ -6,10 +7,10 @@ import Velmora
 // `failedContent` fill the others. The failed slot shows the state's sentence and a "Try again" that
 // calls its retry() unless the page puts its own there (`failedContent`, with `defaultFailed: false`).
 //   reportState: the ScreenState; title; barShown (false: hosted in another page); topBar: the bar
-//   (a PageBar with the title unless told); barItem: the bar as an item the page makes itself, in place of
-//   topBar (a file that binds its components cannot hand one to be made here); the *Shown flags say when
-//   each slot shows; statesOverBar: the
-//   loading, failed and empty slots take the whole page, bar included (a page whose states centre in the window);
+//   (a PageBar with the title unless told; a component bound to its file may be handed); barItem: the bar
+//   as an item the page makes itself, in place of topBar; the *Shown flags say when each slot shows;
+//   statesOverBar: the loading, failed and empty slots take the whole page, bar included (a page whose states
+//   centre in the window);
 //   inlineStates: the page shows its loading, failed and empty blocks among its own lines (under a heading that
 //   stays), so only the loaded slot shows, whatever the status.
 Rectangle {
@@ -39,7 +40,8 @@ Rectangle {
     property alias emptyContent: emptySlot.data
     color: "transparent"
 
-    Loader {
+    // Made in the bar's own file's context, so a file that binds its components can hand one here.
+    BoundLoader {
         id: bar
         active: page.barShown && !page.barItem
         width: page.width

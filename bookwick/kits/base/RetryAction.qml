@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 
@@ -7,7 +8,8 @@ import Velmora
 //   font, color: the text's; fill, borderColor, borderWidth, radius: the box behind it (none by default);
 //   hoverFill, pressedFill: the box's colour under a hovering pointer and while pressed (none by default); padding: each side of the text;
 //   minHeight: the pressable height; retried(): it was pressed.
-//   Optional looks, off by default: icon (a Component drawn iconSize square, iconSpacing before the text);
+//   Optional looks, off by default: icon (a Component, bound to its file or not, drawn iconSize square, iconSpacing
+//   before the text);
 //   shadow ({color, dx, dy, blur, spread}, under the box as the workspace kit's glow draws it);
 //   alignment (the text's place: centred, or with Qt.AlignLeft at `padding` from the left edge, with
 //   Qt.AlignTop at verticalPadding from the top), verticalPadding (above and below the text or icon), minWidth.
@@ -59,7 +61,7 @@ Item {
         font: action.font
         color: action.color
     }
-    Loader {
+    BoundLoader {
         anchors.right: label.left
         anchors.rightMargin: action.iconSpacing
         anchors.verticalCenter: label.verticalCenter
@@ -72,6 +74,7 @@ Item {
         // Stacked translucent rounded boxes, the outer ones wider and fainter, adding up to the colour.
         model: action.shadow ? 6 : 0
         delegate: Rectangle {
+            required property int index
             z: -2
             readonly property real grow: action.shadow.spread + action.shadow.blur / 2 * (index + 1) / 6
             x: action.shadow.dx - grow

@@ -26,7 +26,7 @@ import Velmora
 // accent: VButton.AccentFill (under an AccentScope the box takes the scope's accent and the label its ink) or
 // AccentInk (the label takes the scope's accent); outside a scope, or NoAccent, the button's own colours.
 // inactiveFillOpacity: the fill at that strength when the button takes no taps (unless inactiveFill is given);
-// inkFollowsColor: the ink is the label's colour; the spinner always takes the label's colour when it has one.
+// inkFollowsColor: the ink is the label's colour.
 // snugLabel: a label beside an icon takes the width the text lays out at (unless told, its advance rounded up
 // with 1 to spare).
 // buttonName: the objectName when the call site gives none.
@@ -40,6 +40,9 @@ import Velmora
 // padding and a mark after the label sits at the far edge, however wide a layout makes the button).
 // maxWidth: never wider than that of its own (its label cut short beside an icon; a layout may still
 // stretch it).
+// fadesContent: without taps only the label, icon and spinner fade (to inactiveOpacity), never the box.
+// spinnerColor: the spinner's colour (the label's unless told). namelessIcon: the icon beside the label shows
+// without an iconName (an area's own mark, any item, drawn in the icon's place).
 // look: a VButtonLook holding an area's values for all of these once; what a call site sets wins over it.
 Item {
     id: button
@@ -102,6 +105,10 @@ Item {
     property bool keepIconGap: look?.keepIconGap ?? false
     property bool keepIconHeight: look?.keepIconHeight ?? false
     property Component spinner: look?.spinner ?? null
+    property color spinnerColor: look?.spinnerColor ?? shownColor
+    property bool fadesContent: look?.fadesContent ?? false
+    property bool namelessIcon: look?.namelessIcon ?? false
+    readonly property real contentOpacity: !active && fadesContent ? inactiveOpacity : 1
     property Component glow: look?.glow ?? null
     property Component endIcon: look?.endIcon ?? null
     property real endIconSize: look?.endIconSize ?? iconSize
@@ -124,13 +131,13 @@ Item {
     readonly property color shownColor: live ? color : inactiveColor
     // The icon and label as one centred line (an icon placed beside the label).
     readonly property bool beside: iconPlacement === Qt.AlignLeft || iconPlacement === Qt.AlignRight
-    readonly property bool iconShown: icon !== null && (!beside || (iconName !== "" && !(busy && spinner !== null && iconPlacement === Qt.AlignRight)))
+    readonly property bool iconShown: icon !== null && (!beside || ((iconName !== "" || namelessIcon) && !(busy && spinner !== null && iconPlacement === Qt.AlignRight)))
     readonly property bool spinnerShown: busy && spinner !== null
     implicitHeight: Math.max(minHeight, (role === VButton.Icon ? iconSize
                                          : beside ? Math.max(labelled ? lineLabel.implicitHeight : 0, keepIconHeight || iconShown || spinnerShown ? iconSize : 0)
                                                   : labelText.implicitHeight)
                                         + 2 * verticalPadding)
-    opacity: active ? 1 : inactiveOpacity
+    opacity: active || fadesContent ? 1 : inactiveOpacity
     Accessible.role: Accessible.Button
     Accessible.name: accessibleName
     readonly property color shownFill: !live && !Qt.colorEqual(inactiveFill, fill) ? inactiveFill
@@ -173,6 +180,7 @@ Item {
         objectName: button.beside ? "" : button.labelName
         enabled: button.live
         visible: button.role !== VButton.Icon && !button.beside
+        opacity: button.contentOpacity
         x: button.padding
         anchors.horizontalCenter: button.centred ? parent.horizontalCenter : undefined
         anchors.verticalCenter: parent.verticalCenter
@@ -187,6 +195,7 @@ Item {
     }
     Loader {
         anchors.centerIn: parent
+        opacity: button.contentOpacity
         width: button.iconSize
         height: button.iconSize
         active: button.icon !== null && !button.beside
@@ -218,13 +227,14 @@ Item {
         if ("color" in item) item.color = Qt.binding(() => button.shownColor)
     }
     function giveSpinner(item) {
-        if ("color" in item) item.color = Qt.binding(() => button.shownColor)
+        if ("color" in item) item.color = Qt.binding(() => button.spinnerColor)
     }
     // Taking no taps, the label and icon say so too (to assistive tools and the contrast check).
     Row {
         id: line
         enabled: button.live
         visible: button.beside
+        opacity: button.contentOpacity
         anchors.centerIn: button.lineFills ? undefined : parent
         anchors.left: button.lineFills ? parent.left : undefined
         anchors.leftMargin: button.padding

@@ -40,6 +40,9 @@ QtObject {
     property var keepIconHeight
     property var spinnerSize
     property var spinnerGap
+    property var spinnerColor
+    property var fadesContent
+    property var namelessIcon
     // The objectNames of the label, the tap area and the box, which the area's tests find them by.
     property var labelName
     property var tapName

@@ -11,7 +11,9 @@ Rectangle {
     // AppFocus is read first, so the input watch is running before the first key press.
     readonly property bool shown: AppFocus.fromKeyboard && control !== null && control.activeFocus
     anchors.fill: parent
-    radius: parent && parent.radius !== undefined ? parent.radius : 0
+    radius: cornersOf(parent)
+    // Any item may be the parent; only some have corners.
+    function cornersOf(item) { return item && item.radius !== undefined ? item.radius : 0 }
     z: 1000
     visible: shown
     color: "transparent"

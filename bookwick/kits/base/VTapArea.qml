@@ -8,7 +8,9 @@ import Velmora
 //   (containsMouse), for a control that draws its own hover.
 Item {
     id: area
-    property real radius: parent && parent.radius !== undefined ? parent.radius : 0
+    property real radius: cornersOf(parent)
+    // Any item may be the parent; only some have corners.
+    function cornersOf(item) { return item && item.radius !== undefined ? item.radius : 0 }
     // Held down by the pointer now (a view may draw its pressed look from it).
     readonly property bool pressed: pointer.pressed
     property bool ringShown: true

@@ -27,7 +27,9 @@ Popup {
     y: parent ? (parent.height - height) / 2 : 0
     onClosed: answered()
 
-    contentItem: Rectangle {
+    // Made with the popup (not deferred), so its parts may have ids.
+    contentItem: popup.bodyItem
+    readonly property Item bodyItem: Rectangle {
         id: card
         objectName: "companyClaimedCard"
         readonly property real roomHeight: popup.parent ? popup.parent.height - 48 : 800

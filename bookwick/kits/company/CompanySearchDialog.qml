@@ -31,7 +31,9 @@ Popup {
     onOpened: search.input.forceActiveFocus()
     onClosed: answered(picked)
 
-    contentItem: Rectangle {
+    // Made with the popup (not deferred), so its parts may have ids.
+    contentItem: popup.bodyItem
+    readonly property Item bodyItem: Rectangle {
         id: card
         objectName: "companySearchCard"
         implicitWidth: Math.max(0, Math.min(460, popup.roomWidth))

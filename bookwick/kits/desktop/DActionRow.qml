@@ -4,9 +4,9 @@ import Velmora.WorkspaceKit
 import Velmora.DesktopWidgets
 
 // A full-width tappable row: the icon chip (accent on tint), the title over the subtitle, and a chevron when
-// asked. A tap runs the action unless busy; while busy a ring in `accent` takes the chip's place.
+// asked. While tapActive a tap sends tapped() unless busy; while busy a ring in `accent` takes the chip's place.
 // `bordered` gives a line-tone border, radius 12 and padding 14; without, radius 11 and padding 13.
-//   icon; title; subtitle; tint; accent; onTap (function or null); background, titleColor, subtitleColor
+//   icon; title; subtitle; tint; accent; tapActive, tapped(); background, titleColor, subtitleColor
 //   (optional); chevron; bordered; busy.
 Item {
     id: row
@@ -16,7 +16,8 @@ Item {
     property string subtitle: ""
     property color tint: DesktopUi.chip
     property color accent: DesktopUi.accent
-    property var onTap: null
+    property bool tapActive: false
+    signal tapped()
     property var background: null
     property var titleColor: null
     property var subtitleColor: null
@@ -24,7 +25,7 @@ Item {
     property bool bordered: false
     property bool busy: false
     property bool fillWidth: true
-    readonly property var look: DesktopUi.actionRow(onTap, busy)
+    readonly property var look: DesktopUi.actionRow(tapActive, busy)
     readonly property var frame: DesktopUi.actionRowFrame(bordered)
     readonly property real s: AppTypography.scale
 
@@ -109,7 +110,7 @@ Item {
             ink: DesktopUi.text
             enabled: row.look.takesTaps
             Accessible.name: row.title
-            onClicked: row.onTap()
+            onClicked: row.tapped()
         }
     }
 }

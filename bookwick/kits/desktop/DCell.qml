@@ -13,7 +13,9 @@ VText {
     property int weight: Font.Normal
     property int align: Text.AlignLeft
     readonly property int position: parent && parent.children ? Array.prototype.indexOf.call(parent.children, cell) : -1
-    width: parent && parent.shares !== undefined && position >= 0 ? (parent.shares[position] ?? 0) : implicitWidth
+    width: shareOf(parent)
+    // The parent is a DTableRow when the cell is in one (its shares say each cell's width); else the cell's own.
+    function shareOf(row) { return row && row.shares !== undefined && position >= 0 ? (row.shares[position] ?? 0) : implicitWidth }
     color: DesktopUi.muted
     font.pixelSize: 13 * AppTypography.scale
     font.weight: weight

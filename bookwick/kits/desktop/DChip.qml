@@ -4,8 +4,9 @@ import Velmora.WorkspaceKit
 import Velmora.DesktopWidgets
 
 // A small rounded chip: the icon and label in `foreground` (else the muted tone) on `background` (else the
-// chip tone), a down arrow when `dropdown`. Only with an action does it react to taps; else it is a label.
-//   label; background, foreground, icon, onTap (optional); dropdown; weight (Font.Medium).
+// chip tone), a down arrow when `dropdown`. Only while tapActive does it take taps (sending tapped()); else
+// it is a label.
+//   label; background, foreground, icon, tapActive, tapped(); dropdown; weight (Font.Medium).
 Rectangle {
     id: chip
     objectName: "dChip"
@@ -14,9 +15,10 @@ Rectangle {
     property var foreground: null
     property string icon: ""
     property bool dropdown: false
-    property var onTap: null
+    property bool tapActive: false
+    signal tapped()
     property int weight: Font.Medium
-    readonly property bool takesTaps: DesktopUi.chipTakesTaps(onTap)
+    readonly property bool takesTaps: DesktopUi.chipTakesTaps(tapActive)
     readonly property color ink: foreground !== null && foreground !== undefined ? foreground : DesktopUi.muted
     readonly property real s: AppTypography.scale
 
@@ -65,6 +67,6 @@ Rectangle {
         visible: chip.takesTaps
         enabled: chip.takesTaps
         Accessible.name: chip.label
-        onClicked: chip.onTap()
+        onClicked: chip.tapped()
     }
 }

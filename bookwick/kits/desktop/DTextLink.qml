@@ -3,14 +3,15 @@ import Velmora
 import Velmora.WorkspaceKit
 import Velmora.DesktopWidgets
 
-// A text link: the label followed by the icon, both in the link blue; a tap runs onTap.
-//   label; icon; onTap (function or null); iconSize (15).
+// A text link: the label followed by the icon, both in the link blue; while tapActive a tap sends tapped().
+//   label; icon; tapActive, tapped(); iconSize (15).
 Item {
     id: link
     objectName: "dTextLink"
     property string label: ""
     property string icon: "chevron-right"
-    property var onTap: null
+    property bool tapActive: false
+    signal tapped()
     property real iconSize: 15
     readonly property color ink: AccentScope.scoped ? AccentScope.color : DesktopUi.link
     implicitWidth: row.implicitWidth + 4
@@ -42,8 +43,8 @@ Item {
         anchors.fill: parent
         radius: 6
         ink: DesktopUi.link
-        enabled: typeof link.onTap === "function"
+        enabled: link.tapActive
         Accessible.name: link.label
-        onClicked: link.onTap()
+        onClicked: link.tapped()
     }
 }

@@ -4,14 +4,15 @@ import Velmora.WorkspaceKit
 import Velmora.DesktopWidgets
 
 // A switch: the white knob at the right on the on tone when `value`, at the left on the line tone when not,
-// sliding in 140 ms. A tap reports the negation of `value` to onChanged and moves nothing itself: the
-// caller draws it again with the new value. Without onChanged a tap does nothing.
-//   value; onChanged (function or null).
+// sliding in 140 ms. While changeActive a tap sends toggled() with the negation of `value` and moves nothing
+// itself: the caller draws it again with the new value. Else a tap does nothing.
+//   value; changeActive, toggled(value).
 Item {
     id: toggle
     objectName: "dToggle"
     property bool value: false
-    property var onChanged: null
+    property bool changeActive: false
+    signal toggled(bool value)
 
     implicitWidth: 40
     implicitHeight: 22
@@ -41,12 +42,12 @@ Item {
             anchors.fill: parent
             radius: track.radius
             ink: DesktopUi.text
-            enabled: DesktopUi.toggleTakesTaps(toggle.onChanged)
+            enabled: DesktopUi.toggleTakesTaps(toggle.changeActive)
             Accessible.role: Accessible.CheckBox
             Accessible.checked: toggle.value
             onClicked: {
-                const next = DesktopUi.toggleTap(toggle.value, toggle.onChanged)
-                if (next !== undefined) toggle.onChanged(next)
+                const next = DesktopUi.toggleTap(toggle.value, toggle.changeActive)
+                if (next !== undefined) toggle.toggled(next)
             }
         }
     }

@@ -125,14 +125,12 @@ QVariantMap DesktopUi::ghostButton(const QVariant& action, bool busy) const {
   return stateMap(desktop_ui::ghostButton(isAction(action), busy));
 }
 
-QVariantMap DesktopUi::actionRow(const QVariant& action, bool busy) const {
-  return stateMap(desktop_ui::actionRow(isAction(action), busy));
-}
+QVariantMap DesktopUi::actionRow(bool active, bool busy) const { return stateMap(desktop_ui::actionRow(active, busy)); }
 
-bool DesktopUi::chipTakesTaps(const QVariant& action) const { return desktop_ui::chipTakesTaps(isAction(action)); }
+bool DesktopUi::chipTakesTaps(bool active) const { return desktop_ui::chipTakesTaps(active); }
 
-QVariant DesktopUi::toggleTap(bool value, const QVariant& listener) const {
-  const auto r = desktop_ui::toggleTap(value, isAction(listener));
+QVariant DesktopUi::toggleTap(bool value, bool listening) const {
+  const auto r = desktop_ui::toggleTap(value, listening);
   return r ? QVariant(*r) : QVariant();
 }
 

@@ -110,11 +110,12 @@ class DesktopUi : public QObject {
   // {takesTaps, spinner, fillOpacity}; `action` is the view's callback (a function, or null).
   Q_INVOKABLE QVariantMap primaryButton(const QVariant& action, bool busy) const;
   Q_INVOKABLE QVariantMap ghostButton(const QVariant& action, bool busy) const;
-  Q_INVOKABLE QVariantMap actionRow(const QVariant& action, bool busy) const;
-  Q_INVOKABLE bool chipTakesTaps(const QVariant& action) const;
-  // The value a tap reports, or undefined when it reports nothing.
-  Q_INVOKABLE QVariant toggleTap(bool value, const QVariant& listener) const;
-  Q_INVOKABLE bool toggleTakesTaps(const QVariant& listener) const { return toggleTap(false, listener).isValid(); }
+  // `active`: the view offers the action now (its signal is answered).
+  Q_INVOKABLE QVariantMap actionRow(bool active, bool busy) const;
+  Q_INVOKABLE bool chipTakesTaps(bool active) const;
+  // The value a tap reports, or undefined when it reports nothing (`listening`: the view's change is answered).
+  Q_INVOKABLE QVariant toggleTap(bool value, bool listening) const;
+  Q_INVOKABLE bool toggleTakesTaps(bool listening) const { return toggleTap(false, listening).isValid(); }
   // "dot", "icon" or "".
   Q_INVOKABLE QString pillLead(bool dot, const QString& icon) const;
   // {border, radius, padding}.

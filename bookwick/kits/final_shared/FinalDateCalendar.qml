@@ -49,7 +49,8 @@ Column {
                 objectName: "final-date-year-list"
                 width: Math.max(96, implicitContentWidth)
                 model: calendar.pickerState.lastYear - calendar.pickerState.firstYear + 1
-                textOf: (i) => String(calendar.pickerState.firstYear + i)
+                numbered: true
+                numberFrom: calendar.pickerState.firstYear
                 currentIndex: calendar.pickerState.calendarYear - calendar.pickerState.firstYear
                 onActivated: (index) => calendar.pickerState.chooseYear(calendar.pickerState.firstYear + index)
             }

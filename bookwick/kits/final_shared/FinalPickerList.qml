@@ -6,14 +6,15 @@ import Velmora.Report
 import Velmora.Final.Shared
 
 // A drop-down list of the calendar (months, years), drawn in the picker's palette.
-//   model (a list of texts, or a count with textOf(index) giving each text), currentIndex, activated(index).
+//   model (a list of texts, or a count of numbers from numberFrom when numbered), currentIndex, activated(index).
 ComboBox {
     id: list
-    property var textOf: (i) => String(list.model[i])
+    property bool numbered: false
+    property int numberFrom: 0
     readonly property var style: OnbPalette.plain(OnbPalette.context, 14, 600, FinalPickerLook.ink)
-    implicitHeight: Math.max(40, label.implicitHeight + 16)
+    implicitHeight: Math.max(40, contentItem.implicitHeight + 16)
     font: style.font
-    displayText: currentIndex >= 0 ? textOf(currentIndex) : ""
+    displayText: currentIndex >= 0 ? textAt(currentIndex) : ""
     Accessible.name: displayText
 
     background: Rectangle {
@@ -22,8 +23,11 @@ ComboBox {
         border.width: list.visualFocus ? 2 : 1
         border.color: list.visualFocus ? FinalPickerLook.accent : FinalPickerLook.border
     }
+    function textAt(i) {
+        return numbered ? String(numberFrom + i) : String(list.model[i])
+    }
+
     contentItem: VText {
-        id: label
         leftPadding: 10
         rightPadding: list.indicator.width + 6
         verticalAlignment: Text.AlignVCenter
@@ -45,7 +49,7 @@ ComboBox {
         width: ListView.view ? ListView.view.width : list.width
         highlighted: list.highlightedIndex === index
         contentItem: VText {
-            text: list.textOf(entry.index)
+            text: list.textAt(entry.index)
             font: list.style.font
             color: entry.index === list.currentIndex ? FinalPickerLook.accent : FinalPickerLook.ink
         }

@@ -53,7 +53,9 @@ Item {
         edgeColor: OnbPalette.border
         dragHandle: true
         maxHeightRatio: 1
-        contentItem: Flickable {
+        // Made with the sheet (not deferred), so its parts may have ids.
+        contentItem: sheet.bodyItem
+        readonly property Item bodyItem: Flickable {
             implicitHeight: body.implicitHeight + 32
             contentHeight: body.implicitHeight + 32
             clip: true

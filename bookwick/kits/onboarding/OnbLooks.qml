@@ -149,6 +149,48 @@ QtObject {
         icon: Component { AuthProviderMark { property string name; provider: name } }
     }
 
+    // The phone pages' sign-in provider button: full width, a white pill 54 high (phoneSocialCompact: 44, under
+    // a MobCompact) with a 1.5 border; the provider's mark (an icon component, any item in an 18 slot) before the
+    // label (iconName "google" or "apple", or an icon of the call site's), a muted spinner in its place while busy; without taps only the mark and label fade.
+    readonly property VButtonLook phoneSocial: PhoneSocialLook { compact: false }
+    readonly property VButtonLook phoneSocialCompact: PhoneSocialLook { compact: true }
+    component PhoneSocialLook: VButtonLook {
+        property bool compact: false
+        readonly property var sizes: MobUi.sizes(compact)
+        font: Qt.font({ family: "Inter", pixelSize: Math.round(sizes.socialLabel * AppTypography.scale), weight: 600 })
+        color: Onb.ink
+        fill: Onb.surface
+        borderColor: Onb.border
+        borderWidth: 1.5
+        ink: Onb.ink
+        fillDuration: 200
+        pill: true
+        fillsWidth: true
+        minHeight: sizes.socialHeight
+        padding: 20
+        verticalPadding: 8
+        inactiveOpacity: 0.5
+        fadesContent: true
+        elide: Text.ElideRight
+        snugLabel: true
+        iconPlacement: Qt.AlignLeft
+        namelessIcon: true
+        iconSize: 18
+        iconGap: 11
+        spinnerColor: Onb.muted
+        // The provider's mark by the button's iconName; the apple is 20 square from the slot's corner.
+        icon: Component {
+            Item {
+                property string name
+                AuthProviderMark { provider: parent.name; width: provider === "apple" ? 20 : 18; height: width }
+            }
+        }
+        spinner: Component { WsSpinner { objectName: "mobSocialSpinner" } }
+        labelName: "mobSocialLabel"
+        tapName: "mobSocialButtonTap"
+        faceName: "mobSocialButtonFace"
+    }
+
     // The phone step's top bar: no fill and no line, padded 20 at both ends and 2 at the top; a round back
     // button (shown while the bar's backShown; a tap sends backTapped()), the title (14 semibold, one line)
     // after it and trailing items at the end. phoneBar draws in the set-up palette, themedPhoneBar in the

@@ -119,7 +119,9 @@ Column {
         y: parent ? parent.height - height : 0
         padding: 16
         background: Rectangle { color: OnbPalette.card; radius: 16 }
-        contentItem: Column {
+        // Made with the detail (not deferred), so its parts may have ids.
+        contentItem: detail.bodyItem
+        readonly property Item bodyItem: Column {
             id: detailColumn
             spacing: 12
             Rectangle { anchors.horizontalCenter: parent.horizontalCenter; width: 36; height: 4; radius: 2; color: OnbPalette.border }

@@ -20,7 +20,9 @@ BottomSheet {
     maxHeightRatio: 1
     onClosed: answered()
 
-    contentItem: Item {
+    // Made with the sheet (not deferred), so its parts may have ids.
+    contentItem: sheet.bodyItem
+    readonly property Item bodyItem: Item {
         implicitHeight: sheet.parent ? Math.round(sheet.parent.height * 0.8) : 400
 
         Column {

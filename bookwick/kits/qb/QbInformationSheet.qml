@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -21,15 +22,19 @@ BottomSheet {
     maxHeightRatio: 1
     onClosed: answered()
 
-    contentItem: ListView {
+    // Made with the sheet (not deferred), so its parts may have ids.
+    contentItem: sheet.bodyItem
+    readonly property Item bodyItem: ListView {
+        id: infoList
         objectName: "qbInformationList"
         implicitHeight: sheet.parent ? Math.round(sheet.parent.height * 0.8) : 400
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         topMargin: 16
         bottomMargin: 16
-        header: Item {
-            width: ListView.view.width
+        header: infoHead.component
+        ViewPart { id: infoHead; sourceComponent: Component { Item {
+            width: infoList.width
             height: headerRow.height
             InfoSheetHeader {
                 id: headerRow
@@ -45,7 +50,7 @@ BottomSheet {
                     wrapMode: Text.Wrap
                 }
             }
-        }
+        } } }
         model: sheet.paragraphs
         delegate: QbNote {
             objectName: "qbInformationParagraph"

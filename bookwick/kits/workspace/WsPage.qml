@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.WorkspaceKit
@@ -81,24 +82,36 @@ Rectangle {
         width: parent.width
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        header: Item {
-            width: flick.width
-            height: frame.height + 40
-            onHeightChanged: Qt.callLater(flick.holdTop)
-        }
+        header: listHead.component
         // The page opens at its top and stays there while the head, the body and the rows arrive: the list
         // keeps its rows in place and shifts its own contentY, which would slide the top out of sight. Only
         // the reader's scrolling (or scrollTo) lets go of the top.
         property bool keepTop: true
         onMovementStarted: keepTop = false
-        onOriginYChanged: Qt.callLater(holdTop)
+        onOriginYChanged: holdTopLater()
         onCountChanged: {
-            Qt.callLater(holdTop)
+            holdTopLater()
             if (currentIndex !== -1) currentIndex = -1
         }
         function holdTop() { if (keepTop) contentY = originY }
+        // Once the events in hand are done, however many asked (the tooling cannot tell Qt.callLater is a method).
+        function holdTopLater() { const later = Qt.callLater; later(flick.holdTop) }
         function scrollTo(y) { keepTop = false; contentY = y }
-        footer: Item { width: flick.width; height: after.height + 40 }
+        footer: listFoot.component
+    }
+    ViewPart {
+        id: listHead
+        sourceComponent: Component {
+            Item {
+                width: flick.width
+                height: frame.height + 40
+                onHeightChanged: flick.holdTopLater()
+            }
+        }
+    }
+    ViewPart {
+        id: listFoot
+        sourceComponent: Component { Item { width: flick.width; height: after.height + 40 } }
     }
 
     Column {

@@ -67,8 +67,8 @@ Item {
             property color ink: WsPaint.accentInk
             property color edge: AppColors.divider
             property bool outlined: true
-            property var onTap: null
-            readonly property bool active: typeof onTap === "function"
+            property bool active: false
+            signal tapped()
             implicitWidth: lineRow.implicitWidth + 2 * 16
             implicitHeight: Math.max(40, lineLabel.implicitHeight + 22)
             opacity: active ? 1 : 0.5
@@ -103,7 +103,7 @@ Item {
                 objectName: lineButton.objectName + "Tap"
                 radius: 11
                 enabled: lineButton.active
-                onClicked: lineButton.onTap()
+                onClicked: lineButton.tapped()
             }
         }
 
@@ -267,7 +267,8 @@ Item {
                         visible: viewState.saved.shown
                         label: "Continue to app"
                         icon: "login"
-                        onTap: viewState.busy ? null : function() { viewState.continueSaved() }
+                        active: !viewState.busy
+                        onTapped: viewState.continueSaved()
                     }
                     LineButton {
                         objectName: "signInAgainButton"
@@ -275,7 +276,8 @@ Item {
                         outlined: false
                         label: "Sign in again"
                         icon: "person"
-                        onTap: viewState.busy ? null : function() { viewState.signInAgain() }
+                        active: !viewState.busy
+                        onTapped: viewState.signInAgain()
                     }
                 }
             }
@@ -413,7 +415,8 @@ Item {
                             label: "Decline"
                             ink: AppColors.dangerFg
                             edge: AppColors.dangerBg
-                            onTap: viewState.busy ? null : function() { viewState.declineInvitation(invite.accountId) }
+                            active: !viewState.busy
+                            onTapped: viewState.declineInvitation(invite.accountId)
                         }
                         VButton {
                             id: acceptButton

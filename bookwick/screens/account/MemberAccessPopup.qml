@@ -18,7 +18,9 @@ Popup {
     anchors.centerIn: parent
     padding: 0
     background: null
-    contentItem: MemberAccessDialog { id: card }
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: MemberAccessDialog { id: card }
     Connections {
         target: card.dialogState
         function onClosed() { popup.close() }

@@ -31,7 +31,9 @@ Popup {
         }
     }
 
-    contentItem: WsDialog {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: WsDialog {
         id: card
         icon: popup.dialogState ? popup.dialogState.icon : ""
         title: popup.dialogState ? popup.dialogState.title : ""

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -28,6 +29,16 @@ Item {
         property var weights: []
         readonly property real unit: width / weights.reduce((a, b) => a + b, 0)
         function at(i) { return unit * weights[i] }
+    }
+    // The keyboard's ring on the current voucher row, over the row's cells.
+    component CurrentRing: Rectangle {
+        property bool current: false
+        z: 2
+        anchors.fill: parent
+        visible: current && AppFocus.fromKeyboard && vouchers.activeFocus
+        color: "transparent"
+        border.width: 2
+        border.color: AppColors.focusRing
     }
 
     ReportPage {
@@ -215,15 +226,6 @@ Item {
                 TapHandler { onTapped: (point) => vouchers.openAt(vouchers.itemAt(point.position.x + vouchers.contentX, point.position.y + vouchers.contentY)) }
                 activeFocusOnTab: count > 0
                 keyNavigationEnabled: true
-                highlightMoveDuration: 0
-                highlight: Rectangle {
-                    z: 2
-                    width: vouchers.width
-                    visible: AppFocus.fromKeyboard && vouchers.activeFocus
-                    color: "transparent"
-                    border.width: 2
-                    border.color: AppColors.focusRing
-                }
                 Keys.onPressed: (event) => {
                     if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
                         event.accepted = true
@@ -266,6 +268,7 @@ Item {
                     VText { x: 12 + vRow.unit * 11; width: vRow.unit * 2; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: vRow.credit; color: vRow.creditColor; font.pixelSize: 11 * screen.s; elide: Text.ElideLeft }
                     VText { objectName: "ledgerVoucherBalance"; x: 12 + vRow.unit * 13; width: vRow.unit * 2; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: vRow.balance; color: vRow.balanceColor; font.weight: Font.Bold; font.pixelSize: 11 * screen.s; elide: Text.ElideLeft }
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.divider }
+                    CurrentRing { current: vRow.ListView.isCurrentItem }
                     Accessible.role: Accessible.Button
                     Accessible.name: particulars
                     Accessible.onPressAction: viewState.openVoucher(position)
@@ -295,6 +298,7 @@ Item {
                     VText { x: 12; y: vouchers.phoneLineTwo; width: parent.width - 32 - stackedAmount.implicitWidth; text: pRow.typeLine; color: AppColors.mutedText; font.pixelSize: 11 * screen.s; elide: Text.ElideRight }
                     VText { id: stackedAmount; x: parent.width - 12 - implicitWidth; y: vouchers.phoneLineTwo; text: pRow.amount; color: pRow.amountColor; font.pixelSize: 11 * screen.s }
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.divider }
+                    CurrentRing { current: pRow.ListView.isCurrentItem }
                     Accessible.role: Accessible.Button
                     Accessible.name: particulars
                     Accessible.onPressAction: viewState.openVoucher(position)

@@ -51,7 +51,9 @@ BottomSheet {
         }
     }
 
-    contentItem: Flickable {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: Flickable {
         implicitHeight: Math.min(column.implicitHeight + 24, 560)
         contentHeight: column.implicitHeight + 24
         clip: true

@@ -12,7 +12,9 @@ BottomSheet {
     dragHandle: true
     readonly property real s: AppTypography.scale
 
-    contentItem: Flickable {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: Flickable {
         implicitHeight: Math.min(column.implicitHeight + 24, 520)
         contentHeight: column.implicitHeight + 24
         clip: true

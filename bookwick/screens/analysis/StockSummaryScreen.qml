@@ -354,7 +354,9 @@ Item {
         id: monthSheet
         objectName: "stockMonthSheet"
         dragHandle: true
-        contentItem: Flickable {
+        // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+        contentItem: contentBody
+        property Item contentBody: Flickable {
             implicitHeight: Math.min(sheetColumn.implicitHeight + 24, 520)
             contentHeight: sheetColumn.implicitHeight + 24
             clip: true

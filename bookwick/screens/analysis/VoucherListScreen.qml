@@ -285,7 +285,9 @@ Item {
         objectName: "voucherFilterSheet"
         dragHandle: true
         onAboutToShow: { minField.text = viewState.lowText; maxField.text = viewState.highText }
-        contentItem: Column {
+        // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+        contentItem: contentBody
+        property Item contentBody: Column {
             spacing: 12
             padding: 16
             VText { objectName: "voucherFilterTitle"; text: "Filter by amount"; font.pixelSize: 17 * screen.s; font.weight: Font.Bold }

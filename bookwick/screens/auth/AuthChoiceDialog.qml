@@ -27,7 +27,9 @@ Popup {
     background: null
     onClosed: answered(chosen)
 
-    contentItem: WsDialog {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: WsDialog {
         id: card
         icon: popup.icon
         title: popup.title

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -477,7 +478,8 @@ Rectangle {
                                     background: company.chipFill
                                     foreground: company.chipInk
                                     dropdown: true
-                                    onTap: function() { viewState.pickType(company.guid) }
+                                    tapActive: true
+                                    onTapped: viewState.pickType(company.guid)
                                 }
                             }
                         }
@@ -509,7 +511,8 @@ Rectangle {
                                 title: name
                                 subtitle: meta
                                 isCurrent: current
-                                onTap: current ? null : function() { viewState.chooseWorkspace(accountId) }
+                                tapActive: !current
+                                onTapped: viewState.chooseWorkspace(accountId)
                             }
                         }
                     }

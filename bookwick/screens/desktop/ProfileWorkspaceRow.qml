@@ -5,14 +5,15 @@ import Velmora.DesktopWidgets
 
 // One of the user's workspaces: a briefcase chip, the name over its books and role. The current one is
 // tinted blue with a "Current" badge and takes no taps; the others have a border and a chevron.
-//   title; subtitle; isCurrent; onTap (function or null).
+//   title; subtitle; isCurrent; tapActive (it takes taps, sending tapped()).
 Rectangle {
     id: row
     objectName: isCurrent ? "profileCurrentWorkspace" : "profileWorkspaceRow"
     property string title
     property string subtitle
     property bool isCurrent: false
-    property var onTap: null
+    property bool tapActive: false
+    signal tapped()
     readonly property real s: AppTypography.scale
     implicitHeight: Math.max(58, texts.implicitHeight + 20)
     radius: 12
@@ -84,9 +85,9 @@ Rectangle {
         objectName: "profileWorkspaceTap"
         anchors.fill: parent
         radius: row.radius
-        visible: row.onTap !== null
-        enabled: row.onTap !== null
+        visible: row.tapActive
+        enabled: row.tapActive
         Accessible.name: row.title
-        onClicked: row.onTap()
+        onClicked: row.tapped()
     }
 }

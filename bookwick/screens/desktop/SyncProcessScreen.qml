@@ -23,9 +23,11 @@ Rectangle {
     PageDialogHost { page: screen; screenState: viewState; questionView: "qrc:/Velmora/WorkspaceKit/WsConfirmDialog.qml" }
     Component.onCompleted: viewState.start()
 
-    // The sync runs, the clean-up and auto-sync: the section hands its parts, placed below with Loaders.
+    // The sync runs, the clean-up and auto-sync: the section hands its parts, placed below with loaders.
     SyncControlsSection { id: section }
-    readonly property var parts: section.parts
+    readonly property SyncControlsParts parts: section.parts
+    // A part that may have nothing to say takes no gap then.
+    function partShown(part) { return part !== null && part.shown }
 
     // The period of the synced company, given to its card's header only while there is one.
     property Item periodPillView: DPill {
@@ -61,7 +63,7 @@ Rectangle {
                 width: body.width
                 title: "Sync Process"
                 subtitle: "Pull your books from Tally on this PC and keep the cloud copy current."
-                trailing: Loader {
+                trailing: BoundLoader {
                     objectName: "setupGuidePillSlot"
                     sourceComponent: screen.parts.setupGuidePill
                 }
@@ -161,7 +163,7 @@ Rectangle {
                                     onClicked: viewState.openCompanyMenu()
                                 }
                             }
-                            Loader {
+                            BoundLoader {
                                 id: buttonsSlot
                                 objectName: "syncButtonsSlot"
                                 x: viewState.pickerBesideButtons ? pickerRow.width - width : 0
@@ -195,17 +197,17 @@ Rectangle {
                                 color: DesktopUi.muted
                             }
                         }
-                        Loader {
+                        BoundLoader {
                             objectName: "tallyStatusTagSlot"
                             property bool fillWidth: true
                             // Takes no gap in the card while it has nothing to say.
-                            visible: item !== null && item.shown
+                            visible: screen.partShown(item)
                             sourceComponent: screen.parts.tallyStatusTag
                         }
-                        Loader {
+                        BoundLoader {
                             objectName: "progressRowSlot"
                             property bool fillWidth: true
-                            visible: item !== null && item.shown
+                            visible: screen.partShown(item)
                             sourceComponent: screen.parts.progressRow
                         }
                     }
@@ -222,7 +224,8 @@ Rectangle {
                                 label: "Refresh"
                                 icon: "refresh"
                                 iconSize: 14
-                                onTap: function() { viewState.refreshHistory() }
+                                tapActive: true
+                                onTapped: viewState.refreshHistory()
                             }
                         }
                         DEmptyNote {
@@ -230,77 +233,7 @@ Rectangle {
                             visible: viewState.historyNote !== ""
                             text: viewState.historyNote
                         }
-                        Column {
-                            id: table
-                            objectName: "syncHistoryTable"
-                            property bool fillWidth: true
-                            visible: viewState.historyNote === ""
-                            onWidthChanged: viewState.historyWidth = width
-                            Component.onCompleted: viewState.historyWidth = width
-                            DTableHead {
-                                width: table.width
-                                columns: viewState.historyColumns
-                            }
-                            Repeater {
-                                // At most six runs, all in sight.
-                                model: viewState.historyRows
-                                delegate: DTableRow {
-                                    id: row
-                                    objectName: "syncHistoryRow"
-                                    required property string started
-                                    required property string company
-                                    required property string vouchers
-                                    required property string duration
-                                    required property string statusLabel
-                                    required property color statusFill
-                                    required property color statusInk
-                                    width: table.width
-                                    DCell {
-                                        objectName: "syncHistoryStarted"
-                                        cellWidth: viewState.historyStartedWidth
-                                        text: row.started
-                                        color: DesktopUi.text
-                                    }
-                                    DCell {
-                                        cellWidth: viewState.historyWide ? viewState.historyCompanyWidth : null
-                                        text: row.company
-                                        color: DesktopUi.muted
-                                    }
-                                    DCell {
-                                        visible: viewState.historyWide
-                                        cellWidth: viewState.historyWide ? 120 : 0
-                                        text: row.vouchers
-                                        align: Text.AlignRight
-                                        color: DesktopUi.text
-                                    }
-                                    DCell {
-                                        visible: viewState.historyWide
-                                        cellWidth: viewState.historyWide ? 150 : 0
-                                        text: row.duration
-                                        align: Text.AlignRight
-                                        color: DesktopUi.muted
-                                    }
-                                    Item {
-                                        id: statusCell
-                                        // Sized by the row as its DCells are.
-                                        property var cellWidth: viewState.historyWide ? null : 110
-                                        readonly property int position: Array.prototype.indexOf.call(parent.children, statusCell)
-                                        width: parent.shares !== undefined && position >= 0 ? (parent.shares[position] ?? 0) : implicitWidth
-                                        height: statusPill.implicitHeight
-                                        implicitHeight: statusPill.implicitHeight
-                                        DPill {
-                                            id: statusPill
-                                            objectName: "syncHistoryStatus"
-                                            anchors.right: parent.right
-                                            label: row.statusLabel
-                                            background: row.statusFill
-                                            foreground: row.statusInk
-                                            fontSize: 11.5
-                                        }
-                                    }
-                                }
-                            }
-                        }
+                        SyncHistoryTable { screenState: viewState }
                     }
                 }
 
@@ -332,7 +265,8 @@ Rectangle {
                                     subtitle: fetchParts.parts && fetchParts.parts.tallyRestriction ? fetchParts.parts.tallyRestriction : "Read the company list open in Tally on this PC"
                                     busy: !!fetchParts.parts && fetchParts.parts.tallyBusy
                                     chevron: !(fetchParts.parts && fetchParts.parts.tallyBusy)
-                                    onTap: fetchParts.parts && !fetchParts.parts.tallyBusy && !fetchParts.parts.cloudBusy ? function() { fetchParts.parts.fetchFromTally() } : null
+                                    tapActive: fetchParts.parts && !fetchParts.parts.tallyBusy && !fetchParts.parts.cloudBusy
+                                    onTapped: fetchParts.parts.fetchFromTally()
                                 }
                                 DActionRow {
                                     objectName: "fetchFromCloudRow"
@@ -345,7 +279,8 @@ Rectangle {
                                     subtitle: "Books your team has already uploaded"
                                     busy: !!fetchParts.parts && fetchParts.parts.cloudBusy
                                     chevron: !(fetchParts.parts && fetchParts.parts.cloudBusy)
-                                    onTap: fetchParts.parts && !fetchParts.parts.tallyBusy && !fetchParts.parts.cloudBusy ? function() { fetchParts.parts.fetchFromCloud() } : null
+                                    tapActive: fetchParts.parts && !fetchParts.parts.tallyBusy && !fetchParts.parts.cloudBusy
+                                    onTapped: fetchParts.parts.fetchFromCloud()
                                 }
                             }
                         }
@@ -361,7 +296,8 @@ Rectangle {
                         title: "Pending Vouchers"
                         subtitle: "Fetch mobile vouchers and write them into Tally"
                         chevron: true
-                        onTap: function() { viewState.openPendingVouchers() }
+                        tapActive: true
+                        onTapped: viewState.openPendingVouchers()
                     }
 
                     DCard {
@@ -398,7 +334,8 @@ Rectangle {
                                 anchors.right: parent.right
                                 anchors.verticalCenter: parent.verticalCenter
                                 value: screen.parts.autoSyncOn
-                                onChanged: screen.parts.onAutoSyncToggle
+                                changeActive: screen.parts.autoSyncToggleActive
+                                onToggled: (on) => screen.parts.toggleAutoSync(on)
                             }
                         }
                         DDivider {}
@@ -425,8 +362,8 @@ Rectangle {
                                     readonly property bool current: model.minutes === screen.parts.autoSyncMinutes
                                     background: current ? DesktopUi.accent : null
                                     foreground: current ? "white" : null
-                                    onTap: screen.parts.onAutoSyncInterval
-                                           ? function() { screen.parts.onAutoSyncInterval(model.minutes) } : null
+                                    tapActive: screen.parts.autoSyncIntervalActive
+                                    onTapped: screen.parts.changeAutoSyncInterval(model.minutes)
                                 }
                             }
                         }
@@ -454,7 +391,7 @@ Rectangle {
                         width: right.width
                         borderColor: AppColors.dangerBg
                         DSectionLabel { text: "DATA CONTROLS" }
-                        Loader {
+                        BoundLoader {
                             objectName: "cleanUpCardSlot"
                             property bool fillWidth: true
                             sourceComponent: screen.parts.cleanUpCard
@@ -468,7 +405,8 @@ Rectangle {
                             title: "Delete Data from Cloud"
                             subtitle: "Removes this company's uploaded books"
                             busy: viewState.deleting
-                            onTap: function() { viewState.deleteCloudData() }
+                            tapActive: true
+                            onTapped: viewState.deleteCloudData()
                         }
                     }
                 }

@@ -112,7 +112,7 @@ Item {
                         visible: frame.appBar.yearsShown
                         enabled: frame.appBar.yearsEnabled
                         model: frame.years
-                        currentIndex: frame.years.indexOf(frame.fy)
+                        currentIndex: Array.from(frame.years).indexOf(frame.fy)
                         onActivated: (index) => frame.chooseYear(textAt(index))
                     }
                     Item {

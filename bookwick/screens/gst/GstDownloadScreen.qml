@@ -58,7 +58,8 @@ GstThemed {
             text: viewState.centeredText
             detail: viewState.centeredDetail
             buttonLabel: viewState.centeredButton
-            onButton: function() { viewState.tryAgain() }
+            buttonActive: true
+            onButtonTapped: viewState.tryAgain()
         }
 
         GstHubCentered {
@@ -70,7 +71,8 @@ GstThemed {
             title: viewState.centeredTitle
             text: viewState.centeredText
             buttonLabel: viewState.centeredButton
-            onButton: function() { viewState.addCompany() }
+            buttonActive: true
+            onButtonTapped: viewState.addCompany()
             // An add whose company list could not be read says so here too.
             GstHubErrorNote {
                 objectName: "gstHubNoCompanyError"

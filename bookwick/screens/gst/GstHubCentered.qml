@@ -14,7 +14,8 @@ Item {
     property string title
     property string text
     property string buttonLabel
-    property var onButton: null
+    property bool buttonActive: false
+    signal buttonTapped()
     property string detail
     // Anything else under the button (the error box).
     default property alias extra: extras.data
@@ -68,8 +69,8 @@ Item {
                 look: DLooks.primary
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: page.buttonLabel
-                active: typeof page.onButton === "function"
-                onTapped: page.onButton()
+                active: page.buttonActive
+                onTapped: page.buttonTapped()
             }
             Column {
                 id: extras

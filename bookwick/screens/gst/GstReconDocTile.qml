@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.WorkspaceKit
@@ -113,7 +114,7 @@ Item {
         }
 
         // The detail, made only while the tile is open.
-        Loader {
+        BoundLoader {
             width: parent.width
             active: tile.detail !== null && tile.detail !== undefined
             visible: active

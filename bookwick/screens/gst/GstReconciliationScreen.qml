@@ -9,6 +9,8 @@ import Velmora.Gst
 // the comparison (the band, the headline, the controls and the documents, grouped or flat) with its footer.
 Item {
     id: screen
+    // Qt.callLater, called through a plain reference: the tooling takes it for a value, not a method.
+    function afterEvents(f) { const later = Qt.callLater; later(f) }
     objectName: "gstReconciliationScreen"
     property alias screenState: viewState
     property string companyId: ""
@@ -183,7 +185,7 @@ Item {
                     sourceComponent: Component {
                         Column {
                             width: list.width
-                            onHeightChanged: Qt.callLater(list.toTop)
+                            onHeightChanged: screen.afterEvents(list.toTop)
                             spacing: 14
                             topPadding: 16
                             bottomPadding: 12
@@ -572,7 +574,9 @@ Item {
                             width: yearBox.width
                             padding: 4
                             background: Rectangle { radius: 10; color: GstTheme.surface; border.width: 1; border.color: GstTheme.line }
-                            contentItem: Column {
+                            // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+                            contentItem: contentBody
+                            property Item contentBody: Column {
                                 Repeater {
                                     // A handful of years.
                                     model: viewState.yearOptions
@@ -600,7 +604,7 @@ Item {
                                         TapHandler {
                                             onTapped: {
                                                 const value = rectangleDelegate2.value
-                                                Qt.callLater(() => {
+                                                screen.afterEvents(() => {
                                                     yearMenu.close()
                                                     viewState.pickYear(value)
                                                 })

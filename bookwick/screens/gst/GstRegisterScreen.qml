@@ -312,7 +312,8 @@ GstThemed {
                 objectName: "gstRegisterSupplierChip"
                 visible: viewState.supplierChip !== ""
                 label: viewState.supplierChip + "   ✕"
-                onTap: function() { viewState.removeSupplier() }
+                tapActive: true
+                onTapped: viewState.removeSupplier()
             }
 
             Flickable {
@@ -347,7 +348,8 @@ GstThemed {
                                     label: modelData.label
                                     background: modelData.selected ? GstTheme.faded(GstTheme.chosen, 0.16) : GstTheme.neutralFill
                                     foreground: modelData.selected ? GstTheme.accent : GstTheme.strongText
-                                    onTap: function() { viewState.setFilter(chipGroup.filter, modelData.value) }
+                                    tapActive: true
+                                    onTapped: viewState.setFilter(chipGroup.filter, modelData.value)
                                 }
                             }
                         }
@@ -490,7 +492,7 @@ GstThemed {
             anchors.verticalCenter: parent.verticalCenter
             width: body.inner - (more.visible ? more.width + 16 : 0)
             elide: Text.ElideRight
-            text: [viewState.footerCount, viewState.footerDuplicates, viewState.footerFiltered].filter(t => t !== "").join("  ")
+            text: Array.from([viewState.footerCount, viewState.footerDuplicates, viewState.footerFiltered]).filter(t => t !== "").join("  ")
             color: GstTheme.mutedText
             font.pixelSize: 13 * screen.s
         }

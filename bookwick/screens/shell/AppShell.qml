@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Velmora
@@ -198,7 +199,7 @@ Rectangle {
             width: parent.width
         }
         // A member who may move books but not read them sees this in place of the tabs.
-        Loader {
+        BoundLoader {
             objectName: "syncOnlyPhone"
             anchors.top: phoneStrip.bottom
             anchors.left: parent.left
@@ -237,7 +238,7 @@ Rectangle {
             anchors.bottom: parent.bottom
             width: parent.width
             height: implicitHeight
-            tabs: viewState.isMobile ? viewState.tabLabels.map(label => ({ "label": label, "objectName": "phoneTab_" + label })) : []
+            tabs: viewState.isMobile ? Array.from(viewState.tabLabels, label => ({ "label": label, "objectName": "phoneTab_" + label })) : []
             currentIndex: viewState.currentTab
             hasAskButton: viewState.showAskButton
             onTabTapped: (index) => viewState.onBottomNavTapped(index)

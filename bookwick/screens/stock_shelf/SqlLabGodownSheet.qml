@@ -17,7 +17,9 @@ BottomSheet {
     edgeColor: SqlLabLook.line
     dragHandle: true
 
-    contentItem: ListView {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: ListView {
         id: list
         implicitHeight: contentHeight
         clip: true

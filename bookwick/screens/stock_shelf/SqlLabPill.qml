@@ -2,8 +2,8 @@ import QtQuick
 import Velmora
 import Velmora.SqlLab
 
-// A pill of the stock shelf: a caption, a value and an icon glyph; a tap calls onTap unless `busy`.
-//   caption, value, glyph, accessibleName, busy, onTap (a function or null).
+// A pill of the stock shelf: a caption, a value and an icon glyph; a tap sends tapped() unless `busy`.
+//   caption, value, glyph, accessibleName, busy, tapped().
 Rectangle {
     id: pill
     property string caption: ""
@@ -11,7 +11,7 @@ Rectangle {
     property string glyph: ""
     property string accessibleName: ""
     property bool busy: false
-    property var onTap: null
+    signal tapped()
     readonly property real s: AppTypography.scale
     implicitHeight: Math.max(40, Math.max(captionText.implicitHeight, valueText.implicitHeight) + 14)
     implicitWidth: captionText.implicitWidth + valueText.implicitWidth + glyphText.implicitWidth + 40
@@ -59,6 +59,6 @@ Rectangle {
     VFocusRing { }
     TapHandler {
         id: tap
-        onTapped: if (!pill.busy && pill.onTap) pill.onTap()
+        onTapped: if (!pill.busy) pill.tapped()
     }
 }

@@ -5,12 +5,12 @@ import Velmora.SqlLab
 
 // The shelf's sort bar: four equal segments in the state's order; "Most moving" and "Recent" are not
 // offered and show the not-available mark under their label.
-//   segments (the state's sortSegments model), onChoose(sort) (a function or null).
+//   segments (the state's sortSegments model), chosen(sort): an offered segment was picked.
 Rectangle {
     id: bar
     objectName: "sqlLabStockSortBar"
     property var segments: null
-    property var onChoose: null
+    signal chosen(int sort)
     readonly property real s: AppTypography.scale
     implicitHeight: Math.max(40, cells.implicitHeight + 2)
     radius: 10
@@ -54,7 +54,7 @@ Rectangle {
                 enabled: model.offered
                 Keys.onSpacePressed: cell.choose()
                 Keys.onReturnPressed: cell.choose()
-                function choose() { if (model.offered && bar.onChoose) bar.onChoose(model.sort) }
+                function choose() { if (model.offered) bar.chosen(model.sort) }
                 Rectangle {
                     visible: cell.index < bar.segments.count - 1
                     anchors.right: parent.right

@@ -6,7 +6,7 @@ import Velmora.SqlLab
 // One item of the shelf inside the rows' card: the name (a link), the kind and group, quantity in hand and
 // value at cost, then average cost, last buy and last sale. Everything shown comes from its properties, so
 // a reused delegate inherits nothing.
-//   the row's values (see SqlLabStockRow in stock_screen.h), asOnLine, last, onOpen (a function or null).
+//   the row's values (see SqlLabStockRow in stock_screen.h), asOnLine, last, openRequested() (the name was tapped).
 Item {
     id: row
     property string name: ""
@@ -22,7 +22,7 @@ Item {
     property string notes: ""
     property string asOnLine: ""
     property bool last: false
-    property var onOpen: null
+    signal openRequested()
     readonly property real s: AppTypography.scale
     implicitHeight: body.implicitHeight + 28
 
@@ -46,9 +46,9 @@ Item {
             activeFocusOnTab: row.named
             Accessible.role: row.named ? Accessible.Link : Accessible.StaticText
             Accessible.name: row.accessibleName
-            Keys.onSpacePressed: if (row.onOpen) row.onOpen()
-            Keys.onReturnPressed: if (row.onOpen) row.onOpen()
-            TapHandler { enabled: row.named; onTapped: if (row.onOpen) row.onOpen() }
+            Keys.onSpacePressed: row.openRequested()
+            Keys.onReturnPressed: row.openRequested()
+            TapHandler { enabled: row.named; onTapped: row.openRequested() }
         }
         VText {
             width: parent.width

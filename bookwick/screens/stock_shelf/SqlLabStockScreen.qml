@@ -9,6 +9,8 @@ import Velmora.SqlLab
 // rows, the caption and footnote below.
 Item {
     id: screen
+    // The input method's type is not known to the tooling, so it is handed in as a plain object.
+    function hideKeyboard(input) { input.hide() }
     objectName: "sqlLabStockScreen"
     property string companyGuid: ""
     property string asOnDate: ""
@@ -39,7 +41,7 @@ Item {
             reuseItems: true
             model: viewState.rows
             boundsBehavior: Flickable.StopAtBounds
-            onMovementStarted: Qt.inputMethod.hide()
+            onMovementStarted: screen.hideKeyboard(Qt.inputMethod)
 
             ViewPart {
                 id: listHead
@@ -169,7 +171,7 @@ Item {
                                     glyph: "▦"
                                     accessibleName: viewState.datePillLabel
                                     busy: viewState.loading
-                                    onTap: () => viewState.chooseDate()
+                                    onTapped: viewState.chooseDate()
                                 }
                                 SqlLabPill {
                                     objectName: "sqlLabStockGodownPill"
@@ -180,14 +182,14 @@ Item {
                                     glyph: "▾"
                                     accessibleName: viewState.godownPillLabel
                                     busy: viewState.loading
-                                    onTap: () => viewState.chooseGodown()
+                                    onTapped: viewState.chooseGodown()
                                 }
                             }
 
                             SqlLabSortBar {
                                 width: parent.width
                                 segments: viewState.sortSegments
-                                onChoose: (sort) => viewState.chooseSort(sort)
+                                onChosen: (sort) => viewState.chooseSort(sort)
                             }
 
                             Item {
@@ -323,7 +325,7 @@ Item {
                     notes: slot.notes
                     asOnLine: viewState.asOnLine
                     last: slot.index === list.count - 1
-                    onOpen: () => viewState.openRow(slot.index)
+                    onOpenRequested: viewState.openRow(slot.index)
                 }
             }
 

@@ -29,7 +29,7 @@ Rectangle {
             width: parent.width
             DCardHeader {
                 title: "ACTIVE COMPANY"
-                trailing: DChip { label: "Sahyadri Trading"; icon: "building"; dropdown: true; onTap: function() {} }
+                trailing: DChip { label: "Sahyadri Trading"; icon: "building"; dropdown: true; tapActive: true }
             }
             DStatRow { icon: "clock"; label: "Last sync"; value: "Today, 10:42 — 18,204 vouchers" }
             DStatRow { icon: "building"; label: "Company"; value: "Sahyadri Trading and Distribution Company of Western Maharashtra Private Limited" }
@@ -53,19 +53,19 @@ Rectangle {
         DCard {
             width: parent.width
             gap: 14
-            DCardHeader { title: "AUTO SYNC"; trailing: DToggle { value: true; onChanged: function(v) {} } }
+            DCardHeader { title: "AUTO SYNC"; trailing: DToggle { value: true; changeActive: true } }
             Row {
                 spacing: 10
-                DToggle { value: false; onChanged: function(v) {} }
+                DToggle { value: false; changeActive: true }
                 VText { text: "Off, and locked for a viewer"; color: DesktopUi.muted; font.pixelSize: 13 * AppTypography.scale }
                 DToggle { value: true }
             }
             Flow {
                 width: parent.width
                 spacing: 6
-                DChip { label: "5 min"; onTap: function() {} }
-                DChip { label: "10 min"; background: AppColors.iconBgBlue; foreground: AppColors.brandInk; weight: Font.Bold; onTap: function() {} }
-                DChip { label: "30 min"; onTap: function() {} }
+                DChip { label: "5 min"; tapActive: true }
+                DChip { label: "10 min"; background: AppColors.iconBgBlue; foreground: AppColors.brandInk; weight: Font.Bold; tapActive: true }
+                DChip { label: "30 min"; tapActive: true }
                 DChip { label: "1 hour" }
             }
             DDivider {}
@@ -90,11 +90,11 @@ Rectangle {
             DSectionLabel { text: "DATA CONTROLS" }
             DActionRow {
                 icon: "trash"; title: "Clean up deleted vouchers"; subtitle: "Remove from the cloud what was deleted in Tally"
-                tint: AppColors.iconBgAmber; accent: AppColors.warningInk; onTap: function() {}; chevron: true; bordered: true
+                tint: AppColors.iconBgAmber; accent: AppColors.warningInk; tapActive: true; chevron: true; bordered: true
             }
             DActionRow {
                 icon: "refresh"; title: "Checking Tally"; subtitle: "Reading the companies open in Tally"
-                tint: AppColors.iconBgBlue; accent: AppColors.brandInk; onTap: function() {}; busy: true; bordered: true
+                tint: AppColors.iconBgBlue; accent: AppColors.brandInk; tapActive: true; busy: true; bordered: true
             }
             Row {
                 spacing: 8
@@ -102,12 +102,12 @@ Rectangle {
                 DIconChip { icon: "check"; background: AppColors.iconBgGreen; iconColor: AppColors.successFg }
                 DIconChip { icon: "warning"; background: AppColors.iconBgRed; iconColor: AppColors.dangerFg }
             }
-            DTextLink { label: "Open the set-up guide"; icon: "arrow-forward"; onTap: function() {} }
+            DTextLink { label: "Open the set-up guide"; icon: "arrow-forward"; tapActive: true }
         }
         DCard {
             width: parent.width
             gap: 0
-            DCardHeader { title: "SYNC HISTORY"; trailing: DTextLink { label: "All"; onTap: function() {} } }
+            DCardHeader { title: "SYNC HISTORY"; trailing: DTextLink { label: "All"; tapActive: true } }
             Item { width: 1; height: 10 }
             DTableHead {
                 columns: ListModel {

@@ -67,11 +67,18 @@ TEST(DesktopKitRulesTest, OnlyAFunctionCountsAsAnAction) {
                                QVariant(QStringLiteral("tap")), QVariant::fromValue(js.evaluate("({})"))}) {
     SCOPED_TRACE(none.typeName() ? none.typeName() : "invalid");
     EXPECT_FALSE(ui.primaryButton(none, false).value("takesTaps").toBool());
-    EXPECT_FALSE(ui.chipTakesTaps(none));
-    EXPECT_FALSE(ui.toggleTap(true, none).isValid());
   }
   EXPECT_TRUE(ui.primaryButton(fn, false).value("takesTaps").toBool());
-  EXPECT_EQ(ui.toggleTap(true, fn), QVariant(false));
+}
+
+// A switch that is answered reports the flip to the view; one that is not reports nothing and takes no taps.
+TEST(DesktopKitRulesTest, ASwitchReportsTheFlipOnlyWhileAnswered) {
+  DesktopUi ui;
+  EXPECT_EQ(ui.toggleTap(true, true), QVariant(false));
+  EXPECT_EQ(ui.toggleTap(false, true), QVariant(true));
+  EXPECT_FALSE(ui.toggleTap(true, false).isValid());
+  EXPECT_TRUE(ui.toggleTakesTaps(true));
+  EXPECT_FALSE(ui.toggleTakesTaps(false));
 }
 
 TEST(DesktopKitRulesTest, APillWithADotShowsNoIcon) {

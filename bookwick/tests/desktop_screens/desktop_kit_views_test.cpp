@@ -171,8 +171,8 @@ TEST(DesktopKitViewsTest, ASwitchReportsTheNegationAndMovesOnlyWhenTheCallerSays
   ASSERT_TRUE(k.load(uR"(
     Column {
       x: 20; y: 20; spacing: 12
-      DToggle { objectName: "on"; value: true; onChanged: host.report }
-      DToggle { objectName: "off"; value: false; onChanged: host.report }
+      DToggle { objectName: "on"; value: true; changeActive: true; onToggled: (v) => host.report(v) }
+      DToggle { objectName: "off"; value: false; changeActive: true; onToggled: (v) => host.report(v) }
       DToggle { objectName: "mute"; value: true }
     })"_s));
   auto* on = k.item(u"on"_s);
@@ -224,11 +224,11 @@ TEST(DesktopKitViewsTest, ActionRowsChipsAndLinksTakeTapsOnlyWithAnActionAndNotW
   ASSERT_TRUE(k.load(uR"(
     Column {
       x: 20; y: 20; width: 500; spacing: 8
-      DActionRow { objectName: "row"; width: 500; icon: "refresh"; title: "Clean up"; subtitle: "Remove vouchers deleted in Tally"; tint: AppColors.iconBgBlue; accent: AppColors.brandInk; onTap: host.tap; chevron: true; bordered: true }
-      DActionRow { objectName: "busyRow"; width: 500; icon: "refresh"; title: "Clean up"; subtitle: "Working"; tint: AppColors.iconBgBlue; accent: AppColors.brandInk; onTap: host.tap; busy: true }
+      DActionRow { objectName: "row"; width: 500; icon: "refresh"; title: "Clean up"; subtitle: "Remove vouchers deleted in Tally"; tint: AppColors.iconBgBlue; accent: AppColors.brandInk; tapActive: true; onTapped: host.tap(); chevron: true; bordered: true }
+      DActionRow { objectName: "busyRow"; width: 500; icon: "refresh"; title: "Clean up"; subtitle: "Working"; tint: AppColors.iconBgBlue; accent: AppColors.brandInk; tapActive: true; onTapped: host.tap(); busy: true }
       DChip { objectName: "plainChip"; label: "5 min" }
-      DChip { objectName: "liveChip"; label: "10 min"; dropdown: true; onTap: host.tap }
-      DTextLink { objectName: "link"; label: "Open set-up guide"; onTap: host.tap }
+      DChip { objectName: "liveChip"; label: "10 min"; dropdown: true; tapActive: true; onTapped: host.tap() }
+      DTextLink { objectName: "link"; label: "Open set-up guide"; tapActive: true; onTapped: host.tap() }
     })"_s));
   auto* row = k.item(u"row"_s);
   EXPECT_EQ(KitHost::one(row, u"dActionRowFace"_s)->property("radius").toDouble(), 12);

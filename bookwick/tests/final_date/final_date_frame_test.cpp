@@ -374,6 +374,7 @@ TEST_F(PickerFrame, ThePagesInEveryLook) {
         // The From field's calendar button shows its month: the range banded, the days after the limit refused.
         tap(u"final-date-from-calendar"_s);
         EXPECT_EQ(pickerState()->calendarMonth(), 4);
+        EXPECT_EQ(one(u"final-date-year-list"_s)->property("displayText").toString(), u"2026"_s);
         QQuickItem* refused = one(u"final-date-day-20260416"_s);
         ASSERT_NE(refused, nullptr);
         tapItem(refused);

@@ -13,6 +13,7 @@
 #include <QJSValue>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 void PrintTo(const BvpPhonePillData& p, std::ostream* os) {
@@ -221,13 +222,13 @@ TEST_F(KitViews, RowCardsDrawTheirTextsAndAnswerTapAndLongPress) {
   EXPECT_EQ(host.named(host.named(rows[0], "bvp-phone-row-portal"), "bvp-phone-amount-value")
                 ->property("horizontalAlignment").toInt(), int(Qt::AlignRight));
 
-  // A tap calls onTap, a long press onLongPress; a card without them does nothing.
-  QJSValue counts = host.harness.engine().evaluate("({tap: 0, hold: 0})");
-  rows[0]->setProperty("onTap", QVariant::fromValue(host.harness.engine().evaluate("(function (c) { return function () { c.tap++ } })").call({counts})));
-  rows[0]->setProperty("onLongPress", QVariant::fromValue(host.harness.engine().evaluate("(function (c) { return function () { c.hold++ } })").call({counts})));
+  // A tap sends tapped(), a long press longPressed() and no tap.
+  QSignalSpy taps(rows[0], SIGNAL(tapped()));
+  QSignalSpy holds(rows[0], SIGNAL(longPressed()));
+  QSignalSpy otherTaps(rows[3], SIGNAL(tapped()));
   host.tap(rows[0]);
-  EXPECT_EQ(counts.property("tap").toInt(), 1);
-  EXPECT_EQ(counts.property("hold").toInt(), 0);
+  EXPECT_EQ(taps.count(), 1);
+  EXPECT_EQ(holds.count(), 0);
   const QPointF at = rows[0]->mapToScene(QPointF(rows[0]->width() / 2, rows[0]->height() / 2));
   QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(host.harness.window(), &press);
@@ -235,9 +236,11 @@ TEST_F(KitViews, RowCardsDrawTheirTextsAndAnswerTapAndLongPress) {
   QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(host.harness.window(), &release);
   host.harness.settleLayout();
-  EXPECT_EQ(counts.property("hold").toInt(), 1);
-  EXPECT_EQ(counts.property("tap").toInt(), 1);
+  EXPECT_EQ(holds.count(), 1);
+  EXPECT_EQ(taps.count(), 1);
   host.tap(rows[3]);
+  EXPECT_EQ(otherTaps.count(), 1);
+  EXPECT_EQ(taps.count(), 1);
   EXPECT_TRUE(host.harness.warnings().isEmpty()) << host.harness.warnings().join('\n').toStdString();
 }
 
@@ -257,12 +260,14 @@ TEST_F(KitViews, AmountAndFilterChip) {
   EXPECT_FALSE(host.named(longChip, "bvp-phone-filter-chip-icon")->isVisible());
   // A long label is cut inside the row instead of running past it.
   EXPECT_LE(longChip->width(), host.one("col")->width() + 0.5);
-  // A tap reaches onTap; without one, nothing happens and nothing warns.
-  QJSValue counts = host.harness.engine().evaluate("({tap: 0})");
-  active->setProperty("onTap", QVariant::fromValue(host.harness.engine().evaluate("(function (c) { return function () { c.tap++ } })").call({counts})));
+  // A tap on a chip taking taps sends tapped(); on one that does not, nothing happens and nothing warns.
+  active->setProperty("tapActive", true);
+  QSignalSpy activeTaps(active, SIGNAL(tapped()));
+  QSignalSpy idleTaps(idle, SIGNAL(tapped()));
   host.tap(active);
   host.tap(idle);
-  EXPECT_EQ(counts.property("tap").toInt(), 1);
+  EXPECT_EQ(activeTaps.count(), 1);
+  EXPECT_EQ(idleTaps.count(), 0);
   // The amount: both texts at the trailing edge when asked.
   auto* end = host.one("amountEnd");
   EXPECT_EQ(host.named(end, "bvp-phone-amount-label")->property("horizontalAlignment").toInt(), int(Qt::AlignRight));

@@ -711,8 +711,7 @@ TEST(PhoneReviewKit, ChoiceSheetAndStatusPanels) {
     QVariantMap props{{"sentence", c.sentence}, {"needsLedgerAnswers", c.needs}};
     QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/GstPhone/BvpPhoneRefusal.qml")), props, QSize(390, 844));
     ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
-    if (c.action) root->setProperty("onAnswerLedgers", QVariant::fromValue(h.engine().evaluate("(function () {})")));
-    root->setProperty("onRetry", QVariant::fromValue(h.engine().evaluate("(function () {})")));
+    root->setProperty("answerLedgersActive", c.action);
     h.settleLayout();
     QObject* body = root->findChild<QObject*>("bvp-phone-card-body");
     ASSERT_NE(body, nullptr);

@@ -1,3 +1,4 @@
+#include <QColor>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QQuickItem>
@@ -143,6 +144,30 @@ TEST(BoundLoader, AViewPartMakesABoundHeaderAndFooterAsWideAsTheList) {
   h.settle();
   EXPECT_DOUBLE_EQ(head->height(), 3 * oneLine);
   EXPECT_DOUBLE_EQ(first->mapToItem(head, QPointF(0, 0)).y(), head->height()) << "the rows move down with the header";
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// A file that binds its components hands them to the kit's frame and retry action: the page's bar and the
+// action's icon are made in that file's context, read its ids, and take the room a Loader would give them.
+TEST(BoundLoader, AReportPageBarAndARetryIconMayBeBoundToTheirFile) {
+  QmlHarness h;
+  QObject* host = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_KIT_TEST_DIR "/BoundPartsHost.qml")), {}, QSize(400, 300));
+  ASSERT_TRUE(host) << h.warnings().join('\n').toStdString();
+  h.settle();
+  auto* page = qobject_cast<QQuickItem*>(h.find(QStringLiteral("boundPage")));
+  auto* bar = qobject_cast<QQuickItem*>(h.find(QStringLiteral("boundBar")));
+  auto* icon = qobject_cast<QQuickItem*>(h.find(QStringLiteral("boundIcon")));
+  ASSERT_TRUE(page && bar && icon) << h.warnings().join('\n').toStdString();
+  EXPECT_EQ(bar->property("title").toString(), QStringLiteral("Cash book")) << "the bar reads its file";
+  EXPECT_EQ(bar->width(), 400) << "as wide as the page";
+  EXPECT_GT(bar->height(), 0);
+  EXPECT_EQ(page->property("bodyTop").toDouble(), bar->height()) << "the body starts under the bar";
+  EXPECT_EQ(icon->property("color").value<QColor>(), QColor("teal")) << "the icon reads its file";
+  EXPECT_EQ(icon->width(), 14);
+  EXPECT_EQ(icon->height(), 14);
+  host->setProperty("title", QStringLiteral("Bank book"));
+  h.settle();
+  EXPECT_EQ(bar->property("title").toString(), QStringLiteral("Bank book"));
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 

@@ -725,6 +725,69 @@ TEST(KitButtonTest, AnAccentScopeAndTheLabelsColourReachTheBoxInkAndSpinner) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
+// Without taps a look may fade the content alone and keep its box whole; it may show its own mark without an
+// icon name and colour the spinner apart from the label. Looks without those keep the whole-button fade, the
+// named icon and the label-coloured spinner.
+TEST(KitButtonTest, ALookFadesTheContentAloneShowsAMarkWithoutANameAndColoursItsSpinner) {
+  QmlHarness h;
+  QObject* host = h.load(fixture("VButtonFadeHost.qml"), {}, QSize(600, 400));
+  ASSERT_NE(host, nullptr);
+  h.settle();
+  const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name))); };
+  const auto inside = [](QQuickItem* root, const char* name) -> QQuickItem* {
+    QList<QQuickItem*> todo{root};
+    while (!todo.isEmpty()) {
+      QQuickItem* t = todo.takeFirst();
+      if (t->objectName() == QLatin1String(name)) return t;
+      todo.append(t->childItems());
+    }
+    return nullptr;
+  };
+  // The opacity an item is drawn at: its own and every parent's up to the host.
+  const auto drawnOpacity = [](QQuickItem* at) {
+    double o = 1;
+    for (; at; at = at->parentItem()) o *= at->opacity();
+    return o;
+  };
+  struct Case {
+    const char* button;
+    double face;
+    double label;
+    bool markShown;
+    const char* spinner;
+  } const cases[] = {
+      {"fadedOff", 1.0, 0.4, true, nullptr},
+      {"plainOff", 0.4, 0.4, false, nullptr},
+      {"fadedBusy", 1.0, 1.0, false, "#00aa00"},
+      {"plainBusy", 1.0, 1.0, false, "#111111"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    QQuickItem* button = item(c.button);
+    ASSERT_NE(button, nullptr);
+    QQuickItem* face = inside(button, "fadeFace");
+    QQuickItem* label = inside(button, "fadeLabel");
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_DOUBLE_EQ(drawnOpacity(face), c.face);
+    EXPECT_DOUBLE_EQ(drawnOpacity(label), c.label);
+    QQuickItem* mark = inside(button, "fadeMark");
+    EXPECT_EQ(mark != nullptr && mark->isVisible(), c.markShown);
+    if (c.markShown) {
+      EXPECT_EQ(mark->size(), QSizeF(18, 18));
+      EXPECT_DOUBLE_EQ(drawnOpacity(mark), c.label);
+      EXPECT_NEAR(label->mapToItem(button, QPointF(0, 0)).x() - mark->mapToItem(button, QPointF(0, 0)).x(), 18 + 11, 0.01);
+    }
+    QQuickItem* spinner = inside(button, "fadeSpinner");
+    if (c.spinner) {
+      ASSERT_NE(spinner, nullptr);
+      EXPECT_TRUE(spinner->isVisible());
+      EXPECT_EQ(spinner->property("color").value<QColor>(), QColor(c.spinner));
+    }
+  }
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 // A look may work the label's colour out from the fill, whichever fill the call site gives, and draw a glow
 // of its own under the box: handed the box, the corner and the button, below the box in the stacking order.
 TEST(KitButtonTest, TheLabelFollowsTheFillAndAGlowSitsUnderTheBox) {

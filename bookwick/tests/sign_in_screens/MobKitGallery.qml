@@ -9,6 +9,12 @@ Rectangle {
     color: Onb.page
     property var calls: []
     function record(what) { calls = calls.concat([what]) }
+    // A provider's mark for the sign-in buttons.
+    component Dot: Item {
+        objectName: "mobSocialLogo"
+        property color tint
+        Rectangle { anchors.fill: parent; radius: 9; color: parent.tint }
+    }
 
     Flickable {
         anchors.fill: parent
@@ -32,23 +38,27 @@ Rectangle {
             VButton { role: VButton.Primary; look: OnbLooks.phone; objectName: "button-none"; text: "Continue"; iconName: "arrow-forward"; active: false }
             VButton { role: VButton.Secondary; look: OnbLooks.phoneOutline; objectName: "outline-live"; text: "Use e-mail instead"; iconName: "mail"; onTapped: gallery.record("outline-live") }
             VButton { role: VButton.Secondary; look: OnbLooks.phoneOutline; objectName: "outline-none"; text: "Use e-mail instead"; iconName: "mail"; active: false }
-            MobSocialButton {
+            VButton {
                 objectName: "social-live"
-                label: "Continue with Google"
-                onTap: () => gallery.record("social-live")
-                logo: Rectangle { anchors.fill: parent; radius: 9; color: Onb.brand }
+                look: OnbLooks.phoneSocial
+                text: "Continue with Google"
+                icon: Component { Dot { tint: Onb.brand } }
+                onTapped: gallery.record("social-live")
             }
-            MobSocialButton {
+            VButton {
                 objectName: "social-busy"
-                label: "Continue with Google"
+                look: OnbLooks.phoneSocial
+                text: "Continue with Google"
                 busy: true
-                onTap: () => gallery.record("social-busy")
-                logo: Rectangle { anchors.fill: parent; radius: 9; color: Onb.brand }
+                icon: Component { Dot { tint: Onb.brand } }
+                onTapped: gallery.record("social-busy")
             }
-            MobSocialButton {
+            VButton {
                 objectName: "social-none"
-                label: "Continue with Apple"
-                logo: Rectangle { anchors.fill: parent; radius: 9; color: Onb.ink }
+                look: OnbLooks.phoneSocial
+                text: "Continue with Apple"
+                active: false
+                icon: Component { Dot { tint: Onb.ink } }
             }
             MobField {
                 objectName: "field-plain"
@@ -98,7 +108,13 @@ Rectangle {
                     spacing: 10
                     VButton { role: VButton.Primary; look: OnbLooks.phoneCompact; objectName: "compact-button"; text: "Compact"; onTapped: gallery.record("compact") }
                     VButton { role: VButton.Secondary; look: OnbLooks.phoneOutline; objectName: "compact-outline"; text: "Compact outline"; onTapped: {} }
-                    MobSocialButton { objectName: "compact-social"; label: "Google"; onTap: () => {} }
+                    VButton {
+                        look: OnbLooks.phoneSocialCompact
+                        objectName: "compact-social"
+                        text: "Google"
+                        icon: Component { Item {} }
+                        onTapped: {}
+                    }
                     MobField { objectName: "compact-field"; label: "Compact field"; icon: "mail" }
                 }
             }

@@ -60,7 +60,7 @@ Rectangle {
                         wrapMode: Text.Wrap
                     }
                 }
-                DToggle { id: toggle; anchors.right: parent.right; value: idleParts.autoSyncOn; onChanged: idleParts.onAutoSyncToggle }
+                DToggle { id: toggle; anchors.right: parent.right; value: idleParts.autoSyncOn; changeActive: idleParts.autoSyncToggleActive; onToggled: (on) => idleParts.toggleAutoSync(on) }
             }
             Flow {
                 width: parent.width
@@ -73,7 +73,8 @@ Rectangle {
                         label: modelData === 60 ? "1 hour" : modelData + " min"
                         background: modelData === idleParts.autoSyncMinutes ? DesktopUi.accent : null
                         foreground: modelData === idleParts.autoSyncMinutes ? "white" : null
-                        onTap: idleParts.onAutoSyncInterval ? function() { idleParts.onAutoSyncInterval(modelData) } : null
+                        tapActive: idleParts.autoSyncIntervalActive
+                        onTapped: idleParts.changeAutoSyncInterval(modelData)
                     }
                 }
             }

@@ -27,7 +27,9 @@ BottomSheet {
         sheet.close()
     }
 
-    contentItem: Flickable {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: Flickable {
         implicitHeight: body.implicitHeight
         contentHeight: body.implicitHeight
         clip: true

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Velmora
 
 // Slots side by side, each an equal share of the width: a slot's view is centred in its share, aligned at
 // the bottom, and shrinks (never grows) when it is wider than its share, so a long label never wraps.
@@ -32,7 +33,7 @@ Item {
             x: index * row.share
             width: row.share
             height: row.height
-            Loader {
+            BoundLoader {
                 id: loader
                 sourceComponent: row.delegate
                 width: item ? item.implicitWidth : 0

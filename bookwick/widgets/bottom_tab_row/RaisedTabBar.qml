@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.BottomTabRow
@@ -49,7 +50,7 @@ Item {
             height: implicitHeight
             model: TabBarLook.slotList(bar.tabs.length, bar.hasAskButton)
             delegate: Component {
-                Loader {
+                BoundLoader {
                     id: loaderDelegate
                     property var slotValue
                     readonly property int tabIndex: slotValue === undefined ? 0 : slotValue

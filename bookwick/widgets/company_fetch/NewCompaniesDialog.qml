@@ -26,7 +26,9 @@ Popup {
     background: null
     onClosed: answered(chosen)
 
-    contentItem: WsDialog {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: WsDialog {
         icon: "add-company"
         title: viewState.title
         message: "Pick one and run a full sync from Tally."

@@ -34,7 +34,9 @@ BottomSheet {
     }
 
     // Its own ground, so what it shows reads against the sheet's colour.
-    contentItem: Rectangle {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: Rectangle {
         id: frame
         implicitHeight: header.height + body.contentHeight + footer.height + 2
         radius: 18

@@ -24,7 +24,9 @@ BottomSheet {
     }
     Component.onCompleted: viewState.start()
 
-    contentItem: Flickable {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: Flickable {
         id: flick
         objectName: "demoPickerScroll"
         implicitHeight: body.implicitHeight + 24

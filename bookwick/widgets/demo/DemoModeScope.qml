@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Demo
@@ -21,7 +22,7 @@ Item {
         color: viewState.amberGround
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: viewState.amber }
         // Made only while the strip shows: the first screen waits for no chip it hides.
-        Loader {
+        BoundLoader {
             id: stripRow
             active: viewState.stripVisible
             x: 12

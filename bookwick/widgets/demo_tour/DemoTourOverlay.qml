@@ -9,6 +9,8 @@ import Velmora.DemoTour
 // arrow and Enter go on. Made by DemoTourHost, which gives `tour` its steps and waits for `closed`.
 FocusScope {
     id: overlay
+    // Qt.callLater, called through a plain reference: the tooling takes it for a value, not a method.
+    function afterEvents(f) { const later = Qt.callLater; later(f) }
     objectName: "demoTourOverlay"
     property QtObject context: null
     readonly property alias tour: tour
@@ -37,11 +39,11 @@ FocusScope {
 
     Component.onCompleted: {
         fadeIn.start()
-        Qt.callLater(overlay.measure)
+        overlay.afterEvents(overlay.measure)
     }
     function measure() { if (tour && overlay.parent) tour.measureFrom(overlay.mapToItem(null, 0, 0)) }
-    onWidthChanged: Qt.callLater(overlay.measure)
-    onHeightChanged: Qt.callLater(overlay.measure)
+    onWidthChanged: overlay.afterEvents(overlay.measure)
+    onHeightChanged: overlay.afterEvents(overlay.measure)
     // A target that moves, or goes, is followed.
     Timer { interval: 250; repeat: true; running: true; onTriggered: overlay.measure() }
 
@@ -86,7 +88,9 @@ FocusScope {
     }
 
     // The blur: the page behind drawn at a quarter of its size and stretched back, around the hole.
-    readonly property Item page: context ? context.blurSource : null
+    readonly property Item page: blurOf(context)
+    // The context is any tour context; the shell's host is the one with a page to blur.
+    function blurOf(c) { return c ? c.blurSource : null }
     Repeater {
         model: {
             const W = overlay.width, H = overlay.height

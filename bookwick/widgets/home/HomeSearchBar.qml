@@ -25,6 +25,9 @@ Item {
     implicitHeight: Math.max(40, content.implicitHeight + 16)
     implicitWidth: 320
 
+    // In the foreground (or on a platform that does not say); the tooling does not know Qt.application's state.
+    function resumedIn(app) { return app.state === Qt.ApplicationActive || app.state === undefined }
+
     HomeSearchBarState {
         id: barState
         companyGuid: bar.companyGuid
@@ -34,7 +37,7 @@ Item {
         examples: bar.examples
         hostOpens: bar.hostOpens
         reduceMotion: OnbMotion.animationsOff
-        resumed: Qt.application.state === Qt.ApplicationActive || Qt.application.state === undefined
+        resumed: bar.resumedIn(Qt.application)
         item: bar
         onOpenRequested: bar.opened()
     }

@@ -6,6 +6,8 @@ import Velmora.Home
 // The full-screen search layer over the home screen: first the words, then the search view for them.
 FocusScope {
     id: searchLayer
+    // Qt.callLater, called through a plain reference: the tooling takes it for a value, not a method.
+    function afterEvents(f) { const later = Qt.callLater; later(f) }
     objectName: "homeSearchLayer"
     property string companyGuid: ""
     property string companyName: ""
@@ -24,7 +26,7 @@ FocusScope {
     ShaderEffectSource {
         anchors.fill: parent
         visible: !layerState.searching && sourceItem !== null
-        sourceItem: { Navigator.depth; return Navigator.pageBelow(searchLayer) }
+        sourceItem: { Navigator.depth; return Navigator.pageBelow(searchLayer) as Item }
         textureSize: Qt.size(Math.max(1, Math.round(width / 14)), Math.max(1, Math.round(height / 14)))
         smooth: true
         live: true
@@ -145,5 +147,5 @@ FocusScope {
         }
     }
 
-    Component.onCompleted: Qt.callLater(() => { if (words) words.forceActiveFocus() })
+    Component.onCompleted: searchLayer.afterEvents(() => { if (words) words.forceActiveFocus() })
 }

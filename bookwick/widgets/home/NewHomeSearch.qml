@@ -10,6 +10,8 @@ import Velmora.Home
 //   companyGuid, companyName, fromDate, toDate: the books; initialQuery: words to search at once.
 FocusScope {
     id: view
+    // Qt.callLater, called through a plain reference: the tooling takes it for a value, not a method.
+    function afterEvents(f) { const later = Qt.callLater; later(f) }
     objectName: "newHomeSearch"
     property string companyGuid: ""
     property string companyName: ""
@@ -30,7 +32,7 @@ FocusScope {
         reduceMotion: OnbMotion.animationsOff
         textScale: view.s
         columnWidth: Math.max(0, list.width - 2 * view.pad - 44)
-        onFocusFieldRequested: Qt.callLater(() => { if (field && viewState.active) field.forceActiveFocus() })
+        onFocusFieldRequested: view.afterEvents(() => { if (field && viewState.active) field.forceActiveFocus() })
         onUnfocusFieldRequested: field.focus = false
         onFieldCleared: field.text = ""
     }
@@ -365,7 +367,7 @@ FocusScope {
     Component.onCompleted: {
         viewState.start(view.initialQuery)
         const words = view.initialQuery.trim()
-        if (words !== "") Qt.callLater(() => { if (!field) return; field.text = words; field.forceActiveFocus() })
+        if (words !== "") view.afterEvents(() => { if (!field) return; field.text = words; field.forceActiveFocus() })
     }
     Component.onDestruction: viewState.dispose()
 }

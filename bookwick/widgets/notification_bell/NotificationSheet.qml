@@ -25,7 +25,9 @@ BottomSheet {
         sheet.close()
     }
 
-    contentItem: Item {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: Item {
         implicitHeight: sheet.parent ? Math.round(sheet.parent.height * 0.55) : 400
 
         Row {

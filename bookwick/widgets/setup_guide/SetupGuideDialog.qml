@@ -55,8 +55,8 @@ Popup {
         id: chip
         property string label: ""
         property string icon: ""
-        property var onTap: null
-        property bool live: onTap !== null && onTap !== undefined
+        property bool live: true
+        signal tapped()
         implicitWidth: chipRow.implicitWidth + 24
         implicitHeight: Math.max(34, chipRow.implicitHeight + 14)
         radius: 10
@@ -90,7 +90,7 @@ Popup {
             ink: DesktopUi.text
             enabled: chip.live
             Accessible.name: chip.label
-            onClicked: chip.onTap()
+            onClicked: chip.tapped()
         }
     }
 
@@ -192,7 +192,9 @@ Popup {
 
     // ---- the card -----------------------------------------------------------------------------
 
-    contentItem: Rectangle {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: Rectangle {
         id: card
         objectName: "setupGuideCard"
         readonly property real fixedHeight: header.height + stepBar.height + 2 + footer.height
@@ -439,7 +441,7 @@ Popup {
                 anchors.verticalCenter: parent.verticalCenter
                 label: "Re-check now"
                 icon: "refresh"
-                onTap: () => viewState.recheck()
+                onTapped: viewState.recheck()
             }
             GhostChip {
                 objectName: "setupGuideBack"
@@ -447,7 +449,8 @@ Popup {
                 anchors.verticalCenter: parent.verticalCenter
                 label: "Back"
                 icon: "arrow-back"
-                onTap: viewState.busy ? null : () => viewState.back()
+                live: !viewState.busy
+                onTapped: viewState.back()
             }
             GhostChip {
                 objectName: "setupGuideSkip"
@@ -455,7 +458,8 @@ Popup {
                 anchors.verticalCenter: parent.verticalCenter
                 x: primaryButton.x - width - 10
                 label: "Skip"
-                onTap: viewState.busy ? null : () => viewState.skip()
+                live: !viewState.busy
+                onTapped: viewState.skip()
             }
             Rectangle {
                 id: primaryButton
@@ -730,7 +734,7 @@ Popup {
                                 objectName: "setupGuideHideSteps"
                                 visible: viewState.portReady
                                 label: "Hide steps"
-                                onTap: () => viewState.hidePortSteps()
+                                onTapped: viewState.hidePortSteps()
                             }
                             DPill {
                                 id: oneTime

@@ -24,7 +24,9 @@ BottomSheet {
     readonly property real s: AppTypography.scale
     readonly property bool busy: sheetState ? sheetState.sending : false
 
-    contentItem: Flickable {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: Flickable {
         id: scroll
         objectName: "report-scroll"
         Accessible.role: Accessible.Dialog

@@ -21,7 +21,9 @@ BottomSheet {
 
     readonly property real s: AppTypography.scale
 
-    contentItem: Item {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: Item {
         // Screen readers meet the sheet as a page named "Support".
         Accessible.role: Accessible.Dialog
         Accessible.name: "Support"

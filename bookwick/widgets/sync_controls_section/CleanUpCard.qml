@@ -19,5 +19,6 @@ DActionRow {
     tint: live ? section.dangerTint : DesktopUi.chip
     bordered: true
     chevron: live
-    onTap: live && !section.syncing ? function() { card.section.pressCleanUp() } : null
+    tapActive: live && !section.syncing
+    onTapped: card.section.pressCleanUp()
 }

@@ -35,7 +35,9 @@ Popup {
         popup.close();
     }
 
-    contentItem: WsDialog {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: WsDialog {
         icon: "clock"
         title: "Custom Auto Sync"
         maxWidth: 420

@@ -14,5 +14,6 @@ DChip {
     icon: "rocket"
     foreground: DesktopUi.text
     weight: Font.DemiBold
-    onTap: function() { if (pill.section) pill.section.openSetupGuide() }
+    tapActive: true
+    onTapped: if (pill.section) pill.section.openSetupGuide()
 }

@@ -1,8 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora.SyncControls
 
-// What the section hands its host: five views (each a component the host places with a Loader) and the
-// auto-sync values. The two handlers are null while they may not be used (a run going, no right to sync,
+// What the section hands its host: five views (each a component the host places with a loader) and the
+// auto-sync values. The two actions are inactive while they may not be used (a run going, no right to sync,
 // a sample company), which leaves the host's switch and chips inert.
 //   section: the SyncControlsSectionState.
 QtObject {
@@ -17,9 +18,9 @@ QtObject {
 
     readonly property bool autoSyncOn: section ? section.autoSyncOn : false
     readonly property int autoSyncMinutes: section ? section.autoSyncMinutes : 10
-    readonly property var onAutoSyncToggle: section && section.autoSyncToggleAvailable
-                                            ? function(on) { record.section.toggleAutoSync(on) } : null
-    readonly property var onAutoSyncInterval: section && section.autoSyncChangeable
-                                              ? function(minutes) { record.section.changeAutoSyncInterval(minutes) } : null
+    readonly property bool autoSyncToggleActive: section ? section.autoSyncToggleAvailable : false
+    readonly property bool autoSyncIntervalActive: section ? section.autoSyncChangeable : false
+    function toggleAutoSync(on) { if (record.autoSyncToggleActive) record.section.toggleAutoSync(on) }
+    function changeAutoSyncInterval(minutes) { if (record.autoSyncIntervalActive) record.section.changeAutoSyncInterval(minutes) }
     readonly property string autoSyncStatusText: section ? section.autoSyncStatusText : ""
 }

@@ -32,6 +32,7 @@ Rectangle {
         Repeater {
             model: 5
             Item {
+                id: line
                 required property int index
                 width: lines.width
                 height: 40
@@ -42,7 +43,7 @@ Rectangle {
                     spacing: 20
                     clip: true
                     Repeater {
-                        model: root.widths[parent.parent.index]
+                        model: root.widths[line.index]
                         Rectangle {
                             required property int index
                             required property var modelData
@@ -56,12 +57,13 @@ Rectangle {
                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: UdColors.border }
             }
         }
-        SequentialAnimation on opacity {
+        // The lines' pulse, from the resting 0.45 and back.
+        SequentialAnimation {
             objectName: "ldg:pulse"
             running: root.visible
             loops: Animation.Infinite
-            NumberAnimation { from: 0.45; to: 0.9; duration: 1400 }
-            NumberAnimation { from: 0.9; to: 0.45; duration: 1400 }
+            NumberAnimation { target: lines; property: "opacity"; from: 0.45; to: 0.9; duration: 1400 }
+            NumberAnimation { target: lines; property: "opacity"; from: 0.9; to: 0.45; duration: 1400 }
         }
     }
 }

@@ -11,6 +11,8 @@ import Velmora.Drilldown
 // state holds; every period and link is asked of the dialog through the state's actions.
 Rectangle {
     id: root
+    // Qt.callLater, called through a plain reference: the tooling takes it for a value, not a method.
+    function afterEvents(f) { const later = Qt.callLater; later(f) }
     objectName: "ledger-white-surface"
     required property LedgerSheetMobileState sheetState
     // The back control and Escape: the host pops the route.
@@ -21,7 +23,7 @@ Rectangle {
     readonly property alias story: story
     // A month chosen in the story, or cleared, shows the narrowed list from its top.
     readonly property string monthFilter: sheetState.monthFilter
-    onMonthFilterChanged: Qt.callLater(list.positionViewAtBeginning)
+    onMonthFilterChanged: root.afterEvents(list.positionViewAtBeginning)
     color: OnbPalette.card
     focus: true
     Keys.onEscapePressed: root.backRequested()
@@ -119,7 +121,9 @@ Rectangle {
                                         border.color: OnbPalette.border
                                         radius: 8
                                     }
-                                    contentItem: Column {
+                                    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+                                    contentItem: contentBody
+                                    property Item contentBody: Column {
                                         id: menuColumn
                                         Repeater {
                                             model: [

@@ -48,7 +48,9 @@ BottomSheet {
         function onFrameSwapped() { sheet.scrollToSection() }
     }
 
-    contentItem: Flickable {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: Flickable {
         id: flick
         objectName: "ledger-story-list"
         implicitHeight: Math.round(sheet.room * 0.82)

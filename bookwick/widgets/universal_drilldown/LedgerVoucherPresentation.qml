@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -158,6 +159,7 @@ Rectangle {
                                 color: selected ? viewState.selectedRow : "transparent"
                                 LedgerMovementPair {
                                     id: pair
+                                    bound: true
                                     x: 8
                                     y: 14
                                     width: parent.width - 16

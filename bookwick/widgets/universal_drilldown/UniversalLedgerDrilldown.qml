@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Drilldown
@@ -112,7 +113,7 @@ Item {
             // Taps on the panel stay on the panel.
             MouseArea { anchors.fill: parent }
 
-            Loader {
+            BoundLoader {
                 id: content
                 objectName: "ldg:content"
                 anchors.fill: parent

@@ -100,7 +100,7 @@ CashBankDashboardScreenState::CashBankDashboardScreenState(QObject* parent)
 
 CashBankDashboardScreenState::~CashBankDashboardScreenState() = default;
 
-QObject* CashBankDashboardScreenState::history() const { return history_; }
+CashBankBalanceHistoryState* CashBankDashboardScreenState::history() const { return history_; }
 
 QString CashBankDashboardScreenState::companyName() const { return OnbLedgerName::displayCase(companyName_); }
 

@@ -4,6 +4,7 @@
 // One call ("getFinalCashBankDashboard") answers the page and is checked whole against its request.
 #include "core/call_route.h"
 #include "final/home/cash_bank/cash_bank_home_report.h"
+#include "kits/qb/cash_bank_history.h"
 #include "kits/qb/final_question_api.h"
 #include "final_records/final_question_shelf.h"
 #include "kits/final_shared/final_date_api.h"
@@ -15,7 +16,6 @@
 #include <memory>
 #include <optional>
 
-class CashBankBalanceHistoryState;
 struct FinalQuestionOpen;
 
 // A question opened from the page reads through the page's own call function.
@@ -104,7 +104,7 @@ class CashBankDashboardScreenState : public ScreenState {
   Q_PROPERTY(QString scopeLabel READ scopeLabel NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* scopes READ scopes CONSTANT)
   Q_PROPERTY(CashBankBalanceCard balanceCard READ balanceCard NOTIFY changed)
-  Q_PROPERTY(QObject* history READ history CONSTANT)
+  Q_PROPERTY(CashBankBalanceHistoryState* history READ history CONSTANT)
   Q_PROPERTY(CashBankMoneyCard spendCard READ spendCard NOTIFY changed)
   // The spend answer's `daily_series` (a shared Json; none without one): one map per accepted answer, so
   // the chart keeps its day across redraws and goes back to the peak for a new answer.
@@ -152,7 +152,7 @@ class CashBankDashboardScreenState : public ScreenState {
   QString scopeLabel() const;
   KeyedListModelBase* scopes() const { return scopes_; }
   CashBankBalanceCard balanceCard() const { return balanceCard_; }
-  QObject* history() const;
+  CashBankBalanceHistoryState* history() const;
   CashBankMoneyCard spendCard() const { return spendCard_; }
   QVariant dailySeries() const { return daily_ ? QVariant::fromValue(daily_) : QVariant(); }
   const std::shared_ptr<const Json>& dailySeriesMap() const { return daily_; }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -44,7 +45,7 @@ SalesPage {
         background: Rectangle { radius: 8; color: OnbPalette.card; border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border }
         onTextEdited: viewState.setSearch(text)
     }
-    Loader {
+    BoundLoader {
         // Made only while a read is on its way: leaving gives its message back to the deck.
         active: viewState.reading
         visible: active

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -122,7 +123,7 @@ StockDetailCard {
         text: viewState.unavailableText
         font.pixelSize: 12 * AppTypography.scale
     }
-    Loader {
+    BoundLoader {
         width: parent.width
         active: card.shown && !viewState.unavailable && viewState.mapShown
         visible: active
@@ -259,5 +260,5 @@ StockDetailCard {
     SalesNote { objectName: "sales-geography-summary"; visible: card.shown && !viewState.unavailable; text: viewState.summaryLine; font.pixelSize: 12 * AppTypography.scale }
     SalesNote { visible: card.shown && !viewState.unavailable && text !== ""; text: viewState.basis; font.pixelSize: 12 * AppTypography.scale }
     SalesNote { visible: card.shown && !viewState.unavailable && text !== ""; text: viewState.nodeReason; font.pixelSize: 12 * AppTypography.scale }
-    Repeater { model: card.shown && !viewState.unavailable ? viewState.nodeCaveats.concat(viewState.replyCaveats) : []; delegate: SalesAmberNote { required property string modelData; text: modelData } }
+    Repeater { model: card.shown && !viewState.unavailable ? [...viewState.nodeCaveats, ...viewState.replyCaveats] : []; delegate: SalesAmberNote { required property string modelData; text: modelData } }
 }

@@ -24,7 +24,10 @@ Item {
     // Left by back: the navigator takes the page away itself.
     property bool leaving: false
     function easeInOutCubic(x) { return x < 0.5 ? 4 * x * x * x : 1 - Math.pow(-2 * x + 2, 3) / 2 }
-    NumberAnimation on progress { id: opening; running: false; to: 1; duration: OnbMotion.durationFor(320); easing.type: Easing.Linear }
+    NumberAnimation {
+        id: opening
+        target: route; property: "progress"; to: 1; duration: OnbMotion.durationFor(320); easing.type: Easing.Linear
+    }
     NumberAnimation {
         id: closing
         target: route; property: "progress"; to: 0; duration: OnbMotion.durationFor(280); easing.type: Easing.Linear
@@ -45,7 +48,7 @@ Item {
         id: below
         anchors.fill: parent
         visible: sourceItem !== null
-        sourceItem: { Navigator.depth; return Navigator.pageBelow(route) }
+        sourceItem: { Navigator.depth; return Navigator.pageBelow(route) as Item }
         live: true
         hideSource: false
     }
@@ -53,7 +56,8 @@ Item {
         anchors.fill: parent
         visible: below.visible
         sourceItem: below
-        textureSize: Qt.size(Math.max(1, Math.ceil(width / 4)), Math.max(1, Math.ceil(height / 4)))
+        textureSize.width: Math.max(1, Math.ceil(width / 4))
+        textureSize.height: Math.max(1, Math.ceil(height / 4))
         smooth: true
         live: true
         hideSource: true

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -50,7 +51,7 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component { PageBar { width: parent.width; title: viewState.appTitle } }
+        barItem: PageBar { title: viewState.appTitle }
         reportState: viewState
         inlineStates: true
 
@@ -179,6 +180,8 @@ Rectangle {
                                     width: card.width
                                     spacing: 8
                                     LedgerMovementPair {
+                                        bound: true
+                                        wideFirst: true
                                         objectName: screen.k + "figure-" + figureRow.key
                                         width: parent.width
                                         lead: VText { text: figureRow.label; wrapMode: Text.WordWrap; font.pixelSize: 14 * screen.s }
@@ -243,6 +246,8 @@ Rectangle {
                                         Accessible.name: member.exact === "" ? member.name : member.name + ", " + member.exact
                                         LedgerMovementPair {
                                             id: memberPair
+                                            bound: true
+                                            wideFirst: true
                                             y: 8
                                             width: parent.width - 24
                                             lead: VText { text: member.name; wrapMode: Text.WordWrap; font.pixelSize: 14 * screen.s }

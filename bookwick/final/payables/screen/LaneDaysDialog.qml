@@ -27,7 +27,9 @@ Dialog {
         text: "Older than how many days?"
         font: style.font; color: style.color; wrapMode: Text.Wrap
     }
-    contentItem: Column {
+    // Made with the dialog (not deferred), so its parts may have ids.
+    contentItem: dialog.bodyItem
+    readonly property Item bodyItem: Column {
         spacing: 8
         TextField {
             id: field

@@ -34,7 +34,9 @@ Popup {
         Rectangle { y: parent.height - 16; width: parent.width; height: 16; color: parent.color }
     }
 
-    contentItem: Flickable {
+    // Made with the sheet (not deferred), so its parts may have ids.
+    contentItem: sheet.bodyItem
+    readonly property Item bodyItem: Flickable {
         contentHeight: content.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds

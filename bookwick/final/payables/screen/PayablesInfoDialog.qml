@@ -26,7 +26,9 @@ Popup {
     onClosed: answered()
     background: Rectangle { color: OnbPalette.card; radius: 16; border.color: OnbPalette.border }
 
-    contentItem: Column {
+    // Made with the sheet (not deferred), so its parts may have ids.
+    contentItem: sheet.bodyItem
+    readonly property Item bodyItem: Column {
         spacing: 12
         VText {
             objectName: "payablesInfoTitle"

@@ -187,7 +187,7 @@ Json drillSelections(const Json& row) {
 // ---- the ranking ----------------------------------------------------------------------------------------
 
 FastestMovingItemsScreenState::FastestMovingItemsScreenState(QObject* parent)
-    : ScreenState(parent),
+    : PeriodScreenState(parent),
       lines_(stock_report::makeModel(this)),
       unitChips_(stock_chips::makeModel(this)),
       orderChips_(stock_chips::makeModel(this)) {
@@ -239,19 +239,13 @@ FinalDateSelection FastestMovingItemsScreenState::applied() const {
 
 StockPageColours FastestMovingItemsScreenState::colours() const { return stock_texts::pageColours(); }
 
-void FastestMovingItemsScreenState::changePeriod(const QVariantMap& map) { changePeriod(finalSelectionFromMap(map)); }
-
-void FastestMovingItemsScreenState::changePeriod(const FinalDateSelection& s) {
+void FastestMovingItemsScreenState::takePeriod(const FinalDateSelection& s) {
   if (!isShown()) return;
   chosen_ = s;
   if (s.fromYmd == from_ && s.toYmd == to_) return redraw();
   from_ = s.fromYmd;
   to_ = s.toYmd;
   retry();
-}
-
-void FastestMovingItemsScreenState::attachPeriodControl(QObject* control) {
-  if (auto* c = qobject_cast<FinalDateControlState*>(control)) c->setApi(dates_.get());
 }
 
 QCoro::Task<Json> FastestMovingItemsScreenState::fetch() {

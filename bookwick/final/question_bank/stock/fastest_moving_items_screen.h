@@ -9,6 +9,7 @@
 #include "final_records/final_question_answer.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
+#include "kits/final_shared/period_screen_state.h"
 #include "kits/final_shared/final_date_api.h"
 #include "kits/voucher_door/voucher_door.h"
 
@@ -50,12 +51,16 @@ StockReportLine voucherLine(const Json& row, const QString& unit);
 Json drillSelections(const Json& row);
 }  // namespace fastest_moving
 
-class FastestMovingItemsScreenState : public ScreenState {
+class FastestMovingItemsScreenState : public PeriodScreenState {
   Q_OBJECT
   QML_ELEMENT
  public:
   enum class Content { Loading, Failed, Unavailable, Ranking };
   Q_ENUM(Content)
+
+ protected:
+  void takePeriod(const FinalDateSelection& selection) override;
+  FinalDateApi* periodDates() const override { return dates_.get(); }
 
  private:
   Q_PROPERTY(QString title READ title NOTIFY changed)
@@ -75,9 +80,6 @@ class FastestMovingItemsScreenState : public ScreenState {
   // companyGuid, companyName, fromYmd, toYmd, api (else a default one), order ("highest" / "lowest"), slowest.
   Q_INVOKABLE void open(const QVariantMap& properties);
   void setDoors(StockPageDoorsPtr doors) { doors_ = std::move(doors); }
-  Q_INVOKABLE void changePeriod(const QVariantMap& selection);
-  void changePeriod(const FinalDateSelection& selection);
-  Q_INVOKABLE void attachPeriodControl(QObject* control);
   // "unit:<u>", "order:<o>", "more", "about", "item:<index>".
   Q_INVOKABLE void act(const QString& action);
   QCoro::Task<void> openItemFlow(int index);

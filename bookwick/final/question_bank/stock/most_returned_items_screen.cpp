@@ -170,7 +170,7 @@ StockReportLine creditNoteLine(const Json& row) {
 // ---- the list -----------------------------------------------------------------------------------------
 
 MostReturnedItemsScreenState::MostReturnedItemsScreenState(QObject* parent)
-    : ScreenState(parent), lines_(stock_report::makeModel(this)), unitChips_(stock_chips::makeModel(this)) {
+    : PeriodScreenState(parent), lines_(stock_report::makeModel(this)), unitChips_(stock_chips::makeModel(this)) {
   setLogPrefix(u"[RETURNS] "_s);
 }
 
@@ -232,19 +232,13 @@ FinalDateSelection MostReturnedItemsScreenState::applied() const {
   return s;
 }
 
-void MostReturnedItemsScreenState::changePeriod(const QVariantMap& map) { changePeriod(finalSelectionFromMap(map)); }
-
-void MostReturnedItemsScreenState::changePeriod(const FinalDateSelection& s) {
+void MostReturnedItemsScreenState::takePeriod(const FinalDateSelection& s) {
   if (!isShown()) return;
   chosen_ = s;
   if (s.fromYmd == from_ && s.toYmd == to_) return redraw();
   from_ = s.fromYmd;
   to_ = s.toYmd;
   retry();
-}
-
-void MostReturnedItemsScreenState::attachPeriodControl(QObject* control) {
-  if (auto* c = qobject_cast<FinalDateControlState*>(control)) c->setApi(dates_.get());
 }
 
 QCoro::Task<Json> MostReturnedItemsScreenState::fetch() {

@@ -34,12 +34,16 @@ std::vector<StockReportLine> itemCard(const Json& itemRow);
 StockReportLine creditNoteLine(const Json& row);
 }  // namespace most_returned
 
-class MostReturnedItemsScreenState : public ScreenState {
+class MostReturnedItemsScreenState : public PeriodScreenState {
   Q_OBJECT
   QML_ELEMENT
  public:
   enum class Content { Loading, Failed, Unavailable, Empty, Answer };
   Q_ENUM(Content)
+
+ protected:
+  void takePeriod(const FinalDateSelection& selection) override;
+  FinalDateApi* periodDates() const override { return dates_.get(); }
 
  private:
   Q_PROPERTY(Content content READ content NOTIFY changed)
@@ -57,9 +61,6 @@ class MostReturnedItemsScreenState : public ScreenState {
   // companyGuid, companyName, fromYmd, toYmd, api (else a default one).
   Q_INVOKABLE void open(const QVariantMap& properties);
   void setDoors(StockPageDoorsPtr doors) { doors_ = std::move(doors); }
-  Q_INVOKABLE void changePeriod(const QVariantMap& selection);
-  void changePeriod(const FinalDateSelection& selection);
-  Q_INVOKABLE void attachPeriodControl(QObject* control);
   // "unit:<u>", "more", "moreNotes", "item:<index>", "unknown:<index>".
   Q_INVOKABLE void act(const QString& action);
   QCoro::Task<void> openItemFlow(const Json& row);

@@ -261,7 +261,7 @@ std::vector<StockReportLine> summaryLines(const Json& movement, const std::optio
 }  // namespace stock_movement
 
 StockMovementScreenState::StockMovementScreenState(QObject* parent)
-    : ScreenState(parent),
+    : PeriodScreenState(parent),
       pickerRows_(new KeyedListModel<StockPickerRow>(
           {{"guid", &StockPickerRow::guid}, {"name", &StockPickerRow::name}, {"unit", &StockPickerRow::unit}},
           [](const StockPickerRow& r) { return r.guid; }, this)),
@@ -357,9 +357,7 @@ void StockMovementScreenState::setSearch(const QString& text) {
   redraw();
 }
 
-void StockMovementScreenState::changePeriod(const QVariantMap& map) { changePeriod(finalSelectionFromMap(map)); }
-
-void StockMovementScreenState::changePeriod(const FinalDateSelection& s) {
+void StockMovementScreenState::takePeriod(const FinalDateSelection& s) {
   if (!isShown()) return;
   chosen_ = s;
   if (s.fromYmd == from_ && s.toYmd == to_) {
@@ -369,10 +367,6 @@ void StockMovementScreenState::changePeriod(const FinalDateSelection& s) {
   from_ = s.fromYmd;
   to_ = s.toYmd;
   load(current_);
-}
-
-void StockMovementScreenState::attachPeriodControl(QObject* control) {
-  if (auto* c = qobject_cast<FinalDateControlState*>(control)) c->setApi(dates_.get());
 }
 
 void StockMovementScreenState::act(const QString& action) {

@@ -10,6 +10,7 @@
 #include "final/question_bank/stock/stock_report_lines.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
+#include "kits/final_shared/period_screen_state.h"
 #include "kits/final_shared/final_date_api.h"
 #include "kits/qb/stock_movement_api.h"
 
@@ -37,12 +38,16 @@ std::vector<StockReportLine> summaryLines(const Json& movement, const std::optio
                                           const std::optional<QString>& opening);
 }  // namespace stock_movement
 
-class StockMovementScreenState : public ScreenState {
+class StockMovementScreenState : public PeriodScreenState {
   Q_OBJECT
   QML_ELEMENT
  public:
   enum class View { Spinner, Failed, Picker, Report };
   Q_ENUM(View)
+
+ protected:
+  void takePeriod(const FinalDateSelection& selection) override;
+  FinalDateApi* periodDates() const override { return dates_.get(); }
 
  private:
   Q_PROPERTY(View view READ view NOTIFY changed)
@@ -70,9 +75,6 @@ class StockMovementScreenState : public ScreenState {
 
   Q_INVOKABLE void pick(const QString& itemGuid);
   Q_INVOKABLE void backToPicker();
-  Q_INVOKABLE void changePeriod(const QVariantMap& selection);
-  void changePeriod(const FinalDateSelection& selection);
-  Q_INVOKABLE void attachPeriodControl(QObject* control);
   // What a report line's action asks: "kind:<kind>" (empty: all), "toggle:<section>", "open:<guid>",
   // "picker", "retry".
   Q_INVOKABLE void act(const QString& action);

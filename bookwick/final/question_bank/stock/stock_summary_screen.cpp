@@ -104,7 +104,7 @@ QString informationText(const Json& info) {
 }  // namespace stock_summary
 
 StockSummaryScreenState::StockSummaryScreenState(QObject* parent)
-    : ScreenState(parent),
+    : PeriodScreenState(parent),
       rows_(new KeyedListModel<StockSummaryRow>(
           {{"guid", &StockSummaryRow::guid},
            {"name", &StockSummaryRow::name},
@@ -191,19 +191,13 @@ void StockSummaryScreenState::statusSettled() {
   redraw();
 }
 
-void StockSummaryScreenState::changePeriod(const QVariantMap& map) { changePeriod(finalSelectionFromMap(map)); }
-
-void StockSummaryScreenState::changePeriod(const FinalDateSelection& s) {
+void StockSummaryScreenState::takePeriod(const FinalDateSelection& s) {
   if (!isShown()) return;
   const bool moved = s.fromYmd != period_.fromYmd || s.toYmd != period_.toYmd;
   period_ = s;
   chosen_ = s;
   emit inputsChanged();
   if (moved) retry();
-}
-
-void StockSummaryScreenState::attachPeriodControl(QObject* control) {
-  if (auto* c = qobject_cast<FinalDateControlState*>(control)) c->setApi(dates_.get());
 }
 
 void StockSummaryScreenState::setSearch(const QString& text) {

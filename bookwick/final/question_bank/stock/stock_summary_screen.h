@@ -8,6 +8,7 @@
 #include "core/call_route.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
+#include "kits/final_shared/period_screen_state.h"
 #include "kits/final_shared/final_date_api.h"
 #include "kits/qb/stock_movement_api.h"
 #include "kits/qb/stock_summary_api.h"
@@ -58,7 +59,7 @@ QString valueText(const Json& closingValue);
 QString informationText(const Json& information);
 }  // namespace stock_summary
 
-class StockSummaryScreenState : public ScreenState {
+class StockSummaryScreenState : public PeriodScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
@@ -81,9 +82,6 @@ class StockSummaryScreenState : public ScreenState {
   void open(QString companyGuid, QString companyName, QString fromYmd, QString toYmd, CallRoutePtr route);
   void setDoors(StockPageDoorsPtr doors) { doors_ = std::move(doors); }
 
-  Q_INVOKABLE void changePeriod(const QVariantMap& selection);
-  void changePeriod(const FinalDateSelection& selection);
-  Q_INVOKABLE void attachPeriodControl(QObject* control);
   Q_INVOKABLE void chooseRows(int count);  // 0: "All"
   Q_INVOKABLE void loadMore();
   Q_INVOKABLE void toggle(const QString& guid);
@@ -118,6 +116,10 @@ class StockSummaryScreenState : public ScreenState {
   bool canFetch() const override { return opened_; }
   QString failureText(const std::exception&) override { return QStringLiteral("Stock summary could not be loaded."); }
   void statusSettled() override;
+
+ protected:
+  void takePeriod(const FinalDateSelection& selection) override;
+  FinalDateApi* periodDates() const override { return dates_.get(); }
 
  private:
   void redraw();

@@ -18,7 +18,9 @@ BottomSheet {
     maxHeightRatio: 1
     onClosed: answered()
     ChaseTones { id: tones }
-    contentItem: Flickable {
+    // Made with the sheet (not deferred), so its parts may have ids.
+    contentItem: sheet.bodyItem
+    readonly property Item bodyItem: Flickable {
         implicitHeight: countingColumn.implicitHeight + 32
         contentHeight: countingColumn.implicitHeight + 32
         clip: true

@@ -55,7 +55,7 @@ StockDetailCard {
             objectName: "chase-retry"
             // The style's button: its font and colours, 4 around the text, at least 80 by 24 (the style's faint
             // gradient is a plain fill here).
-            font: Qt.application.font
+            font: Application.font
             color: palette.buttonText
             fill: Qt.lighter(palette.button, 1.13)
             borderColor: Qt.darker(palette.window, 1.4)

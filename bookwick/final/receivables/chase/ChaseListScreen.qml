@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -149,7 +150,7 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 // The style's button: its font and colours, 4 around the text, at least 80 by 24 (the style's faint
                 // gradient is a plain fill here).
-                font: Qt.application.font
+                font: Application.font
                 color: palette.buttonText
                 fill: Qt.lighter(palette.button, 1.13)
                 borderColor: Qt.darker(palette.window, 1.4)
@@ -193,7 +194,7 @@ Rectangle {
             }
         }
 
-        Loader {
+        BoundLoader {
             objectName: "chase-detail-host"
             anchors.fill: parent
             anchors.topMargin: bar.height

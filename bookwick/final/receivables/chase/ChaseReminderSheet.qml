@@ -20,7 +20,9 @@ BottomSheet {
         target: sheet.reminders
         function onFinished() { sheet.close() }
     }
-    contentItem: Flickable {
+    // Made with the sheet (not deferred), so its parts may have ids.
+    contentItem: sheet.bodyItem
+    readonly property Item bodyItem: Flickable {
         implicitHeight: remindColumn.implicitHeight + 32
         contentHeight: remindColumn.implicitHeight + 32
         clip: true

@@ -14,7 +14,9 @@ BottomSheet {
     edgeColor: OnbPalette.border
     dragHandle: true
     onClosed: answered()
-    contentItem: Flickable {
+    // Made with the sheet (not deferred), so its parts may have ids.
+    contentItem: sheet.bodyItem
+    readonly property Item bodyItem: Flickable {
         implicitHeight: Math.min(rulesColumn.implicitHeight + 32, 2000)
         contentHeight: rulesColumn.implicitHeight + 32
         clip: true

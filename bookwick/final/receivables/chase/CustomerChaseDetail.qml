@@ -39,7 +39,7 @@ Flickable {
         Line { text: page.detail.companyLine }
         VButton {
             look: FinalLooks.asOn; text: AuditDates.asOnLabel(page.detail.asOn); iconName: "calendar"
-            onTapped: screenStateOf(page).chooseAsOn()
+            onTapped: page.screenStateOf(page).chooseAsOn()
         }
         Line { role: "reportTitle"; text: page.detail.name }
         Item {

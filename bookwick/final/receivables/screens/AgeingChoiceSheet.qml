@@ -14,7 +14,9 @@ BottomSheet {
     property string current
     signal answered(string value)
 
-    contentItem: Column {
+    // Made with the sheet (not deferred), so its parts may have ids.
+    contentItem: sheet.bodyItem
+    readonly property Item bodyItem: Column {
         padding: 16
         spacing: 4
         StyledText { objectName: "ageing-choice-title"; role: "reportTitle"; text: sheet.title }

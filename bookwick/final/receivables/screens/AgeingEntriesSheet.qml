@@ -14,7 +14,9 @@ BottomSheet {
     signal answered(string voucher)
     maxHeightRatio: 0.85
 
-    contentItem: ListView {
+    // Made with the sheet (not deferred), so its parts may have ids.
+    contentItem: sheet.bodyItem
+    readonly property Item bodyItem: ListView {
         id: view
         objectName: "ageing-entries-sheet"
         implicitHeight: contentHeight + 32

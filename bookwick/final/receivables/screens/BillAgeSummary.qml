@@ -64,7 +64,7 @@ Column {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             // The style's flat button: its font and text colour, 4 around the text, at least 80 by 24.
-            font: Qt.application.font
+            font: Application.font
             color: palette.buttonText
             padding: 4
             minHeight: 0

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -64,7 +65,7 @@ Rectangle {
         ReportPage {
             id: frame
             anchors.fill: parent
-            topBar: Component { PageBar { width: screen.width; title: "Customer details" } }
+            barItem: PageBar { title: "Customer details" }
             reportState: viewState
             inlineStates: true
 
@@ -96,12 +97,12 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             leftPadding: 4
                             text: "Could not load customer."
-                            font: Qt.application.font
+                            font: Application.font
                             color: OnbPalette.accent
                         }
                         RetryAction {
                             objectName: "customer-details-try-again"
-                            font: Qt.application.font
+                            font: Application.font
                             color: OnbPalette.accent
                             padding: 4
                             minHeight: 0
@@ -139,6 +140,7 @@ Rectangle {
                             Row { spacing: 6; Rectangle { width: 12; height: 12; anchors.verticalCenter: parent.verticalCenter; color: OnbPalette.accent } StyledText { role: "caption"; text: "Receipts" } }
                         }
                         Item {
+                            id: monthChart
                             objectName: "customer-details-chart"
                             width: parent.width
                             height: 160 + axisRoom
@@ -147,7 +149,7 @@ Rectangle {
                             StyledText { id: maxText; role: "caption"; text: viewState.chart.max || "" }
                             StyledText { id: minText; y: 160 - height; role: "caption"; text: viewState.chart.min || "" }
                             Row {
-                                x: parent.scaleWidth
+                                x: monthChart.scaleWidth
                                 width: parent.width - x
                                 id: columns
                                 Repeater {
@@ -159,7 +161,7 @@ Rectangle {
                                         required property string label
                                         objectName: "customer-month-" + lineKey
                                         width: columns.width / Math.max(1, monthRepeater.count)
-                                        height: 160 + parent.parent.axisRoom
+                                        height: 160 + monthChart.axisRoom
                                         Rectangle { anchors.fill: parent; visible: viewState.selectedMonth === monthColumn.lineKey; color: OnbPalette.track; radius: 4 }
                                         MonthBars {
                                             width: parent.width

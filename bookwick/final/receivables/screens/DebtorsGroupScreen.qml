@@ -272,12 +272,12 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         leftPadding: 4
                         text: "Could not load balances."
-                        font: Qt.application.font
+                        font: Application.font
                         color: OnbPalette.accent
                     }
                     RetryAction {
                         objectName: "debtors-try-again"
-                        font: Qt.application.font
+                        font: Application.font
                         color: OnbPalette.accent
                         padding: 4
                         minHeight: 0

@@ -196,7 +196,7 @@ Rectangle {
                 RetryAction {
                     objectName: "dashboard-retry"
                     // The page's link button: the style's flat button in bold accent, 4 around the text, at least 80 by 24.
-                    font: Qt.font({ family: Qt.application.font.family, pointSize: Qt.application.font.pointSize, bold: true })
+                    font: Qt.font({ family: Application.font.family, pointSize: Application.font.pointSize, bold: true })
                     color: OnbPalette.accent
                     padding: 4
                     minHeight: 0
@@ -358,7 +358,7 @@ Rectangle {
                     RetryAction {
                         objectName: "dashboard-partial-retry"
                         // The page's link button: the style's flat button in bold accent, 4 around the text, at least 80 by 24.
-                        font: Qt.font({ family: Qt.application.font.family, pointSize: Qt.application.font.pointSize, bold: true })
+                        font: Qt.font({ family: Application.font.family, pointSize: Application.font.pointSize, bold: true })
                         color: OnbPalette.accent
                         padding: 4
                         minHeight: 0

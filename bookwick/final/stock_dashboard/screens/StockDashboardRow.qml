@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Report
@@ -59,9 +60,9 @@ Item {
                 label: "View sales bills"
                 onTapped: row.sales(row.rowKey)
             }
-            Loader { active: row.stacked; visible: active; width: parent.width; sourceComponent: figureColumn }
+            BoundLoader { active: row.stacked; visible: active; width: parent.width; sourceComponent: figureColumn }
         }
-        Loader { id: figures; active: !row.stacked; visible: active; sourceComponent: figureColumn }
+        BoundLoader { id: figures; active: !row.stacked; visible: active; sourceComponent: figureColumn }
         StyledText { width: 20; role: "caption"; text: "›"; size: 20 }
     }
     Component {

@@ -28,7 +28,9 @@ Popup {
         border.color: AppColors.divider
     }
 
-    contentItem: Column {
+    // Made with the alert (not deferred), so its parts may have ids.
+    contentItem: alert.bodyItem
+    readonly property Item bodyItem: Column {
         spacing: 12
         VText {
             objectName: "dash-alert-title"

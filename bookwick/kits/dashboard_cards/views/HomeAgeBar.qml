@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.DashboardCards
@@ -23,6 +24,7 @@ Item {
         color: AppColors.pillBg
     }
     Row {
+        id: segments
         spacing: 2
         visible: bar.weights.length > 0
         readonly property real free: Math.max(0, bar.width - 2 * Math.max(0, bar.weights.length - 1))
@@ -33,7 +35,8 @@ Item {
                 required property color colour
                 objectName: "home-age-bar-segment"
                 property int weight: bar.weights[index] ?? 0
-                width: bar.total > 0 ? parent.free * weight / bar.total : 0
+                // The bar may go before its segments when its card is taken down.
+                width: bar && bar.total > 0 ? segments.free * weight / bar.total : 0
                 height: 8
                 radius: 4
                 color: colour

@@ -5,7 +5,7 @@ import Velmora.DashboardCards
 // A ledger's name block beside its amount block when there is room (420 wide and a text scale up to 1.25):
 // the name takes 3 shares, a 12 gap, the amount up to 2; else the name across the width and the amount
 // right-aligned on a row under it, 8 below.
-//   main, side: the two blocks (components).
+//   main, side: the two blocks (components, bound to their file or not).
 Item {
     id: layout
     objectName: "ledger-party-layout"
@@ -16,13 +16,13 @@ Item {
     implicitWidth: 360
     implicitHeight: sideBySide ? Math.max(mainBox.height, sideBox.height) : mainBox.height + 8 + sideBox.height
 
-    Loader {
+    BoundLoader {
         id: mainBox
         objectName: "ledger-party-main"
         width: layout.sideBySide ? 3 * layout.share : layout.width
         sourceComponent: layout.main
     }
-    Loader {
+    BoundLoader {
         id: sideBox
         objectName: "ledger-party-side"
         readonly property real room: layout.sideBySide ? 2 * layout.share : layout.width

@@ -109,7 +109,7 @@ Item {
             }
             VTapArea {
                 Accessible.name: "About this figure"
-                onTapped: alertView.createObject(card, { title: card.label, message: card.infoText, buttonLabel: "OK" }).open()
+                onTapped: (alertView.createObject(card, { title: card.label, message: card.infoText, buttonLabel: "OK" }) as DashAlert).open()
             }
         }
         Item {

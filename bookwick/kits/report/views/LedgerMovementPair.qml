@@ -6,12 +6,15 @@ import Velmora.Report
 // end of the right half, shrinking to fit), or stacked with the figure 12 below, both from the left, at
 // large text or in a narrow place.
 //   lead, figure (components); bound: they come from a file that binds its components
-//   (`pragma ComponentBehavior: Bound`), which a Loader cannot make.
+//   (`pragma ComponentBehavior: Bound`), which a Loader cannot make; wideFirst (with bound).
 Item {
     id: root
     property Component lead
     property Component figure
     property bool bound: false
+    // Bound parts only: the figure is made at the most it may take, then fitted. A rich-text figure made at no
+    // width keeps a narrow implicit width (as a Loader makes them, it never is).
+    property bool wideFirst: false
     readonly property Item leadPart: bound ? boundLead : leadLoader
     readonly property Item figurePart: bound ? boundFigure : figureLoader
     readonly property var place: OnbKit.movementPairGeometry(AppTypography.scale, width, root.figurePart.implicitWidth)
@@ -52,7 +55,7 @@ Item {
         active: root.bound
         x: root.place.figureX
         y: root.inline ? 0 : boundLead.height + 12
-        width: root.place.figureWidth
+        width: item || !root.wideFirst ? root.place.figureWidth : root.place.sideBySide ? Math.max(0, (root.width - 12) / 2) : root.width
         sourceComponent: root.figure
     }
 }

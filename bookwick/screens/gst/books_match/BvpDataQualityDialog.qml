@@ -25,7 +25,9 @@ Dialog {
         implicitHeight: close.implicitHeight + 16
         Button { id: close; objectName: "bvp-data-quality-close"; anchors.right: parent.right; anchors.rightMargin: 16; text: "Close"; onClicked: dialog.close() }
     }
-    contentItem: Flickable {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: Flickable {
         implicitHeight: body.implicitHeight
         contentHeight: body.implicitHeight
         clip: true

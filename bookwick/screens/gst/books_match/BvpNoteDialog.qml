@@ -13,7 +13,9 @@ Dialog {
     width: Math.min(480, (parent ? parent.width : 480) - 32)
     standardButtons: Dialog.NoButton
     onRejected: answered(undefined)
-    contentItem: Column {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: Column {
         spacing: 12
         TextArea {
             id: note

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -130,7 +131,7 @@ Rectangle {
                     font.pixelSize: 12 * root.s
                 }
             }
-            Loader { id: amountsWide; active: !root.narrow; visible: active; sourceComponent: amountsRow }
+            BoundLoader { id: amountsWide; active: !root.narrow; visible: active; sourceComponent: amountsRow }
             BvpChip { id: badge; rows: root.rows; chipData: root.card.badge; anchors.top: parent.top }
             VText {
                 id: menu
@@ -150,8 +151,8 @@ Rectangle {
                 }
             }
         }
-        Loader { active: root.narrow; visible: active; anchors.right: parent.right; sourceComponent: amountsRow }
-        Loader {
+        BoundLoader { active: root.narrow; visible: active; anchors.right: parent.right; sourceComponent: amountsRow }
+        BoundLoader {
             width: parent.width
             active: root.card.expanded
             visible: active

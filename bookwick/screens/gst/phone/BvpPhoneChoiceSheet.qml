@@ -20,7 +20,9 @@ BottomSheet {
     edgeColor: AppColors.raisedBorder
     onClosed: answered(answer)
     function choose(key) { answer = key; close() }
-    contentItem: Column {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: Column {
         id: body
         padding: 20
         spacing: 2

@@ -3,14 +3,15 @@ import Velmora
 import Velmora.WorkspaceKit
 
 // Nothing to show: an icon, a title and a body (red with an error icon when `error`), and an optional action.
-//   title; body; error; actionLabel; onAction.
+//   title; body; error; actionLabel; actionActive (the action shows and sends actionTapped()).
 Column {
     id: empty
     property string title
     property string body
     property bool error: false
     property string actionLabel
-    property var onAction: null
+    property bool actionActive: false
+    signal actionTapped()
     readonly property real s: AppTypography.scale
     width: parent ? parent.width : implicitWidth
     spacing: 10
@@ -40,12 +41,12 @@ Column {
         color: empty.error ? AppColors.dangerFg : AppColors.textSecondary
     }
     VText {
-        visible: empty.actionLabel !== "" && typeof empty.onAction === "function"
+        visible: empty.actionLabel !== "" && empty.actionActive
         anchors.horizontalCenter: parent.horizontalCenter
         text: empty.actionLabel
         font.pixelSize: 14 * empty.s
         font.weight: Font.Bold
         color: AppColors.infoFg
-        VTapArea { anchors.margins: -8; onTapped: empty.onAction() }
+        VTapArea { anchors.margins: -8; onTapped: empty.actionTapped() }
     }
 }

@@ -4,16 +4,17 @@ import Velmora.WorkspaceKit
 import Velmora.GstPhone
 
 // An outlined chip with an icon, a label and a drop-down arrow. Active: the selected tint with a blue
-// outline, icon and text; inactive: the card colour, a grey outline and a grey icon. A tap calls `onTap`;
-// without one the chip does nothing.
-//   icon (a WsIcon name); label; active; onTap (function).
+// outline, icon and text; inactive: the card colour, a grey outline and a grey icon. With tapActive a tap
+// sends tapped(); without it the chip does nothing.
+//   icon (a WsIcon name); label; active; tapActive, tapped().
 Rectangle {
     id: chip
     objectName: "bvp-phone-filter-chip"
     property string icon
     property string label
     property bool active: false
-    property var onTap: null
+    property bool tapActive: false
+    signal tapped()
     readonly property real s: AppTypography.scale
     readonly property int rev: BvpPhoneTones.revision
     readonly property color ink: (rev, active ? BvpPhoneTones.selectedInk : AppColors.textSecondary)
@@ -58,8 +59,8 @@ Rectangle {
         }
     }
     VTapArea {
-        enabled: typeof chip.onTap === "function"
+        enabled: chip.tapActive
         radius: chip.radius
-        onTapped: if (typeof chip.onTap === "function") chip.onTap()
+        onTapped: chip.tapped()
     }
 }

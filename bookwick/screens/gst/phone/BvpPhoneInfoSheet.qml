@@ -16,7 +16,9 @@ BottomSheet {
     sheetColor: AppColors.raisedSurface
     edgeColor: AppColors.raisedBorder
     onClosed: answered()
-    contentItem: Column {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: Column {
         id: body
         // The sheet's width, not the texts': a wrapped text inside would otherwise size its own column.
         width: sheet.availableWidth

@@ -5,15 +5,16 @@ import Velmora.OnboardingKit
 import Velmora.GstPhone
 
 // A year whose portal returns are not downloaded: its year chip, the sentence and the button that downloads it.
-//   fy; range; openable; onYearTap; onDownload (function or null: the button shows disabled).
+//   fy; range; openable; yearTapped(); downloadActive (false: the button shows disabled), downloadTapped().
 Item {
     id: panel
     objectName: "bvp-phone-not-downloaded-panel"
     property string fy
     property string range
     property bool openable: false
-    property var onYearTap: null
-    property var onDownload: null
+    signal yearTapped()
+    property bool downloadActive: false
+    signal downloadTapped()
     readonly property real s: AppTypography.scale
     BvpPhoneYearChip {
         x: 16
@@ -21,7 +22,7 @@ Item {
         fy: panel.fy
         range: panel.range
         openable: panel.openable
-        onTap: panel.onYearTap
+        onTapped: panel.yearTapped()
     }
     Column {
         anchors.centerIn: parent
@@ -53,7 +54,7 @@ Item {
         y: panel.height - height - 16
         text: "Download FY " + panel.fy
         iconName: "download"
-        active: typeof panel.onDownload === "function"
-        onTapped: panel.onDownload()
+        active: panel.downloadActive
+        onTapped: panel.downloadTapped()
     }
 }

@@ -21,7 +21,9 @@ BottomSheet {
     sheetColor: AppColors.raisedSurface
     edgeColor: AppColors.raisedBorder
     onClosed: answered(answer)
-    contentItem: Column {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: Column {
         id: body
         padding: 20
         bottomPadding: 28
@@ -62,7 +64,7 @@ BottomSheet {
                     objectName: "bvp-phone-own-kind-" + index
                     label: modelData
                     selected: sheet.kind === index
-                    onTap: function () { sheet.kind = index }
+                    onTapped: sheet.kind = index
                 }
             }
         }

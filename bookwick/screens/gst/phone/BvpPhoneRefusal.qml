@@ -5,14 +5,16 @@ import Velmora.OnboardingKit
 import Velmora.GstPhone
 
 // No figures: the refusal's sentence in a red card, the ledger questions when they can lift it, and the retry.
-//   sentence; needsLedgerAnswers; onRetry (function); onAnswerLedgers (function or null).
+//   sentence; needsLedgerAnswers; retried(); answerLedgersActive (the ledger questions are offered),
+//   answerLedgersTapped().
 Flickable {
     id: panel
     objectName: "bvp-phone-refusal"
     property string sentence
     property bool needsLedgerAnswers: false
-    property var onRetry: null
-    property var onAnswerLedgers: null
+    signal retried()
+    property bool answerLedgersActive: false
+    signal answerLedgersTapped()
     readonly property real s: AppTypography.scale
     contentHeight: column.implicitHeight + 32
     clip: true
@@ -34,9 +36,9 @@ Flickable {
             role: VButton.Primary
             look: OnbLooks.phone
             objectName: "bvp-phone-answer-ledgers"
-            visible: panel.needsLedgerAnswers && typeof panel.onAnswerLedgers === "function"
+            visible: panel.needsLedgerAnswers && panel.answerLedgersActive
             text: "Answer the ledger questions"
-            onTapped: panel.onAnswerLedgers()
+            onTapped: panel.answerLedgersTapped()
         }
         Item { width: 1; height: 8 }
         RetryAction {
@@ -51,7 +53,7 @@ Flickable {
             font.family: AppTypography.family
             font.pixelSize: 15 * panel.s
             font.weight: Font.DemiBold
-            onRetried: if (typeof panel.onRetry === "function") panel.onRetry()
+            onRetried: panel.retried()
         }
     }
 }

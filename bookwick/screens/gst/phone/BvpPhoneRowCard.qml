@@ -6,14 +6,14 @@ import Velmora.GstPhone
 // One reconciliation row in a list, drawn from the card `bvpPhoneRowCardMap` makes: the supplier with its
 // state pill, the GSTIN, number and date, the pills, the narration, the settled reason and the two amounts.
 // Selected (picked for a bulk decision) it takes the selected tint, a blue outline and a check mark.
-//   card; selected; onTap, onLongPress (functions).
+//   card; selected; tapped(), longPressed().
 Rectangle {
     id: rowCard
     objectName: "bvp-phone-row-card"
     property var card: ({})
     property bool selected: false
-    property var onTap: null
-    property var onLongPress: null
+    signal tapped()
+    signal longPressed()
     readonly property real s: AppTypography.scale
     readonly property int rev: BvpPhoneTones.revision
     readonly property var pills: card.pills || []
@@ -26,18 +26,18 @@ Rectangle {
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: card.title || ""
-    Accessible.onPressAction: if (typeof onTap === "function") onTap()
+    Accessible.onPressAction: rowCard.tapped()
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
             event.accepted = true
-            if (typeof rowCard.onTap === "function") rowCard.onTap()
+            rowCard.tapped()
         }
     }
     MouseArea {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
-        onClicked: if (typeof rowCard.onTap === "function") rowCard.onTap()
-        onPressAndHold: if (typeof rowCard.onLongPress === "function") rowCard.onLongPress()
+        onClicked: rowCard.tapped()
+        onPressAndHold: rowCard.longPressed()
     }
     VFocusRing {}
 

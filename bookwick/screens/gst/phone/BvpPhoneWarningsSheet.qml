@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.GstPhone
@@ -14,13 +15,15 @@ BottomSheet {
     sheetColor: AppColors.raisedSurface
     edgeColor: AppColors.raisedBorder
     onClosed: answered()
-    contentItem: Column {
-        id: body
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: Column {
+        id: warningsColumn
         objectName: "bvp-phone-warnings-full"
         padding: 20
         spacing: 10
         VText {
-            width: body.width - 40
+            width: warningsColumn.width - 40
             text: "Read before the figures"
             font.pixelSize: 16 * sheet.s
             font.weight: Font.DemiBold
@@ -30,7 +33,7 @@ BottomSheet {
             model: sheet.lines
             delegate: BvpPhoneCard {
                 required property var modelData
-                width: body.width - 40
+                width: warningsColumn.width - 40
                 tone: BvpPhoneTones.Warning
                 body: modelData
             }

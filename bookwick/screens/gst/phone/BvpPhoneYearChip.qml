@@ -4,14 +4,14 @@ import Velmora.WorkspaceKit
 import Velmora.GstPhone
 
 // "FY <fy>" in bold and the year's range; opens the year choice only when more than one year is offered.
-//   fy; range; openable; onTap (function).
+//   fy; range; openable; tapped().
 Rectangle {
     id: chip
     objectName: "bvp-phone-year"
     property string fy
     property string range
     property bool openable: false
-    property var onTap: null
+    signal tapped()
     readonly property real s: AppTypography.scale
     readonly property int rev: BvpPhoneTones.revision
     implicitWidth: Math.min(row.implicitWidth + 24, parent ? parent.width : 10000)
@@ -47,6 +47,6 @@ Rectangle {
     VTapArea {
         enabled: chip.openable
         radius: chip.radius
-        onTapped: if (typeof chip.onTap === "function") chip.onTap()
+        onTapped: chip.tapped()
     }
 }

@@ -5,7 +5,7 @@ import Velmora.WorkspaceKit
 
 // One row of the phone GST pages: an icon in a rounded square, the title and a subtitle, and at the end the
 // given element or, for a row that opens something, a chevron. Busy adds a thin moving bar underneath.
-//   icon; title; subtitle; subtitleColor; onTap (function or null); trailing (items); primary, warning,
+//   icon; title; subtitle; subtitleColor; tappable (a tap sends tapped()); trailing (items); primary, warning,
 //   muted, busy.
 Item {
     id: row
@@ -13,14 +13,14 @@ Item {
     property string title
     property string subtitle
     property color subtitleColor: AppColors.textSecondary
-    property var onTap: null
+    property bool tappable: false
+    signal tapped()
     default property alias trailing: trailingSlot.data
     property bool primary: false
     property bool warning: false
     property bool muted: false
     property bool busy: false
     readonly property real s: AppTypography.scale
-    readonly property bool tappable: typeof onTap === "function"
     readonly property bool hasTrailing: trailingSlot.width > 0
     readonly property color tileFill: warning ? AppColors.warningBg : muted ? AppColors.pillBg
                                       : primary ? AppColors.brand : AppColors.infoBg
@@ -39,7 +39,7 @@ Item {
         VTapArea {
             objectName: "gstMenuRowTap"
             visible: row.tappable
-            onTapped: row.onTap()
+            onTapped: row.tapped()
         }
     }
     Rectangle {

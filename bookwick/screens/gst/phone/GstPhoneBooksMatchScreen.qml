@@ -131,8 +131,9 @@ Item {
             visible: viewState.body === GstPhoneBooksMatchScreenState.Refused
             sentence: viewState.refusal
             needsLedgerAnswers: viewState.needsLedgerAnswers
-            onRetry: function () { viewState.reload() }
-            onAnswerLedgers: function () { viewState.answerLedgers() }
+            onRetried: viewState.reload()
+            answerLedgersActive: true
+            onAnswerLedgersTapped: viewState.answerLedgers()
         }
         BvpPhoneNotDownloaded {
             anchors.fill: parent
@@ -140,8 +141,9 @@ Item {
             fy: viewState.fy
             range: viewState.rangeLabel
             openable: viewState.yearOpenable
-            onYearTap: function () { viewState.pickYear() }
-            onDownload: function () { viewState.downloadThisYear() }
+            onYearTapped: viewState.pickYear()
+            downloadActive: true
+            onDownloadTapped: viewState.downloadThisYear()
         }
         BoundLoader {
             anchors.fill: parent
@@ -174,7 +176,7 @@ Item {
                 fy: viewState.fy
                 range: viewState.rangeLabel
                 openable: viewState.yearOpenable
-                onTap: function () { viewState.pickYear() }
+                onTapped: viewState.pickYear()
             }
         }
     }
@@ -498,7 +500,7 @@ Item {
                     sections: viewState.summary
                     shown: screen.page === GstPhoneBooksMatchScreenState.Statement && viewState.summaryShown
                     statusLine: viewState.statusLine
-                    onAction: function (action) { viewState.summaryAction(action) }
+                    onActionTapped: function (action) { viewState.summaryAction(action) }
                 }
                 VText {
                     objectName: "bvp-phone-footer"
@@ -595,14 +597,16 @@ Item {
                                     icon: "clock"
                                     label: viewState.monthLabel
                                     active: viewState.monthActive
-                                    onTap: function () { viewState.pickMonth() }
+                                    tapActive: true
+                                    onTapped: viewState.pickMonth()
                                 }
                                 BvpPhoneFilterChip {
                                     objectName: "bvp-phone-view"
                                     icon: "fact-check"
                                     label: viewState.viewLabel
                                     active: viewState.viewActive
-                                    onTap: function () { viewState.pickView() }
+                                    tapActive: true
+                                    onTapped: viewState.pickView()
                                 }
                             }
                             BvpPhoneCard {
@@ -618,7 +622,8 @@ Item {
                                 body: viewState.emptyBody
                                 error: viewState.emptyAlarm
                                 actionLabel: viewState.emptyAction
-                                onAction: function () { viewState.emptyTapped() }
+                                actionActive: true
+                                onActionTapped: viewState.emptyTapped()
                             }
                         }
                     }
@@ -671,8 +676,8 @@ Item {
                     BvpPhoneRowCard {
                         card: entry.card
                         selected: entry.selected
-                        onTap: function () { viewState.tapRow(entry.row) }
-                        onLongPress: function () { viewState.longPressRow(entry.row) }
+                        onTapped: viewState.tapRow(entry.row)
+                        onLongPressed: viewState.longPressRow(entry.row)
                     }
                 }
             }

@@ -6,14 +6,14 @@ import Velmora.GstPhone
 
 // The statement page's seven sections, each closed at first with its verdict under the title; or the
 // "Summary not available yet" card when the server sent no summary.
-//   sections (the state's summary model); shown (a summary exists); statusLine; onAction (function(action)).
+//   sections (the state's summary model); shown (a summary exists); statusLine; actionTapped(action).
 Column {
     id: page
     objectName: "bvp-phone-summary"
     property var sections: null
     property bool shown: false
     property string statusLine
-    property var onAction: null
+    signal actionTapped(var action)
     readonly property real s: AppTypography.scale
     readonly property int rev: BvpPhoneTones.revision
     spacing: 12
@@ -100,7 +100,7 @@ Column {
                                     font.pixelSize: 14 * page.s
                                     font.weight: Font.Bold
                                     color: AppColors.infoFg
-                                    VTapArea { anchors.margins: -8; onTapped: if (typeof page.onAction === "function") page.onAction(bit.modelData.action) }
+                                    VTapArea { anchors.margins: -8; onTapped: page.actionTapped(bit.modelData.action) }
                                 }
                             }
                         }
@@ -153,7 +153,7 @@ Column {
                                 VText { anchors.right: parent.right; text: bit.modelData.value; font.family: AppTypography.monoFamily; font.pixelSize: 13.5 * page.s; font.weight: Font.Bold; color: page.ink(bit.modelData.valueTone) }
                                 VText { anchors.right: parent.right; text: bit.modelData.right; font.pixelSize: 11.5 * page.s; color: AppColors.textSecondary }
                             }
-                            VTapArea { onTapped: if (typeof page.onAction === "function") page.onAction(bit.modelData.action) }
+                            VTapArea { onTapped: page.actionTapped(bit.modelData.action) }
                         }
                         // pill
                         BvpPhonePill { visible: bit.kind === BvpSummaryItemKind.Pill; label: bit.modelData.label; tone: bit.modelData.tone }

@@ -3,12 +3,12 @@ import Velmora
 import Velmora.GstPhone
 
 // A choice chip: tinted and outlined in blue while selected.
-//   label; selected; onTap (function).
+//   label; selected; tapped().
 Rectangle {
     id: chip
     property string label
     property bool selected: false
-    property var onTap: null
+    signal tapped()
     readonly property real s: AppTypography.scale
     implicitWidth: text.implicitWidth + 24
     implicitHeight: text.implicitHeight + 14
@@ -25,5 +25,5 @@ Rectangle {
         font.weight: chip.selected ? Font.DemiBold : Font.Normal
         color: chip.selected ? BvpPhoneTones.selectedInk : AppColors.textPrimary
     }
-    VTapArea { radius: chip.radius; onTapped: if (typeof chip.onTap === "function") chip.onTap() }
+    VTapArea { radius: chip.radius; onTapped: chip.tapped() }
 }

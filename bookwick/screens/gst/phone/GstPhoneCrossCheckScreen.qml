@@ -10,6 +10,8 @@ import Velmora.GstPhone
 // by filter and search (grouped by supplier or flat) and the sums of what is shown; a pull reads again.
 Item {
     id: screen
+    // Qt.callLater, called through a plain reference: the tooling takes it for a value, not a method.
+    function afterEvents(f) { const later = Qt.callLater; later(f) }
     objectName: "gstPhoneCrossCheckScreen"
     property alias screenState: viewState
     property string companyGuid
@@ -59,7 +61,7 @@ Item {
                         implicitHeight: listHeadBody.height
                         Column {
                             id: listHeadBody
-                            onImplicitHeightChanged: if (!list.userMoved) Qt.callLater(list.positionViewAtBeginning)
+                            onImplicitHeightChanged: if (!list.userMoved) screen.afterEvents(list.positionViewAtBeginning)
                             width: list.width - 32
                             spacing: 12
                             topPadding: 12
@@ -74,7 +76,7 @@ Item {
                                 fy: viewState.fy
                                 range: viewState.rangeLabel
                                 openable: viewState.yearOpenable
-                                onTap: function () { viewState.pickYear() }
+                                onTapped: viewState.pickYear()
                             }
                             BvpPhoneEmpty {
                                 objectName: "gst-phone-xc-empty"
@@ -212,7 +214,7 @@ Item {
                                             label: model.label
                                             objectName: "gst-phone-xc-filter-" + key
                                             selected: viewState.filter === key
-                                            onTap: function () { viewState.setFilter(filterChip.key) }
+                                            onTapped: viewState.setFilter(filterChip.key)
                                         }
                                     }
                                 }
@@ -222,7 +224,7 @@ Item {
                                 objectName: "gst-phone-xc-group"
                                 label: "Group by supplier"
                                 selected: viewState.grouped
-                                onTap: function () { viewState.toggleGrouped() }
+                                onTapped: viewState.toggleGrouped()
                             }
                         }
                     }

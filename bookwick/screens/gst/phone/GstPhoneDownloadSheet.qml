@@ -22,7 +22,9 @@ BottomSheet {
     onClosed: { st.close(); answered() }
     Connections { target: sheet.st; function onCloseRequested() { if (sheet.opened) sheet.close() } }
 
-    contentItem: Item {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: Item {
         id: body
         readonly property real room: (sheet.parent ? sheet.parent.height : 800) * 0.88
         implicitHeight: Math.min(head.implicitHeight + column.implicitHeight + foot.implicitHeight + 48, room)

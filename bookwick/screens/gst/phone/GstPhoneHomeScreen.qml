@@ -101,7 +101,8 @@ Item {
                     icon: "building"
                     title: item.name
                     subtitle: item.subtitle
-                    onTap: function () { viewState.openRow(item.index) }
+                    tappable: true
+                    onTapped: viewState.openRow(item.index)
                     ToolButton {
                         id: moreButton
                         objectName: "gst-home-menu-" + item.gstin

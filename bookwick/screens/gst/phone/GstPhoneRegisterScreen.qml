@@ -10,6 +10,8 @@ import Velmora.GstPhone
 // it scrolls into view) and the footer; a pull from the top reads the year again.
 Item {
     id: screen
+    // Qt.callLater, called through a plain reference: the tooling takes it for a value, not a method.
+    function afterEvents(f) { const later = Qt.callLater; later(f) }
     objectName: "gstPhoneRegisterScreen"
     property alias screenState: viewState
     property string companyGuid
@@ -63,7 +65,7 @@ Item {
                         implicitHeight: listHeadBody.height
                         Column {
                             id: listHeadBody
-                            onImplicitHeightChanged: if (!list.userMoved) Qt.callLater(list.positionViewAtBeginning)
+                            onImplicitHeightChanged: if (!list.userMoved) screen.afterEvents(list.positionViewAtBeginning)
                             width: list.width - 32
                             spacing: 12
                             topPadding: 12
@@ -78,7 +80,7 @@ Item {
                                 fy: viewState.fy
                                 range: viewState.rangeLabel
                                 openable: viewState.yearOpenable
-                                onTap: function () { viewState.pickYear() }
+                                onTapped: viewState.pickYear()
                             }
                             Flow {
                                 width: parent.width

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -52,7 +53,8 @@ Item {
             warning: viewState.rowWarning
             muted: viewState.rowMuted
             busy: viewState.rowBusy
-            onTap: viewState.rowTappable ? function () { viewState.tapDownload() } : null
+            tappable: viewState.rowTappable
+            onTapped: viewState.tapDownload()
             Item {
                 visible: viewState.rowRetry
                 objectName: "gst-reg-retry"
@@ -94,7 +96,8 @@ Item {
                     icon: report.modelData.icon
                     title: report.modelData.title
                     subtitle: report.modelData.subtitle
-                    onTap: function () { viewState.openReport(report.modelData.key) }
+                    tappable: true
+                    onTapped: viewState.openReport(report.modelData.key)
                 }
             }
         }

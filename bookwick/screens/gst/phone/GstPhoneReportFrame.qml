@@ -47,14 +47,15 @@ Rectangle {
             fy: frame.pageState ? frame.pageState.fy : ""
             range: frame.pageState ? frame.pageState.rangeLabel : ""
             openable: frame.pageState ? frame.pageState.yearOpenable : false
-            onYearTap: function () { frame.pageState.pickYear() }
-            onDownload: function () { frame.pageState.download(frame.page) }
+            onYearTapped: frame.pageState.pickYear()
+            downloadActive: true
+            onDownloadTapped: frame.pageState.download(frame.page)
         }
         BvpPhoneRefusal {
             anchors.fill: parent
             visible: frame.body === GstPhoneReportPageState.Refused
             sentence: frame.pageState ? frame.pageState.refusal : ""
-            onRetry: function () { frame.pageState.reloadRegister() }
+            onRetried: frame.pageState.reloadRegister()
         }
         BoundLoader {
             anchors.fill: parent

@@ -11,7 +11,7 @@ Item {
     id: screen
     objectName: "gstPhoneRowPage"
     property alias screenState: viewState
-    property QtObject review
+    property GstPhoneBooksMatchScreenState review
     property var rows: []
     property int initial: 0
     readonly property real s: AppTypography.scale

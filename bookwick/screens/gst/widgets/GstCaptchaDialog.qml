@@ -9,6 +9,8 @@ import Velmora.Gst
 // engine. Answers true once signed in, false for Cancel; the back action answers nothing.
 Popup {
     id: popup
+    // Qt.callLater, called through a plain reference: the tooling takes it for a value, not a method.
+    function afterEvents(f) { const later = Qt.callLater; later(f) }
     objectName: "gstCaptchaDialog"
     property alias dialogState: viewState
     signal answered(var accepted)
@@ -24,13 +26,15 @@ Popup {
     GstCaptchaDialogState {
         id: viewState
         onAnswered: function(accepted) { popup.answered(accepted) }
-        onFocusCode: Qt.callLater(() => { if (codeField) codeField.forceActiveFocus() })
+        onFocusCode: popup.afterEvents(() => { if (codeField) codeField.forceActiveFocus() })
     }
     Binding { target: codeField; property: "text"; value: viewState.code }
 
     readonly property real s: AppTypography.scale
 
-    contentItem: GstThemed {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: GstThemed {
         Rectangle {
             implicitWidth: Math.min(420, popup.parent ? popup.parent.width - 32 : 420)
             implicitHeight: column.implicitHeight + 48
@@ -92,7 +96,8 @@ Popup {
                     label: "Show a different code"
                     icon: "refresh"
                     opacity: viewState.busy ? 0.5 : 1
-                    onTap: viewState.busy ? null : function() { viewState.showAnother() }
+                    tapActive: !viewState.busy
+                    onTapped: viewState.showAnother()
                 }
                 TextField {
                     id: codeField

@@ -27,7 +27,9 @@ BottomSheet {
         answered(answer === "" ? undefined : answer)
     }
 
-    contentItem: Flickable {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: Flickable {
         id: scroller
         objectName: "gstCompanySheetScroll"
         implicitHeight: body.implicitHeight + 40

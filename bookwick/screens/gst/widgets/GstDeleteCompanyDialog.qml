@@ -34,7 +34,9 @@ Popup {
         border.color: AppColors.raisedBorder
     }
 
-    contentItem: GstThemed {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: GstThemed {
         implicitWidth: 440
         implicitHeight: body.implicitHeight
         Column {

@@ -28,7 +28,9 @@ Popup {
         border.color: AppColors.raisedBorder
     }
 
-    contentItem: GstThemed {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: GstThemed {
         implicitWidth: Math.min(420, (dialog.parent ? dialog.parent.width : 468) - 48)
         implicitHeight: body.implicitHeight
         Column {

@@ -154,7 +154,9 @@ GstPanelCard {
                                 border.width: 1
                                 border.color: GstTheme.faded(review.enabled ? GstTheme.accent : GstTheme.mutedText, 0.45)
                             }
-                            contentItem: VText {
+                            // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+                            contentItem: contentBody
+                            property Item contentBody: VText {
                                 id: reviewText
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter

@@ -33,7 +33,9 @@ Popup {
     readonly property real s: AppTypography.scale
     readonly property int view: viewState.view
 
-    contentItem: GstThemed {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: GstThemed {
         Rectangle {
             objectName: "gstProgressBox"
             implicitWidth: Math.min(520, popup.parent ? popup.parent.width - 32 : 520)
@@ -134,7 +136,8 @@ Popup {
                         visible: viewState.hasMonths
                         label: viewState.detailsLabel
                         icon: viewState.detailsShown ? "chevron-up" : "chevron-down"
-                        onTap: function() { viewState.toggleDetails() }
+                        tapActive: true
+                        onTapped: viewState.toggleDetails()
                     }
                     Rectangle {
                         objectName: "gstProgressMonths"
@@ -235,7 +238,8 @@ Popup {
                                 label: viewState.stopLabel
                                 icon: ""
                                 opacity: viewState.stopping ? 0.5 : 1
-                                onTap: viewState.stopping ? null : function() { viewState.stop() }
+                                tapActive: !viewState.stopping
+                                onTapped: viewState.stop()
                             }
                         }
                     }

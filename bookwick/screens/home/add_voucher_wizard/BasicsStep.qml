@@ -36,7 +36,7 @@ Column {
             width: basics.cell
             label: "Voucher type"
             value: basics.wizard.voucherTypeText
-            flagged: basics.wizard.badKeys.indexOf("type") >= 0
+            flagged: Array.from(basics.wizard.badKeys).indexOf("type") >= 0
             onTapped: basics.wizard.openVoucherTypes()
         }
         WizardPickerField {
@@ -53,7 +53,7 @@ Column {
             label: "Voucher no."
             text: basics.wizard.voucherNoText
             hint: basics.wizard.voucherNoHint
-            flagged: basics.wizard.badKeys.indexOf("vno") >= 0
+            flagged: Array.from(basics.wizard.badKeys).indexOf("vno") >= 0
             onEdited: function(text) { basics.wizard.voucherNoText = text }
         }
         WizardTextField {

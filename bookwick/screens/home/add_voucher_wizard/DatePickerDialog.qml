@@ -40,7 +40,9 @@ Popup {
     }
     onClosed: choose("")
 
-    contentItem: Column {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: Column {
         spacing: 8
         Row {
             spacing: 8

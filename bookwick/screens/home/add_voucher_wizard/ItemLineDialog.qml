@@ -31,7 +31,9 @@ Popup {
     onClosed: finish(false)
     onOpened: if (!model.chosen) search.forceActiveFocus()
 
-    contentItem: Column {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: Column {
         id: body
         spacing: 14
         VText {
@@ -95,7 +97,7 @@ Popup {
                     width: ListView.view.width
                     height: 52
                     onClicked: dialog.model.choose(model.index)
-                    background: Rectangle { color: parent.hovered || parent.visualFocus ? AppColors.pillBg : "transparent"; radius: 6 }
+                    background: Rectangle { color: itemDelegateDelegate.hovered || itemDelegateDelegate.visualFocus ? AppColors.pillBg : "transparent"; radius: 6 }
                     contentItem: Column {
                         anchors.verticalCenter: parent.verticalCenter
                         VText { width: parent.width; elide: Text.ElideRight; text: itemDelegateDelegate.model.name; font.pixelSize: 13 * dialog.s; font.weight: Font.Medium }
@@ -163,7 +165,7 @@ Popup {
                     WizardMenu {
                         id: godownMenu
                         y: parent.height
-                        entries: dialog.model ? dialog.model.godownNames.map(function(n) { return { "text": n, "danger": false } }) : []
+                        entries: dialog.model ? Array.from(dialog.model.godownNames, n => ({ "text": n, "danger": false })) : []
                         onChosen: function(i) { dialog.model.chooseGodown(i) }
                     }
                 }

@@ -240,7 +240,7 @@ Column {
                     numeric: true
                     filter: function(t) { return itemsStep.wizard.numericFilter(t) }
                     text: itemsStep.wizard.directAmountText
-                    flagged: itemsStep.wizard.badKeys.indexOf("directAmount") >= 0
+                    flagged: Array.from(itemsStep.wizard.badKeys).indexOf("directAmount") >= 0
                     onEdited: function(t) { itemsStep.wizard.setDirectAmountText(t) }
                 }
                 WizardPickerField {

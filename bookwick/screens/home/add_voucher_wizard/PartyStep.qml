@@ -9,6 +9,8 @@ Column {
     objectName: "wizardPartyStep"
     property AddVoucherWizardScreenState wizard
     readonly property real s: AppTypography.scale
+    // The application's font family (the tooling does not know Qt.application has a font).
+    function applicationFamily(app) { return app.font.family }
     readonly property real third: (width - 24) / 3
     readonly property real half: (width - 12) / 2
     spacing: 16
@@ -22,7 +24,7 @@ Column {
             value: party.wizard.partyText
             muted: party.wizard.partyMuted
             icon: "\u2315"
-            flagged: party.wizard.badKeys.indexOf("party") >= 0
+            flagged: Array.from(party.wizard.badKeys).indexOf("party") >= 0
             onTapped: party.wizard.openPartyPicker()
         }
         WizardPickerField {
@@ -149,7 +151,7 @@ Column {
                 width: 320
                 label: "Reference name"
                 text: party.wizard.billRefNameText
-                flagged: party.wizard.badKeys.indexOf("billName") >= 0
+                flagged: Array.from(party.wizard.badKeys).indexOf("billName") >= 0
                 onEdited: function(t) { party.wizard.billRefNameText = t }
             }
         }
@@ -259,7 +261,7 @@ Column {
             lineHeight: 1.4
             font.pixelSize: 12 * party.s
             font.weight: Font.Medium
-            font.family: parent.mono ? "JetBrains Mono" : Qt.application.font.family
+            font.family: parent.mono ? "JetBrains Mono" : party.applicationFamily(Qt.application)
         }
     }
 }

@@ -31,7 +31,9 @@ Popup {
     onClosed: choose(-1)
     onOpened: search.forceActiveFocus()
 
-    contentItem: Column {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: Column {
         spacing: 12
         VText {
             objectName: "wizardSheetTitle"
@@ -90,7 +92,7 @@ Popup {
                     width: ListView.view.width
                     height: 48
                     onClicked: sheet.choose(model.itemIndex)
-                    background: Rectangle { color: parent.hovered || parent.visualFocus ? AppColors.pillBg : "transparent"; radius: 6 }
+                    background: Rectangle { color: itemDelegateDelegate.hovered || itemDelegateDelegate.visualFocus ? AppColors.pillBg : "transparent"; radius: 6 }
                     contentItem: Column {
                         anchors.verticalCenter: parent.verticalCenter
                         VText { width: parent.width; elide: Text.ElideRight; text: itemDelegateDelegate.model.label; font.pixelSize: 13 * sheet.s }

@@ -79,7 +79,7 @@ Column {
                     // The amount columns keep their usual widths while the rate has room, else shrink to their
                     // texts; when even that leaves the rate too little, each row takes two lines: rate, taxable
                     // value and line total above, CGST, SGST and IGST below them.
-                    readonly property var usual: [0, 120, 70, 70, 110, 120].map((u, c) => Math.max(u * taxes.k, need[c]))
+                    readonly property var usual: Array.from([0, 120, 70, 70, 110, 120], (u, c) => Math.max(u * taxes.k, need[c]))
                     readonly property bool roomy: usual[1] + usual[2] + usual[3] + usual[4] + usual[5] + need[0] <= width
                     readonly property bool stacked: need[1] + need[2] + need[3] + need[4] + need[5] + need[0] > width
                     readonly property var fixed: roomy || stacked ? usual : need

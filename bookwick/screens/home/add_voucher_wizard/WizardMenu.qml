@@ -11,7 +11,9 @@ Popup {
     readonly property real s: AppTypography.scale
     padding: 4
     background: Rectangle { color: AppColors.surface; radius: 8; border.color: AppColors.line }
-    contentItem: Column {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: Column {
         Repeater {
             model: menu.entries
             delegate: Rectangle {

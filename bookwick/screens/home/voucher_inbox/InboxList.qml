@@ -83,7 +83,9 @@ Rectangle {
                 Rectangle { visible: row.selected; width: 3; height: parent.height; color: AppColors.brand }
                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.divider }
             }
-            contentItem: Item {
+            // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+            contentItem: contentBody
+            property Item contentBody: Item {
                 Rectangle {
                     id: dotMark
                     x: 14

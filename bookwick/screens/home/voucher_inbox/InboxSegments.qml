@@ -40,7 +40,9 @@ Rectangle {
                     border.width: tab.visualFocus ? 2 : (tab.index === track.current ? 1 : 0)
                     border.color: tab.visualFocus ? AppColors.brand : AppColors.divider
                 }
-                contentItem: Row {
+                // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+                contentItem: contentBody
+                property Item contentBody: Row {
                     spacing: 6
                     Item { width: Math.max(0, (tab.width - labelText.implicitWidth - countText.implicitWidth - 6) / 2); height: 1 }
                     VText {

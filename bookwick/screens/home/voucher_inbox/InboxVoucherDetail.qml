@@ -130,6 +130,6 @@ Column {
         spacing: 10
         VText { anchors.verticalCenter: parent.verticalCenter; text: "Support reference"; font.pixelSize: 12 * detailView.s; color: AppColors.textSecondary }
         TextEdit { objectName: "inboxSupportId"; anchors.verticalCenter: parent.verticalCenter; readOnly: true; selectByMouse: true; textFormat: TextEdit.PlainText; text: detailView.detail.remoteId || ""; font.family: "JetBrains Mono"; font.pixelSize: 12 * detailView.s; color: AppColors.textPrimary }
-        DChip { objectName: "inboxCopyId"; label: "Copy"; icon: "copy"; onTap: function() { detailView.copy(detailView.detail.remoteId) } }
+        DChip { objectName: "inboxCopyId"; label: "Copy"; icon: "copy"; tapActive: true; onTapped: detailView.copy(detailView.detail.remoteId) }
     }
 }

@@ -253,7 +253,9 @@ Rectangle {
         objectName: "inboxDetailSheet"
         parent: Overlay.overlay
         maxHeightRatio: 0.9
-        contentItem: Flickable {
+        // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+        contentItem: contentBody
+        property Item contentBody: Flickable {
             implicitHeight: Math.min(sheetDetail.implicitHeight + 40, screen.height * 0.9)
             contentWidth: width
             contentHeight: sheetDetail.implicitHeight + 40

@@ -38,21 +38,25 @@ Column {
         columns: block.sideBySide ? 2 : 1
         columnSpacing: 12
         rowSpacing: 10
-        MobSocialButton {
+        VButton {
             objectName: "socialGoogle"
+            look: OnbLooks.phoneSocial
             width: block.sideBySide ? (block.width - 12) / 2 : block.width
-            label: block.sideBySide ? "Google" : "Continue with Google"
+            text: block.sideBySide ? "Google" : "Continue with Google"
             busy: block.stepState !== null && block.stepState.provider === "google"
-            onTap: block.active ? () => block.stepState.social("google") : null
-            logo: AuthProviderMark { provider: "google" }
+            active: block.active
+            iconName: "google"
+            onTapped: block.stepState.social("google")
         }
-        MobSocialButton {
+        VButton {
             objectName: "socialApple"
+            look: OnbLooks.phoneSocial
             width: block.sideBySide ? (block.width - 12) / 2 : block.width
-            label: block.sideBySide ? "Apple" : "Continue with Apple"
+            text: block.sideBySide ? "Apple" : "Continue with Apple"
             busy: block.stepState !== null && block.stepState.provider === "apple"
-            onTap: block.active ? () => block.stepState.social("apple") : null
-            logo: AuthProviderMark { provider: "apple"; width: 20; height: 20 }
+            active: block.active
+            iconName: "apple"
+            onTapped: block.stepState.social("apple")
         }
     }
     Item { width: 1; height: block.dividerFirst ? 0 : 18 }
