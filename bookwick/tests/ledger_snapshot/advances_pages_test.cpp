@@ -18,6 +18,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
+#include "tests/ledger_snapshot/ledger_page_looks.h"
 #include "tests/ledger_snapshot/scripted_ledger_services.h"
 
 #include <QQuickItem>
@@ -26,6 +27,8 @@
 #include <nlohmann/json.hpp>
 
 namespace advances_pages_test {
+
+using namespace ledger_page_looks;
 
 using testing_support::run;
 
@@ -328,87 +331,72 @@ TEST(AdvancesPageRules, PeriodPanelAndTitles) {
   EXPECT_EQ(advances_page::entriesSubtitle(DepositsSnapshotApi(), false), QStringLiteral("Deposits (Asset)"));
 }
 
-QQuickItem* itemNamed(QQuickItem* under, const QString& name) {
-  if (!under) return nullptr;
-  if (under->objectName() == name && under->isVisible()) return under;
-  for (QQuickItem* child : under->childItems())
-    if (QQuickItem* found = itemNamed(child, name)) return found;
-  return nullptr;
-}
-
 class AdvancesView : public AdvancesPages {
  protected:
   void SetUp() override { registerLedgerSnapshotScreens(services()); }
-  void TearDown() override {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
+  void TearDown() override { plainLook(); }
 };
 
 TEST_F(AdvancesView, PagesEntriesAndDropdownsWithScreenshots) {
   declareHomeScreenIds();
   declareLedgerSnapshotScreenIds();
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        const QString tail = QStringLiteral("_%1_%2%3").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                                 .arg(size.width()).arg(scale > 1 ? QStringLiteral("_x1.3") : QString());
-        for (const auto& [id, cls, group, name] : {std::tuple{ScreenIds::advancesSnapshot, "AdvancesSnapshotApi", false, "advances_ledger"},
-                                                   std::tuple{ScreenIds::advancesSnapshot, "AdvancesSnapshotApi", true, "advances_group"},
-                                                   std::tuple{ScreenIds::depositsSnapshot, "DepositsSnapshotApi", true, "deposits_group"}}) {
-          kind = std::string(cls) == "DepositsSnapshotApi" ? "deposits" : "advances";
-          QmlHarness h;
-          h.stepAnimations();
-          QObject* root = h.load(*ScreenRegistry::viewFor(id), props(group, cls), size, ScreenRegistry::setupFor(id));
-          ASSERT_TRUE(root);
-          auto* state = qobject_cast<AdvancesSnapshotScreenState*>(root->property("screenState").value<QObject*>());
-          ASSERT_TRUE(state);
-          h.settleUntil([&] { return state->available(); });
-          if (group && kind == "advances") state->toggleMembers();
-          if (kind == "deposits") qobject_cast<InvestmentSnapshotScreenState*>(state)->debitLedgers()->toggle();
-          h.settleLayout();
-          QQuickItem* content = h.window()->contentItem();
-          const QString page = kind == "deposits" ? QStringLiteral("investment") : QStringLiteral("advances");
-          EXPECT_TRUE(itemNamed(content, page + QStringLiteral("-closing")));
-          EXPECT_TRUE(itemNamed(content, page + QStringLiteral("-position-tag")));
-          if (group && kind == "advances") {
-            EXPECT_TRUE(itemNamed(content, QStringLiteral("advances-member-m2")));
-          }
-          if (kind == "deposits") {
-            EXPECT_TRUE(itemNamed(content, QStringLiteral("deposits-dr-m5")));
-            EXPECT_FALSE(itemNamed(content, QStringLiteral("deposits-dr-m6")));
-            EXPECT_TRUE(itemNamed(content, QStringLiteral("deposits-more")));
-          }
-          const auto contrast = text_contrast::measure(h.window());
-          EXPECT_TRUE(contrast.faults.empty()) << name << contrast.describe().join('\n').toStdString();
-          EXPECT_FALSE(h.savePng(QString::fromLatin1(name) + tail).isEmpty());
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-          if (!group) {
-            opened.clear();
-            state->openLedger();
-          }
-        }
-        auto in = entriesOpened(0);
-        ASSERT_TRUE(in);
-        kind = "advances";
-        QmlHarness h;
-        h.stepAnimations();
-        QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::advancesSnapshotEntries), {{QStringLiteral("inputs"), QVariant::fromValue(in)}},
-                               size, ScreenRegistry::setupFor(ScreenIds::advancesSnapshotEntries));
-        ASSERT_TRUE(root);
-        auto* state = qobject_cast<AdvancesSnapshotEntriesState*>(root->property("screenState").value<QObject*>());
-        ASSERT_TRUE(state);
-        h.settleUntil([&] { return state->shownRows(); });
-        ASSERT_TRUE(state->shownRows()) << int(state->status()) << qPrintable(state->errorText());
-        h.settleLayout();
-        EXPECT_TRUE(itemNamed(h.window()->contentItem(), QStringLiteral("advances-entries-opening")));
-        const auto contrast = text_contrast::measure(h.window());
-        EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
-        EXPECT_FALSE(h.savePng(QStringLiteral("advances_entries") + tail).isEmpty());
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  for (const auto& [dark, size, scale] : pageLooks()) {
+    applyLook(dark, scale);
+    const QString tail = lookTail(dark, size, scale);
+    for (const auto& [id, cls, group, name] : {std::tuple{ScreenIds::advancesSnapshot, "AdvancesSnapshotApi", false, "advances_ledger"},
+                                               std::tuple{ScreenIds::advancesSnapshot, "AdvancesSnapshotApi", true, "advances_group"},
+                                               std::tuple{ScreenIds::depositsSnapshot, "DepositsSnapshotApi", true, "deposits_group"}}) {
+      kind = std::string(cls) == "DepositsSnapshotApi" ? "deposits" : "advances";
+      QmlHarness h;
+      h.stepAnimations();
+      QObject* root = h.load(*ScreenRegistry::viewFor(id), props(group, cls), size, ScreenRegistry::setupFor(id));
+      ASSERT_TRUE(root);
+      auto* state = qobject_cast<AdvancesSnapshotScreenState*>(root->property("screenState").value<QObject*>());
+      ASSERT_TRUE(state);
+      h.settleUntil([&] { return state->available(); });
+      if (group && kind == "advances") state->toggleMembers();
+      if (kind == "deposits") qobject_cast<InvestmentSnapshotScreenState*>(state)->debitLedgers()->toggle();
+      h.settleLayout();
+      QQuickItem* content = h.window()->contentItem();
+      const QString page = kind == "deposits" ? QStringLiteral("investment") : QStringLiteral("advances");
+      EXPECT_TRUE(visibleItemNamed(content, page + QStringLiteral("-closing")));
+      EXPECT_TRUE(visibleItemNamed(content, page + QStringLiteral("-position-tag")));
+      if (group && kind == "advances") {
+        EXPECT_TRUE(visibleItemNamed(content, QStringLiteral("advances-member-m2")));
       }
+      if (kind == "deposits") {
+        EXPECT_TRUE(visibleItemNamed(content, QStringLiteral("deposits-dr-m5")));
+        EXPECT_FALSE(visibleItemNamed(content, QStringLiteral("deposits-dr-m6")));
+        EXPECT_TRUE(visibleItemNamed(content, QStringLiteral("deposits-more")));
+      }
+      const auto contrast = text_contrast::measure(h.window());
+      EXPECT_TRUE(contrast.faults.empty()) << name << contrast.describe().join('\n').toStdString();
+      EXPECT_FALSE(h.savePng(QString::fromLatin1(name) + tail).isEmpty());
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+      if (!group) {
+        opened.clear();
+        state->openLedger();
+      }
+    }
+    auto in = entriesOpened(0);
+    ASSERT_TRUE(in);
+    kind = "advances";
+    QmlHarness h;
+    h.stepAnimations();
+    QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::advancesSnapshotEntries), {{QStringLiteral("inputs"), QVariant::fromValue(in)}},
+                           size, ScreenRegistry::setupFor(ScreenIds::advancesSnapshotEntries));
+    ASSERT_TRUE(root);
+    auto* state = qobject_cast<AdvancesSnapshotEntriesState*>(root->property("screenState").value<QObject*>());
+    ASSERT_TRUE(state);
+    h.settleUntil([&] { return state->shownRows(); });
+    ASSERT_TRUE(state->shownRows()) << int(state->status()) << qPrintable(state->errorText());
+    h.settleLayout();
+    EXPECT_TRUE(visibleItemNamed(h.window()->contentItem(), QStringLiteral("advances-entries-opening")));
+    const auto contrast = text_contrast::measure(h.window());
+    EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
+    EXPECT_FALSE(h.savePng(QStringLiteral("advances_entries") + tail).isEmpty());
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
 }
 
 }  // namespace advances_pages_test

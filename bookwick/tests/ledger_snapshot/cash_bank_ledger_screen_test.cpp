@@ -14,6 +14,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/text_contrast.h"
+#include "tests/ledger_snapshot/ledger_page_looks.h"
 #include "tests/ledger_snapshot/scripted_ledger_services.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,8 @@
 #include <QTimer>
 
 namespace cash_bank_ledger_screen_test {
+
+using namespace ledger_page_looks;
 
 using namespace ledger_fixtures;
 using testing_support::run;
@@ -566,8 +569,7 @@ class CashBankPageView : public CashBankPage {
     registerLedgerSnapshotScreens(services);
   }
   void TearDown() override {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
+    plainLook();
     CashBankPage::TearDown();
   }
   QObject* load(QmlHarness& h, QSize size, bool fullLedger = false, const CallRoutePtr& route = nullptr) {
@@ -634,43 +636,39 @@ TEST_F(CashBankPageView, ThePageShowsItsFiguresAndRetriesAfterAFailure) {
 }
 
 TEST_F(CashBankPageView, Screenshots) {
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        const QString tail = QStringLiteral("_%1_%2%3").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                                 .arg(size.width()).arg(scale > 1 ? QStringLiteral("_x1.3") : QString());
-        suggest = false;
-        script.answer = [this](const QString& name, const Json& p) {
-          if (name == QStringLiteral("getFinalBankAccountTypeClue")) return clueReply(suggest);
-          return snapshotFor(p);
-        };
-        {
-          QmlHarness h;
-          h.stepAnimations();
-          QObject* root = load(h, size);
-          ASSERT_TRUE(root);
-          h.settleUntil([&] { return stateOf(root)->status() == ScreenState::Status::Loaded; });
-          shoot(h, QStringLiteral("cash_bank_snapshot") + tail);
-          run(stateOf(root)->saveAccountType(QStringLiteral("cc")));
-          h.settleUntil([&] { return stateOf(root)->showsCcView(); });
-          shoot(h, QStringLiteral("cash_bank_cc") + tail);
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-        prefs.keys();
-        for (const QString& k : prefs.keys()) prefs.remove(k);
-        script.answer = [](const QString&, const Json& p) { return fullLedgerPage(p, 0, 4, true); };
-        {
-          QmlHarness h;
-          h.stepAnimations();
-          QObject* root = load(h, size, true);
-          ASSERT_TRUE(root);
-          h.settleUntil([&] { return stateOf(root)->status() == ScreenState::Status::Loaded; });
-          shoot(h, QStringLiteral("cash_bank_full_ledger") + tail);
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-      }
+  for (const auto& [dark, size, scale] : pageLooks()) {
+    applyLook(dark, scale);
+    const QString tail = lookTail(dark, size, scale);
+    suggest = false;
+    script.answer = [this](const QString& name, const Json& p) {
+      if (name == QStringLiteral("getFinalBankAccountTypeClue")) return clueReply(suggest);
+      return snapshotFor(p);
+    };
+    {
+      QmlHarness h;
+      h.stepAnimations();
+      QObject* root = load(h, size);
+      ASSERT_TRUE(root);
+      h.settleUntil([&] { return stateOf(root)->status() == ScreenState::Status::Loaded; });
+      shoot(h, QStringLiteral("cash_bank_snapshot") + tail);
+      run(stateOf(root)->saveAccountType(QStringLiteral("cc")));
+      h.settleUntil([&] { return stateOf(root)->showsCcView(); });
+      shoot(h, QStringLiteral("cash_bank_cc") + tail);
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+    prefs.keys();
+    for (const QString& k : prefs.keys()) prefs.remove(k);
+    script.answer = [](const QString&, const Json& p) { return fullLedgerPage(p, 0, 4, true); };
+    {
+      QmlHarness h;
+      h.stepAnimations();
+      QObject* root = load(h, size, true);
+      ASSERT_TRUE(root);
+      h.settleUntil([&] { return stateOf(root)->status() == ScreenState::Status::Loaded; });
+      shoot(h, QStringLiteral("cash_bank_full_ledger") + tail);
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+  }
 }
 
 }  // namespace cash_bank_ledger_screen_test

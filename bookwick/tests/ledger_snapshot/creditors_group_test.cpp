@@ -17,6 +17,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
+#include "tests/ledger_snapshot/ledger_page_looks.h"
 #include "tests/ledger_snapshot/scripted_ledger_services.h"
 
 #include <QQuickItem>
@@ -26,6 +27,8 @@
 #include <nlohmann/json.hpp>
 
 namespace creditors_group_test {
+
+using namespace ledger_page_looks;
 
 using testing_support::run;
 
@@ -302,81 +305,66 @@ TEST_F(CreditorsState, MonthsOpenTheirVouchersFromTheReplyHeld) {
   EXPECT_EQ(json::textAt(asked.last(), "ledger_guid"), QStringLiteral("c1"));
 }
 
-QQuickItem* itemNamed(QQuickItem* under, const QString& name) {
-  if (!under) return nullptr;
-  if (under->objectName() == name && under->isVisible()) return under;
-  for (QQuickItem* child : under->childItems())
-    if (QQuickItem* found = itemNamed(child, name)) return found;
-  return nullptr;
-}
-
 class CreditorsView : public CreditorsState {
  protected:
   void SetUp() override { registerLedgerSnapshotScreens(services()); }
-  void TearDown() override {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
+  void TearDown() override { plainLook(); }
 };
 
 TEST_F(CreditorsView, BothPagesWithScreenshots) {
   declareHomeScreenIds();
   declareLedgerSnapshotScreenIds();
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        const QString tail = QStringLiteral("_%1_%2%3").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                                 .arg(size.width()).arg(scale > 1 ? QStringLiteral("_x1.3") : QString());
-        {
-          QmlHarness h;
-          h.stepAnimations();
-          QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::creditorsGroupSnapshot), props(), size,
-                                 ScreenRegistry::setupFor(ScreenIds::creditorsGroupSnapshot));
-          ASSERT_TRUE(root);
-          auto* state = qobject_cast<CreditorsGroupScreenState*>(root->property("screenState").value<QObject*>());
-          ASSERT_TRUE(state);
-          h.settleUntil([&] { return state->shownReply(); });
-          state->toggleSection(QStringLiteral("debit"));
-          h.settleLayout();
-          QQuickItem* content = h.window()->contentItem();
-          EXPECT_TRUE(itemNamed(content, QStringLiteral("creditor-c5")));
-          EXPECT_FALSE(itemNamed(content, QStringLiteral("creditor-c6")));
-          EXPECT_TRUE(itemNamed(content, QStringLiteral("creditors-more-credit")));
-          EXPECT_TRUE(itemNamed(content, QStringLiteral("creditor-d1")));
-          // Each line draws as its kind: the section's "Load more" line shows its button.
-          QQuickItem* more = itemNamed(content, QStringLiteral("creditors-more-credit"));
-          ASSERT_TRUE(more);
-          const QList<QQuickItem*> moreParts = more->childItems();
-          EXPECT_TRUE(std::any_of(moreParts.begin(), moreParts.end(), [](QQuickItem* c) {
-            return c->isVisible() && c->property("text").toString() == QStringLiteral("Load more");
-          }));
-          const auto contrast = text_contrast::measure(h.window());
-          EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
-          EXPECT_FALSE(h.savePng(QStringLiteral("creditors_group") + tail).isEmpty());
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-        {
-          QmlHarness h;
-          h.stepAnimations();
-          const QVariantMap p{{QStringLiteral("companyGuid"), QStringLiteral("co-1")}, {QStringLiteral("fromDate"), QStringLiteral("20240401")},
-                              {QStringLiteral("toDate"), QStringLiteral("20250331")}, {QStringLiteral("companyName"), QStringLiteral("Sahyadri Traders")},
-                              {QStringLiteral("ledgerGuid"), QStringLiteral("c1")}, {QStringLiteral("ledgerName"), QStringLiteral("Supplier c1")},
-                              {QStringLiteral("rpc"), QVariant::fromValue(route)}};
-          QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::creditorMonths), p, size, ScreenRegistry::setupFor(ScreenIds::creditorMonths));
-          ASSERT_TRUE(root);
-          auto* state = qobject_cast<CreditorMonthsScreenState*>(root->property("screenState").value<QObject*>());
-          ASSERT_TRUE(state);
-          h.settleUntil([&] { return state->shownReply(); });
-          h.settleLayout();
-          EXPECT_TRUE(itemNamed(h.window()->contentItem(), QStringLiteral("creditor-month-202405")));
-          const auto contrast = text_contrast::measure(h.window());
-          EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
-          EXPECT_FALSE(h.savePng(QStringLiteral("creditor_months") + tail).isEmpty());
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-      }
+  for (const auto& [dark, size, scale] : pageLooks()) {
+    applyLook(dark, scale);
+    const QString tail = lookTail(dark, size, scale);
+    {
+      QmlHarness h;
+      h.stepAnimations();
+      QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::creditorsGroupSnapshot), props(), size,
+                             ScreenRegistry::setupFor(ScreenIds::creditorsGroupSnapshot));
+      ASSERT_TRUE(root);
+      auto* state = qobject_cast<CreditorsGroupScreenState*>(root->property("screenState").value<QObject*>());
+      ASSERT_TRUE(state);
+      h.settleUntil([&] { return state->shownReply(); });
+      state->toggleSection(QStringLiteral("debit"));
+      h.settleLayout();
+      QQuickItem* content = h.window()->contentItem();
+      EXPECT_TRUE(visibleItemNamed(content, QStringLiteral("creditor-c5")));
+      EXPECT_FALSE(visibleItemNamed(content, QStringLiteral("creditor-c6")));
+      EXPECT_TRUE(visibleItemNamed(content, QStringLiteral("creditors-more-credit")));
+      EXPECT_TRUE(visibleItemNamed(content, QStringLiteral("creditor-d1")));
+      // Each line draws as its kind: the section's "Load more" line shows its button.
+      QQuickItem* more = visibleItemNamed(content, QStringLiteral("creditors-more-credit"));
+      ASSERT_TRUE(more);
+      const QList<QQuickItem*> moreParts = more->childItems();
+      EXPECT_TRUE(std::any_of(moreParts.begin(), moreParts.end(), [](QQuickItem* c) {
+        return c->isVisible() && c->property("text").toString() == QStringLiteral("Load more");
+      }));
+      const auto contrast = text_contrast::measure(h.window());
+      EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
+      EXPECT_FALSE(h.savePng(QStringLiteral("creditors_group") + tail).isEmpty());
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+    {
+      QmlHarness h;
+      h.stepAnimations();
+      const QVariantMap p{{QStringLiteral("companyGuid"), QStringLiteral("co-1")}, {QStringLiteral("fromDate"), QStringLiteral("20240401")},
+                          {QStringLiteral("toDate"), QStringLiteral("20250331")}, {QStringLiteral("companyName"), QStringLiteral("Sahyadri Traders")},
+                          {QStringLiteral("ledgerGuid"), QStringLiteral("c1")}, {QStringLiteral("ledgerName"), QStringLiteral("Supplier c1")},
+                          {QStringLiteral("rpc"), QVariant::fromValue(route)}};
+      QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::creditorMonths), p, size, ScreenRegistry::setupFor(ScreenIds::creditorMonths));
+      ASSERT_TRUE(root);
+      auto* state = qobject_cast<CreditorMonthsScreenState*>(root->property("screenState").value<QObject*>());
+      ASSERT_TRUE(state);
+      h.settleUntil([&] { return state->shownReply(); });
+      h.settleLayout();
+      EXPECT_TRUE(visibleItemNamed(h.window()->contentItem(), QStringLiteral("creditor-month-202405")));
+      const auto contrast = text_contrast::measure(h.window());
+      EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
+      EXPECT_FALSE(h.savePng(QStringLiteral("creditor_months") + tail).isEmpty());
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+  }
 }
 
 // A creditor whose name runs past its row beside the amount (a town after the name) wraps and keeps it whole.

@@ -13,6 +13,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
+#include "tests/ledger_snapshot/ledger_page_looks.h"
 #include "tests/ledger_snapshot/scripted_ledger_services.h"
 
 #include <QMetaEnum>
@@ -24,6 +25,8 @@
 #include <vector>
 
 namespace duties_tax_group_test {
+
+using namespace ledger_page_looks;
 
 using testing_support::run;
 
@@ -268,40 +271,19 @@ TEST_F(DutiesGroupState, NilTotalsSingularAndStates) {
   EXPECT_TRUE(f->available());
 }
 
-QQuickItem* itemNamed(QQuickItem* under, const QString& name) {
-  if (!under) return nullptr;
-  if (under->objectName() == name && under->isVisible()) return under;
-  for (QQuickItem* child : under->childItems())
-    if (QQuickItem* found = itemNamed(child, name)) return found;
-  return nullptr;
-}
-
 class DutiesGroupView : public DutiesGroupState {
  protected:
   void SetUp() override { registerLedgerSnapshotScreens(services()); }
-  void TearDown() override {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
+  void TearDown() override { plainLook(); }
 };
 
 TEST_F(DutiesGroupView, PageFoldsAndStackingWithScreenshots) {
   declareHomeScreenIds();
-  struct Look {
-    bool dark;
-    QSize size;
-    double scale;
-  };
-  std::vector<Look> looks;
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) looks.push_back({dark, size, scale});
+  std::vector<PageLook> looks = pageLooks();
   looks.push_back({false, QSize(390, 844), 1.4});
   for (const auto& [dark, size, scale] : looks) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        const QString tail = QStringLiteral("_%1_%2%3").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                                 .arg(size.width()).arg(scale > 1 ? QStringLiteral("_x%1").arg(scale) : QString());
+        applyLook(dark, scale);
+        const QString tail = lookTail(dark, size, scale);
         QmlHarness h;
         h.stepAnimations();
         QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::dutiesTaxGroupSnapshot), props(), size,
@@ -314,11 +296,11 @@ TEST_F(DutiesGroupView, PageFoldsAndStackingWithScreenshots) {
         state->toggleFold(QStringLiteral("GST:nil"));
         h.settleLayout();
         QQuickItem* content = h.window()->contentItem();
-        ASSERT_TRUE(itemNamed(content, QStringLiteral("tax-ledger-g3")));
-        ASSERT_TRUE(itemNamed(content, QStringLiteral("tax-nil-GST")));
+        ASSERT_TRUE(visibleItemNamed(content, QStringLiteral("tax-ledger-g3")));
+        ASSERT_TRUE(visibleItemNamed(content, QStringLiteral("tax-nil-GST")));
         // Each line draws as its kind: a ledger opens, a gross total does not, the nil fold shows.
-        EXPECT_TRUE(itemNamed(content, QStringLiteral("tax-ledger-g3"))->property("tappable").toBool());
-        EXPECT_FALSE(itemNamed(content, QStringLiteral("tax-debit-GST"))->property("tappable").toBool());
+        EXPECT_TRUE(visibleItemNamed(content, QStringLiteral("tax-ledger-g3"))->property("tappable").toBool());
+        EXPECT_FALSE(visibleItemNamed(content, QStringLiteral("tax-debit-GST"))->property("tappable").toBool());
         // The nil fold is its own row, not a figure pair: of the items named for it only the fold shows.
         std::vector<QQuickItem*> nilParts;
         const std::function<void(QQuickItem*)> collect = [&](QQuickItem* i) {
@@ -328,8 +310,8 @@ TEST_F(DutiesGroupView, PageFoldsAndStackingWithScreenshots) {
         collect(content);
         ASSERT_EQ(nilParts.size(), 1u);
         EXPECT_FALSE(nilParts[0]->property("tappable").isValid()) << "the fold, not a figure pair";
-        QQuickItem* debit = itemNamed(content, QStringLiteral("duties-gross-debit"));
-        QQuickItem* credit = itemNamed(content, QStringLiteral("duties-gross-credit"));
+        QQuickItem* debit = visibleItemNamed(content, QStringLiteral("duties-gross-debit"));
+        QQuickItem* credit = visibleItemNamed(content, QStringLiteral("duties-gross-credit"));
         ASSERT_TRUE(debit && credit);
         // Side by side on a wide panel up to 1.3; the credit one 12 under the debit one at 1.4.
         if (scale > 1.3) EXPECT_GE(credit->y(), debit->y() + debit->height());

@@ -17,6 +17,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
+#include "tests/ledger_snapshot/ledger_page_looks.h"
 #include "tests/ledger_snapshot/scripted_ledger_services.h"
 
 #include <QQuickItem>
@@ -25,6 +26,8 @@
 #include <nlohmann/json.hpp>
 
 namespace duties_tax_snapshot_test {
+
+using namespace ledger_page_looks;
 
 using testing_support::run;
 
@@ -364,41 +367,20 @@ TEST_F(DutiesLedgerState, PeriodPicksAndRaces) {
   EXPECT_EQ(s->unavailableText(), QStringLiteral("Ledger unavailable."));
 }
 
-QQuickItem* itemNamed(QQuickItem* under, const QString& name) {
-  if (!under) return nullptr;
-  if (under->objectName() == name && under->isVisible()) return under;
-  for (QQuickItem* child : under->childItems())
-    if (QQuickItem* found = itemNamed(child, name)) return found;
-  return nullptr;
-}
-
 class DutiesLedgerView : public DutiesLedgerState {
  protected:
   void SetUp() override { registerLedgerSnapshotScreens(services()); }
-  void TearDown() override {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
+  void TearDown() override { plainLook(); }
 };
 
 TEST_F(DutiesLedgerView, PageAndDrillLevelsWithScreenshots) {
   declareHomeScreenIds();
   declareLedgerSnapshotScreenIds();
-  struct Look {
-    bool dark;
-    QSize size;
-    double scale;
-  };
-  std::vector<Look> looks;
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) looks.push_back({dark, size, scale});
+  std::vector<PageLook> looks = pageLooks();
   looks.push_back({false, QSize(390, 844), 1.4});
   for (const auto& [dark, size, scale] : looks) {
-    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(scale));
-    const QString tail = QStringLiteral("_%1_%2%3").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                             .arg(size.width()).arg(scale > 1 ? QStringLiteral("_x%1").arg(scale) : QString());
+    applyLook(dark, scale);
+    const QString tail = lookTail(dark, size, scale);
     {
       QmlHarness h;
       h.stepAnimations();
@@ -409,8 +391,8 @@ TEST_F(DutiesLedgerView, PageAndDrillLevelsWithScreenshots) {
       ASSERT_TRUE(state);
       h.settleUntil([&] { return state->available(); });
       h.settleLayout();
-      EXPECT_TRUE(itemNamed(h.window()->contentItem(), QStringLiteral("duties-credits")));
-      EXPECT_TRUE(itemNamed(h.window()->contentItem(), QStringLiteral("dutiesChart")));
+      EXPECT_TRUE(visibleItemNamed(h.window()->contentItem(), QStringLiteral("duties-credits")));
+      EXPECT_TRUE(visibleItemNamed(h.window()->contentItem(), QStringLiteral("dutiesChart")));
       const auto contrast = text_contrast::measure(h.window());
       EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
       EXPECT_FALSE(h.savePng(QStringLiteral("duties_tax_ledger") + tail).isEmpty());
@@ -429,7 +411,7 @@ TEST_F(DutiesLedgerView, PageAndDrillLevelsWithScreenshots) {
       auto* state = qobject_cast<DutiesTaxSnapshotDrillState*>(root->property("screenState").value<QObject*>());
       ASSERT_TRUE(state);
       h.settleLayout();
-      QQuickItem* figures = itemNamed(h.window()->contentItem(), QStringLiteral("duties-row-figures"));
+      QQuickItem* figures = visibleItemNamed(h.window()->contentItem(), QStringLiteral("duties-row-figures"));
       ASSERT_TRUE(figures);
       // Stacked under the label at 1.4: the figures start below the row's first line.
       if (scale > 1.3) EXPECT_GT(figures->y(), 0);

@@ -14,6 +14,7 @@
 #include "kits/base/screen_registry.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"
+#include "tests/ledger_snapshot/ledger_page_looks.h"
 #include "tests/ledger_snapshot/scripted_ledger_services.h"
 
 #include <QQuickItem>
@@ -23,6 +24,8 @@
 #include <nlohmann/json.hpp>
 
 namespace fixed_asset_group_test {
+
+using namespace ledger_page_looks;
 
 using testing_support::run;
 
@@ -283,55 +286,40 @@ TEST_F(AssetGroupState, TwoQuickPeriodsShowOnlyTheSecond) {
   EXPECT_EQ(json::textAt((*s->packet())["selections"], "from_date"), QStringLiteral("20240501"));
 }
 
-QQuickItem* itemNamed(QQuickItem* under, const QString& name) {
-  if (!under) return nullptr;
-  if (under->objectName() == name) return under;
-  for (QQuickItem* child : under->childItems())
-    if (QQuickItem* found = itemNamed(child, name)) return found;
-  return nullptr;
-}
-
 class AssetGroupView : public AssetGroupState {
  protected:
   void SetUp() override { registerLedgerSnapshotScreens(services()); }
-  void TearDown() override {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
+  void TearDown() override { plainLook(); }
 };
 
 TEST_F(AssetGroupView, PageInBothThemesWithScreenshots) {
   declareHomeScreenIds();
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        const QString tail = QStringLiteral("_%1_%2%3").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                                 .arg(size.width()).arg(scale > 1 ? QStringLiteral("_x1.3") : QString());
-        QmlHarness h;
-        h.stepAnimations();
-        const QVariantMap props{{QStringLiteral("companyGuid"), QStringLiteral("co-1")}, {QStringLiteral("fromYmd"), QStringLiteral("20240401")},
-                                {QStringLiteral("toYmd"), QStringLiteral("20250331")},
-                                {QStringLiteral("companyName"), QStringLiteral("Sahyadri Traders")},
-                                {QStringLiteral("apiClass"), QStringLiteral("FixedAssetGroupApi")}, {QStringLiteral("rpc"), QVariant::fromValue(route)}};
-        QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::fixedAssetGroupSnapshot), props, size,
-                               ScreenRegistry::setupFor(ScreenIds::fixedAssetGroupSnapshot));
-        ASSERT_TRUE(root);
-        auto* state = qobject_cast<FixedAssetGroupScreenState*>(root->property("screenState").value<QObject*>());
-        ASSERT_TRUE(state);
-        h.settleUntil([&] { return state->available(); });
-        h.settleLayout();
-        QQuickItem* hero = itemNamed(h.window()->contentItem(), QStringLiteral("group-closing"));
-        ASSERT_TRUE(hero);
-        EXPECT_FALSE(hero->property("text").toString().isEmpty());
-        EXPECT_TRUE(itemNamed(h.window()->contentItem(), QStringLiteral("asset-ledger-l2")));
-        EXPECT_TRUE(itemNamed(h.window()->contentItem(), QStringLiteral("assetGroupTransfers")));
-        const auto contrast = text_contrast::measure(h.window());
-        EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
-        EXPECT_FALSE(h.savePng(QStringLiteral("fixed_asset_group") + tail).isEmpty());
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-      }
+  for (const auto& [dark, size, scale] : pageLooks()) {
+    applyLook(dark, scale);
+    const QString tail = lookTail(dark, size, scale);
+    QmlHarness h;
+    h.stepAnimations();
+    const QVariantMap props{{QStringLiteral("companyGuid"), QStringLiteral("co-1")}, {QStringLiteral("fromYmd"), QStringLiteral("20240401")},
+                            {QStringLiteral("toYmd"), QStringLiteral("20250331")},
+                            {QStringLiteral("companyName"), QStringLiteral("Sahyadri Traders")},
+                            {QStringLiteral("apiClass"), QStringLiteral("FixedAssetGroupApi")}, {QStringLiteral("rpc"), QVariant::fromValue(route)}};
+    QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::fixedAssetGroupSnapshot), props, size,
+                           ScreenRegistry::setupFor(ScreenIds::fixedAssetGroupSnapshot));
+    ASSERT_TRUE(root);
+    auto* state = qobject_cast<FixedAssetGroupScreenState*>(root->property("screenState").value<QObject*>());
+    ASSERT_TRUE(state);
+    h.settleUntil([&] { return state->available(); });
+    h.settleLayout();
+    QQuickItem* hero = anyItemNamed(h.window()->contentItem(), QStringLiteral("group-closing"));
+    ASSERT_TRUE(hero);
+    EXPECT_FALSE(hero->property("text").toString().isEmpty());
+    EXPECT_TRUE(anyItemNamed(h.window()->contentItem(), QStringLiteral("asset-ledger-l2")));
+    EXPECT_TRUE(anyItemNamed(h.window()->contentItem(), QStringLiteral("assetGroupTransfers")));
+    const auto contrast = text_contrast::measure(h.window());
+    EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
+    EXPECT_FALSE(h.savePng(QStringLiteral("fixed_asset_group") + tail).isEmpty());
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
 }
 
 }  // namespace fixed_asset_group_test

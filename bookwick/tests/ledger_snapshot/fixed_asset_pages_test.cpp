@@ -16,6 +16,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/qml_snippet_host.h"
 #include "tests/support/text_contrast.h"
+#include "tests/ledger_snapshot/ledger_page_looks.h"
 #include "tests/ledger_snapshot/scripted_ledger_services.h"
 
 #include <QQuickItem>
@@ -28,6 +29,8 @@ Json presentation();
 }
 
 namespace fixed_asset_pages_test {
+
+using namespace ledger_page_looks;
 
 using namespace ledger_fixtures;
 using testing_support::run;
@@ -287,102 +290,87 @@ TEST(AssetMovementCases, HeadingNoteAndEntries) {
   }
 }
 
-QQuickItem* itemNamed(QQuickItem* under, const QString& name) {
-  if (!under) return nullptr;
-  if (under->objectName() == name) return under;
-  for (QQuickItem* child : under->childItems())
-    if (QQuickItem* found = itemNamed(child, name)) return found;
-  return nullptr;
-}
-
 class AssetPagesView : public AssetFrameCases {
  protected:
   void SetUp() override { registerLedgerSnapshotScreens(services()); }
-  void TearDown() override {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
+  void TearDown() override { plainLook(); }
 };
 
 TEST_F(AssetPagesView, LightInBothThemesWithScreenshots) {
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        const QString tail = QStringLiteral("_%1_%2%3").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                                 .arg(size.width()).arg(scale > 1 ? QStringLiteral("_x1.3") : QString());
-        declareHomeScreenIds();
-        {
-          QmlHarness h;
-          h.stepAnimations();
-          const QVariantMap props{{QStringLiteral("companyGuid"), QStringLiteral("co-1")}, {QStringLiteral("ledgerGuid"), QStringLiteral("led-1")},
-                                  {QStringLiteral("fromDate"), QStringLiteral("20240401")}, {QStringLiteral("toDate"), QStringLiteral("20250331")},
-                                  {QStringLiteral("companyName"), QStringLiteral("Sahyadri Traders")},
-                                  {QStringLiteral("ledgerName"), QStringLiteral("Computers")}, {QStringLiteral("rpc"), QVariant::fromValue(route)}};
-          QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::fixedAssetLedger), props, size,
-                                 ScreenRegistry::setupFor(ScreenIds::fixedAssetLedger));
-          ASSERT_TRUE(root);
-          auto* state = qobject_cast<FixedAssetLedgerScreenState*>(root->property("screenState").value<QObject*>());
-          ASSERT_TRUE(state);
-          h.settleUntil([&] { return state->available(); });
-          h.settleLayout();
-          QQuickItem* look = itemNamed(h.window()->contentItem(), QStringLiteral("assetLight"));
-          ASSERT_TRUE(look);
-          EXPECT_EQ(look->property("color").value<QColor>(), LightReportLook::page()) << "dark " << dark;
-          EXPECT_TRUE(itemNamed(h.window()->contentItem(), QStringLiteral("asset-summary-additions")));
-          const auto contrast = text_contrast::measure(h.window());
-          EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
-          EXPECT_FALSE(h.savePng(QStringLiteral("fixed_asset_ledger") + tail).isEmpty());
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-        {
-          QmlHarness h;
-          h.stepAnimations();
-          const QVariantMap props{{QStringLiteral("companyGuid"), QStringLiteral("co-1")}, {QStringLiteral("ledgerGuid"), QStringLiteral("led-1")},
-                                  {QStringLiteral("fromDate"), QStringLiteral("20240401")}, {QStringLiteral("toDate"), QStringLiteral("20250331")},
-                                  {QStringLiteral("companyName"), QStringLiteral("Sahyadri Traders")},
-                                  {QStringLiteral("ledgerName"), QStringLiteral("Computers")}, {QStringLiteral("ledgerApi"), QVariant::fromValue(api)}};
-          QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::fixedAssetFullLedger), props, size,
-                                 ScreenRegistry::setupFor(ScreenIds::fixedAssetFullLedger));
-          ASSERT_TRUE(root);
-          auto* state = qobject_cast<FixedAssetFullLedgerState*>(root->property("screenState").value<QObject*>());
-          ASSERT_TRUE(state);
-          h.settleUntil([&] { return state->available(); });
-          h.settleLayout();
-          QQuickItem* closing = itemNamed(h.window()->contentItem(), QStringLiteral("assetFullClosing"));
-          ASSERT_TRUE(closing);
-          EXPECT_EQ(closing->property("text").toString(), QStringLiteral("\u20B9800.00 Dr"));
-          EXPECT_TRUE(itemNamed(h.window()->contentItem(), QStringLiteral("asset-entry-j1:1")));
-          const auto contrast = text_contrast::measure(h.window());
-          EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
-          EXPECT_FALSE(h.savePng(QStringLiteral("fixed_asset_full_ledger") + tail).isEmpty());
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-        {
-          QmlHarness h;
-          h.stepAnimations();
-          auto in = std::make_shared<FixedAssetMovementInputs>();
-          in->companyName = QStringLiteral("Sahyadri Traders");
-          in->fromDate = QStringLiteral("20240401");
-          in->toDate = QStringLiteral("20250331");
-          in->movement = {{"label", "Additions"}, {"amount", "124500.00"}, {"note", "Two laptops and a printer"},
-                          {"rows", Json::array({movementRow("Computers", "v1"), movementRow("Computers", "v2")})}};
-          const QVariantMap props{{QStringLiteral("inputs"), QVariant::fromValue(std::shared_ptr<const FixedAssetMovementInputs>(in))}};
-          QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::fixedAssetGroupMovement), props, size,
-                                 ScreenRegistry::setupFor(ScreenIds::fixedAssetGroupMovement));
-          ASSERT_TRUE(root);
-          h.settleLayout();
-          QQuickItem* heading = itemNamed(h.window()->contentItem(), QStringLiteral("movementHeading"));
-          ASSERT_TRUE(heading);
-          EXPECT_EQ(heading->property("text").toString(), QStringLiteral("Total additions"));
-          EXPECT_TRUE(itemNamed(h.window()->contentItem(), QStringLiteral("movementEntry1")));
-          const auto contrast = text_contrast::measure(h.window());
-          EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
-          EXPECT_FALSE(h.savePng(QStringLiteral("fixed_asset_movement") + tail).isEmpty());
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-      }
+  for (const auto& [dark, size, scale] : pageLooks()) {
+    applyLook(dark, scale);
+    const QString tail = lookTail(dark, size, scale);
+    declareHomeScreenIds();
+    {
+      QmlHarness h;
+      h.stepAnimations();
+      const QVariantMap props{{QStringLiteral("companyGuid"), QStringLiteral("co-1")}, {QStringLiteral("ledgerGuid"), QStringLiteral("led-1")},
+                              {QStringLiteral("fromDate"), QStringLiteral("20240401")}, {QStringLiteral("toDate"), QStringLiteral("20250331")},
+                              {QStringLiteral("companyName"), QStringLiteral("Sahyadri Traders")},
+                              {QStringLiteral("ledgerName"), QStringLiteral("Computers")}, {QStringLiteral("rpc"), QVariant::fromValue(route)}};
+      QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::fixedAssetLedger), props, size,
+                             ScreenRegistry::setupFor(ScreenIds::fixedAssetLedger));
+      ASSERT_TRUE(root);
+      auto* state = qobject_cast<FixedAssetLedgerScreenState*>(root->property("screenState").value<QObject*>());
+      ASSERT_TRUE(state);
+      h.settleUntil([&] { return state->available(); });
+      h.settleLayout();
+      QQuickItem* look = anyItemNamed(h.window()->contentItem(), QStringLiteral("assetLight"));
+      ASSERT_TRUE(look);
+      EXPECT_EQ(look->property("color").value<QColor>(), LightReportLook::page()) << "dark " << dark;
+      EXPECT_TRUE(anyItemNamed(h.window()->contentItem(), QStringLiteral("asset-summary-additions")));
+      const auto contrast = text_contrast::measure(h.window());
+      EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
+      EXPECT_FALSE(h.savePng(QStringLiteral("fixed_asset_ledger") + tail).isEmpty());
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+    {
+      QmlHarness h;
+      h.stepAnimations();
+      const QVariantMap props{{QStringLiteral("companyGuid"), QStringLiteral("co-1")}, {QStringLiteral("ledgerGuid"), QStringLiteral("led-1")},
+                              {QStringLiteral("fromDate"), QStringLiteral("20240401")}, {QStringLiteral("toDate"), QStringLiteral("20250331")},
+                              {QStringLiteral("companyName"), QStringLiteral("Sahyadri Traders")},
+                              {QStringLiteral("ledgerName"), QStringLiteral("Computers")}, {QStringLiteral("ledgerApi"), QVariant::fromValue(api)}};
+      QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::fixedAssetFullLedger), props, size,
+                             ScreenRegistry::setupFor(ScreenIds::fixedAssetFullLedger));
+      ASSERT_TRUE(root);
+      auto* state = qobject_cast<FixedAssetFullLedgerState*>(root->property("screenState").value<QObject*>());
+      ASSERT_TRUE(state);
+      h.settleUntil([&] { return state->available(); });
+      h.settleLayout();
+      QQuickItem* closing = anyItemNamed(h.window()->contentItem(), QStringLiteral("assetFullClosing"));
+      ASSERT_TRUE(closing);
+      EXPECT_EQ(closing->property("text").toString(), QStringLiteral("\u20B9800.00 Dr"));
+      EXPECT_TRUE(anyItemNamed(h.window()->contentItem(), QStringLiteral("asset-entry-j1:1")));
+      const auto contrast = text_contrast::measure(h.window());
+      EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
+      EXPECT_FALSE(h.savePng(QStringLiteral("fixed_asset_full_ledger") + tail).isEmpty());
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+    {
+      QmlHarness h;
+      h.stepAnimations();
+      auto in = std::make_shared<FixedAssetMovementInputs>();
+      in->companyName = QStringLiteral("Sahyadri Traders");
+      in->fromDate = QStringLiteral("20240401");
+      in->toDate = QStringLiteral("20250331");
+      in->movement = {{"label", "Additions"}, {"amount", "124500.00"}, {"note", "Two laptops and a printer"},
+                      {"rows", Json::array({movementRow("Computers", "v1"), movementRow("Computers", "v2")})}};
+      const QVariantMap props{{QStringLiteral("inputs"), QVariant::fromValue(std::shared_ptr<const FixedAssetMovementInputs>(in))}};
+      QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::fixedAssetGroupMovement), props, size,
+                             ScreenRegistry::setupFor(ScreenIds::fixedAssetGroupMovement));
+      ASSERT_TRUE(root);
+      h.settleLayout();
+      QQuickItem* heading = anyItemNamed(h.window()->contentItem(), QStringLiteral("movementHeading"));
+      ASSERT_TRUE(heading);
+      EXPECT_EQ(heading->property("text").toString(), QStringLiteral("Total additions"));
+      EXPECT_TRUE(anyItemNamed(h.window()->contentItem(), QStringLiteral("movementEntry1")));
+      const auto contrast = text_contrast::measure(h.window());
+      EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
+      EXPECT_FALSE(h.savePng(QStringLiteral("fixed_asset_movement") + tail).isEmpty());
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+  }
 }
 
 }  // namespace fixed_asset_pages_test

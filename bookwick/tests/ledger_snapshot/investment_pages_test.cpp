@@ -16,6 +16,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
+#include "tests/ledger_snapshot/ledger_page_looks.h"
 #include "tests/ledger_snapshot/scripted_ledger_services.h"
 
 #include <QQuickItem>
@@ -24,6 +25,8 @@
 #include <nlohmann/json.hpp>
 
 namespace investment_pages_test {
+
+using namespace ledger_page_looks;
 
 using testing_support::run;
 
@@ -396,83 +399,68 @@ TEST_F(InvestmentPages, DepositsPageCases) {
   EXPECT_TRUE(g->hasNilMembers());
 }
 
-QQuickItem* itemNamed(QQuickItem* under, const QString& name) {
-  if (!under) return nullptr;
-  if (under->objectName() == name && under->isVisible()) return under;
-  for (QQuickItem* child : under->childItems())
-    if (QQuickItem* found = itemNamed(child, name)) return found;
-  return nullptr;
-}
-
 class InvestmentView : public InvestmentPages {
  protected:
   void SetUp() override { registerLedgerSnapshotScreens(services()); }
-  void TearDown() override {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
+  void TearDown() override { plainLook(); }
 };
 
 TEST_F(InvestmentView, BothPagesInLedgerAndGroupFormWithScreenshots) {
   declareHomeScreenIds();
   declareLedgerSnapshotScreenIds();
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        const QString tail = QStringLiteral("_%1_%2%3").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                                 .arg(size.width()).arg(scale > 1 ? QStringLiteral("_x1.3") : QString());
-        for (const auto& [id, cls, group, name] : {std::tuple{ScreenIds::investmentSnapshot, "InvestmentSnapshotApi", false, "investment_ledger"},
-                                                   std::tuple{ScreenIds::investmentSnapshot, "InvestmentSnapshotApi", true, "investment_group"},
-                                                   std::tuple{ScreenIds::depositsSnapshot, "DepositsSnapshotApi", false, "deposits_ledger"},
-                                                   std::tuple{ScreenIds::depositsSnapshot, "DepositsSnapshotApi", true, "deposits_group_lists"}}) {
-          books.kind = std::string(cls) == "DepositsSnapshotApi" ? "deposits" : "investment";
-          QmlHarness h;
-          h.stepAnimations();
-          QObject* root = h.load(*ScreenRegistry::viewFor(id), props(group, cls), size, ScreenRegistry::setupFor(id));
-          ASSERT_TRUE(root);
-          auto* state = qobject_cast<InvestmentSnapshotScreenState*>(root->property("screenState").value<QObject*>());
-          ASSERT_TRUE(state);
-          h.settleUntil([&] { return state->available(); });
-          const bool deposits = books.kind == "deposits";
-          if (group && !deposits) state->toggleNil();
-          if (group && deposits)
-            for (auto* d : {state->debitLedgers(), state->creditLedgers(), state->nilLedgers()}) d->toggle();
-          h.settleLayout();
-          QQuickItem* content = h.window()->contentItem();
-          EXPECT_TRUE(itemNamed(content, QStringLiteral("investment-closing")));
-          EXPECT_TRUE(itemNamed(content, QStringLiteral("investment-position-tag")));
-          EXPECT_EQ(bool(itemNamed(content, QStringLiteral("investment-open-ledger"))), !group);
-          EXPECT_EQ(bool(itemNamed(content, QStringLiteral("investment-side-tag"))), !deposits);
-          if (group && !deposits) {
-            EXPECT_TRUE(itemNamed(content, QStringLiteral("investment-member-m2")));
-            EXPECT_TRUE(itemNamed(content, QStringLiteral("investment-nil-m9")));
-          }
-          if (group && deposits) {
-            EXPECT_TRUE(itemNamed(content, QStringLiteral("deposits-dr-m1")));
-            EXPECT_TRUE(itemNamed(content, QStringLiteral("deposits-cr-m2")));
-            EXPECT_TRUE(itemNamed(content, QStringLiteral("deposits-nil-m9")));
-          }
-          const auto contrast = text_contrast::measure(h.window());
-          EXPECT_TRUE(contrast.faults.empty()) << name << contrast.describe().join('\n').toStdString();
-          EXPECT_FALSE(h.savePng(QString::fromLatin1(name) + tail).isEmpty());
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-          if (group) {
-            // The member lists at the end of the page.
-            auto* flick = qobject_cast<QQuickItem*>(itemNamed(content, QStringLiteral("investment-page")));
-            ASSERT_TRUE(flick);
-            flick->setProperty("contentY", std::max(0.0, flick->property("contentHeight").toDouble() - flick->height()));
-            h.settleLayout();
-            EXPECT_FALSE(h.savePng(QString::fromLatin1(name) + QStringLiteral("_end") + tail).isEmpty());
-            // The information sheet over the page.
-            state->showInfo();
-            h.settleLayout();
-            EXPECT_FALSE(h.savePng(QString::fromLatin1(name) + QStringLiteral("_info") + tail).isEmpty());
-            EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-          }
-        }
+  for (const auto& [dark, size, scale] : pageLooks()) {
+    applyLook(dark, scale);
+    const QString tail = lookTail(dark, size, scale);
+    for (const auto& [id, cls, group, name] : {std::tuple{ScreenIds::investmentSnapshot, "InvestmentSnapshotApi", false, "investment_ledger"},
+                                               std::tuple{ScreenIds::investmentSnapshot, "InvestmentSnapshotApi", true, "investment_group"},
+                                               std::tuple{ScreenIds::depositsSnapshot, "DepositsSnapshotApi", false, "deposits_ledger"},
+                                               std::tuple{ScreenIds::depositsSnapshot, "DepositsSnapshotApi", true, "deposits_group_lists"}}) {
+      books.kind = std::string(cls) == "DepositsSnapshotApi" ? "deposits" : "investment";
+      QmlHarness h;
+      h.stepAnimations();
+      QObject* root = h.load(*ScreenRegistry::viewFor(id), props(group, cls), size, ScreenRegistry::setupFor(id));
+      ASSERT_TRUE(root);
+      auto* state = qobject_cast<InvestmentSnapshotScreenState*>(root->property("screenState").value<QObject*>());
+      ASSERT_TRUE(state);
+      h.settleUntil([&] { return state->available(); });
+      const bool deposits = books.kind == "deposits";
+      if (group && !deposits) state->toggleNil();
+      if (group && deposits)
+        for (auto* d : {state->debitLedgers(), state->creditLedgers(), state->nilLedgers()}) d->toggle();
+      h.settleLayout();
+      QQuickItem* content = h.window()->contentItem();
+      EXPECT_TRUE(visibleItemNamed(content, QStringLiteral("investment-closing")));
+      EXPECT_TRUE(visibleItemNamed(content, QStringLiteral("investment-position-tag")));
+      EXPECT_EQ(bool(visibleItemNamed(content, QStringLiteral("investment-open-ledger"))), !group);
+      EXPECT_EQ(bool(visibleItemNamed(content, QStringLiteral("investment-side-tag"))), !deposits);
+      if (group && !deposits) {
+        EXPECT_TRUE(visibleItemNamed(content, QStringLiteral("investment-member-m2")));
+        EXPECT_TRUE(visibleItemNamed(content, QStringLiteral("investment-nil-m9")));
       }
+      if (group && deposits) {
+        EXPECT_TRUE(visibleItemNamed(content, QStringLiteral("deposits-dr-m1")));
+        EXPECT_TRUE(visibleItemNamed(content, QStringLiteral("deposits-cr-m2")));
+        EXPECT_TRUE(visibleItemNamed(content, QStringLiteral("deposits-nil-m9")));
+      }
+      const auto contrast = text_contrast::measure(h.window());
+      EXPECT_TRUE(contrast.faults.empty()) << name << contrast.describe().join('\n').toStdString();
+      EXPECT_FALSE(h.savePng(QString::fromLatin1(name) + tail).isEmpty());
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+      if (group) {
+        // The member lists at the end of the page.
+        auto* flick = qobject_cast<QQuickItem*>(visibleItemNamed(content, QStringLiteral("investment-page")));
+        ASSERT_TRUE(flick);
+        flick->setProperty("contentY", std::max(0.0, flick->property("contentHeight").toDouble() - flick->height()));
+        h.settleLayout();
+        EXPECT_FALSE(h.savePng(QString::fromLatin1(name) + QStringLiteral("_end") + tail).isEmpty());
+        // The information sheet over the page.
+        state->showInfo();
+        h.settleLayout();
+        EXPECT_FALSE(h.savePng(QString::fromLatin1(name) + QStringLiteral("_info") + tail).isEmpty());
+        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+      }
+    }
+  }
 }
 
 }  // namespace investment_pages_test

@@ -15,6 +15,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/qml_snippet_host.h"
 #include "tests/support/text_contrast.h"
+#include "tests/ledger_snapshot/ledger_page_looks.h"
 #include "tests/ledger_snapshot/scripted_ledger_services.h"
 
 #include <QMouseEvent>
@@ -25,6 +26,8 @@ Json snapshot();
 }
 
 namespace loan_ledger_screen_test {
+
+using namespace ledger_page_looks;
 
 using namespace ledger_fixtures;
 using testing_support::run;
@@ -266,21 +269,11 @@ TEST_F(LoanPageCases, TheMovementDrill) {
 
 // The page itself, as the navigation opens it on its id.
 // An item by its name among the window's items, made by a Repeater or not.
-QQuickItem* itemNamed(QQuickItem* under, const QString& name) {
-  if (!under) return nullptr;
-  if (under->objectName() == name) return under;
-  for (QQuickItem* child : under->childItems())
-    if (QQuickItem* found = itemNamed(child, name)) return found;
-  return nullptr;
-}
 
 class LoanPageView : public LoanPageCases {
  protected:
   void SetUp() override { registerLedgerSnapshotScreens(services()); }
-  void TearDown() override {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
+  void TearDown() override { plainLook(); }
   QObject* load(QmlHarness& h, QSize size) {
     declareHomeScreenIds();
     const QVariantMap props{{QStringLiteral("companyGuid"), QStringLiteral("co-1")},
@@ -332,7 +325,7 @@ TEST_F(LoanPageView, FailedReadOffersTryAgainAndTheBarGoesBack) {
   ASSERT_TRUE(root);
   h.settleUntil([&] { return stateOf(root)->failed(); });
   h.settleLayout();
-  QQuickItem* again = itemNamed(h.window()->contentItem(), QStringLiteral("loanRetry"));
+  QQuickItem* again = anyItemNamed(h.window()->contentItem(), QStringLiteral("loanRetry"));
   ASSERT_TRUE(again);
   EXPECT_TRUE(again->isVisible());
   ASSERT_FALSE(again->childItems().isEmpty());
@@ -345,48 +338,44 @@ TEST_F(LoanPageView, FailedReadOffersTryAgainAndTheBarGoesBack) {
   EXPECT_EQ(snapshots, before + 1);
   EXPECT_TRUE(stateOf(root)->available());
   EXPECT_FALSE(again->isVisible());
-  EXPECT_TRUE(itemNamed(h.window()->contentItem(), QStringLiteral("backButton")));
+  EXPECT_TRUE(anyItemNamed(h.window()->contentItem(), QStringLiteral("backButton")));
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
 TEST_F(LoanPageView, Screenshots) {
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        const QString tail = QStringLiteral("_%1_%2%3").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                                 .arg(size.width()).arg(scale > 1 ? QStringLiteral("_x1.3") : QString());
-        QmlHarness h;
-        h.stepAnimations();
-        QObject* root = load(h, size);
-        ASSERT_TRUE(root);
-        h.settleUntil([&] { return stateOf(root)->available(); });
-        h.settle(120);
-        const auto contrast = text_contrast::measure(h.window());
-        EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
-        EXPECT_FALSE(h.savePng(QStringLiteral("loan_ledger") + tail).isEmpty());
-        // A day picked on the chart, and the rest of the page.
-        stateOf(root)->chart()->select(200, 300);
-        if (auto* flick = qobject_cast<QQuickItem*>(h.find(QStringLiteral("loanFlick")))) {
-          const double bottom = flick->property("contentHeight").toDouble() - flick->height();
-          flick->setProperty("contentY", std::max(0.0, bottom));
-        }
-        h.settle(60);
-        // The activity tile open.
-        auto* toggle = itemNamed(h.window()->contentItem(), QStringLiteral("loanActivityToggle"));
-        ASSERT_TRUE(toggle);
-        tap(h, toggle);
-        QQuickItem* openVoucher = itemNamed(h.window()->contentItem(), QStringLiteral("loanOpenVoucher"));
-        ASSERT_TRUE(openVoucher);
-        EXPECT_TRUE(openVoucher->isVisible());
-        if (auto* flick = qobject_cast<QQuickItem*>(h.find(QStringLiteral("loanFlick"))))
-          flick->setProperty("contentY", std::max(0.0, flick->property("contentHeight").toDouble() - flick->height()));
-        h.settle(120);
-        EXPECT_TRUE(text_contrast::measure(h.window()).faults.empty());
-        EXPECT_FALSE(h.savePng(QStringLiteral("loan_ledger_end") + tail).isEmpty());
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-      }
+  for (const auto& [dark, size, scale] : pageLooks()) {
+    applyLook(dark, scale);
+    const QString tail = lookTail(dark, size, scale);
+    QmlHarness h;
+    h.stepAnimations();
+    QObject* root = load(h, size);
+    ASSERT_TRUE(root);
+    h.settleUntil([&] { return stateOf(root)->available(); });
+    h.settle(120);
+    const auto contrast = text_contrast::measure(h.window());
+    EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
+    EXPECT_FALSE(h.savePng(QStringLiteral("loan_ledger") + tail).isEmpty());
+    // A day picked on the chart, and the rest of the page.
+    stateOf(root)->chart()->select(200, 300);
+    if (auto* flick = qobject_cast<QQuickItem*>(h.find(QStringLiteral("loanFlick")))) {
+      const double bottom = flick->property("contentHeight").toDouble() - flick->height();
+      flick->setProperty("contentY", std::max(0.0, bottom));
+    }
+    h.settle(60);
+    // The activity tile open.
+    auto* toggle = anyItemNamed(h.window()->contentItem(), QStringLiteral("loanActivityToggle"));
+    ASSERT_TRUE(toggle);
+    tap(h, toggle);
+    QQuickItem* openVoucher = anyItemNamed(h.window()->contentItem(), QStringLiteral("loanOpenVoucher"));
+    ASSERT_TRUE(openVoucher);
+    EXPECT_TRUE(openVoucher->isVisible());
+    if (auto* flick = qobject_cast<QQuickItem*>(h.find(QStringLiteral("loanFlick"))))
+      flick->setProperty("contentY", std::max(0.0, flick->property("contentHeight").toDouble() - flick->height()));
+    h.settle(120);
+    EXPECT_TRUE(text_contrast::measure(h.window()).faults.empty());
+    EXPECT_FALSE(h.savePng(QStringLiteral("loan_ledger_end") + tail).isEmpty());
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
 }
 
 }  // namespace loan_ledger_screen_test

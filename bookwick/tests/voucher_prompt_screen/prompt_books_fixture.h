@@ -22,6 +22,7 @@
 #include "standins/tally/tally_standin.h"
 #include "tests/api/api_test_support.h"
 #include "tests/sales_bill/synced_books.h"
+#include "tests/voucher_wizard/books_wizard_services.h"
 #include "tests/support/scripted_dialogs.h"
 #include "utils/app_config.h"
 
@@ -52,6 +53,21 @@ inline bool waitLong(const std::function<bool()>& done, int ms) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   }
   return true;
+}
+
+// The stored user of the cases that queue as the workspace's owner.
+inline const QString kOwnerUserText = QStringLiteral(
+    R"({"user_id":42,"email":"owner@example.com","full_name":"Owner","is_verified":true,"created_at":"2025-01-01T00:00:00Z"})");
+
+// A synced item a sale can be read for: a unit, GST, and no bracket in its name to trip the reading.
+inline bool plainGstItem(const voucher_draft::StockRow& s) {
+  return !s.baseUnits.isEmpty() && s.cgstRate > 0 && !s.name.contains(QLatin1Char('('));
+}
+
+inline const voucher_draft::StockRow* firstPlainGstItem(const voucher_draft::VoucherDraft& draft) {
+  for (const auto& s : draft.stockItems)
+    if (plainGstItem(s)) return &s;
+  return nullptr;
 }
 
 // Every reading asks for its party's balance on its own: the last such read ends before the test does, so
@@ -107,6 +123,23 @@ class PromptBooks : public ApiFixture {
                                   },
                                   mode);
   }
+  // The add-voucher wizard started over the masters the cloud gives for the stored user, and loaded.
+  testing::AssertionResult wizardLoaded(MobileAddVoucherWizardScreenState& wizard, std::optional<QString> userText = std::nullopt,
+                                        books_wizard::BooksWizardServices::Member member = books_wizard::BooksWizardServices::Member::Program,
+                                        bool shown = false) {
+    wizard.setServices(books_wizard::booksWizard(qs(books.company.guid), std::move(userText), member));
+    wizard.setDialogs(&dialogs);
+    if (shown) wizard.setShown(true);
+    wizard.start();
+    if (!waitLong([&] { return !wizard.loading(); }, 30000)) return testing::AssertionFailure() << "the wizard still loading after 30 s";
+    if (!wizard.ready()) return testing::AssertionFailure() << wizard.errorText().toStdString();
+    return testing::AssertionSuccess();
+  }
+  // The books synced in full, then the wizard over them loaded for a program user.
+  testing::AssertionResult syncedWizardLoaded(MobileAddVoucherWizardScreenState& wizard) {
+    if (const auto failure = fullSync()) return testing::AssertionFailure() << failure->toStdString();
+    return wizardLoaded(wizard);
+  }
   void connectCompany() { synced_books::connectCompany(*tally, *aws, qs(books.company.name)); }
   std::optional<QString> syncAll() {
     SyncServiceDeps d;
@@ -141,6 +174,7 @@ class PromptBooks : public ApiFixture {
   std::unique_ptr<AwsSyncService> aws;
   std::unique_ptr<TallyService> tally;
   std::unique_ptr<SyncLogger> logger;
+  ScriptedDialogs dialogs;
 };
 
 }  // namespace prompt_books_test

@@ -1,32 +1,17 @@
 // End to end: the medium sample books synced in full from the Tally stand-in into the cloud stand-in, the
 // wizard loaded over the masters the cloud gives, then the prompt it opens reading a sale of a synced item
 // to a synced customer, and the hand-over back to the wizard, each figure compared with the books.
-#include "tests/voucher_wizard/books_wizard_services.h"
 #include "tests/voucher_prompt_screen/prompt_books_fixture.h"
 
 namespace prompt_books_test {
 
 TEST_F(PromptBooks, PromptReadsBooks) {
-  const auto failure = fullSync();
-  ASSERT_FALSE(failure) << failure->toStdString();
+  MobileAddVoucherWizardScreenState wizard;
+  ASSERT_TRUE(syncedWizardLoaded(wizard));
   const QString company = qs(books.company.guid);
 
-  const auto services = books_wizard::booksWizard(company, std::nullopt);
-  ScriptedDialogs dialogs;
-  MobileAddVoucherWizardScreenState wizard;
-  wizard.setServices(services);
-  wizard.setDialogs(&dialogs);
-  wizard.start();
-  ASSERT_TRUE(waitLong([&] { return !wizard.loading(); }, 30000));
-  ASSERT_TRUE(wizard.ready()) << wizard.errorText().toStdString();
-
   // A synced item with a unit and GST, and a synced customer, as the books have them.
-  const voucher_draft::StockRow* item = nullptr;
-  for (const auto& s : wizard.draft().stockItems)
-    if (!s.baseUnits.isEmpty() && s.cgstRate > 0 && !s.name.contains(QLatin1Char('('))) {
-      item = &s;
-      break;
-    }
+  const voucher_draft::StockRow* item = firstPlainGstItem(wizard.draft());
   ASSERT_NE(item, nullptr);
   const voucher_draft::LedgerRow* customer = nullptr;
   for (const auto& l : wizard.draft().ledgers)
@@ -228,7 +213,7 @@ TEST_F(PromptBooks, PromptReadsBooks) {
   // Two items on one line: each its own line at its own synced rate, one bill over both.
   const voucher_draft::StockRow* second = nullptr;
   for (const auto& s : wizard.draft().stockItems)
-    if (&s != item && !s.baseUnits.isEmpty() && s.cgstRate > 0 && !s.name.contains(QLatin1Char('(')) &&
+    if (&s != item && plainGstItem(s) &&
         !s.name.contains(item->name, Qt::CaseInsensitive) && !item->name.contains(s.name, Qt::CaseInsensitive)) {
       second = &s;
       if (s.cgstRate != item->cgstRate) break;

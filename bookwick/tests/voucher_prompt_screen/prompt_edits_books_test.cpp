@@ -2,7 +2,6 @@
 // quantity changed in the item sheet (the preview, then the new reading, against the books' rate and the
 // item's synced GST), the last-price line against the party's last synced sale of the item, another party
 // found through the picker's search, and the Tally preview's ledgers, number and words.
-#include "tests/voucher_wizard/books_wizard_services.h"
 #include "screens/mobile/voucher_prompt/prompt_details.h"
 #include "tests/voucher_prompt_screen/prompt_books_fixture.h"
 
@@ -27,22 +26,14 @@ const TallyRow* tallyRow(const std::vector<TallyRow>& rows, const QString& key) 
 }  // namespace
 
 TEST_F(PromptBooks, PromptEditsMatchBooks) {
-  const auto failure = fullSync();
-  ASSERT_FALSE(failure) << failure->toStdString();
-  const QString company = qs(books.company.guid);
-  const auto services = books_wizard::booksWizard(company, std::nullopt);
-  ScriptedDialogs dialogs;
   MobileAddVoucherWizardScreenState wizard;
-  wizard.setServices(services);
-  wizard.setDialogs(&dialogs);
-  wizard.start();
-  ASSERT_TRUE(waitLong([&] { return !wizard.loading(); }, 30000));
-  ASSERT_TRUE(wizard.ready()) << wizard.errorText().toStdString();
+  ASSERT_TRUE(syncedWizardLoaded(wizard));
+  const QString company = qs(books.company.guid);
 
   // A customer's last sale (as the books count it) of an item with a unit and GST, and a second such item.
   const auto stockRow = [&](const std::string& name) -> const voucher_draft::StockRow* {
     for (const auto& s : wizard.draft().stockItems)
-      if (s.name == qs(name) && !s.baseUnits.isEmpty() && s.cgstRate > 0 && !s.name.contains(QLatin1Char('('))) return &s;
+      if (s.name == qs(name) && plainGstItem(s)) return &s;
     return nullptr;
   };
   const auto debtor = [&](const std::string& name) -> const voucher_draft::LedgerRow* {
@@ -76,7 +67,7 @@ TEST_F(PromptBooks, PromptEditsMatchBooks) {
   ASSERT_NE(lastLine, nullptr);
   const voucher_draft::StockRow* second = nullptr;
   for (const auto& s : wizard.draft().stockItems)
-    if (&s != first && !s.baseUnits.isEmpty() && s.cgstRate > 0 && !s.name.contains(QLatin1Char('(')) &&
+    if (&s != first && plainGstItem(s) &&
         !s.name.contains(first->name, Qt::CaseInsensitive) && !first->name.contains(s.name, Qt::CaseInsensitive)) {
       second = &s;
       break;
@@ -221,24 +212,11 @@ TEST_F(PromptBooks, PromptEditsMatchBooks) {
 // own number among the ledger lines, its amount and another ledger taken as answers, the review's lines
 // balanced; each reading well inside the stand-in's time.
 TEST_F(PromptBooks, LedgerLinesAmongItemsReadFromBooks) {
-  const auto failure = fullSync();
-  ASSERT_FALSE(failure) << failure->toStdString();
-  const QString company = qs(books.company.guid);
-  const auto services = books_wizard::booksWizard(company, std::nullopt);
-  ScriptedDialogs dialogs;
   MobileAddVoucherWizardScreenState wizard;
-  wizard.setServices(services);
-  wizard.setDialogs(&dialogs);
-  wizard.start();
-  ASSERT_TRUE(waitLong([&] { return !wizard.loading(); }, 30000));
-  ASSERT_TRUE(wizard.ready()) << wizard.errorText().toStdString();
+  ASSERT_TRUE(syncedWizardLoaded(wizard));
+  const QString company = qs(books.company.guid);
   const auto& d = wizard.draft();
-  const voucher_draft::StockRow* stock = nullptr;
-  for (const auto& st : d.stockItems)
-    if (!st.baseUnits.isEmpty() && st.cgstRate > 0 && !st.name.contains(QLatin1Char('('))) {
-      stock = &st;
-      break;
-    }
+  const voucher_draft::StockRow* stock = firstPlainGstItem(d);
   const voucher_draft::LedgerRow* customer = nullptr;
   std::vector<const voucher_draft::LedgerRow*> charges;
   for (const auto& l : d.ledgers) {
@@ -328,22 +306,10 @@ TEST_F(PromptBooks, ChargesUnderSubGroupsTakeTheGoodsGst) {
       " row || jsonb_build_object('name', 'Freight Outward Charges', 'parent', 'Selling Expenses', 'ledger_guid',"
       " 'led-freight-out', 'is_gst_applicable', true) FROM ingest_rows WHERE company_guid = '" + company +
       "' AND tbl = 'ledgers' AND row->>'parent' = 'Indirect Expenses' LIMIT 1"));
-  const QString companyGuid = qs(company);
-  const auto services = books_wizard::booksWizard(companyGuid, std::nullopt);
-  ScriptedDialogs dialogs;
   MobileAddVoucherWizardScreenState wizard;
-  wizard.setServices(services);
-  wizard.setDialogs(&dialogs);
-  wizard.start();
-  ASSERT_TRUE(waitLong([&] { return !wizard.loading(); }, 30000));
-  ASSERT_TRUE(wizard.ready()) << wizard.errorText().toStdString();
+  ASSERT_TRUE(wizardLoaded(wizard));
   const auto& d = wizard.draft();
-  const voucher_draft::StockRow* stock = nullptr;
-  for (const auto& st : d.stockItems)
-    if (!st.baseUnits.isEmpty() && st.cgstRate > 0 && !st.name.contains(QLatin1Char('('))) {
-      stock = &st;
-      break;
-    }
+  const voucher_draft::StockRow* stock = firstPlainGstItem(d);
   const voucher_draft::LedgerRow* customer = nullptr;
   for (const auto& l : d.ledgers)
     if (!customer && l.parent == QLatin1String("Debtors - Pune") && !l.name.contains(QLatin1Char('('))) customer = &l;
@@ -398,24 +364,11 @@ TEST_F(PromptBooks, ChargesUnderSubGroupsTakeTheGoodsGst) {
 // customer's ledger on a sale, the supplier's bill on a purchase, the instrument of a payment through a bank
 // ledger (none through cash); answers fill them, and a field kept in Velmora stays out of the payload.
 TEST_F(PromptBooks, DetailCategoriesFollowTheKind) {
-  const auto failure = fullSync();
-  ASSERT_FALSE(failure) << failure->toStdString();
-  const QString company = qs(books.company.guid);
-  const auto services = books_wizard::booksWizard(company, std::nullopt);
-  ScriptedDialogs dialogs;
   MobileAddVoucherWizardScreenState wizard;
-  wizard.setServices(services);
-  wizard.setDialogs(&dialogs);
-  wizard.start();
-  ASSERT_TRUE(waitLong([&] { return !wizard.loading(); }, 30000));
-  ASSERT_TRUE(wizard.ready()) << wizard.errorText().toStdString();
+  ASSERT_TRUE(syncedWizardLoaded(wizard));
+  const QString company = qs(books.company.guid);
   const auto& d = wizard.draft();
-  const voucher_draft::StockRow* stock = nullptr;
-  for (const auto& st : d.stockItems)
-    if (!st.baseUnits.isEmpty() && st.cgstRate > 0 && !st.name.contains(QLatin1Char('('))) {
-      stock = &st;
-      break;
-    }
+  const voucher_draft::StockRow* stock = firstPlainGstItem(d);
   const voucher_draft::LedgerRow *customer = nullptr, *supplier = nullptr, *bank = nullptr, *cash = nullptr;
   for (const auto& l : d.ledgers) {
     if (l.name.contains(QLatin1Char('('))) continue;

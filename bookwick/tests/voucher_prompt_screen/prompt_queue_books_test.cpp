@@ -2,7 +2,6 @@
 // balance against the books' closing, queued through the wizard's callbacks into the stand-in's queue, the
 // next balance counting it as not in Tally yet, the pending list showing it, a sale with its receipt queued
 // in one request, and a lost reply tapped again giving the same ids and no new row.
-#include "tests/voucher_wizard/books_wizard_services.h"
 #include "tests/voucher_prompt_screen/prompt_books_fixture.h"
 
 #include "models/account_model.h"
@@ -33,17 +32,9 @@ TEST_F(PromptBooks, PromptQueueMatchesBooks) {
   const auto failure = fullSync();
   ASSERT_FALSE(failure) << failure->toStdString();
   const QString company = qs(books.company.guid);
-  const QString userText = QStringLiteral(
-      R"({"user_id":42,"email":"owner@example.com","full_name":"Owner","is_verified":true,"created_at":"2025-01-01T00:00:00Z"})");
-  const auto services = books_wizard::booksWizard(company, userText, books_wizard::BooksWizardServices::Member::Owner);
-  ScriptedDialogs dialogs;
+  const QString userText = kOwnerUserText;
   MobileAddVoucherWizardScreenState wizard;
-  wizard.setServices(services);
-  wizard.setDialogs(&dialogs);
-  wizard.setShown(true);
-  wizard.start();
-  ASSERT_TRUE(waitLong([&] { return !wizard.loading(); }, 30000));
-  ASSERT_TRUE(wizard.ready()) << wizard.errorText().toStdString();
+  ASSERT_TRUE(wizardLoaded(wizard, userText, books_wizard::BooksWizardServices::Member::Owner, true));
 
   // A customer owing something today, in plain letters, and an item with a unit and GST.
   const QString today = QDate(2025, 3, 15).toString(QStringLiteral("yyyyMMdd"));
@@ -60,12 +51,7 @@ TEST_F(PromptBooks, PromptQueueMatchesBooks) {
       }
   }
   ASSERT_NE(customer, nullptr);
-  const voucher_draft::StockRow* item = nullptr;
-  for (const auto& s : wizard.draft().stockItems)
-    if (!s.baseUnits.isEmpty() && s.cgstRate > 0 && !s.name.contains(QLatin1Char('('))) {
-      item = &s;
-      break;
-    }
+  const voucher_draft::StockRow* item = firstPlainGstItem(wizard.draft());
   ASSERT_NE(item, nullptr);
 
   VoucherPromptOpeningPtr opening = wizard.promptOpening();

@@ -104,6 +104,26 @@ class PromptOnScreen : public WizardScreen {
     pastGuard();
     tap(key);
   }
+  // The line typed and read up to its review, the reading done.
+  testing::AssertionResult readToReview(const QString& line) {
+    typeLine(line);
+    tapBar(QStringLiteral("voucher.prepare"));
+    VoucherPromptScreenState* p = prompt();
+    if (!waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }))
+      return testing::AssertionFailure() << "no review of \"" << line.toStdString() << "\"";
+    return testing::AssertionSuccess();
+  }
+  // The review sent through the post check's Post to the after stage.
+  testing::AssertionResult postedFromReview() {
+    VoucherPromptScreenState* p = prompt();
+    tapBar(QStringLiteral("voucher.send"));
+    if (!waitFor([&] { return p->sheets()->postOpen(); })) return testing::AssertionFailure() << "no post check";
+    settled();
+    tap(QStringLiteral("postCheck.post"));
+    if (!waitFor([&] { return p->stage() == Stage::After; })) return testing::AssertionFailure() << "not at the after stage";
+    settled();
+    return testing::AssertionSuccess();
+  }
   // The look the pictures are taken in; the prompt's stages run once for each look, so the pictures
   // share out over the test's shards.
   bool dark = false;
@@ -387,9 +407,7 @@ TEST_P(PromptLooks, StagesLook) {
   p->stopReading();
   typeLine(QStringLiteral("cancel bill 42"));
   p->newEntry();
-  typeLine(QStringLiteral("cancel bill 42"));
-  tapBar(QStringLiteral("voucher.prepare"));
-  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  ASSERT_TRUE(readToReview(QStringLiteral("cancel bill 42")));
   settled();
   EXPECT_EQ(textOf(QStringLiteral("voucher.stopReason")), QStringLiteral("Cancelling bill 42."));
   EXPECT_NE(item(QStringLiteral("voucher.tallySteps")), nullptr);
@@ -406,9 +424,7 @@ TEST_P(PromptLooks, StagesLook) {
     return sale;
   };
   p->newEntry();
-  typeLine(QStringLiteral("sold 20 tin oil to mehta @100"));
-  tapBar(QStringLiteral("voucher.prepare"));
-  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  ASSERT_TRUE(readToReview(QStringLiteral("sold 20 tin oil to mehta @100")));
   settled();
   EXPECT_NE(item(QStringLiteral("entry.gst")), nullptr);
   EXPECT_EQ(textOf(QStringLiteral("bar.total")), QStringLiteral("₹2,360.00"));
@@ -511,9 +527,7 @@ TEST_P(PromptLooks, StagesLook) {
                            {"billAllocations", Json::array({{{"bill_type", "Agst Ref"}, {"name", "DM-0417"}, {"amount", "1500"}}})}});
   };
   p->newEntry();
-  typeLine(QStringLiteral("received 1500 from mehta into city bank"));
-  tapBar(QStringLiteral("voucher.prepare"));
-  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  ASSERT_TRUE(readToReview(QStringLiteral("received 1500 from mehta into city bank")));
   settled();
   EXPECT_NE(item(QStringLiteral("card.money")), nullptr);
   EXPECT_NE(item(QStringLiteral("entry.pick.cashBank")), nullptr);
@@ -529,9 +543,7 @@ TEST_P(PromptLooks, StagesLook) {
     return bill;
   };
   p->newEntry();
-  typeLine(QStringLiteral("bought 20 tin oil from mehta @100"));
-  tapBar(QStringLiteral("voucher.prepare"));
-  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  ASSERT_TRUE(readToReview(QStringLiteral("bought 20 tin oil from mehta @100")));
   settled();
   tap(QStringLiteral("entry.reference"));
   ASSERT_TRUE(waitFor([&] { return p->sheets()->detail()->isOpen(); }));
@@ -554,9 +566,7 @@ TEST_P(PromptLooks, StagesLook) {
                                                     typed})}});
   };
   p->newEntry();
-  typeLine(QStringLiteral("sold 20 tin oil to mehta @100 + GST"));
-  tapBar(QStringLiteral("voucher.prepare"));
-  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  ASSERT_TRUE(readToReview(QStringLiteral("sold 20 tin oil to mehta @100 + GST")));
   settled();
   EXPECT_NE(item(QStringLiteral("voucher.pageHead")), nullptr);
   EXPECT_NE(item(QStringLiteral("voucher.pageQuestion.detail.transport.mode")), nullptr);
@@ -573,9 +583,7 @@ TEST_P(PromptLooks, StagesLook) {
                                                                  "cheque in Tally, or say cash or bank transfer."})}});
   };
   p->newEntry();
-  typeLine(QStringLiteral("paid deccan mart 1200.50 by cheque"));
-  tapBar(QStringLiteral("voucher.prepare"));
-  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  ASSERT_TRUE(readToReview(QStringLiteral("paid deccan mart 1200.50 by cheque")));
   settled();
   EXPECT_NE(item(QStringLiteral("voucher.draft")), nullptr);
   EXPECT_NE(item(QStringLiteral("draft.card")), nullptr);
@@ -595,9 +603,7 @@ TEST_P(PromptLooks, StagesLook) {
     return r;
   };
   p->newEntry();
-  typeLine(QStringLiteral("sold 20 tin oil to mehta @100"));
-  tapBar(QStringLiteral("voucher.prepare"));
-  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  ASSERT_TRUE(readToReview(QStringLiteral("sold 20 tin oil to mehta @100")));
   settled();
   EXPECT_NE(item(QStringLiteral("voucher.fieldReview")), nullptr);
   EXPECT_NE(item(QStringLiteral("fieldReview.title")), nullptr);
@@ -628,9 +634,7 @@ TEST_P(PromptLooks, StagesLook) {
     return sale;
   };
   p->newEntry();
-  typeLine(QStringLiteral("sold 20 tin oil to mehta @100 + GST"));
-  tapBar(QStringLiteral("voucher.prepare"));
-  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  ASSERT_TRUE(readToReview(QStringLiteral("sold 20 tin oil to mehta @100 + GST")));
   settled();
   EXPECT_NE(item(QStringLiteral("entry.ledgers")), nullptr);
   shootAll(QStringLiteral("entry_ledgers_closed"));
@@ -662,9 +666,7 @@ TEST_P(PromptLooks, StagesLook) {
     return reply("ready", {{"kind", "Purchase"}, {"linkedAs", "purchase_then_payment"}, {"entries", Json::array({bill, pay})}});
   };
   p->newEntry();
-  typeLine(QStringLiteral("bought 20 tin oil from mehta @100 bill DM-0417 paid cash"));
-  tapBar(QStringLiteral("voucher.prepare"));
-  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  ASSERT_TRUE(readToReview(QStringLiteral("bought 20 tin oil from mehta @100 bill DM-0417 paid cash")));
   settled();
   EXPECT_NE(item(QStringLiteral("voucher.pair")), nullptr);
   EXPECT_EQ(textOf(QStringLiteral("pair.why")), QStringLiteral("Purchase bill + payment from Cash"));
@@ -713,9 +715,7 @@ TEST_P(PromptLooks, TallyAndSheetsLook) {
                        {"source", {{"dispatch.lrDate", "bill date"}}}};
     return sale;
   };
-  typeLine(QStringLiteral("sold 20 tin oil to mehta @100 + GST and freight 150"));
-  tapBar(QStringLiteral("voucher.prepare"));
-  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  ASSERT_TRUE(readToReview(QStringLiteral("sold 20 tin oil to mehta @100 + GST and freight 150")));
   settled();
   EXPECT_NE(item(QStringLiteral("entry.item.0.last")), nullptr);
   EXPECT_NE(item(QStringLiteral("entry.pick.acct.0")), nullptr);
@@ -794,9 +794,7 @@ TEST_P(PromptLooks, TallyAndSheetsLook) {
                                                             {{"bill_type", "On Account"}, {"amount", "500"}}})}});
   };
   p->newEntry();
-  typeLine(QStringLiteral("received 1500 from mehta into city bank"));
-  tapBar(QStringLiteral("voucher.prepare"));
-  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  ASSERT_TRUE(readToReview(QStringLiteral("received 1500 from mehta into city bank")));
   settled();
   ASSERT_NE(item(QStringLiteral("voucher.tally")), nullptr) << p->understanding()->data().dump().substr(0, 300);
   tapBar(QStringLiteral("voucher.tally"));
@@ -816,9 +814,7 @@ TEST_P(PromptLooks, TallyAndSheetsLook) {
   Navigator::instance().back();
   ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review; }));
   p->newEntry();
-  typeLine(QStringLiteral("depreciation on machinery 12500"));
-  tapBar(QStringLiteral("voucher.prepare"));
-  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  ASSERT_TRUE(readToReview(QStringLiteral("depreciation on machinery 12500")));
   settled();
   EXPECT_NE(item(QStringLiteral("entry.debitTotal")), nullptr);
   shootAll(QStringLiteral("accounting_entry"));
@@ -889,15 +885,8 @@ TEST_P(PromptLooks, QueueLook) {
   for (const auto& [status, name] : {std::pair{PromptQueueStatus::fetched, "pickedUp"}, std::pair{PromptQueueStatus::posted, "posted"}}) {
     ackStatus = status;
     tapBar(QStringLiteral("voucher.new"));
-    typeLine(QStringLiteral("sold 20 tin oil to mehta @100"));
-    tapBar(QStringLiteral("voucher.prepare"));
-    ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
-    tapBar(QStringLiteral("voucher.send"));
-    ASSERT_TRUE(waitFor([&] { return p->sheets()->postOpen(); }));
-    settled();
-    tap(QStringLiteral("postCheck.post"));
-    ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::After; }));
-    settled();
+    ASSERT_TRUE(readToReview(QStringLiteral("sold 20 tin oil to mehta @100")));
+    ASSERT_TRUE(postedFromReview());
     ASSERT_NE(item(QStringLiteral("voucher.after.") + QString::fromLatin1(name)), nullptr) << name;
     shootAll(QStringLiteral("after_") + QString::fromLatin1(name));
   }
@@ -930,9 +919,7 @@ TEST_P(PromptLooks, QueueLook) {
   pair["linkedAs"] = "sale_then_receipt";
   reading.answer = [&](const Request&) { return pair; };
   p->newEntry();
-  typeLine(QStringLiteral("sold 20 tin oil to mehta @100 and received in cash"));
-  tapBar(QStringLiteral("voucher.prepare"));
-  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  ASSERT_TRUE(readToReview(QStringLiteral("sold 20 tin oil to mehta @100 and received in cash")));
   tapBar(QStringLiteral("voucher.send"));
   ASSERT_TRUE(waitFor([&] { return p->sheets()->postOpen(); }));
   settled();
@@ -991,9 +978,7 @@ TEST_P(PromptLooks, DetailsLook) {
       EXPECT_TRUE(harness.settleLayout());
     }
   };
-  typeLine(QStringLiteral("sold 20 tin oil to mehta @100"));
-  tapBar(QStringLiteral("voucher.prepare"));
-  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  ASSERT_TRUE(readToReview(QStringLiteral("sold 20 tin oil to mehta @100")));
   settled();
   toBottom();
   ASSERT_NE(item(QStringLiteral("entry.detailsCard")), nullptr);
@@ -1034,12 +1019,7 @@ TEST_P(PromptLooks, DetailsLook) {
   settled();
 
   // Queued without the order: it waits under "Optional details", added late; the vehicle stays in Velmora.
-  tapBar(QStringLiteral("voucher.send"));
-  ASSERT_TRUE(waitFor([&] { return p->sheets()->postOpen(); }));
-  settled();
-  tap(QStringLiteral("postCheck.post"));
-  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::After; }));
-  settled();
+  ASSERT_TRUE(postedFromReview());
   ASSERT_NE(item(QStringLiteral("after.stillToDo")), nullptr);
   tap(QStringLiteral("after.stillToDo.toggle"));
   settled();
@@ -1111,9 +1091,7 @@ TEST_P(PromptLooks, SettlementLooks) {
   VoucherPromptScreenState* p = prompt();
   p->discardDraft();
   reading.answer = settlementReading;
-  typeLine(QStringLiteral("received 25000 from mehta into city bank"));
-  tapBar(QStringLiteral("voucher.prepare"));
-  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  ASSERT_TRUE(readToReview(QStringLiteral("received 25000 from mehta into city bank")));
   settled();
   ASSERT_NE(item(QStringLiteral("settlement.bills")), nullptr);
   EXPECT_EQ(item(QStringLiteral("voucher.question.bill")), nullptr);
@@ -1175,9 +1153,7 @@ TEST_P(PromptLooks, BatchLooks) {
   VoucherPromptScreenState* p = prompt();
   p->discardDraft();
   reading.answer = batchReading;
-  typeLine(QStringLiteral("sold 10 tin oil and 24 ghee to mehta"));
-  tapBar(QStringLiteral("voucher.prepare"));
-  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  ASSERT_TRUE(readToReview(QStringLiteral("sold 10 tin oil and 24 ghee to mehta")));
   settled();
   ASSERT_NE(item(QStringLiteral("batch.editor")), nullptr);
   EXPECT_EQ(item(QStringLiteral("voucher.question.item.0.batchAllocations")), nullptr);

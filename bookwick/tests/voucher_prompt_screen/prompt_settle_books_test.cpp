@@ -1,7 +1,6 @@
 // End to end over the medium books synced through the stand-ins: a receipt from a customer with open bills
 // shows exactly the books' open bills, oldest first; the automatic plan clears the oldest and leaves what is
 // over on account; two bills picked with one amount typed, continued and queued, carry what the page showed.
-#include "tests/voucher_wizard/books_wizard_services.h"
 #include "tests/voucher_prompt_screen/prompt_books_fixture.h"
 
 #include "models/account_model.h"
@@ -73,17 +72,9 @@ TEST_F(PromptBooks, SettlementMatchesBooks) {
   const auto failure = fullSync();
   ASSERT_FALSE(failure) << failure->toStdString();
   const QString company = qs(books.company.guid);
-  const QString userText = QStringLiteral(
-      R"({"user_id":42,"email":"owner@example.com","full_name":"Owner","is_verified":true,"created_at":"2025-01-01T00:00:00Z"})");
-  const auto services = books_wizard::booksWizard(company, userText, books_wizard::BooksWizardServices::Member::Owner);
-  ScriptedDialogs dialogs;
+  const QString userText = kOwnerUserText;
   MobileAddVoucherWizardScreenState wizard;
-  wizard.setServices(services);
-  wizard.setDialogs(&dialogs);
-  wizard.setShown(true);
-  wizard.start();
-  ASSERT_TRUE(waitLong([&] { return !wizard.loading(); }, 30000));
-  ASSERT_TRUE(wizard.ready()) << wizard.errorText().toStdString();
+  ASSERT_TRUE(wizardLoaded(wizard, userText, books_wizard::BooksWizardServices::Member::Owner, true));
 
   // A bill-wise customer, plainly named, with at least two open bills today; and a bank account.
   const std::string today = "20250315";
