@@ -9,8 +9,6 @@ Column {
     objectName: "wizardPartyStep"
     property AddVoucherWizardScreenState wizard
     readonly property real s: AppTypography.scale
-    // The application's font family (the tooling does not know Qt.application has a font).
-    function applicationFamily(app) { return app.font.family }
     readonly property real third: (width - 24) / 3
     readonly property real half: (width - 12) / 2
     spacing: 16
