@@ -74,13 +74,7 @@ QString duesBasisText(const Json& bill) {
 
 QCoro::Task<std::optional<QVariantMap>> CustomerDuesServices::pickCustomer(QString companyGuid, QString companyName,
                                                                            CallRoutePtr rpc) {
-  auto job =
-      Navigator::instance().push(ScreenIds::customerDuesPicker, {{QStringLiteral("companyGuid"), companyGuid},
-                                                                 {QStringLiteral("companyName"), companyName},
-                                                                 {QStringLiteral("rpc"), customerRouteValue(rpc)}});
-  const QVariant picked = co_await std::move(job);
-  if (picked.typeId() != QMetaType::QVariantMap) co_return std::nullopt;
-  co_return picked.toMap();
+  return pickCustomerOver(ScreenIds::customerDuesPicker, std::move(companyGuid), std::move(companyName), std::move(rpc));
 }
 
 QCoro::Task<std::optional<QString>> CustomerDuesServices::chooseAsOn(DialogHost* host, QString asOn) {

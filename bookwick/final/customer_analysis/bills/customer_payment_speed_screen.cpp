@@ -278,12 +278,7 @@ CallRoutePtr paymentSpeedVoucherRoute(CallRoutePtr rpc, CustomerSnapshotScope sc
 
 QCoro::Task<std::optional<QVariantMap>> PaymentSpeedServices::pickCustomer(QString companyGuid, QString companyName,
                                                                            CallRoutePtr rpc) {
-  auto job = Navigator::instance().push(ScreenIds::customerPicker, {{QStringLiteral("companyGuid"), companyGuid},
-                                                                    {QStringLiteral("companyName"), companyName},
-                                                                    {QStringLiteral("rpc"), customerRouteValue(rpc)}});
-  const QVariant picked = co_await std::move(job);
-  if (picked.typeId() != QMetaType::QVariantMap) co_return std::nullopt;
-  co_return picked.toMap();
+  return pickCustomerOver(ScreenIds::customerPicker, std::move(companyGuid), std::move(companyName), std::move(rpc));
 }
 
 QCoro::Task<std::optional<QString>> PaymentSpeedServices::chooseDate(DialogHost* host, QString date) {

@@ -1,5 +1,6 @@
 #include "final/customer_analysis/kit/customer_route.h"
 
+#include "kits/base/navigator.h"
 #include "kits/qb/final_question_api.h"
 #include "services/api/cloud_route.h"
 
@@ -29,3 +30,13 @@ CallRoutePtr customerChainRoute(const QVariantMap& p) {
 }
 
 QVariant customerRouteValue(const CallRoutePtr& route) { return QVariant::fromValue(route); }
+
+QCoro::Task<std::optional<QVariantMap>> pickCustomerOver(QString pickerId, QString companyGuid, QString companyName,
+                                                         CallRoutePtr rpc) {
+  auto job = Navigator::instance().push(std::move(pickerId), {{QStringLiteral("companyGuid"), companyGuid},
+                                                              {QStringLiteral("companyName"), companyName},
+                                                              {QStringLiteral("rpc"), customerRouteValue(rpc)}});
+  const QVariant picked = co_await std::move(job);
+  if (picked.typeId() != QMetaType::QVariantMap) co_return std::nullopt;
+  co_return picked.toMap();
+}

@@ -3,9 +3,12 @@
 // else the cloud client; the same route is handed to every screen, picker and voucher opening it starts.
 #include "core/call_route.h"
 
+#include <QString>
 #include <QVariant>
 #include <QVariantMap>
 #include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
 
 class FinalQuestionApi;
 
@@ -14,3 +17,7 @@ CallRoutePtr customerChainRoute(CallRoutePtr rpc, const std::shared_ptr<const Fi
 CallRoutePtr customerChainRoute(const QVariantMap& properties);
 // The value a page's properties carry the route in ("rpc").
 QVariant customerRouteValue(const CallRoutePtr& route);
+// The customer a picker page (`pickerId`) gives back, opened on the navigator over the same route; none when it
+// closes without one.
+QCoro::Task<std::optional<QVariantMap>> pickCustomerOver(QString pickerId, QString companyGuid, QString companyName,
+                                                         CallRoutePtr rpc);

@@ -9,12 +9,7 @@ namespace customer_position {
 
 QCoro::Task<std::optional<QVariantMap>> pickCustomerOnNavigator(QString companyGuid, QString companyName,
                                                                 CallRoutePtr rpc) {
-  auto job = Navigator::instance().push(ScreenIds::customerPicker, {{QStringLiteral("companyGuid"), companyGuid},
-                                                                    {QStringLiteral("companyName"), companyName},
-                                                                    {QStringLiteral("rpc"), customerRouteValue(rpc)}});
-  const QVariant picked = co_await std::move(job);
-  if (picked.typeId() != QMetaType::QVariantMap) co_return std::nullopt;
-  co_return picked.toMap();
+  return pickCustomerOver(ScreenIds::customerPicker, std::move(companyGuid), std::move(companyName), std::move(rpc));
 }
 
 QCoro::Task<void> chooseCustomer(QPointer<ScreenState> screen, QCoro::Task<std::optional<QVariantMap>> picking,

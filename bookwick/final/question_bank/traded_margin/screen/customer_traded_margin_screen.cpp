@@ -392,21 +392,6 @@ void CustomerTradedMarginScreenState::act(const QString& a) {
   if (a == u"currentBills"_s) return openQuestion({u"stock.customer_traded_margin_bills"_s});
 }
 
-namespace {
-// The admitted voucher's detail through the margin read.
-class CustomerMarginVoucherDetails final : public VoucherDetailSource {
- public:
-  explicit CustomerMarginVoucherDetails(TradedMarginApi items) : items_(std::move(items)) {}
-  QCoro::Task<std::optional<VoucherDetail>> load(UniversalVoucherRequest r) const override {
-    auto job = items_.voucherDetail(std::move(r));
-    co_return co_await std::move(job);
-  }
-
- private:
-  TradedMarginApi items_;
-};
-}  // namespace
-
 QCoro::Task<void> CustomerTradedMarginScreenState::openVoucher(QString itemGuid, QString voucherGuid) {
   if (opening_ || itemGuid.isEmpty() || voucherGuid.isEmpty()) co_return;
   const QString company = companyGuid_, from = from_, to = to_;
@@ -428,7 +413,7 @@ QCoro::Task<void> CustomerTradedMarginScreenState::openVoucher(QString itemGuid,
       VoucherDrilldownOptions options;
       options.canPresent = current;
       const TradedMarginApi items = api.shared();
-      options.load = std::make_shared<const CustomerMarginVoucherDetails>(items);
+      options.load = marginVoucherDetails(items);
       options.snapshotRpc = route_;
       auto job = self->doors_->openVoucher(QPointer<QObject>(self.data()), UniversalVoucherRequest{company, companyName_, voucherGuid}, std::move(options));
       co_await std::move(job);

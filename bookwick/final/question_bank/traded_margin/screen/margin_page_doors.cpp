@@ -12,3 +12,21 @@ QCoro::Task<void> MarginPageDoors::openVoucher(QPointer<QObject> context, Univer
   auto job = openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
   co_await std::move(job);
 }
+
+namespace {
+class MarginVoucherDetails final : public VoucherDetailSource {
+ public:
+  explicit MarginVoucherDetails(TradedMarginApi api) : api_(std::move(api)) {}
+  QCoro::Task<std::optional<VoucherDetail>> load(UniversalVoucherRequest r) const override {
+    auto job = api_.voucherDetail(std::move(r));
+    co_return co_await std::move(job);
+  }
+
+ private:
+  TradedMarginApi api_;
+};
+}  // namespace
+
+VoucherDetailLoader marginVoucherDetails(TradedMarginApi api) {
+  return std::make_shared<const MarginVoucherDetails>(std::move(api));
+}

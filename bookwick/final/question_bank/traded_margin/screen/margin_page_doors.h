@@ -1,6 +1,7 @@
 #pragma once
 // Where the margin screens reach beyond their own page: the next page on the navigator and a voucher through
 // the voucher door. Held by shared pointer; a test derives and overrides what it scripts.
+#include "final/question_bank/traded_margin/traded_margin_api.h"
 #include "kits/voucher_door/voucher_door.h"
 
 #include <QObject>
@@ -24,3 +25,6 @@ class MarginPageDoors {
 };
 
 using MarginPageDoorsPtr = std::shared_ptr<MarginPageDoors>;
+
+// A margin page's voucher in full through the margin read.
+VoucherDetailLoader marginVoucherDetails(TradedMarginApi api);

@@ -655,21 +655,6 @@ QCoro::Task<void> TradedMarginScreenState::pushPage(QVariantMap p) {
   co_await std::move(job);
 }
 
-namespace {
-// The checked voucher's detail through the margin read.
-class TradedMarginVoucherDetails final : public VoucherDetailSource {
- public:
-  explicit TradedMarginVoucherDetails(TradedMarginApi api) : api_(std::move(api)) {}
-  QCoro::Task<std::optional<VoucherDetail>> load(UniversalVoucherRequest r) const override {
-    auto job = api_.voucherDetail(std::move(r));
-    co_return co_await std::move(job);
-  }
-
- private:
-  TradedMarginApi api_;
-};
-}  // namespace
-
 QCoro::Task<void> TradedMarginScreenState::openVoucher(QString voucherGuid) {
   if (opening_ || !itemGuid_) co_return;
   const QString from = from_, to = to_, item = *itemGuid_, company = companyGuid_;
@@ -688,7 +673,7 @@ QCoro::Task<void> TradedMarginScreenState::openVoucher(QString voucherGuid) {
       options.canPresent = [self, serial, company] {
         return self && self->isShown() && self->serial_ == serial && self->companyGuid_ == company;
       };
-      options.load = std::make_shared<const TradedMarginVoucherDetails>(api);
+      options.load = marginVoucherDetails(api);
       options.snapshotRpc = route_;
       auto job = self->doors_->openVoucher(QPointer<QObject>(self.data()), UniversalVoucherRequest{company, companyName_, voucherGuid}, std::move(options));
       co_await std::move(job);
