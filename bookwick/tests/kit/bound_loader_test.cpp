@@ -187,3 +187,36 @@ TEST(BoundLoader, AnItemGoingWithItsDataReadsNoMoreOfIt) {
   EXPECT_EQ(loader->property("item").value<QObject*>(), nullptr);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
+
+// The focus-scope loader: its item, made while the loader is out of focus, leaves the keys with the field; the
+// loader given the focus hands them to its item, and they go back when it loses it.
+TEST(BoundLoader, AFocusLoadersItemTakesTheKeysOnlyWithTheLoader) {
+  QmlHarness h;
+  QObject* host = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_KIT_TEST_DIR "/BoundFocusLoaderHost.qml")), {},
+                         QSize(300, 200));
+  ASSERT_TRUE(host) << h.warnings().join('\n').toStdString();
+  h.settle();
+  const auto focused = [&](const char* name) {
+    auto* item = qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name)));
+    return item && item->hasActiveFocus();
+  };
+  ASSERT_TRUE(focused("field"));
+
+  host->setProperty("staged", true);
+  h.settle();
+  ASSERT_TRUE(h.find(QStringLiteral("stageItem")));
+  EXPECT_TRUE(focused("field")) << "an item made out of focus takes no keys";
+  EXPECT_FALSE(focused("stageItem"));
+
+  host->setProperty("stageFocused", true);
+  h.settle();
+  EXPECT_TRUE(focused("stageItem"));
+  EXPECT_FALSE(focused("field"));
+
+  host->setProperty("stageFocused", false);
+  h.settle();
+  EXPECT_TRUE(focused("field"));
+  EXPECT_FALSE(focused("stageItem"));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
