@@ -11,6 +11,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/ledger_story.h"
 #include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/ingest/request_fields.h"
 
 #include <libpq-fe.h>
 #include <nlohmann/json.hpp>
@@ -108,13 +109,7 @@ struct Row {
 
 Json rupees(std::int64_t paise) { return Json(double(paise) / 100.0); }
 
-std::string ymdOf(const Json& request, const char* key) {
-  const std::string v = json::toStd(json::textOf(request, key));
-  if (v.size() != 8 || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-      cloud_standin::addDays(v, 0) != v)
-    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
-  return v;
-}
+using request_fields::calendarDayOf;
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -176,8 +171,8 @@ Ask readAsk(pg_conn* conn, const Json& request, bool withMonth) {
   a.ledgerGuid = json::toStd(json::textOf(request, "ledger_guid"));
   if (a.company.empty() || a.ledgerGuid.empty())
     throw IngestRefusalError(400, "invalid_request", "company_guid and ledger_guid are required");
-  a.from = ymdOf(request, "from_date");
-  a.to = ymdOf(request, "to_date");
+  a.from = calendarDayOf(request, "from_date");
+  a.to = calendarDayOf(request, "to_date");
   if (a.to < a.from) throw IngestRefusalError(400, "invalid_request", "to_date is before from_date");
   for (const char* key : {"company_guid", "ledger_guid", "from_date", "to_date", "compare_from_date", "compare_to_date"})
     if (request.contains(key)) a.selections[key] = request[key];

@@ -1,0 +1,53 @@
+#pragma once
+// Reading a route's request fields, with the refusals every route words alike. A route that words a field
+// its own way keeps its own reader.
+#include "core/json.h"
+#include "standins/cloud/ingest/bill_book.h"
+#include "standins/cloud/ingest/ingest_store.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+namespace request_fields {
+
+constexpr std::size_t kMaxKeyBytes = 2048;
+
+inline bool allDigits(const std::string& value) {
+  return std::all_of(value.begin(), value.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+}
+
+// Eight digits that name a day of the calendar ("20240230" is refused); an empty field too.
+inline std::string calendarDayOf(const Json& request, const char* key) {
+  const std::string value = json::toStd(json::textOf(request, key));
+  if (value.size() != 8 || !allDigits(value) || cloud_standin::addDays(value, 0) != value)
+    throw cloud_standin::IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
+  return value;
+}
+
+// Eight digits, the calendar not asked.
+inline std::string eightDigitDayOf(const Json& request, const char* key) {
+  const std::string value = json::toStd(json::textOf(request, key));
+  if (value.size() != 8 || !allDigits(value))
+    throw cloud_standin::IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
+  return value;
+}
+
+// A text that must be there, and not longer than a key may be.
+inline std::string requiredText(const Json& body, const char* key) {
+  const std::string value = json::toStd(json::textOf(body, key));
+  if (value.empty()) throw cloud_standin::IngestRefusalError(400, "invalid_request", std::string(key) + " is required");
+  if (value.size() > kMaxKeyBytes)
+    throw cloud_standin::IngestRefusalError(400, "invalid_request", std::string(key) + " is too long");
+  return value;
+}
+
+// A required text of eight digits.
+inline std::string requiredYmd(const Json& body, const char* key) {
+  const std::string value = requiredText(body, key);
+  if (value.size() != 8 || !allDigits(value))
+    throw cloud_standin::IngestRefusalError(400, "invalid_request", std::string(key) + " must be yyyyMMdd");
+  return value;
+}
+
+}  // namespace request_fields
