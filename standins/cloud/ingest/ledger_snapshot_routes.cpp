@@ -9,6 +9,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/ledger_story.h"
 #include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/ingest/revenue_flow.h"
 #include "core/reply_check.h"
 
 #include <libpq-fe.h>
@@ -179,20 +180,6 @@ Paise paiseOf(const std::optional<std::string>& v) { return std::strtoll(v.value
 
 std::vector<std::string> periodParams(const Ask& a) { return {a.company, a.name, a.from, a.to}; }
 
-// A text array for = ANY(): each element quoted.
-std::string textArray(const std::vector<std::string>& items) {
-  std::string out = "{";
-  for (const std::string& item : items) {
-    if (out.size() > 1) out += ',';
-    out += '"';
-    for (const char c : item) {
-      if (c == '"' || c == '\\') out += '\\';
-      out += c;
-    }
-    out += '"';
-  }
-  return out + "}";
-}
 
 // Each voucher's number, type and every other ledger of it, in the vouchers' own line order.
 void fillDetails(pg_conn* conn, const Ask& a, std::vector<VoucherRow*> rows) {

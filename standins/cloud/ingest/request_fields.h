@@ -17,10 +17,15 @@ inline bool allDigits(const std::string& value) {
   return std::all_of(value.begin(), value.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
 }
 
-// Eight digits that name a day of the calendar ("20240230" is refused); an empty field too.
+// Eight digits that name a day of the calendar ("20240230" is not one).
+inline bool isCalendarDay(const std::string& value) {
+  return value.size() == 8 && allDigits(value) && cloud_standin::addDays(value, 0) == value;
+}
+
+// A calendar day, refused otherwise (an empty field too).
 inline std::string calendarDayOf(const Json& request, const char* key) {
   const std::string value = json::toStd(json::textOf(request, key));
-  if (value.size() != 8 || !allDigits(value) || cloud_standin::addDays(value, 0) != value)
+  if (!isCalendarDay(value))
     throw cloud_standin::IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
   return value;
 }
