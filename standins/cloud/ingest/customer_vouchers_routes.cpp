@@ -89,12 +89,7 @@ const char* const kFingerprintSql =
 
 // The indexes the reads above go by. Made once, with the routes.
 const char* const kIndexesSql[] = {
-    "CREATE INDEX IF NOT EXISTS ingest_rows_ledger_lines_by_voucher ON ingest_rows (company_guid, line_ledger, scope)"
-    " INCLUDE (line_paise, id) WHERE tbl = 'voucher_ledger_entries' AND line_ledger IS NOT NULL",
-    "CREATE INDEX IF NOT EXISTS ingest_rows_counting_vouchers ON ingest_rows (company_guid, key)"
-    " INCLUDE (voucher_day, id) WHERE tbl = 'vouchers' AND voucher_day IS NOT NULL",
-    "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_alter_ids ON ingest_rows (company_guid,"
-    " (CASE WHEN jsonb_typeof(row->'alter_id') = 'number' THEN (row->>'alter_id')::numeric END)) WHERE tbl = 'vouchers'",
+    stored_rows::kLedgerLinesByVoucherIndexSql, stored_rows::kCountingVouchersIndexSql, stored_rows::kVoucherAlterIdsIndexSql,
 };
 
 const char* const kLedgerSql =
@@ -593,13 +588,7 @@ Json salesPartySubjects(pg_conn* conn, const std::string& company) {
 
 void registerCustomerVouchersRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   if (cloud->store)
-    for (const char* sql : kIndexesSql) {
-      PGresult* made = PQexec(cloud->store->connection(), sql);
-      const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
-      const std::string error = ok ? std::string() : PQerrorMessage(cloud->store->connection());
-      PQclear(made);
-      if (!ok) throw std::runtime_error("customer ledger index: " + error);
-    }
+    stored_rows::makeIndexes(cloud->store->connection(), kIndexesSql, "customer ledger index");
   // The periods read lately, for these routes of this stand-in alone.
   auto periods = std::make_shared<CustomerLedgerPeriods>();
   addCompanyReadRoute(standin, cloud, {"getFinalCustomerVouchersLedger", "company_guid", true},

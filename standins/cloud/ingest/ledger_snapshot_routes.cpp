@@ -125,12 +125,7 @@ const char* const kOthersSql =
 
 // The indexes the reads above go by; the same as the customer ledger's where they meet. Made once, with the routes.
 const char* const kIndexesSql[] = {
-    "CREATE INDEX IF NOT EXISTS ingest_rows_ledger_lines_by_voucher ON ingest_rows (company_guid, line_ledger, scope)"
-    " INCLUDE (line_paise, id) WHERE tbl = 'voucher_ledger_entries' AND line_ledger IS NOT NULL",
-    "CREATE INDEX IF NOT EXISTS ingest_rows_counting_vouchers ON ingest_rows (company_guid, key)"
-    " INCLUDE (voucher_day, id) WHERE tbl = 'vouchers' AND voucher_day IS NOT NULL",
-    "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_alter_ids ON ingest_rows (company_guid,"
-    " (CASE WHEN jsonb_typeof(row->'alter_id') = 'number' THEN (row->>'alter_id')::numeric END)) WHERE tbl = 'vouchers'",
+    stored_rows::kLedgerLinesByVoucherIndexSql, stored_rows::kCountingVouchersIndexSql, stored_rows::kVoucherAlterIdsIndexSql,
     // Every line of some vouchers with its ledger, in line order, from the index alone (each voucher's other
     // ledgers: the breakdowns, the pages' counter-ledgers, the movement groups).
     "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_line_ledgers ON ingest_rows (company_guid, scope, id)"
@@ -370,13 +365,7 @@ void registerLedgerSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestC
                                   std::shared_ptr<const BalanceSheetLedgerSwitches> switches) {
   namespace ls = ledger_snapshot_rows;
   if (cloud->store)
-    for (const char* sql : ls::kIndexesSql) {
-      PGresult* made = PQexec(cloud->store->connection(), sql);
-      const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
-      const std::string error = ok ? std::string() : PQerrorMessage(cloud->store->connection());
-      PQclear(made);
-      if (!ok) throw std::runtime_error("ledger snapshot index: " + error);
-    }
+    stored_rows::makeIndexes(cloud->store->connection(), ls::kIndexesSql, "ledger snapshot index");
   const auto add = [&](const char* name, std::function<Json(pg_conn*, const Json&)> call) {
     addCompanyReadRoute(standin, cloud, {name, "company_guid", true}, std::move(call));
   };

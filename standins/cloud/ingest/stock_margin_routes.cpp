@@ -455,13 +455,7 @@ Json marginVoucher(pg_conn* conn, const Json& request, bool customerWise) {
 
 void registerStockMarginRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   if (cloud->store)
-    for (const char* sql : kItemIndexesSql) {
-      PGresult* made = PQexec(cloud->store->connection(), sql);
-      const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
-      const std::string error = ok ? std::string() : PQerrorMessage(cloud->store->connection());
-      PQclear(made);
-      if (!ok) throw std::runtime_error("traded margin index: " + error);
-    }
+    stored_rows::makeIndexes(cloud->store->connection(), kItemIndexesSql, "traded margin index");
   if (!cloud->stockMarginKept) cloud->stockMarginKept = std::make_shared<StockMarginKept>();
   // Each call reads this stand-in's own switches as it answers.
   const IngestCloud* own = cloud.get();

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <stdexcept>
 #include <cmath>
 #include <cstdlib>
 #include <list>
@@ -476,6 +477,16 @@ std::map<std::string, std::int64_t> ledgerOpeningsPaise(pg_conn* conn, const std
     paise = (f == first.end() ? 0 : f->second.opening) + (l == lines.end() ? 0 : l->second);
   }
   return out;
+}
+
+void makeIndexes(pg_conn* conn, std::span<const char* const> statements, const std::string& what) {
+  for (const char* sql : statements) {
+    PGresult* made = PQexec(conn, sql);
+    const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
+    const std::string error = ok ? std::string() : PQerrorMessage(conn);
+    PQclear(made);
+    if (!ok) throw std::runtime_error(what + ": " + error);
+  }
 }
 
 }  // namespace stored_rows
