@@ -242,22 +242,6 @@ std::int64_t bounded(const Json& request, const char* key, std::int64_t fallback
   return *v;
 }
 
-std::string booksStart(pg_conn* conn, const std::string& company) {
-  const auto rows = textRows(conn,
-                             "SELECT min(voucher_day) FROM books_stored($1, 'vouchers')"
-                             " WHERE voucher_day IS NOT NULL",
-                             {company});
-  return rows.empty() ? std::string() : rows[0][0].value_or("");
-}
-
-std::string booksEnd(pg_conn* conn, const std::string& company) {
-  const auto rows = textRows(conn,
-                             "SELECT max(voucher_day) FROM books_stored($1, 'vouchers')"
-                             " WHERE voucher_day IS NOT NULL",
-                             {company});
-  return rows.empty() ? std::string() : rows[0][0].value_or("");
-}
-
 }  // namespace purchase_rows
 
 namespace cloud_standin {

@@ -106,8 +106,8 @@ void addChoices(Json& reply, const std::vector<Voucher>& all, const std::vector<
                 const std::vector<ItemLine>* lines, const Json selection);
 bool matchesSearch(const std::string& label, const QString& search);
 std::int64_t bounded(const Json& request, const char* key, std::int64_t fallback, std::int64_t low, std::int64_t high);
-std::string booksStart(pg_conn* conn, const std::string& company);
-std::string booksEnd(pg_conn* conn, const std::string& company);
+using stored_rows::booksEnd;
+using stored_rows::booksStart;
 
 }  // namespace purchase_rows
 

@@ -154,6 +154,11 @@ std::int64_t paise(const Json& row, const char* key);
 
 // The first day (1 April) of the financial year holding a yyyyMMdd day.
 std::string financialYearStart(const std::string& ymd);
+// The day the books begin: the company's start, else its first voucher's day.
+std::string booksBegin(pg_conn* conn, const std::string& company);
+// The first and the last day a stored voucher holds ("" for books without one).
+std::string booksStart(pg_conn* conn, const std::string& company);
+std::string booksEnd(pg_conn* conn, const std::string& company);
 // A yyyyMMdd text that is a real day; the day of one, and back.
 bool isYmd(const std::string& s);
 QDate dayOf(const std::string& ymd);
