@@ -47,6 +47,21 @@ inline std::string requiredText(const Json& body, const char* key) {
   return value;
 }
 
+// A text that must be there, of any length.
+inline std::string presentText(const Json& request, const char* key) {
+  const std::string value = json::toStd(json::textOf(request, key));
+  if (value.empty()) throw cloud_standin::IngestRefusalError(400, "invalid_request", std::string(key) + " is required");
+  return value;
+}
+
+// A calendar day that must be there: refused as missing when empty, as not a day otherwise.
+inline std::string requiredCalendarDayOf(const Json& request, const char* key) {
+  const std::string value = presentText(request, key);
+  if (!isCalendarDay(value))
+    throw cloud_standin::IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
+  return value;
+}
+
 // A required text of eight digits.
 inline std::string requiredYmd(const Json& body, const char* key) {
   const std::string value = requiredText(body, key);
