@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace request_fields {
@@ -60,6 +62,17 @@ inline std::string requiredCalendarDayOf(const Json& request, const char* key) {
   if (!isCalendarDay(value))
     throw cloud_standin::IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
   return value;
+}
+
+// A whole number from `low` to `high`, `fallback` when the field is missing.
+inline std::int64_t boundedInteger(const Json& request, const char* key, std::int64_t fallback, std::int64_t low,
+                                   std::int64_t high) {
+  if (!json::has(request, key)) return fallback;
+  const std::optional<qint64> v = json::integer(request, key);
+  if (!v || *v < low || *v > high)
+    throw cloud_standin::IngestRefusalError(400, "invalid_request", std::string(key) + " must be a whole number from " +
+                                                                        std::to_string(low) + " to " + std::to_string(high));
+  return *v;
 }
 
 // A required text of eight digits.
