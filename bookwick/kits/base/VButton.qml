@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 
@@ -395,7 +396,7 @@ Item {
         }
     }
     Timer { id: tipTimer; interval: Math.max(1, button.tipDelay); onTriggered: button.tipDue = true }
-    Loader {
+    BoundLoader {
         active: button.tipDue && hover.hovered && button.tip !== ""
         sourceComponent: VToolTip { parent: button; text: button.tip; visible: true; delay: 0 }
     }
