@@ -68,16 +68,18 @@ bool sideBySide(double textScale, double width) { return textScale <= 1.3 && wid
 }  // namespace duties_tax_drill
 
 DutiesTaxSnapshotScreenState::DutiesTaxSnapshotScreenState(QObject* parent)
-    : ScreenState(parent),
+    : LedgerSnapshotState(parent),
       movement_(new KeyedListModel<DutiesPairRow>(
-          {{"rowKey", &DutiesPairRow::key}, {"label", &DutiesPairRow::label}, {"prefix", &DutiesPairRow::prefix},
-           {"secondLine", &DutiesPairRow::secondLine}, {"amount", &DutiesPairRow::amount}, {"drillKind", &DutiesPairRow::drillKind}},
+          {{"rowKey", &DutiesPairRow::key},
+           {"label", &DutiesPairRow::label},
+           {"prefix", &DutiesPairRow::prefix},
+           {"secondLine", &DutiesPairRow::secondLine},
+           {"amount", &DutiesPairRow::amount},
+           {"drillKind", &DutiesPairRow::drillKind}},
           [](const DutiesPairRow& r) { return r.key; }, this)),
       chart_(new LedgerBalanceChartState(this)) {
   setLogPrefix(kDutiesTaxSnapshotLog);
 }
-
-void DutiesTaxSnapshotScreenState::setServices(CashBankLedgerServicesPtr services) { services_ = std::move(services); }
 
 void DutiesTaxSnapshotScreenState::open(const QVariantMap& p) {
   DutiesTaxSnapshotScope scope{p.value(QStringLiteral("companyGuid")).toString(), p.value(QStringLiteral("ledgerGuid")).toString(),
@@ -103,11 +105,6 @@ void DutiesTaxSnapshotScreenState::openWith(DutiesTaxSnapshotScope scope, QStrin
   setShown(true);
   Q_EMIT inputsChanged();
   launchAndLog(reload(), kDutiesTaxSnapshotLog);
-}
-
-void DutiesTaxSnapshotScreenState::end() {
-  cancel();
-  setShown(false);
 }
 
 QCoro::Task<Json> DutiesTaxSnapshotScreenState::fetch() {
