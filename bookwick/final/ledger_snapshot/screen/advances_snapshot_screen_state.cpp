@@ -349,11 +349,7 @@ void AdvancesSnapshotScreenState::toggleMembers() {
 void AdvancesSnapshotScreenState::changePeriod() { launchAndLog(pickPeriod(), kAdvancesSnapshotLog); }
 
 QCoro::Task<void> AdvancesSnapshotScreenState::pickPeriod() {
-  FinalDateSelection current;
-  current.fromYmd = scope_.fromDate;
-  current.toYmd = scope_.toDate;
-  current.label = QStringLiteral("Custom range");
-  current.key = QStringLiteral("custom");
+  const FinalDateSelection current{.fromYmd = scope_.fromDate, .toYmd = scope_.toDate};
   const quint64 noted = loads_;
   QPointer<AdvancesSnapshotScreenState> self(this);
   auto picking = picker_->pick(dialogs(), current);

@@ -244,12 +244,7 @@ void CreditorMonthsScreenState::applyPeriod(const QVariantMap& period) {
 }
 
 FinalDateSelection CreditorMonthsScreenState::periodSelection() const {
-  FinalDateSelection s;
-  s.fromYmd = scope_.fromDate;
-  s.toYmd = scope_.toDate;
-  s.label = QStringLiteral("Custom range");
-  s.key = QStringLiteral("custom");
-  return s;
+  return FinalDateSelection{.fromYmd = scope_.fromDate, .toYmd = scope_.toDate};
 }
 
 QString CreditorMonthsScreenState::balanceLabel() const {

@@ -124,12 +124,7 @@ void DutiesTaxGroupScreenState::changePeriod(const QString& fromDate, const QStr
 }
 
 FinalDateSelection DutiesTaxGroupScreenState::periodSelection() const {
-  FinalDateSelection s;
-  s.fromYmd = scope_.fromDate;
-  s.toYmd = scope_.toDate;
-  s.label = QStringLiteral("Custom range");
-  s.key = QStringLiteral("custom");
-  return s;
+  return FinalDateSelection{.fromYmd = scope_.fromDate, .toYmd = scope_.toDate};
 }
 
 bool DutiesTaxGroupScreenState::available() const { return reply_ && json::textIs(*reply_, "state", QStringLiteral("available")); }

@@ -194,11 +194,7 @@ void DutiesTaxSnapshotScreenState::rebuild() {
 void DutiesTaxSnapshotScreenState::changePeriod() { launchAndLog(pickPeriod(), kDutiesTaxSnapshotLog); }
 
 QCoro::Task<void> DutiesTaxSnapshotScreenState::pickPeriod() {
-  FinalDateSelection current;
-  current.fromYmd = scope_.fromDate;
-  current.toYmd = scope_.toDate;
-  current.label = QStringLiteral("Custom range");
-  current.key = QStringLiteral("custom");
+  const FinalDateSelection current{.fromYmd = scope_.fromDate, .toYmd = scope_.toDate};
   const quint64 noted = loads_;
   QPointer<DutiesTaxSnapshotScreenState> self(this);
   auto picking = picker_->pick(dialogs(), current);

@@ -142,12 +142,7 @@ QString FixedAssetGroupScreenState::failureText(const std::exception& e) {
 }
 
 FinalDateSelection FixedAssetGroupScreenState::periodSelection() const {
-  FinalDateSelection s;
-  s.fromYmd = fromDate_;
-  s.toYmd = toDate_;
-  s.label = QStringLiteral("Custom range");
-  s.key = QStringLiteral("custom");
-  return s;
+  return FinalDateSelection{.fromYmd = fromDate_, .toYmd = toDate_};
 }
 
 bool FixedAssetGroupScreenState::available() const {
