@@ -45,4 +45,33 @@ QtObject {
         snugLabel: true
         icon: Component { FinalPickerIcon {} }
     }
+
+    // The report screens' plain actions, in the theme's colours whatever the style's palette:
+    // a flat action is its label alone in the report accent (Text role), a boxed one the page's ink on its
+    // card in the theme's border (Secondary), a dialog's main choice the accent filled (Primary), and a
+    // paging or "Open full ledger" action a box as wide as its column. Each is at 0.45 when it takes no taps.
+    readonly property VButtonLook linkAction: VButtonLook {
+        color: OnbPalette.accent
+        inactiveOpacity: 0.45
+    }
+    readonly property VButtonLook boxAction: VButtonLook {
+        color: OnbPalette.ink
+        fill: OnbPalette.card
+        hoverFill: OnbPalette.fill
+        borderColor: OnbPalette.border
+        inactiveOpacity: 0.45
+    }
+    readonly property VButtonLook mainAction: VButtonLook {
+        color: OnbPalette.card
+        fill: OnbPalette.accent
+        inactiveOpacity: 0.45
+    }
+    readonly property VButtonLook pageAction: VButtonLook {
+        color: OnbPalette.ink
+        fill: OnbPalette.card
+        hoverFill: OnbPalette.fill
+        borderColor: OnbPalette.border
+        inactiveOpacity: 0.45
+        fillsWidth: true
+    }
 }
