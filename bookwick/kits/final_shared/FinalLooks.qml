@@ -66,6 +66,13 @@ QtObject {
         fill: OnbPalette.accent
         inactiveOpacity: 0.45
     }
+    // The "×" that clears a search field, inside its right edge: the muted ink, 18 px.
+    readonly property VButtonLook fieldClear: VButtonLook {
+        color: OnbPalette.muted
+        font: OnbPalette.plain(OnbPalette.context, 18, 400, OnbPalette.muted).font
+        padding: 12
+        minHeight: 40
+    }
     readonly property VButtonLook pageAction: VButtonLook {
         color: OnbPalette.ink
         fill: OnbPalette.card

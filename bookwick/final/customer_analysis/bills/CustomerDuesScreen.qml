@@ -108,10 +108,11 @@ Rectangle {
                     color: OnbPalette.ink
                 }
                 Caption { text: viewState.companyName }
-                Button {
+                VButton {
+                    role: VButton.Secondary; look: FinalLooks.boxAction
                     objectName: "dues-change-date"
                     text: viewState.asOnLabel
-                    onClicked: viewState.chooseAsOn()
+                    onTapped: viewState.chooseAsOn()
                 }
                 Caption { text: "Including GST" }
                 Row {
@@ -256,18 +257,20 @@ Rectangle {
                                     call: viewState.route
                                     voucherAction: viewState.voucherAction(bill.model.voucherGuid)
                                 }
-                                Button {
+                                VButton {
+                                    role: VButton.Secondary; look: FinalLooks.boxAction
                                     objectName: "dues-open-voucher-" + bill.model.voucherGuid
                                     visible: bill.model.voucherGuid !== ""
                                     text: "Open voucher"
-                                    onClicked: viewState.openVoucher(bill.model.voucherGuid)
+                                    onTapped: viewState.openVoucher(bill.model.voucherGuid)
                                 }
                             }
                             Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
                         }
                     }
-                    Button { objectName: "dues-load-more"; visible: viewState.moreLabel !== ""; text: viewState.moreLabel
-                             onClicked: viewState.showMore() }
+                    VButton { objectName: "dues-load-more"; visible: viewState.moreLabel !== ""; text: viewState.moreLabel
+                              role: VButton.Secondary; look: FinalLooks.boxAction
+                              onTapped: viewState.showMore() }
                 }
                 Caption { objectName: "dues-notice"; visible: !viewState.busy && !viewState.failed && text !== ""; text: viewState.notice }
             }

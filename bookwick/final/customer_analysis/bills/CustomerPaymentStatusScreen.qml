@@ -113,14 +113,15 @@ Rectangle {
             border.color: field.activeFocus ? OnbPalette.accent : OnbPalette.border
         }
         QbGlyph { kind: "search"; x: 10; anchors.verticalCenter: parent.verticalCenter; width: 16; height: 16; color: OnbPalette.muted }
-        Button {
+        VButton {
+            look: FinalLooks.fieldClear
             id: clearButton
             visible: field.text !== ""
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: "×"
-            Accessible.name: "Clear search"
-            onClicked: viewState.searchEdited("")
+            accessibleName: "Clear search"
+            onTapped: viewState.searchEdited("")
         }
     }
     component MovementRow: Column {
@@ -234,17 +235,19 @@ Rectangle {
                                 Flow {
                                     width: parent.width
                                     spacing: 8
-                                    Button {
+                                    VButton {
+                                        role: VButton.Secondary; look: FinalLooks.boxAction
                                         objectName: "change-period"
                                         text: viewState.dateBasis + " · Change"
-                                        Accessible.name: viewState.dateBasis
-                                        onClicked: viewState.choosePeriod()
+                                        accessibleName: viewState.dateBasis
+                                        onTapped: viewState.choosePeriod()
                                     }
-                                    Button {
+                                    VButton {
+                                        role: VButton.Secondary; look: FinalLooks.boxAction
                                         objectName: "full-ledger"
                                         visible: viewState.hasCustomer
                                         text: "Full ledger"
-                                        onClicked: viewState.openFullLedger()
+                                        onTapped: viewState.openFullLedger()
                                     }
                                 }
                             }
@@ -414,11 +417,12 @@ Rectangle {
                                 text: viewState.emptyLine
                             }
                             BusyIndicator { visible: viewState.loadingMore; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
-                            Button {
+                            VButton {
+                                role: VButton.Secondary; look: FinalLooks.boxAction
                                 objectName: "payment-status-load-more"
                                 visible: (viewState.phase === CustomerPaymentStatusState.Bills || viewState.phase === CustomerPaymentStatusState.Ledger) && viewState.loadMoreShown
                                 text: viewState.loadMoreLabel
-                                onClicked: viewState.loadMore()
+                                onTapped: viewState.loadMore()
                             }
                         }
                     }

@@ -5,6 +5,7 @@ import Velmora
 import Velmora.Report
 import Velmora.QbKit
 import Velmora.Final.GodownSnapshot
+import Velmora.Final.Shared
 
 // The godown snapshot as a scrolling report: names, the stock, items and movement cards the focus allows,
 // then the sync notes. Every text comes from the state; choices go back to it.
@@ -252,13 +253,13 @@ Flickable {
                 displayText: currentIndex < 0 ? "Item" : currentText
                 onActivated: (i) => viewState.chooseItem(viewState.directory.get(i).guid)
             }
-            Button {
+            VButton {
+                look: FinalLooks.compare
                 objectName: "godown-movement-period-change"
-                flat: true
-                enabled: !view.viewState.busy && viewState.movementCard.periodKnown === true
-                icon.name: "view-calendar"
+                active: !view.viewState.busy && viewState.movementCard.periodKnown === true
+                iconName: "calendar"
                 text: view.viewState.movementCard.periodButton || "—"
-                onClicked: view.viewState.choosePeriod()
+                onTapped: view.viewState.choosePeriod()
             }
             Note { objectName: "godown-movement-subject"; text: view.viewState.movementCard.subjectNote || "" }
             Note { text: view.viewState.movementCard.dateCaption || "" }

@@ -184,12 +184,11 @@ Rectangle {
                     onTapped: viewState.chooseAsOn()
                 }
                 Line { text: "This customer has no entry in the follow-up or check-terms list on this date. This does not mean the ledger balance is zero." }
-                Button {
+                VButton {
+                    look: FinalLooks.linkAction
                     objectName: "chase-missing-back"
-                    flat: true
-                    palette.buttonText: OnbPalette.accent
                     text: viewState.missingBack
-                    onClicked: viewState.backToList()
+                    onTapped: viewState.backToList()
                 }
             }
         }
@@ -340,13 +339,12 @@ Rectangle {
                         }
                     }
                 }
-                Button {
+                VButton {
+                    look: FinalLooks.linkAction
                     objectName: "chase-load-more"
                     visible: text.length > 0
-                    flat: true
-                    palette.buttonText: OnbPalette.accent
                     text: viewState.moreText
-                    onClicked: viewState.loadMore()
+                    onTapped: viewState.loadMore()
                 }
                 Line { objectName: "chase-count"; role: "caption"; visible: text.length > 0; text: viewState.countLine }
             }
