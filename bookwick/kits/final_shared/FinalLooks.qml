@@ -66,6 +66,20 @@ QtObject {
         fill: OnbPalette.accent
         inactiveOpacity: 0.45
     }
+    // One of a few choices side by side (a window of days, a tab of bills): a pill in the theme's border,
+    // in the selected colours while it is the chosen one (`look: chosen ? choiceChosen : choice`).
+    readonly property VButtonLook choice: VButtonLook {
+        color: OnbPalette.ink
+        fill: OnbPalette.card
+        borderColor: OnbPalette.border
+        borderWidth: 1
+    }
+    readonly property VButtonLook choiceChosen: VButtonLook {
+        color: OnbPalette.selectedInk
+        fill: OnbPalette.selectedFill
+        borderColor: OnbPalette.selectedInk
+        borderWidth: 1
+    }
     // The "×" that clears a search field, inside its right edge: the muted ink, 18 px.
     readonly property VButtonLook fieldClear: VButtonLook {
         color: OnbPalette.muted

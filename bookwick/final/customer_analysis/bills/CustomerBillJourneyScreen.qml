@@ -117,6 +117,7 @@ Rectangle {
             }
             VButton {
                 role: VButton.Secondary; look: FinalLooks.boxAction
+                width: Math.min(implicitWidth, parent.width); wrap: true
                 objectName: "customer-bill-journey-original"
                 visible: !viewState.loadingBill && viewState.hasOriginalVoucher
                 text: "Open original voucher ↗"

@@ -110,6 +110,7 @@ Rectangle {
                 Caption { text: viewState.companyName }
                 VButton {
                     role: VButton.Secondary; look: FinalLooks.boxAction
+                    width: Math.min(implicitWidth, parent.width); wrap: true
                     objectName: "dues-change-date"
                     text: viewState.asOnLabel
                     onTapped: viewState.chooseAsOn()
@@ -163,14 +164,16 @@ Rectangle {
                     Caption { width: implicitWidth; anchors.verticalCenter: undefined; text: viewState.windowCaption }
                     Repeater {
                         model: viewState.chips
-                        delegate: Button {
+                        delegate: VButton {
                             required property int days
                             required property bool selected
+                            role: VButton.Chip
+                            look: selected ? FinalLooks.choiceChosen : FinalLooks.choice
                             objectName: "dues-window-" + days
                             text: days + " days"
-                            checkable: true
-                            checked: selected
-                            onClicked: viewState.chooseWindow(days)
+                            Accessible.checkable: true
+                            Accessible.checked: selected
+                            onTapped: viewState.chooseWindow(days)
                         }
                     }
                 }
@@ -270,6 +273,7 @@ Rectangle {
                     }
                     VButton { objectName: "dues-load-more"; visible: viewState.moreLabel !== ""; text: viewState.moreLabel
                               role: VButton.Secondary; look: FinalLooks.boxAction
+                              width: Math.min(implicitWidth, parent.width); wrap: true
                               onTapped: viewState.showMore() }
                 }
                 Caption { objectName: "dues-notice"; visible: !viewState.busy && !viewState.failed && text !== ""; text: viewState.notice }

@@ -127,11 +127,12 @@ Rectangle {
         emptyShown: viewState.phase === CustomerPaymentSpeedState.NoCustomer
         loadedShown: viewState.phase === CustomerPaymentSpeedState.Available
                      || viewState.phase === CustomerPaymentSpeedState.Unavailable
-        emptyContent: Button {
+        emptyContent: VButton {
+            role: VButton.Secondary; look: FinalLooks.boxAction
             objectName: "payment-speed-choose-customer"
             anchors.centerIn: parent
             text: "Choose customer"
-            onClicked: viewState.chooseCustomer()
+            onTapped: viewState.chooseCustomer()
         }
         loadingContent: Column {
             anchors.centerIn: parent

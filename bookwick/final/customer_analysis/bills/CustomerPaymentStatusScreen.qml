@@ -237,6 +237,7 @@ Rectangle {
                                     spacing: 8
                                     VButton {
                                         role: VButton.Secondary; look: FinalLooks.boxAction
+                                        width: Math.min(implicitWidth, parent.width); wrap: true
                                         objectName: "change-period"
                                         text: viewState.dateBasis + " · Change"
                                         accessibleName: viewState.dateBasis
@@ -337,15 +338,17 @@ Rectangle {
                                     spacing: 8
                                     Repeater {
                                         model: viewState.tabs
-                                        delegate: Button {
+                                        delegate: VButton {
                                             required property string key
                                             required property string label
                                             required property bool selected
+                                            role: VButton.Chip
+                                            look: selected ? FinalLooks.choiceChosen : FinalLooks.choice
                                             objectName: "payment-status-tab-" + key
                                             text: label
-                                            checkable: true
-                                            checked: selected
-                                            onClicked: viewState.chooseTab(key)
+                                            Accessible.checkable: true
+                                            Accessible.checked: selected
+                                            onTapped: viewState.chooseTab(key)
                                         }
                                     }
                                 }
@@ -419,6 +422,7 @@ Rectangle {
                             BusyIndicator { visible: viewState.loadingMore; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
                             VButton {
                                 role: VButton.Secondary; look: FinalLooks.boxAction
+                                width: Math.min(implicitWidth, parent.width); wrap: true
                                 objectName: "payment-status-load-more"
                                 visible: (viewState.phase === CustomerPaymentStatusState.Bills || viewState.phase === CustomerPaymentStatusState.Ledger) && viewState.loadMoreShown
                                 text: viewState.loadMoreLabel

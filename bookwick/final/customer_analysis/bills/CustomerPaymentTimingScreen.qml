@@ -224,6 +224,7 @@ Rectangle {
                     }
                     VButton {
                         role: VButton.Secondary; look: FinalLooks.boxAction
+                        width: Math.min(implicitWidth, parent.width); wrap: true
                         objectName: "payment-timing-load-more"
                         visible: viewState.loadMoreShown
                         active: !viewState.loadingMore

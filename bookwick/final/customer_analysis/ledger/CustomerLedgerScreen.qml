@@ -184,6 +184,7 @@ Rectangle {
                         }
                         VButton {
                             role: VButton.Secondary; look: FinalLooks.boxAction
+                            width: Math.min(implicitWidth, parent.width); wrap: true
                             objectName: "ledger-movement"
                             text: viewState.movementLabel
                             active: viewState.movementEnabled
@@ -417,6 +418,7 @@ Rectangle {
                         visible: viewState.hasReply
                         VButton {
                             role: VButton.Secondary; look: FinalLooks.boxAction
+                            width: Math.min(implicitWidth, parent.width); wrap: true
                             objectName: "ledger-load-more"
                             visible: viewState.loadMoreShown
                             active: viewState.loadMoreEnabled
@@ -444,6 +446,7 @@ Rectangle {
                             }
                             VButton {
                                 role: VButton.Secondary; look: FinalLooks.boxAction
+                                width: Math.min(implicitWidth, parent.width); wrap: true
                                 objectName: "ledger-running-toggle"
                                 text: viewState.runningLabel
                                 onTapped: viewState.toggleRunning()

@@ -240,6 +240,7 @@ Rectangle {
                             bottomPadding: 24
                             VButton {
                                 role: VButton.Secondary; look: FinalLooks.boxAction
+                                width: Math.min(implicitWidth, parent.width); wrap: true
                                 objectName: "sales-orders-more-lines"
                                 visible: viewState.linesMoreLabel !== ""
                                 text: viewState.linesMoreLabel
@@ -267,6 +268,7 @@ Rectangle {
                                     }
                                     VButton {
                                         role: VButton.Secondary; look: FinalLooks.boxAction
+                                        width: Math.min(implicitWidth, parent.width); wrap: true
                                         text: "Open exact Tally order →"
                                         onTapped: viewState.openCheck(parent.index)
                                     }
@@ -274,6 +276,7 @@ Rectangle {
                             }
                             VButton {
                                 role: VButton.Secondary; look: FinalLooks.boxAction
+                                width: Math.min(implicitWidth, parent.width); wrap: true
                                 objectName: "sales-orders-more-checks"
                                 visible: viewState.checksMoreLabel !== ""
                                 text: viewState.checksMoreLabel

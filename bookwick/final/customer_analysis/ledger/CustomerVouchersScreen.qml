@@ -112,6 +112,7 @@ Rectangle {
                                 }
                                 VButton {
                                     role: VButton.Secondary; look: FinalLooks.boxAction
+                                    width: Math.min(implicitWidth, parent.width); wrap: true
                                     objectName: "customer-vouchers-date-control"
                                     text: viewState.periodLine + " · Change"
                                     accessibleName: "Report period"

@@ -130,6 +130,7 @@ Rectangle {
                 }
                 VButton {
                     role: VButton.Secondary; look: FinalLooks.boxAction
+                    width: Math.min(implicitWidth, parent.width); wrap: true
                     visible: line.saleButton
                     text: "View same-item Sales bill"
                     onTapped: viewState.openPossibleSale(line.row)

@@ -255,6 +255,7 @@ Flickable {
             }
             VButton {
                 look: FinalLooks.compare
+                width: Math.min(implicitWidth, parent.width); wrap: true
                 objectName: "godown-movement-period-change"
                 active: !view.viewState.busy && viewState.movementCard.periodKnown === true
                 iconName: "calendar"

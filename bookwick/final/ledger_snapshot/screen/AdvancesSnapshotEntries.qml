@@ -60,7 +60,7 @@ Item {
                     ProgressBar { objectName: "advancesEntriesLoading"; visible: viewState.status === ScreenState.Loading; indeterminate: true; width: parent.width }
                     VButton { objectName: "advancesEntriesRetry"; visible: viewState.status === ScreenState.Failed
                               text: "These entries could not be read. Retry"; onTapped: viewState.retry()
-                              look: FinalLooks.linkAction }
+                              look: FinalLooks.linkAction; width: Math.min(implicitWidth, parent.width); wrap: true }
                     VText { objectName: "advancesEntriesUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
                             text: viewState.unavailableText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
                     AdvancesPanel {

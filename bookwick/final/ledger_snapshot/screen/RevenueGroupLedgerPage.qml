@@ -154,6 +154,7 @@ Rectangle {
                 }
                 VButton { objectName: "groupLedgerMore"; visible: list.shown && (viewState.showsMore || viewState.loadingMore)
                           role: VButton.Secondary; look: FinalLooks.boxAction
+                          width: Math.min(implicitWidth, parent.width); wrap: true
                           active: !viewState.loadingMore && !viewState.opening; text: viewState.moreText
                           onTapped: viewState.loadMoreTapped() }
             } } } }

@@ -230,6 +230,7 @@ Rectangle {
                             ProgressBar { visible: members.open && viewState.membersLoading; indeterminate: true; width: parent.width }
                             VButton { objectName: "sales-members-retry"; visible: members.open && viewState.membersFailed
                                       role: VButton.Secondary; look: FinalLooks.boxAction
+                                      width: Math.min(implicitWidth, parent.width); wrap: true
                                       text: "Could not load ledgers. Retry"; onTapped: viewState.retryMembers() }
                             VText { visible: members.open && !screen.purchase && viewState.membersEmpty; text: "No sales ledgers"
                                     font.pixelSize: 14 * screen.s; color: AppColors.textSecondary; height: implicitHeight + 12 }

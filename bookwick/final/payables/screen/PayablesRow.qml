@@ -527,7 +527,7 @@ Item {
             spacing: 8
             VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.reportBody(root.ctx).color }
             VButton { objectName: root.row.key + "-retry"; text: root.row.caption; onTapped: root.owner.tap(root.row.key)
-                      look: FinalLooks.linkAction }
+                      look: FinalLooks.linkAction; width: Math.min(implicitWidth, parent.width); wrap: true }
         }
     }
     Component {

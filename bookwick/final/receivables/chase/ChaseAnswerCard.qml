@@ -112,6 +112,7 @@ Column {
         }
         VButton {
             look: FinalLooks.linkAction
+            width: Math.min(implicitWidth, parent.width); wrap: true
             objectName: "chase-call-more"
             visible: (answer.a.moreText || "").length > 0
             text: answer.a.moreText || ""
@@ -120,6 +121,7 @@ Column {
         Line { objectName: "chase-call-same-day"; visible: text.length > 0; role: "caption"; text: answer.a.sameDayLine || "" }
         VButton {
             role: VButton.Primary; look: FinalLooks.mainAction
+            width: Math.min(implicitWidth, parent.width); wrap: true
             objectName: "chase-remind"
             text: "💬 " + (answer.a.remindText || "")
             accessibleName: answer.a.remindText || ""

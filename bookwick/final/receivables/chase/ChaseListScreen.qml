@@ -186,6 +186,7 @@ Rectangle {
                 Line { text: "This customer has no entry in the follow-up or check-terms list on this date. This does not mean the ledger balance is zero." }
                 VButton {
                     look: FinalLooks.linkAction
+                    width: Math.min(implicitWidth, parent.width); wrap: true
                     objectName: "chase-missing-back"
                     text: viewState.missingBack
                     onTapped: viewState.backToList()
@@ -341,6 +342,7 @@ Rectangle {
                 }
                 VButton {
                     look: FinalLooks.linkAction
+                    width: Math.min(implicitWidth, parent.width); wrap: true
                     objectName: "chase-load-more"
                     visible: text.length > 0
                     text: viewState.moreText

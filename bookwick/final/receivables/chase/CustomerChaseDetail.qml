@@ -223,6 +223,7 @@ Flickable {
         }
         VButton {
             look: FinalLooks.linkAction
+            width: Math.min(implicitWidth, parent.width); wrap: true
             objectName: "chase-bills-more"
             visible: text.length > 0
             text: page.detail.moreText
@@ -236,6 +237,7 @@ Flickable {
         }
         VButton {
             look: FinalLooks.linkAction
+            width: Math.min(implicitWidth, parent.width); wrap: true
             objectName: "chase-overdue-history"
             visible: page.detail.historyShown
             text: "📈 How overdue moved month by month"

@@ -347,6 +347,7 @@ Rectangle {
                     }
                     VButton {
                         look: FinalLooks.linkAction
+                        width: Math.min(implicitWidth, parent.width); wrap: true
                         objectName: "debtors-about"
                         text: "ⓘ  About these balances"
                         onTapped: viewState.info()

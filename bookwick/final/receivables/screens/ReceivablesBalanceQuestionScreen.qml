@@ -334,6 +334,7 @@ Rectangle {
                     spacing: 12
                     VButton {
                         look: FinalLooks.linkAction
+                        width: Math.min(implicitWidth, parent.width); wrap: true
                         objectName: "receivables-question-about"
                         text: "ⓘ  About these balances"
                         onTapped: viewState.info()
