@@ -253,12 +253,13 @@ Flickable {
                 displayText: currentIndex < 0 ? "Item" : currentText
                 onActivated: (i) => viewState.chooseItem(viewState.directory.get(i).guid)
             }
+            // The page keeps its own palette: the action takes the page's accent in its context.
             VButton {
-                look: FinalLooks.compare
+                look: FinalLooks.linkAction
+                textStyle: OnbPalette.reportAction(view.ctx, view.viewState.accent, true)
                 width: Math.min(implicitWidth, parent.width); wrap: true
                 objectName: "godown-movement-period-change"
                 active: !view.viewState.busy && viewState.movementCard.periodKnown === true
-                iconName: "calendar"
                 text: view.viewState.movementCard.periodButton || "—"
                 onTapped: view.viewState.choosePeriod()
             }
