@@ -51,6 +51,7 @@ import Velmora
 // spinnerColor: the spinner's colour (the label's unless told). namelessIcon: the icon beside the label shows
 // without an iconName (an area's own mark, any item, drawn in the icon's place).
 // look: a VButtonLook holding an area's values for all of these once; what a call site sets wins over it.
+// takeFocus(): keyboard focus to the button (as a tab to it gives).
 Item {
     id: button
     enum Role { Primary, Secondary, Text, Chip, Icon, Footer }
@@ -261,6 +262,8 @@ Item {
     function giveSpinner(item) {
         if ("color" in item) item.color = Qt.binding(() => button.spinnerColor)
     }
+    // Keyboard focus to the button's own tap area (a dialog's default action on opening).
+    function takeFocus() { tap.forceActiveFocus() }
     // Taking no taps, the label and icon say so too (to assistive tools and the contrast check).
     Row {
         id: line
