@@ -526,7 +526,8 @@ Item {
             width: parent ? parent.width : 0
             spacing: 8
             VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.reportBody(root.ctx).color }
-            Button { objectName: root.row.key + "-retry"; text: root.row.caption; flat: true; onClicked: root.owner.tap(root.row.key) }
+            VButton { objectName: root.row.key + "-retry"; text: root.row.caption; onTapped: root.owner.tap(root.row.key)
+                      look: FinalLooks.linkAction; width: Math.min(implicitWidth, parent.width); wrap: true }
         }
     }
     Component {
