@@ -161,8 +161,11 @@ Rectangle {
                     visible: viewState.windowShown
                     width: parent.width
                     spacing: 8
-                    Caption { width: implicitWidth; anchors.verticalCenter: undefined; text: viewState.windowCaption }
+                    // As tall as the chips beside it, its words level with theirs.
+                    Caption { width: implicitWidth; height: Math.max(implicitHeight, windowChips.count > 0 ? windowChips.itemAt(0).height : 0)
+                              verticalAlignment: Text.AlignVCenter; anchors.verticalCenter: undefined; text: viewState.windowCaption }
                     Repeater {
+                        id: windowChips
                         model: viewState.chips
                         delegate: VButton {
                             required property int days
