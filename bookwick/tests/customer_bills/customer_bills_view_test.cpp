@@ -295,7 +295,7 @@ TEST_F(CustomerBillsViews, PaymentTimingShowsItsGroupsAndTryAgainReadsAgain) {
   ASSERT_TRUE(retry);
   EXPECT_TRUE(retry->property("visible").toBool());
   failing = false;
-  QMetaObject::invokeMethod(retry, "clicked");
+  QMetaObject::invokeMethod(retry, "tapped");
   h.settleUntil([&] { return state->phase() == CustomerPaymentTimingState::Phase::Answered; });
   EXPECT_EQ(state->phase(), CustomerPaymentTimingState::Phase::Answered);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
