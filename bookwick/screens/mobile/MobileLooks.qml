@@ -162,6 +162,31 @@ QtObject {
         borderWidth: 0
     }
 
+    // One of two segments: 14 semibold, corners 10, 40 high at least; segment, the text tone on the surface
+    // inside a divider-tone border; segmentOn, the surface tone on the brand ink.
+    readonly property VButtonLook segment: SegmentLook {
+        color: AppColors.textPrimary
+        fill: AppColors.surface
+        borderColor: AppColors.divider
+    }
+    readonly property VButtonLook segmentOn: SegmentLook {
+        color: AppColors.surface
+        fill: AppColors.brandInk
+        borderColor: AppColors.brandInk
+    }
+
+    component SegmentLook: VButtonLook {
+        font: Qt.font({ family: AppTypography.family, pixelSize: Math.round(14 * AppTypography.scale), weight: Font.DemiBold })
+        borderWidth: 1
+        radius: 10
+        padding: 12
+        verticalPadding: 8
+        minHeight: 40
+        labelFills: true
+        labelInset: 8
+        horizontalAlignment: Text.AlignHCenter
+        elide: Text.ElideRight
+    }
     component ChipLook: VButtonLook {
         font: Qt.font({ family: AppTypography.family, pixelSize: Math.round(12 * AppTypography.scale), weight: Font.DemiBold, letterSpacing: 0.4 })
         pill: true

@@ -168,14 +168,16 @@ Flickable {
                                 color: AppColors.textBody
                             }
                         }
-                        PromptLink {
+                        VButton {
                             id: addIt
                             objectName: "after.add." + late.model.rowKey
+                            role: VButton.Text
+                            look: PromptLooks.link
                             visible: !late.model.added
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             text: "Add it"
-                            onClicked: view.a.addLate(late.model.rowKey)
+                            onTapped: view.a.addLate(late.model.rowKey)
                         }
                     }
                 }
