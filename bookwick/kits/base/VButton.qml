@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 
@@ -54,6 +55,7 @@ import Velmora
 // of before it. lineAtStart: the line beside icons starts at labelLeft, its label its own width, in place of
 // centred. inactiveBorderColor: the border while the button is drawn as taking no taps.
 // look: a VButtonLook holding an area's values for all of these once; what a call site sets wins over it.
+// takeFocus(): keyboard focus to the button (as a tab to it gives).
 Item {
     id: button
     enum Role { Primary, Secondary, Text, Chip, Icon, Footer }
@@ -271,6 +273,8 @@ Item {
     function giveSpinner(item) {
         if ("color" in item) item.color = Qt.binding(() => button.spinnerColor)
     }
+    // Keyboard focus to the button's own tap area (a dialog's default action on opening).
+    function takeFocus() { tap.forceActiveFocus() }
     // Taking no taps, the label and icon say so too (to assistive tools and the contrast check).
     Row {
         id: line
@@ -395,7 +399,7 @@ Item {
         }
     }
     Timer { id: tipTimer; interval: Math.max(1, button.tipDelay); onTriggered: button.tipDue = true }
-    Loader {
+    BoundLoader {
         active: button.tipDue && hover.hovered && button.tip !== ""
         sourceComponent: VToolTip { parent: button; text: button.tip; visible: true; delay: 0 }
     }
