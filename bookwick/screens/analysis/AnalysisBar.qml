@@ -90,7 +90,7 @@ Rectangle {
             text: "Export"
             accessibleName: bar.exportTip
             onTapped: bar.exported()
-            VToolTip { text: bar.exportTip; visible: parent.active && hover.hovered; delay: 500 }
+            VToolTip { text: bar.exportTip; visible: bar.exportEnabled && hover.hovered; delay: 500 }
             HoverHandler { id: hover }
         }
         VButton {
