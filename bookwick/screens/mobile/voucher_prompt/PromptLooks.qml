@@ -282,4 +282,23 @@ QtObject {
         focusBorderColor: AppColors.focusRing
         iconPlacement: Qt.AlignRight
     }
+    // The after stage's outlined buttons: the label (its mark before it) centred, 15 bold in the brand ink,
+    // padded 16 by 10 and 48 high at least, on the surface inside a line of 1.5 in corners of 12; the info
+    // tint while pressed, keyboard focus ringing the edge.
+    readonly property VButtonLook outline: VButtonLook {
+        font: Qt.font({ family: "Inter", pixelSize: Math.round(15 * AppTypography.scale), weight: Font.Bold })
+        color: AppColors.brandInk
+        fill: AppColors.surface
+        pressFill: AppColors.infoBg
+        borderColor: AppColors.infoBg
+        borderWidth: 1.5
+        radius: 12
+        padding: 16
+        verticalPadding: 10
+        minHeight: 48
+        labelFills: true
+        labelInset: 16
+        horizontalAlignment: Text.AlignHCenter
+        focusBorderColor: AppColors.focusRing
+    }
 }
