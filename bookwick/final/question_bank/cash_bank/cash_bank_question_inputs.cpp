@@ -3,6 +3,7 @@
 #include "kits/final_shared/final_as_on_picker.h"
 #include "kits/final_shared/final_date_api.h"
 #include "kits/qb/final_question_api.h"
+#include "kits/qb/question_call_route.h"
 #include "core/clock.h"
 #include "services/api/cloud_route.h"
 
@@ -10,18 +11,7 @@
 
 namespace cash_bank_inputs {
 
-CallRoutePtr routeOf(const QVariant& call) {
-  if (call.canConvert<std::shared_ptr<const FinalQuestionApi>>()) {
-    if (const auto api = call.value<std::shared_ptr<const FinalQuestionApi>>()) return api->customerRoute();
-    return nullptr;
-  }
-  if (call.canConvert<std::shared_ptr<FinalQuestionApi>>()) {
-    if (const auto api = call.value<std::shared_ptr<FinalQuestionApi>>()) return api->customerRoute();
-    return nullptr;
-  }
-  if (call.canConvert<CallRoutePtr>()) return call.value<CallRoutePtr>();
-  return nullptr;
-}
+CallRoutePtr routeOf(const QVariant& call) { return routeOfCall(call); }
 
 QString text(const QVariantMap& p, const char* key) { return p.value(QString::fromLatin1(key)).toString(); }
 
