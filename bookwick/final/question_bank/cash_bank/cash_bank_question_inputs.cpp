@@ -5,6 +5,7 @@
 #include "kits/qb/final_question_api.h"
 #include "kits/qb/question_call_route.h"
 #include "core/clock.h"
+#include "core/reply_check.h"
 #include "services/api/cloud_route.h"
 
 #include <memory>
@@ -14,6 +15,27 @@ namespace cash_bank_inputs {
 CallRoutePtr routeOf(const QVariant& call) { return routeOfCall(call); }
 
 QString text(const QVariantMap& p, const char* key) { return p.value(QString::fromLatin1(key)).toString(); }
+
+QStringList fieldInfoParagraphs(const Json* reply, std::initializer_list<const char*> keys) {
+  QStringList out;
+  if (!reply) return out;
+  const Json& info = json::member(*reply, "field_info");
+  if (!info.is_object()) return out;
+  for (const auto& [k, v] : info.items()) {
+    if (!v.is_object()) {
+      out << json::textForm(v);
+      continue;
+    }
+    QString text;
+    for (const char* key : keys)
+      if (v.contains(key) && !v[key].is_null()) {
+        text = json::textForm(v[key]);
+        break;
+      }
+    out << text;
+  }
+  return out;
+}
 
 QString dayOr(const QString& ymd) {
   return ymd.isEmpty() ? Clock::instance().indiaToday().toString(QStringLiteral("yyyyMMdd")) : ymd;
