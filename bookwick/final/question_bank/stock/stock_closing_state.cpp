@@ -14,16 +14,7 @@ StockClosingState::StockClosingState(QString logPrefix, QString generalFailure, 
   setLogPrefix(logPrefix_);
 }
 
-QString StockClosingState::asOnDateOf(const QVariantMap& p) {
-  QString date = p.value(u"asOnYmd"_s).toString();
-  if (date.isEmpty()) date = p.value(u"asOnDate"_s).toString();
-  if (date.isEmpty()) date = p.value(u"toYmd"_s).toString();
-  if (date.isEmpty()) {
-    QString from;
-    stock_texts::defaultPeriod(from, date);
-  }
-  return date;
-}
+void StockClosingState::act(const QString& action) { launchAndLog(actFlow(action), logPrefix_); }
 
 void StockClosingState::load() {
   reply_.reset();

@@ -27,6 +27,9 @@ class StockClosingState : public ScreenState {
   // `generalFailure`: the sentence of a failed read the server does not word itself.
   StockClosingState(QString logPrefix, QString generalFailure, QObject* parent);
 
+  // A line's action: run by actFlow, which a test awaits.
+  Q_INVOKABLE void act(const QString& action);
+  virtual QCoro::Task<void> actFlow(QString action) = 0;
   Q_INVOKABLE void close();
   Q_INVOKABLE void retry() override { load(); }
   void setDoors(StockPageDoorsPtr doors) { doors_ = std::move(doors); }
@@ -50,8 +53,6 @@ class StockClosingState : public ScreenState {
   void statusSettled() override { redraw(); }
   virtual void redraw() = 0;
 
-  // The day an opener asks for: asOnYmd, asOnDate or toYmd, else the default period's last day.
-  static QString asOnDateOf(const QVariantMap& properties);
   // A fresh read: the reply and the open About go.
   void load();
 

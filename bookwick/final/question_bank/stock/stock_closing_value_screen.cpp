@@ -40,7 +40,7 @@ StockClosingValueScreenState::StockClosingValueScreenState(QObject* parent)
 }
 
 void StockClosingValueScreenState::open(const QVariantMap& p) {
-  const QString date = asOnDateOf(p);
+  const QString date = stock_texts::asOnDay(p);
   const QString company = p.value(u"companyGuid"_s).toString();
   const CallRoutePtr route = questionRouteOf(p);
   companyName_ = p.value(u"companyName"_s).toString();
@@ -118,8 +118,6 @@ void StockClosingValueScreenState::redraw() {
   lines_->setRows(std::move(lines));
   Q_EMIT linesChanged();
 }
-
-void StockClosingValueScreenState::act(const QString& action) { launchAndLog(actFlow(action), kClosingValuePrefix); }
 
 QCoro::Task<void> StockClosingValueScreenState::actFlow(QString action) {
   QPointer<StockClosingValueScreenState> self(this);

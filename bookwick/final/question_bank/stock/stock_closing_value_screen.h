@@ -37,8 +37,7 @@ class StockClosingValueScreenState : public StockClosingState {
 
   // companyGuid, companyName, asOnYmd (or toYmd), call / api / rpc, periodApi.
   Q_INVOKABLE void open(const QVariantMap& properties);
-  Q_INVOKABLE void act(const QString& action);
-  QCoro::Task<void> actFlow(QString action);
+  QCoro::Task<void> actFlow(QString action) override;
 
   QString title() const;
 

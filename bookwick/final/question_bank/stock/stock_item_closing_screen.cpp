@@ -50,7 +50,7 @@ StockItemClosingScreenState::StockItemClosingScreenState(QObject* parent)
 }
 
 void StockItemClosingScreenState::open(const QVariantMap& p) {
-  const QString date = asOnDateOf(p);
+  const QString date = stock_texts::asOnDay(p);
   const QString company = p.value(u"companyGuid"_s).toString();
   const QString item = p.value(u"itemGuid"_s).toString();
   const CallRoutePtr route = questionRouteOf(p);
@@ -144,8 +144,6 @@ void StockItemClosingScreenState::redraw() {
   lines_->setRows(std::move(lines));
   Q_EMIT linesChanged();
 }
-
-void StockItemClosingScreenState::act(const QString& action) { launchAndLog(actFlow(action), kItemClosingPrefix); }
 
 QCoro::Task<void> StockItemClosingScreenState::actFlow(QString action) {
   QPointer<StockItemClosingScreenState> self(this);

@@ -38,8 +38,7 @@ class StockItemClosingScreenState : public StockClosingState {
 
   // companyGuid, companyName, itemGuid, itemLabel (or itemName), asOnYmd (or toYmd), call / api / rpc, periodApi.
   Q_INVOKABLE void open(const QVariantMap& properties);
-  Q_INVOKABLE void act(const QString& action);
-  QCoro::Task<void> actFlow(QString action);
+  QCoro::Task<void> actFlow(QString action) override;
 
   QString title() const;
 
