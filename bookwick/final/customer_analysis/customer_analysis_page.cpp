@@ -349,28 +349,18 @@ QString CustomerAnalysisPageState::periodLabel() const {
   return current && !current->is_null() ? ca::text(current) : ca::text(*in_.reply, "period_label");
 }
 
-namespace {
-FinalDateSelection rangeMap(const QString& from, const QString& to) {
-  if (from.isEmpty() || to.isEmpty()) return FinalDateSelection::none();
-  FinalDateSelection s;
-  s.fromYmd = from;
-  s.toYmd = to;
-  return s;
-}
-}  // namespace
-
 FinalDateSelection CustomerAnalysisPageState::reportDatesMain() const {
   const std::optional<Json> r = shownReport();
   if (!r) return FinalDateSelection::none();
   const Json& sel = ca::map(*r, "selections");
-  return rangeMap(ca::text(sel, "from_date"), ca::text(sel, "to_date"));
+  return customer_report_dates::reportRange(ca::text(sel, "from_date"), ca::text(sel, "to_date"));
 }
 
 FinalDateSelection CustomerAnalysisPageState::reportDatesComparison() const {
   const std::optional<Json> r = shownReport();
   if (!r) return FinalDateSelection::none();
   const Json& sel = ca::map(*r, "selections");
-  return rangeMap(ca::text(sel, "compare_from_date"), ca::text(sel, "compare_to_date"));
+  return customer_report_dates::reportRange(ca::text(sel, "compare_from_date"), ca::text(sel, "compare_to_date"));
 }
 
 void CustomerAnalysisPageState::applyReportDates(const QString& from, const QString& to,
