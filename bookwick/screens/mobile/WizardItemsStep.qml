@@ -17,31 +17,17 @@ Column {
         width: parent.width
         Repeater {
             model: [["Stock items", false], ["Amount only", true]]
-            delegate: Button {
+            delegate: VButton {
                 id: segment
                 required property var modelData
                 required property int index
                 readonly property bool on: step.items.amountOnly === modelData[1]
                 objectName: "segment-" + index
+                role: VButton.Secondary
+                look: segment.on ? MobileLooks.segmentOn : MobileLooks.segment
                 width: segments.width / 2
-                implicitHeight: Math.max(40, implicitContentHeight + 16)
-                focusPolicy: Qt.StrongFocus
-                onClicked: step.items.setAmountOnly(modelData[1])
-                contentItem: VText {
-                    text: segment.modelData[0]
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: 14 * step.s
-                    font.weight: Font.DemiBold
-                    color: segment.on ? AppColors.surface : AppColors.textPrimary
-                }
-                background: Rectangle {
-                    radius: 10
-                    color: segment.on ? AppColors.brandInk : AppColors.surface
-                    border.width: 1
-                    border.color: segment.on ? AppColors.brandInk : AppColors.divider
-                    VFocusRing { control: segment }
-                }
+                text: segment.modelData[0]
+                onTapped: step.items.setAmountOnly(modelData[1])
             }
         }
     }
@@ -145,15 +131,18 @@ Column {
                         font.weight: Font.DemiBold
                         color: card.titleMuted ? AppColors.mutedText : AppColors.textPrimary
                     }
-                    WizardLink {
+                    VButton {
                         id: actions
                         objectName: "item-actions-" + card.position
+                        role: VButton.Text
+                        look: MobileLooks.link
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         text: "⋯"
-                        VToolTip { text: "Line actions"; visible: actions.hovered; delay: 400 }
-                        Accessible.name: "Line actions"
-                        onClicked: menu.open()
+                        tip: "Line actions"
+                        tipDelay: 400
+                        accessibleName: "Line actions"
+                        onTapped: menu.open()
                         Menu {
                             id: menu
                             y: actions.height
@@ -221,30 +210,14 @@ Column {
         }
     }
 
-    Button {
-        id: addButton
+    VButton {
         objectName: "addItem"
+        role: VButton.Secondary
+        look: MobileLooks.addItem
         visible: !step.items.amountOnly
         width: parent.width
-        implicitHeight: Math.max(44, implicitContentHeight + 20)
-        focusPolicy: Qt.StrongFocus
-        onClicked: step.items.addItem()
-        Keys.onReturnPressed: addButton.clicked()
-        contentItem: VText {
-            text: "+  Add item"
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            font.pixelSize: 14 * step.s
-            font.weight: Font.DemiBold
-            color: AppColors.brandInk
-        }
-        background: Rectangle {
-            radius: 10
-            color: AppColors.iconBgBlue
-            border.width: 1
-            border.color: AppColors.brandInk
-            VFocusRing { control: addButton }
-        }
+        text: "+  Add item"
+        onTapped: step.items.addItem()
     }
 
     Rectangle {

@@ -18,31 +18,17 @@ Column {
         spacing: 0
         Repeater {
             model: [["Stock items", false], ["Amount only", true]]
-            delegate: Button {
+            delegate: VButton {
                 id: segment
                 required property var modelData
                 required property int index
                 readonly property bool on: body.items.amountOnly === modelData[1]
                 objectName: "wide-segment-" + index
+                role: VButton.Secondary
+                look: segment.on ? MobileLooks.segmentOn : MobileLooks.segment
                 width: 180
-                implicitHeight: Math.max(40, implicitContentHeight + 16)
-                focusPolicy: Qt.StrongFocus
-                onClicked: body.items.setAmountOnly(modelData[1])
-                contentItem: VText {
-                    text: segment.modelData[0]
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: 14 * body.s
-                    font.weight: Font.DemiBold
-                    color: segment.on ? AppColors.surface : AppColors.textPrimary
-                }
-                background: Rectangle {
-                    radius: 10
-                    color: segment.on ? AppColors.brandInk : AppColors.surface
-                    border.width: 1
-                    border.color: segment.on ? AppColors.brandInk : AppColors.divider
-                    VFocusRing { control: segment }
-                }
+                text: segment.modelData[0]
+                onTapped: body.items.setAmountOnly(modelData[1])
             }
         }
     }
@@ -249,14 +235,17 @@ Column {
                         font.weight: Font.DemiBold
                         color: AppColors.textPrimary
                     }
-                    WizardLink {
+                    VButton {
                         id: menuButton
                         objectName: "wide-item-actions-" + line.position
+                        role: VButton.Text
+                        look: MobileLooks.link
                         width: 36
                         text: "⋯"
-                        VToolTip { text: "Line actions"; visible: menuButton.hovered; delay: 400 }
-                        Accessible.name: "Line actions"
-                        onClicked: lineMenu.open()
+                        tip: "Line actions"
+                        tipDelay: 400
+                        accessibleName: "Line actions"
+                        onTapped: lineMenu.open()
                         Menu {
                             id: lineMenu
                             y: menuButton.height
@@ -283,30 +272,14 @@ Column {
         }
     }
 
-    Button {
-        id: addButton
+    VButton {
         objectName: "wide-addItem"
+        role: VButton.Secondary
+        look: MobileLooks.addItem
         visible: !body.items.amountOnly
         width: 180
-        implicitHeight: Math.max(44, implicitContentHeight + 20)
-        focusPolicy: Qt.StrongFocus
-        onClicked: body.items.addItem()
-        Keys.onReturnPressed: addButton.clicked()
-        contentItem: VText {
-            text: "+  Add item"
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            font.pixelSize: 14 * body.s
-            font.weight: Font.DemiBold
-            color: AppColors.brandInk
-        }
-        background: Rectangle {
-            radius: 10
-            color: AppColors.iconBgBlue
-            border.width: 1
-            border.color: AppColors.brandInk
-            VFocusRing { control: addButton }
-        }
+        text: "+  Add item"
+        onTapped: body.items.addItem()
     }
 
     Rectangle {

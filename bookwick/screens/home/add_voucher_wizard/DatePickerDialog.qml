@@ -1,6 +1,8 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
+import Velmora.AddVoucherWizard
 
 // A month calendar for the voucher date between firstDate and lastDate (ISO texts). Answers with the picked
 // day as an ISO text, or "" when closed without one.
@@ -46,7 +48,7 @@ Popup {
         spacing: 8
         Row {
             spacing: 8
-            Button { objectName: "wizardDatePrev"; text: "\u2039"; onClicked: picker.step(-1) }
+            VButton { objectName: "wizardDatePrev"; role: VButton.Secondary; look: WizardLooks.bordered; text: "\u2039"; onTapped: picker.step(-1) }
             VText {
                 objectName: "wizardDateMonth"
                 anchors.verticalCenter: parent.verticalCenter
@@ -56,24 +58,15 @@ Popup {
                 font.pixelSize: 14 * picker.s
                 font.weight: Font.DemiBold
             }
-            Button { objectName: "wizardDateNext"; text: "\u203A"; onClicked: picker.step(1) }
+            VButton { objectName: "wizardDateNext"; role: VButton.Secondary; look: WizardLooks.bordered; text: "\u203A"; onTapped: picker.step(1) }
         }
         DayOfWeekRow { locale: Qt.locale("en_GB"); width: grid.width }
-        MonthGrid {
+        WizardMonthGrid {
             id: grid
             objectName: "wizardDateGrid"
             width: 280
             month: picker.month
             year: picker.year
-            locale: Qt.locale("en_GB")
-            delegate: VText {
-                required property var model
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                opacity: model.month === grid.month ? 1 : 0.35
-                text: model.day
-                font.pixelSize: 13 * picker.s
-            }
             onClicked: function(date) {
                 const text = date.getFullYear() + "-" + picker.pad(date.getMonth() + 1) + "-" + picker.pad(date.getDate())
                 if (text >= picker.firstDate && text <= picker.lastDate) picker.choose(text)
