@@ -31,6 +31,14 @@ inline QRectF sceneRect(const QQuickItem* item) {
   return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
+// A look's name, as dark_390_x1.3 (light_1280 at text scale 1.0).
+inline QString lookName(bool dark, QSize size, double scale) {
+  return QStringLiteral("%1_%2%3")
+      .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+      .arg(size.width())
+      .arg(scale > 1 ? QStringLiteral("_x1.3") : QString());
+}
+
 // Sets the brightness and text scale for one look, and puts both back when it ends.
 class LookScope {
  public:

@@ -82,17 +82,7 @@ TEST_F(WizardInvoicePostedAndSynced, GstSaleThroughTheViewsIntoTallyAndTheSynced
   ASSERT_GE(netBefore, 0);
 
   // The synced company, with no local row.
-  class SyncedCompanyServices final : public AddVoucherWizardServices {
-   public:
-    explicit SyncedCompanyServices(QString guid) : guid_(std::move(guid)) {}
-    QCoro::Task<std::optional<QString>> selectedCompanyGuid() override { co_return std::optional<QString>(guid_); }
-    QCoro::Task<std::optional<Json>> localCompany(QString) override { co_return std::nullopt; }
-
-   private:
-    QString guid_;
-  };
-  registerAddVoucherWizardScreens(std::make_shared<SyncedCompanyServices>(company()));
-  declareMobileScreenIds();
+  wizard_test::registerSyncedCompanyWizard(company());
   ASSERT_TRUE(h.load(kHost, {}, QSize(1280, 800))) << h.warnings().join('\n').toStdString();
   Navigator::instance().replaceAll(ScreenIds::dashboard);
   h.settle();

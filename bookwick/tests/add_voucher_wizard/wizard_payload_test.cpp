@@ -1,5 +1,6 @@
 // The wizard's voucher as the Tally writer's records, and the post: its guards, verdicts and remote id.
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screen_state.h"
+#include "tests/add_voucher_wizard/draft_rows.h"
 #include "tests/add_voucher_wizard/wizard_test_support.h"
 #include "kits/base/message_helper.h"
 
@@ -14,22 +15,8 @@ using namespace tally_writer;
 using voucher_draft::LedgerRow;
 using Draft = voucher_draft::VoucherDraft;
 
-LedgerRow ledger(const QString& guid, const QString& name, const QString& group, bool billWise = false) {
-  LedgerRow l;
-  l.ledgerGuid = guid;
-  l.name = name;
-  l.parent = l.rootGroup = l.groupPath = group;
-  l.isBillWise = billWise;
-  l.gstRateFromName = voucher_draft::extractGstRateFromLedgerName(name);
-  return l;
-}
-
-voucher_draft::VoucherTypeRow type(const QString& name, const QString& primary) {
-  voucher_draft::VoucherTypeRow t;
-  t.name = t.voucherTypeGuid = name;
-  t.primaryType = primary;
-  return t;
-}
+using draft_rows::ledger;
+using draft_rows::type;
 
 voucher_draft::ItemLine line(const QString& name, double qty, double rate, double gst = 18) {
   voucher_draft::ItemLine l;

@@ -3,6 +3,7 @@
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screen_state.h"
 #include "kits/base/screen_registry.h"
 #include "final/question_bank/question_bank_screen_ids.h"
+#include "tests/add_voucher_wizard/draft_rows.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/add_voucher_wizard/wizard_test_support.h"
 #include "tests/support/qml_harness.h"
@@ -18,22 +19,8 @@ namespace wizard_review_test {
 using voucher_draft::LedgerRow;
 using Draft = voucher_draft::VoucherDraft;
 
-LedgerRow ledger(const QString& guid, const QString& name, const QString& group, bool billWise = false) {
-  LedgerRow l;
-  l.ledgerGuid = guid;
-  l.name = name;
-  l.parent = l.rootGroup = l.groupPath = group;
-  l.isBillWise = billWise;
-  l.gstRateFromName = voucher_draft::extractGstRateFromLedgerName(name);
-  return l;
-}
-
-voucher_draft::VoucherTypeRow type(const QString& name, const QString& primary) {
-  voucher_draft::VoucherTypeRow t;
-  t.name = t.voucherTypeGuid = name;
-  t.primaryType = primary;
-  return t;
-}
+using draft_rows::ledger;
+using draft_rows::type;
 
 voucher_draft::ItemLine line(const QString& name, double qty, double rate, bool stock = true) {
   voucher_draft::ItemLine l;

@@ -61,17 +61,7 @@ TEST_F(WizardPaymentPostedAndSynced, ThroughTheViewsIntoTallyAndTheSyncedBooks) 
 
   // The wizard pushed over a first page, on the cloud's masters of the synced company and the real writer.
   // The synced company, with no local row.
-  class SyncedCompanyServices final : public AddVoucherWizardServices {
-   public:
-    explicit SyncedCompanyServices(QString guid) : guid_(std::move(guid)) {}
-    QCoro::Task<std::optional<QString>> selectedCompanyGuid() override { co_return std::optional<QString>(guid_); }
-    QCoro::Task<std::optional<Json>> localCompany(QString) override { co_return std::nullopt; }
-
-   private:
-    QString guid_;
-  };
-  registerAddVoucherWizardScreens(std::make_shared<SyncedCompanyServices>(company()));
-  declareMobileScreenIds();
+  wizard_test::registerSyncedCompanyWizard(company());
   ASSERT_TRUE(h.load(kHost, {}, QSize(1280, 800))) << h.warnings().join('\n').toStdString();
   Navigator::instance().replaceAll(ScreenIds::dashboard);
   h.settle();

@@ -1,6 +1,9 @@
 #pragma once
 // Drives the wizard's views as a user does: items found by name among those shown, pressed at their centre,
 // typed into with keys, and the search sheet narrowed and tapped.
+#include "screens/home/add_voucher_wizard/add_voucher_wizard_screens.h"
+#include "screens/home/add_voucher_wizard/add_voucher_wizard_screen_state.h"
+#include "screens/mobile/mobile_screen_ids.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/qml_harness.h"
 
@@ -12,6 +15,21 @@
 #include <algorithm>
 
 namespace wizard_test {
+
+// The wizard's screens over the synced company `guid`, with no local row, and the phone's screen ids known.
+inline void registerSyncedCompanyWizard(const QString& guid) {
+  class SyncedCompanyServices final : public AddVoucherWizardServices {
+   public:
+    explicit SyncedCompanyServices(QString guid) : guid_(std::move(guid)) {}
+    QCoro::Task<std::optional<QString>> selectedCompanyGuid() override { co_return std::optional<QString>(guid_); }
+    QCoro::Task<std::optional<Json>> localCompany(QString) override { co_return std::nullopt; }
+
+   private:
+    QString guid_;
+  };
+  registerAddVoucherWizardScreens(std::make_shared<SyncedCompanyServices>(guid));
+  declareMobileScreenIds();
+}
 
 class WizardViewDriver {
  protected:

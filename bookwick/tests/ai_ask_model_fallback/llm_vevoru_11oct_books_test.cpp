@@ -16,6 +16,7 @@
 #include "standins/pg/pg_cluster.h"
 #include "standins/sample_books/sample_books.h"
 #include "standins/tally/tally_standin.h"
+#include "tests/support/standin_books.h"
 #include "tests/api/api_test_support.h"
 #include "tests/compose_adapters/sales_books_figures.h"
 #include "tests/support/qt_print.h"
@@ -40,68 +41,11 @@ QString rupees(std::int64_t paise) {
   return sign + QString::number(a / 100) + QLatin1Char('.') + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
-class FallbackBooksCloud : public api_test::ApiFixture {
+class FallbackBooksCloud : public standin_books::MediumBooksCloud {
  protected:
-  FallbackBooksCloud() {
-    PgCluster& pg = PgCluster::shared();
-    pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
-    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
-    EXPECT_TRUE(standin.listen());
-    standin.addToken("tok-1", QStringLiteral("owner@example.com"));
-    routes.ingest->store = store.get();
-    cloud_standin::wireRoutes(standin, routes, {"workspaces", "ingest", "llm_vevoru"});
-    ApiClient::Options options;
-    options.baseUrl = standin.baseUrl();
-    options.cache = cache.get();
-    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
-    ApiClient::setInstance(client.get());
-    ingest = std::make_unique<IngestApi>(client.get());
-    service = std::make_unique<AwsSyncService>(ingest.get());
+  FallbackBooksCloud() : MediumBooksCloud({"workspaces", "ingest", "llm_vevoru"}, Tables::Drop) {
     fallback = std::make_unique<LlmVevoru11OctApi>(clientRoute(*client), clientRoute(*client), [] { return qint64(1); });
   }
-  ~FallbackBooksCloud() override {
-    ApiClient::setInstance(nullptr);
-    prefs.remove(AppConfig::kTallyUrlKey);
-    run(AppConfig::load());
-  }
-
-  static const sb::Books& books() {
-    static const sb::Books b = sb::generate(11, sb::Size::Medium);
-    return b;
-  }
-
-  void syncFromTally() {
-    const sb::Books& b = books();
-    company = qs(b.company.guid);
-    tally_standin::TallyStandin tally(b);
-    ASSERT_TRUE(tally.start());
-    prefs.setValue(AppConfig::kTallyUrlKey, tally.url());
-    run(AppConfig::load());
-    TallyService tallyService;
-    const auto detail = TallyXmlParser::parseCompanyDetail(run(tallyService.getCompanyDetail(qs(b.company.name))));
-    ASSERT_TRUE(detail);
-    run(service->syncCompanyModels({detail->company}, QStringLiteral("ws-1"), QStringLiteral("Workspace"),
-                                   QStringLiteral("owner@example.com")));
-    SyncLogger logger{home.path() + QStringLiteral("/synctime.md")};
-    SyncServiceDeps d;
-    d.tally = &tallyService;
-    d.aws = service.get();
-    d.logger = &logger;
-    const sb::Company c = b.company;
-    d.selectedCompany = [c]() -> QCoro::Task<std::optional<Json>> {
-      co_return Json{{"company_guid", c.guid}, {"company_name", c.name}, {"starting_from", c.startingFrom},
-                     {"ending_at", c.endingAt}};
-    };
-    d.accessGate = []() -> QCoro::Task<void> { co_return; };
-    d.preflight = [](QString, QString) -> QCoro::Task<void> { co_return; };
-    d.owner = []() -> QCoro::Task<SyncLogOwner> {
-      co_return SyncLogOwner{QStringLiteral("ws-1"), QStringLiteral("owner@example.com")};
-    };
-    d.afterFullRun = [](QString) -> QCoro::Task<QString> { co_return QString(); };
-    SyncService sync(d);
-    ASSERT_EQ(run(sync.syncAllData([](double, QString) {})).outcome, SyncCounts::Outcome::Completed);
-  }
-
   // The first and the last voucher day of the books.
   static std::pair<QString, QString> span() {
     std::string first = "99999999", last;
@@ -119,14 +63,7 @@ class FallbackBooksCloud : public api_test::ApiFixture {
     return out;
   }
 
-  cloud_standin::CloudRoutes routes;
-  cloud_standin::CloudStandin standin;
-  std::unique_ptr<cloud_standin::IngestStore> store;
-  std::unique_ptr<ApiClient> client;
-  std::unique_ptr<IngestApi> ingest;
-  std::unique_ptr<AwsSyncService> service;
   std::unique_ptr<LlmVevoru11OctApi> fallback;
-  QString company;
 };
 
 TEST_F(FallbackBooksCloud, FallbackAnswerCasesRowsMatchTheBooks) {

@@ -33,6 +33,7 @@
 #include "standins/pg/pg_cluster.h"
 #include "standins/sample_books/sample_books.h"
 #include "standins/tally/tally_standin.h"
+#include "tests/support/standin_books.h"
 #include "tests/api/api_test_support.h"
 #include "tests/compose_adapters/sales_books_figures.h"
 #include "tests/support/qml_harness.h"
@@ -55,68 +56,14 @@ const QUrl kHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_AI_ASK_SCREEN_TEST
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-class ChatOverBooks : public api_test::ApiFixture {
+class ChatOverBooks : public standin_books::MediumBooksCloud {
  protected:
-  ChatOverBooks() {
-    PgCluster& pg = PgCluster::shared();
-    pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
-    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
-    EXPECT_TRUE(standin.listen());
-    standin.addToken("tok-1", QStringLiteral("owner@example.com"));
-    routes.ingest->store = store.get();
-    cloud_standin::wireRoutes(standin, routes,
-                              {"workspaces", "ingest", "final_masters", "sales_dashboard", "question_answers", "llm_vevoru"});
-    ApiClient::Options options;
-    options.baseUrl = standin.baseUrl();
-    options.cache = cache.get();
-    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
-    ApiClient::setInstance(client.get());
-    api = std::make_unique<IngestApi>(client.get());
-    service = std::make_unique<AwsSyncService>(api.get());
-  }
+  ChatOverBooks()
+      : MediumBooksCloud({"workspaces", "ingest", "final_masters", "sales_dashboard", "question_answers", "llm_vevoru"},
+                     Tables::Drop) {}
   ~ChatOverBooks() override {
     AppState::setSelectedCompany(std::nullopt);
     AppDateRange::setRange(AppDateRange::defaultRange());
-    ApiClient::setInstance(nullptr);
-    prefs.remove(AppConfig::kTallyUrlKey);
-    run(AppConfig::load());
-  }
-
-  static const sb::Books& books() {
-    static const sb::Books b = sb::generate(11, sb::Size::Medium);
-    return b;
-  }
-
-  void syncFromTally() {
-    const sb::Books& b = books();
-    company = qs(b.company.guid);
-    tally_standin::TallyStandin tally(b);
-    ASSERT_TRUE(tally.start());
-    prefs.setValue(AppConfig::kTallyUrlKey, tally.url());
-    run(AppConfig::load());
-    TallyService tallyService;
-    const auto detail = TallyXmlParser::parseCompanyDetail(run(tallyService.getCompanyDetail(qs(b.company.name))));
-    ASSERT_TRUE(detail);
-    run(service->syncCompanyModels({detail->company}, QStringLiteral("ws-1"), QStringLiteral("Workspace"),
-                                   QStringLiteral("owner@example.com")));
-    SyncLogger logger{home.path() + QStringLiteral("/synctime.md")};
-    SyncServiceDeps d;
-    d.tally = &tallyService;
-    d.aws = service.get();
-    d.logger = &logger;
-    const sb::Company c = b.company;
-    d.selectedCompany = [c]() -> QCoro::Task<std::optional<Json>> {
-      co_return Json{{"company_guid", c.guid}, {"company_name", c.name}, {"starting_from", c.startingFrom},
-                     {"ending_at", c.endingAt}};
-    };
-    d.accessGate = []() -> QCoro::Task<void> { co_return; };
-    d.preflight = [](QString, QString) -> QCoro::Task<void> { co_return; };
-    d.owner = []() -> QCoro::Task<SyncLogOwner> {
-      co_return SyncLogOwner{QStringLiteral("ws-1"), QStringLiteral("owner@example.com")};
-    };
-    d.afterFullRun = [](QString) -> QCoro::Task<QString> { co_return QString(); };
-    SyncService sync(d);
-    ASSERT_EQ(run(sync.syncAllData([](double, QString) {})).outcome, SyncCounts::Outcome::Completed);
   }
 
   // The chat opened by the home door over a first page, for the books' company selected and the window as the
@@ -160,39 +107,11 @@ class ChatOverBooks : public api_test::ApiFixture {
     return QStringLiteral("<none: %1>").arg(key);
   }
 
-  cloud_standin::CloudRoutes routes;
-  cloud_standin::CloudStandin standin;
-  std::unique_ptr<cloud_standin::IngestStore> store;
-  std::unique_ptr<ApiClient> client;
-  std::unique_ptr<IngestApi> api;
-  std::unique_ptr<AwsSyncService> service;
-  QString company;
   QmlHarness h;
 };
 
-// The month of the books with the most vouchers whose month before also has sales.
-struct Month {
-  std::string from, to, earlierFrom, earlierTo;
-};
-Month busiestMonthWithOneBefore(const sb::Books& b) {
-  std::map<std::string, int> count;
-  for (const auto& v : b.vouchers) ++count[v.date.substr(0, 6)];
-  Month best;
-  int most = -1;
-  for (const auto& [m, n] : count) {
-    const QDate first(std::stoi(m.substr(0, 4)), std::stoi(m.substr(4, 2)), 1);
-    const QDate before = first.addMonths(-1);
-    Month c{m + "01", first.addMonths(1).addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString(),
-            before.toString(QStringLiteral("yyyyMMdd")).toStdString(),
-            first.addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString()};
-    if (n > most && sales_books_figures::salesBetween(b, c.earlierFrom, c.earlierTo).booked &&
-        sales_books_figures::salesBetween(b, c.from, c.to).booked) {
-      most = n;
-      best = c;
-    }
-  }
-  return best;
-}
+using sales_books_figures::Month;
+using sales_books_figures::busiestMonthWithOneBefore;
 
 TEST_F(ChatOverBooks, AskedQuestionsMatchBooks) {
   syncFromTally();

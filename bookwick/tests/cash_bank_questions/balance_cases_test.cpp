@@ -7,6 +7,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/qb/cash_bank_history.h"
+#include "tests/support/shown_item.h"
 #include "tests/cash_bank_questions/cash_bank_question_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
@@ -392,17 +393,6 @@ TEST_F(BalanceChecksScreen, BalanceViews) {
 
 const QUrl kView = QUrl(QStringLiteral("qrc:/Velmora/Final/CashBankQuestions/BankGroupBalancesScreen.qml"));
 
-QQuickItem* findIn(QQuickItem* under, const QString& name) {
-  QList<QQuickItem*> todo{under};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name && i->isVisible()) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
-}
-
 void tap(QmlHarness& h, QQuickItem* item) {
   QTest::mouseClick(h.window(), Qt::LeftButton, {}, item->mapToScene(QPointF(std::min(20.0, item->width() / 2), item->height() / 2)).toPoint());
   h.settleLayout();
@@ -414,8 +404,7 @@ TEST_F(BalanceChecksScreen, BalanceViewsDrawn) {
       for (const double scale : {1.0, 1.3})
         for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
           answer = reply(reportId);
-          AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-          run(FontScaleNotifier::instance().setScale(scale));
+          applyLook(dark, scale);
           opened.clear();
           QmlHarness h;
           h.stepAnimations();
@@ -427,11 +416,11 @@ TEST_F(BalanceChecksScreen, BalanceViewsDrawn) {
                                   {QStringLiteral("call"), QVariant::fromValue(rpc.route())}},
                                  size, [this](QObject* s) { qobject_cast<BankGroupBalancesScreenState*>(s)->setServices(services()); });
           ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
-          ASSERT_TRUE(h.settleUntil([&] { return findIn(h.window()->contentItem(), QStringLiteral("bankBalancesBody")) != nullptr; }));
-          QQuickItem* groupItem = findIn(h.window()->contentItem(), QStringLiteral("group-Bank Accounts"));
+          ASSERT_TRUE(h.settleUntil([&] { return firstShownNamed(h.window()->contentItem(), QStringLiteral("bankBalancesBody")) != nullptr; }));
+          QQuickItem* groupItem = firstShownNamed(h.window()->contentItem(), QStringLiteral("group-Bank Accounts"));
           ASSERT_TRUE(groupItem) << reportId;
           tap(h, groupItem);
-          QQuickItem* ledger = findIn(h.window()->contentItem(), QStringLiteral("ledger-g-hdfc"));
+          QQuickItem* ledger = firstShownNamed(h.window()->contentItem(), QStringLiteral("ledger-g-hdfc"));
           ASSERT_TRUE(ledger) << reportId;
           const QString name = QStringLiteral("bank_balances_%1_%2x%3_%4_%5")
                                    .arg(QString::fromLatin1(reportId).section('.', 0, 1).replace('.', '_'))
@@ -442,11 +431,11 @@ TEST_F(BalanceChecksScreen, BalanceViewsDrawn) {
           ASSERT_EQ(opened.size(), 1u);
           EXPECT_EQ(opened[0].first, ScreenIds::cashBankLedgerSnapshot);
           if (QString::fromLatin1(reportId) == QLatin1String("cash_bank.all_balances.v1")) {
-            QQuickItem* bars = findIn(h.window()->contentItem(), QStringLiteral("group-chart-Bank Accounts"));
+            QQuickItem* bars = firstShownNamed(h.window()->contentItem(), QStringLiteral("group-chart-Bank Accounts"));
             ASSERT_TRUE(bars);
-            EXPECT_FALSE(findIn(h.window()->contentItem(), QStringLiteral("group-credit_fraction-Bank Accounts")));  // 0: no bar
+            EXPECT_FALSE(firstShownNamed(h.window()->contentItem(), QStringLiteral("group-credit_fraction-Bank Accounts")));  // 0: no bar
             tap(h, bars);
-            EXPECT_TRUE(findIn(h.window()->contentItem(), QStringLiteral("bankBalancesDaySheet")));
+            EXPECT_TRUE(firstShownNamed(h.window()->contentItem(), QStringLiteral("bankBalancesDaySheet")));
             h.savePng(name + QStringLiteral("_day"));
           }
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
@@ -464,10 +453,10 @@ TEST_F(BalanceChecksScreen, FailedPageRetries) {
                      {{QStringLiteral("reportId"), QStringLiteral("cash_bank.balances.v1")}, {QStringLiteral("companyGuid"), kCompany},
                       {QStringLiteral("asOn"), QString::fromLatin1(kAsOn)}, {QStringLiteral("call"), QVariant::fromValue(rpc.route())}},
                      QSize(390, 844), [this](QObject* s) { qobject_cast<BankGroupBalancesScreenState*>(s)->setServices(services()); }));
-  ASSERT_TRUE(h.settleUntil([&] { return findIn(h.window()->contentItem(), QStringLiteral("bankBalancesRetry")) != nullptr; }));
+  ASSERT_TRUE(h.settleUntil([&] { return firstShownNamed(h.window()->contentItem(), QStringLiteral("bankBalancesRetry")) != nullptr; }));
   answer = reply();
-  tap(h, findIn(h.window()->contentItem(), QStringLiteral("bankBalancesRetry")));
-  ASSERT_TRUE(h.settleUntil([&] { return findIn(h.window()->contentItem(), QStringLiteral("bankBalancesBody")) != nullptr; }));
+  tap(h, firstShownNamed(h.window()->contentItem(), QStringLiteral("bankBalancesRetry")));
+  ASSERT_TRUE(h.settleUntil([&] { return firstShownNamed(h.window()->contentItem(), QStringLiteral("bankBalancesBody")) != nullptr; }));
   EXPECT_EQ(rpc.calls.size(), 2u);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }

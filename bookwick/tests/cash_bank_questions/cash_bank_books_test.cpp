@@ -17,6 +17,7 @@
 #include "kits/qb/qb_widgets.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/money_question_routes.h"
+#include "tests/support/sample_books_groups.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 
 #include <QDate>
@@ -35,27 +36,7 @@ const sb::Books& mediumBooks() {
   return b;
 }
 
-// Each ledger's root among the three cash and bank groups.
-std::map<std::string, std::string> moneyRoots(const sb::Books& books) {
-  std::map<std::string, const sb::Group*> groups;
-  for (const sb::Group& g : books.groups) groups[g.name] = &g;
-  std::map<std::string, std::string> out;
-  for (const sb::Ledger& l : books.ledgers) {
-    std::string g = l.parent;
-    for (int step = 0; step < 64 && !g.empty(); ++step) {
-      const auto it = groups.find(g);
-      const std::string reserved = it == groups.end() ? std::string() : it->second->reservedName;
-      if (g == "Cash-in-Hand" || g == "Bank Accounts" || g == "Bank OD A/c") break;
-      if (reserved == "Cash-in-Hand" || reserved == "Bank Accounts" || reserved == "Bank OD A/c") {
-        g = reserved;
-        break;
-      }
-      g = it == groups.end() ? std::string() : it->second->parent;
-    }
-    if (g == "Cash-in-Hand" || g == "Bank Accounts" || g == "Bank OD A/c") out[l.name] = g;
-  }
-  return out;
-}
+using sample_books_groups::moneyRoots;
 
 class CashBankAnswersBooks : public SalesBillCloud {
  protected:

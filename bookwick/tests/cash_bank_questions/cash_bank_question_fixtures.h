@@ -1,9 +1,17 @@
 #pragma once
 // Scripted reads for the cash and bank answers: a route that answers from a function and counts the
-// calls, and an as-on picker that answers a set day.
+// calls, and an as-on picker that answers a set day; and the looks their pages are drawn in.
 #include "core/call_route.h"
 #include "core/json.h"
 #include "final/question_bank/cash_bank/cash_bank_question_inputs.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
+#include "tests/support/shown_item.h"
+#include "tests/support/test_support.h"
+
+#include <QMetaObject>
+#include <QQuickItem>
+#include <QSize>
 
 #include <QString>
 #include <functional>
@@ -36,5 +44,46 @@ class ScriptedPicker : public CashBankAsOnPicker {
     co_return day;
   }
 };
+
+// A reply check: a change to the reply as sent, and the sentence the check then fails with (none: it passes).
+struct ReplyCase {
+  const char* name;
+  std::function<void(Json&)> change;
+  QString sentence;
+};
+
+struct PageLook {
+  bool dark;
+  double scale;
+  QSize size;
+};
+// Light then dark, text scale 1.0 then 1.3, phone then desktop size, the last changing fastest.
+inline std::vector<PageLook> everyLook() {
+  std::vector<PageLook> looks;
+  for (const bool dark : {false, true})
+    for (const double scale : {1.0, 1.3})
+      for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) looks.push_back({dark, scale, size});
+  return looks;
+}
+// The app's brightness and text scale of a look.
+inline void applyLook(bool dark, double scale) {
+  AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+  testing_support::run(FontScaleNotifier::instance().setScale(scale));
+}
+// A look's part of a picture's name, as 390x844_10_light.
+inline QString lookTag(bool dark, double scale, QSize size) {
+  return QStringLiteral("%1x%2_%3_%4")
+      .arg(size.width())
+      .arg(size.height())
+      .arg(scale == 1.0 ? 10 : 13)
+      .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+}
+// Taps the first shown item named `name` under `root`: false when none is shown.
+inline bool tapShown(QQuickItem* root, const QString& name) {
+  QQuickItem* item = firstShownNamed(root, name);
+  if (!item) return false;
+  QMetaObject::invokeMethod(item, "tapped");
+  return true;
+}
 
 }  // namespace cash_bank_question_fixtures

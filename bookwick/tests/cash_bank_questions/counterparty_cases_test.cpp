@@ -7,6 +7,7 @@
 #include "kits/base/font_scale_notifier.h"
 #include "kits/report/story_value.h"
 #include "kits/voucher_door/voucher_door.h"
+#include "tests/support/shown_item.h"
 #include "tests/cash_bank_questions/cash_bank_question_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
@@ -650,14 +651,7 @@ TEST_F(CounterpartyScreen, OnePartysPeriodAndItsChooser) {
 const QUrl kView = QUrl(QStringLiteral("qrc:/Velmora/Final/CashBankQuestions/CashBankCounterpartyScreen.qml"));
 
 QQuickItem* findIn(QQuickItem* under, const QString& name) {
-  QList<QQuickItem*> todo{under};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name && i->isVisible()) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
+  return firstShownNamed(under, name);
 }
 void tap(QmlHarness& h, QQuickItem* item) {
   if (auto* flick = findIn(h.window()->contentItem(), QStringLiteral("cash-bank-counterparty-scroll"))) {
@@ -683,89 +677,83 @@ QString pngName(const char* what, QSize size, double scale, bool dark) {
 TEST_F(CounterpartyScreen, PageDrawnRetriesDrillsAndOneParty) {
   // A row whose months hold a month with two vouchers: three levels deep.
   reply["rows"][0]["months"][6]["vouchers"].push_back(voucher("v-more", "20241020", "990.00"));
-  for (const bool dark : {false, true})
-    for (const double scale : {1.0, 1.3})
-      for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        bool failFirst = true;
-        rpc.answer = [&](const QString&, const Json& p) {
-          Json r = answering(reply, p);
-          if (std::exchange(failFirst, false)) r["question_id"] = "other";
-          return r;
-        };
-        QmlHarness h;
-        h.stepAnimations();
-        ASSERT_TRUE(h.load(kView,
-                           {{QStringLiteral("companyGuid"), kCompany},
-                            {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
-                            {QStringLiteral("fromYmd"), QStringLiteral("20240401")},
-                            {QStringLiteral("toYmd"), QStringLiteral("20250331")},
-                            {QStringLiteral("listingId"), QStringLiteral("cash_bank.received.all.v1")},
-                            {QStringLiteral("wording"), QStringLiteral("Who paid us?")},
-                            {QStringLiteral("basisLine"), QStringLiteral("Money received, by the paying party.")},
-                            {QStringLiteral("destination"), QStringLiteral("cash_bank_counterparties")},
-                            {QStringLiteral("call"), QVariant::fromValue(route)}},
-                           size))
-            << h.warnings().join('\n').toStdString();
-        auto* state =
-            qobject_cast<CashBankCounterpartyScreenState*>(h.root()->property("screenState").value<QObject*>());
-        ASSERT_TRUE(state);
-        state->setServices(services);
-        const auto find = [&](const QString& name) { return findIn(h.window()->contentItem(), name); };
-        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("cash-bank-retry")) != nullptr; }));
-        tap(h, find(QStringLiteral("cash-bank-retry")));
-        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("cash-bank-row-g-acme")) != nullptr; }));
-        h.savePng(pngName("answer", size, scale, dark));
-        // Three levels: the party's months, a month's vouchers (on the third page), a voucher.
-        tap(h, find(QStringLiteral("cash-bank-row-g-acme")));
-        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("cash-bank-next")) != nullptr; }));
-        tap(h, find(QStringLiteral("cash-bank-next")));
-        tap(h, find(QStringLiteral("cash-bank-next")));
-        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("cash-bank-row-202410")) != nullptr; }));
-        h.savePng(pngName("months", size, scale, dark));
-        tap(h, find(QStringLiteral("cash-bank-row-202410")));
-        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("cash-bank-amount-v-more")) != nullptr; }));
-        h.savePng(pngName("vouchers", size, scale, dark));
-        tap(h, find(QStringLiteral("cash-bank-amount-v-more")));
-        ASSERT_TRUE(h.settleUntil([&] { return vouchers.size() == 1; }));
-        EXPECT_EQ(vouchers.back().voucherGuid, "v-more");
-        vouchers.clear();
-        // The bar's back closes one level at a time.
-        tap(h, find(QStringLiteral("cash-bank-trail-back")));
-        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("cash-bank-row-202410")) != nullptr; }));
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-      }
+  for (const auto& [dark, scale, size] : everyLook()) {
+    applyLook(dark, scale);
+    bool failFirst = true;
+    rpc.answer = [&](const QString&, const Json& p) {
+      Json r = answering(reply, p);
+      if (std::exchange(failFirst, false)) r["question_id"] = "other";
+      return r;
+    };
+    QmlHarness h;
+    h.stepAnimations();
+    ASSERT_TRUE(h.load(kView,
+                       {{QStringLiteral("companyGuid"), kCompany},
+                        {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
+                        {QStringLiteral("fromYmd"), QStringLiteral("20240401")},
+                        {QStringLiteral("toYmd"), QStringLiteral("20250331")},
+                        {QStringLiteral("listingId"), QStringLiteral("cash_bank.received.all.v1")},
+                        {QStringLiteral("wording"), QStringLiteral("Who paid us?")},
+                        {QStringLiteral("basisLine"), QStringLiteral("Money received, by the paying party.")},
+                        {QStringLiteral("destination"), QStringLiteral("cash_bank_counterparties")},
+                        {QStringLiteral("call"), QVariant::fromValue(route)}},
+                       size))
+        << h.warnings().join('\n').toStdString();
+    auto* state =
+        qobject_cast<CashBankCounterpartyScreenState*>(h.root()->property("screenState").value<QObject*>());
+    ASSERT_TRUE(state);
+    state->setServices(services);
+    const auto find = [&](const QString& name) { return findIn(h.window()->contentItem(), name); };
+    ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("cash-bank-retry")) != nullptr; }));
+    tap(h, find(QStringLiteral("cash-bank-retry")));
+    ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("cash-bank-row-g-acme")) != nullptr; }));
+    h.savePng(pngName("answer", size, scale, dark));
+    // Three levels: the party's months, a month's vouchers (on the third page), a voucher.
+    tap(h, find(QStringLiteral("cash-bank-row-g-acme")));
+    ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("cash-bank-next")) != nullptr; }));
+    tap(h, find(QStringLiteral("cash-bank-next")));
+    tap(h, find(QStringLiteral("cash-bank-next")));
+    ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("cash-bank-row-202410")) != nullptr; }));
+    h.savePng(pngName("months", size, scale, dark));
+    tap(h, find(QStringLiteral("cash-bank-row-202410")));
+    ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("cash-bank-amount-v-more")) != nullptr; }));
+    h.savePng(pngName("vouchers", size, scale, dark));
+    tap(h, find(QStringLiteral("cash-bank-amount-v-more")));
+    ASSERT_TRUE(h.settleUntil([&] { return vouchers.size() == 1; }));
+    EXPECT_EQ(vouchers.back().voucherGuid, "v-more");
+    vouchers.clear();
+    // The bar's back closes one level at a time.
+    tap(h, find(QStringLiteral("cash-bank-trail-back")));
+    ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("cash-bank-row-202410")) != nullptr; }));
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
   // One party over the year: its card, total and months.
-  for (const bool dark : {false, true})
-    for (const double scale : {1.0, 1.3})
-      for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        rpc.answer = [&](const QString&, const Json& p) { return answering(reply, p); };
-        QmlHarness h;
-        h.stepAnimations();
-        ASSERT_TRUE(h.load(kView,
-                           {{QStringLiteral("companyGuid"), kCompany},
-                            {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
-                            {QStringLiteral("fromYmd"), QStringLiteral("20240401")},
-                            {QStringLiteral("toYmd"), QStringLiteral("20250331")},
-                            {QStringLiteral("listingId"), QStringLiteral("cash_bank.party_received.v1")},
-                            {QStringLiteral("destination"), QStringLiteral("cash_bank_party_period")},
-                            {QStringLiteral("partyGuid"), QStringLiteral("g-acme")},
-                            {QStringLiteral("partyName"), QStringLiteral("ACME TRADERS")},
-                            {QStringLiteral("call"), QVariant::fromValue(route)}},
-                           size))
-            << h.warnings().join('\n').toStdString();
-        const auto find = [&](const QString& name) { return findIn(h.window()->contentItem(), name); };
-        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("cash-bank-row-202410")) != nullptr; }));
-        EXPECT_TRUE(find(QStringLiteral("party-period-party")));
-        h.savePng(pngName("party", size, scale, dark));
-        tap(h, find(QStringLiteral("cash-bank-row-202410")));
-        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("party-month")) != nullptr; }));
-        h.savePng(pngName("party_month", size, scale, dark));
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-      }
+  for (const auto& [dark, scale, size] : everyLook()) {
+    applyLook(dark, scale);
+    rpc.answer = [&](const QString&, const Json& p) { return answering(reply, p); };
+    QmlHarness h;
+    h.stepAnimations();
+    ASSERT_TRUE(h.load(kView,
+                       {{QStringLiteral("companyGuid"), kCompany},
+                        {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
+                        {QStringLiteral("fromYmd"), QStringLiteral("20240401")},
+                        {QStringLiteral("toYmd"), QStringLiteral("20250331")},
+                        {QStringLiteral("listingId"), QStringLiteral("cash_bank.party_received.v1")},
+                        {QStringLiteral("destination"), QStringLiteral("cash_bank_party_period")},
+                        {QStringLiteral("partyGuid"), QStringLiteral("g-acme")},
+                        {QStringLiteral("partyName"), QStringLiteral("ACME TRADERS")},
+                        {QStringLiteral("call"), QVariant::fromValue(route)}},
+                       size))
+        << h.warnings().join('\n').toStdString();
+    const auto find = [&](const QString& name) { return findIn(h.window()->contentItem(), name); };
+    ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("cash-bank-row-202410")) != nullptr; }));
+    EXPECT_TRUE(find(QStringLiteral("party-period-party")));
+    h.savePng(pngName("party", size, scale, dark));
+    tap(h, find(QStringLiteral("cash-bank-row-202410")));
+    ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("party-month")) != nullptr; }));
+    h.savePng(pngName("party_month", size, scale, dark));
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   run(FontScaleNotifier::instance().setScale(1.0));
 }

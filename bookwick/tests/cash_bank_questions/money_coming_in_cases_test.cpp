@@ -7,6 +7,7 @@
 #include "kits/final_shared/final_date_selector.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
+#include "tests/support/shown_item.h"
 #include "tests/cash_bank_questions/cash_bank_question_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/skip_ahead_clock.h"
@@ -303,71 +304,57 @@ TEST_F(MoneyComingInPage, PickerChoicesAndNotices) {
   EXPECT_EQ(rpc.calls.back().second["period_key"], "next_30");
 }
 
-QQuickItem* shownItem(QQuickItem* under, const QString& name) {
-  QList<QQuickItem*> todo{under};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name && i->isVisible()) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
-}
-
 TEST_F(MoneyComingInPage, PageDrawnWithItsListAndDialog) {
   const QUrl view(u"qrc:/Velmora/Final/CashBankQuestions/MoneyComingInScreen.qml"_s);
-  for (const bool dark : {false, true})
-    for (const double scale : {1.0, 1.3})
-      for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        chases.clear();
-        QmlHarness h;
-        h.stepAnimations();
-        ASSERT_TRUE(h.load(view,
-                           {{u"companyGuid"_s, kCompany}, {u"companyName"_s, u"SAHYADRI TRADING & CO."_s}, {u"call"_s, QVariant::fromValue(route)}},
-                           size, [&](QObject* state) { static_cast<MoneyComingInScreenState*>(state)->setServices(services()); }))
-            << h.warnings().join('\n').toStdString();
-        const auto find = [&](const QString& name) { return shownItem(h.window()->contentItem(), name); };
-        ASSERT_TRUE(h.settleUntil([&] { return find(u"money-coming-in-section-due_now"_s) != nullptr; }));
-        h.settleLayout();
-        EXPECT_TRUE(find(u"money-coming-in-due_now-g-4"_s) && !find(u"money-coming-in-due_now-g-5"_s));
-        EXPECT_TRUE(find(u"nothing-overdue"_s));
-        EXPECT_TRUE(find(u"money-coming-in-bar"_s));
-        EXPECT_TRUE(find(u"money-coming-in-apart-unbilled"_s) && !find(u"money-coming-in-apart-small"_s));
-        const QString tag = u"%1x%2_%3_%4"_s.arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13).arg(dark ? u"dark"_s : u"light"_s);
-        h.savePng(u"money_coming_in_"_s + tag);
-        // "Load more", then a row opens the follow-up list on that customer.
-        QQuickItem* more = find(u"money-coming-in-more-due_now"_s);
-        ASSERT_TRUE(more);
-        QMetaObject::invokeMethod(more, "tapped");
-        ASSERT_TRUE(h.settleUntil([&] { return find(u"money-coming-in-due_now-g-11"_s) != nullptr; }));
-        QQuickItem* row = find(u"money-coming-in-due_now-g-0"_s);
-        ASSERT_TRUE(row);
-        auto* flick = find(u"money-coming-in"_s);
-        flick->setProperty("contentY", row->mapToItem(flick->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y() - 50);
-        h.settleLayout();
-        QTest::mouseClick(h.window(), Qt::LeftButton, {}, row->mapToScene(QPointF(30, row->height() / 2)).toPoint());
-        ASSERT_EQ(chases.size(), 1u);
-        EXPECT_EQ(chases[0].value(u"ledgerGuid"_s).toString(), u"g-0"_s);
-        // The set-apart list, then the navigator's back to the main page.
-        QMetaObject::invokeMethod(h.root()->property("screenState").value<QObject*>(), "openApartList", Q_ARG(QString, u"stuck"_s));
-        ASSERT_TRUE(h.settleUntil([&] { return find(u"money-coming-in-stuck-g-1"_s) != nullptr; }));
-        h.settleLayout();
-        if (size.width() == 390 || !dark) h.savePng(u"money_coming_in_apart_"_s + tag);
-        QVariant back;
-        QMetaObject::invokeMethod(h.root(), "takeBack", Q_RETURN_ARG(QVariant, back));
-        EXPECT_TRUE(back.toBool());
-        ASSERT_TRUE(h.settleUntil([&] { return find(u"money-coming-in-section-due_now"_s) != nullptr; }));
-        // The dialog.
-        QQuickItem* info = find(u"info"_s);
-        ASSERT_TRUE(info);
-        QTest::mouseClick(h.window(), Qt::LeftButton, {}, info->mapToScene(QPointF(24, 24)).toPoint());
-        h.settleLayout();
-        EXPECT_TRUE(h.root()->property("screenState").value<QObject*>()->property("infoOpen").toBool());
-        h.savePng(u"money_coming_in_info_"_s + tag);
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-      }
+  for (const auto& [dark, scale, size] : everyLook()) {
+    applyLook(dark, scale);
+    chases.clear();
+    QmlHarness h;
+    h.stepAnimations();
+    ASSERT_TRUE(h.load(view,
+                       {{u"companyGuid"_s, kCompany}, {u"companyName"_s, u"SAHYADRI TRADING & CO."_s}, {u"call"_s, QVariant::fromValue(route)}},
+                       size, [&](QObject* state) { static_cast<MoneyComingInScreenState*>(state)->setServices(services()); }))
+        << h.warnings().join('\n').toStdString();
+    const auto find = [&](const QString& name) { return firstShownNamed(h.window()->contentItem(), name); };
+    ASSERT_TRUE(h.settleUntil([&] { return find(u"money-coming-in-section-due_now"_s) != nullptr; }));
+    h.settleLayout();
+    EXPECT_TRUE(find(u"money-coming-in-due_now-g-4"_s) && !find(u"money-coming-in-due_now-g-5"_s));
+    EXPECT_TRUE(find(u"nothing-overdue"_s));
+    EXPECT_TRUE(find(u"money-coming-in-bar"_s));
+    EXPECT_TRUE(find(u"money-coming-in-apart-unbilled"_s) && !find(u"money-coming-in-apart-small"_s));
+    const QString tag = lookTag(dark, scale, size);
+    h.savePng(u"money_coming_in_"_s + tag);
+    // "Load more", then a row opens the follow-up list on that customer.
+    QQuickItem* more = find(u"money-coming-in-more-due_now"_s);
+    ASSERT_TRUE(more);
+    QMetaObject::invokeMethod(more, "tapped");
+    ASSERT_TRUE(h.settleUntil([&] { return find(u"money-coming-in-due_now-g-11"_s) != nullptr; }));
+    QQuickItem* row = find(u"money-coming-in-due_now-g-0"_s);
+    ASSERT_TRUE(row);
+    auto* flick = find(u"money-coming-in"_s);
+    flick->setProperty("contentY", row->mapToItem(flick->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y() - 50);
+    h.settleLayout();
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, row->mapToScene(QPointF(30, row->height() / 2)).toPoint());
+    ASSERT_EQ(chases.size(), 1u);
+    EXPECT_EQ(chases[0].value(u"ledgerGuid"_s).toString(), u"g-0"_s);
+    // The set-apart list, then the navigator's back to the main page.
+    QMetaObject::invokeMethod(h.root()->property("screenState").value<QObject*>(), "openApartList", Q_ARG(QString, u"stuck"_s));
+    ASSERT_TRUE(h.settleUntil([&] { return find(u"money-coming-in-stuck-g-1"_s) != nullptr; }));
+    h.settleLayout();
+    if (size.width() == 390 || !dark) h.savePng(u"money_coming_in_apart_"_s + tag);
+    QVariant back;
+    QMetaObject::invokeMethod(h.root(), "takeBack", Q_RETURN_ARG(QVariant, back));
+    EXPECT_TRUE(back.toBool());
+    ASSERT_TRUE(h.settleUntil([&] { return find(u"money-coming-in-section-due_now"_s) != nullptr; }));
+    // The dialog.
+    QQuickItem* info = find(u"info"_s);
+    ASSERT_TRUE(info);
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, info->mapToScene(QPointF(24, 24)).toPoint());
+    h.settleLayout();
+    EXPECT_TRUE(h.root()->property("screenState").value<QObject*>()->property("infoOpen").toBool());
+    h.savePng(u"money_coming_in_info_"_s + tag);
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   testing_support::run(FontScaleNotifier::instance().setScale(1.0));
   // A failed read: only the retry button.
@@ -375,8 +362,8 @@ TEST_F(MoneyComingInPage, PageDrawnWithItsListAndDialog) {
   QmlHarness h;
   h.stepAnimations();
   ASSERT_TRUE(h.load(view, {{u"companyGuid"_s, kCompany}, {u"companyName"_s, u"Sahyadri"_s}, {u"call"_s, QVariant::fromValue(route)}}, QSize(390, 844)));
-  ASSERT_TRUE(h.settleUntil([&] { return shownItem(h.window()->contentItem(), u"retry"_s) != nullptr; }));
-  EXPECT_FALSE(shownItem(h.window()->contentItem(), u"money-coming-in"_s));
+  ASSERT_TRUE(h.settleUntil([&] { return firstShownNamed(h.window()->contentItem(), u"retry"_s) != nullptr; }));
+  EXPECT_FALSE(firstShownNamed(h.window()->contentItem(), u"money-coming-in"_s));
   h.savePng(u"money_coming_in_failed_390x844_10_light"_s);
 }
 

@@ -5,6 +5,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/report/onb_fmt.h"
+#include "tests/support/shown_item.h"
 #include "tests/cash_bank_questions/cash_bank_question_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
@@ -283,52 +284,38 @@ TEST_F(MovementCasesScreen, TheCashIdAndALateReply) {
 
 const QUrl kView = QUrl(QStringLiteral("qrc:/Velmora/Final/CashBankQuestions/BankMonthlyMovementScreen.qml"));
 
-QQuickItem* findIn(QQuickItem* under, const QString& name) {
-  QList<QQuickItem*> todo{under};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name && i->isVisible()) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
-}
-
 TEST_F(MovementCasesScreen, PageDrawnRetriesAndTaps) {
   for (const bool cash : {false, true})
-    for (const bool dark : {false, true})
-      for (const double scale : {1.0, 1.3})
-        for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
-          AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-          run(FontScaleNotifier::instance().setScale(scale));
-          answer = movement(12);
-          answer["selections"]["company_guid"] = "other";  // fails first
-          QmlHarness h;
-          h.stepAnimations();
-          ASSERT_TRUE(h.load(kView,
-                             {{QStringLiteral("companyGuid"), kCompany}, {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
-                              {QStringLiteral("fromYmd"), QStringLiteral("20240401")}, {QStringLiteral("toYmd"), QStringLiteral("20250331")},
-                              {QStringLiteral("cash"), cash}, {QStringLiteral("call"), QVariant::fromValue(route)}},
-                             size))
-              << h.warnings().join('\n').toStdString();
-          ASSERT_TRUE(h.settleUntil([&] { return findIn(h.window()->contentItem(), QStringLiteral("bankMovementRetry")) != nullptr; }));
-          answer = movement(12);
-          QQuickItem* retry = findIn(h.window()->contentItem(), QStringLiteral("bankMovementRetry"));
-          QTest::mouseClick(h.window(), Qt::LeftButton, {}, retry->mapToScene(QPointF(20, retry->height() / 2)).toPoint());
-          ASSERT_TRUE(h.settleUntil([&] { return findIn(h.window()->contentItem(), QStringLiteral("bankMovementMonths")) != nullptr; }));
-          // The months may still be taking their places on a busy machine: tap where the month ends up.
-          h.settleLayout();
-          QQuickItem* jan = findIn(h.window()->contentItem(), QStringLiteral("bank-month-202501"));
-          ASSERT_TRUE(jan);
-          QTest::mouseClick(h.window(), Qt::LeftButton, {}, jan->mapToScene(QPointF(jan->width() / 2, 40)).toPoint());
-          h.settleLayout();
-          auto* selected = findIn(h.window()->contentItem(), QStringLiteral("bank-selected-month"));
-          ASSERT_TRUE(selected);
-          EXPECT_EQ(selected->property("text").toString(), "Jan 2025");
-          h.savePng(QStringLiteral("bank_movement_%1_%2x%3_%4_%5").arg(cash ? QStringLiteral("cash") : QStringLiteral("bank"))
-                        .arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13).arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
+    for (const auto& [dark, scale, size] : everyLook()) {
+      applyLook(dark, scale);
+      answer = movement(12);
+      answer["selections"]["company_guid"] = "other";  // fails first
+      QmlHarness h;
+      h.stepAnimations();
+      ASSERT_TRUE(h.load(kView,
+                         {{QStringLiteral("companyGuid"), kCompany}, {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
+                          {QStringLiteral("fromYmd"), QStringLiteral("20240401")}, {QStringLiteral("toYmd"), QStringLiteral("20250331")},
+                          {QStringLiteral("cash"), cash}, {QStringLiteral("call"), QVariant::fromValue(route)}},
+                         size))
+          << h.warnings().join('\n').toStdString();
+      ASSERT_TRUE(h.settleUntil([&] { return firstShownNamed(h.window()->contentItem(), QStringLiteral("bankMovementRetry")) != nullptr; }));
+      answer = movement(12);
+      QQuickItem* retry = firstShownNamed(h.window()->contentItem(), QStringLiteral("bankMovementRetry"));
+      QTest::mouseClick(h.window(), Qt::LeftButton, {}, retry->mapToScene(QPointF(20, retry->height() / 2)).toPoint());
+      ASSERT_TRUE(h.settleUntil([&] { return firstShownNamed(h.window()->contentItem(), QStringLiteral("bankMovementMonths")) != nullptr; }));
+      // The months may still be taking their places on a busy machine: tap where the month ends up.
+      h.settleLayout();
+      QQuickItem* jan = firstShownNamed(h.window()->contentItem(), QStringLiteral("bank-month-202501"));
+      ASSERT_TRUE(jan);
+      QTest::mouseClick(h.window(), Qt::LeftButton, {}, jan->mapToScene(QPointF(jan->width() / 2, 40)).toPoint());
+      h.settleLayout();
+      auto* selected = firstShownNamed(h.window()->contentItem(), QStringLiteral("bank-selected-month"));
+      ASSERT_TRUE(selected);
+      EXPECT_EQ(selected->property("text").toString(), "Jan 2025");
+      h.savePng(QStringLiteral("bank_movement_%1_%2x%3_%4_%5").arg(cash ? QStringLiteral("cash") : QStringLiteral("bank"))
+                    .arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13).arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   run(FontScaleNotifier::instance().setScale(1.0));
 }

@@ -13,6 +13,7 @@
 #include "kits/report/onb_fmt.h"
 #include "kits/voucher_door/voucher_door.h"
 #include "services/drilldown_data/voucher_detail_service.h"
+#include "tests/support/shown_item.h"
 #include "tests/cash_bank_questions/cash_bank_question_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
@@ -76,11 +77,7 @@ Json biggestRequest(const char* id = "cash_bank.biggest_payments.v1") {
 TEST(BiggestCases, ReplyChecks) {
   const QString scope = QStringLiteral("Payment answer changed its scope."), ranking = QStringLiteral("Payment ranking is incomplete."),
                 evidence = QStringLiteral("Payment voucher evidence is incomplete."), largest = QStringLiteral("Largest payment is missing.");
-  struct Case {
-    const char* name;
-    std::function<void(Json&)> change;
-    QString sentence;
-  };
+  using Case = ReplyCase;
   const std::vector<Case> cases = {
       {"as sent", [](Json&) {}, {}},
       {"partial", [](Json& r) { r["state"] = "partial"; }, scope},
@@ -298,17 +295,6 @@ TEST_F(BiggestScreen, ReceiptsWordingAndEmptyStates) {
   EXPECT_EQ(other.noun(), "payment");
 }
 
-QQuickItem* shownItem(QQuickItem* under, const QString& name) {
-  QList<QQuickItem*> todo{under};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name && i->isVisible()) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
-}
-
 TEST_F(BiggestScreen, PageDrawnInBothModes) {
   const QUrl view(QStringLiteral("qrc:/Velmora/Final/CashBankQuestions/BiggestPaymentsScreen.qml"));
   answer = biggestReply("cash_bank.biggest_payments.v1", 12);
@@ -324,8 +310,7 @@ TEST_F(BiggestScreen, PageDrawnInBothModes) {
           const bool receipts = std::string(id) == "cash_bank.biggest_receipts.v1";
           if (receipts && (dark || size.width() != 390)) continue;
           answer["question_id"] = id;
-          AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-          testing_support::run(FontScaleNotifier::instance().setScale(scale));
+          applyLook(dark, scale);
           QmlHarness h;
           h.stepAnimations();
           ASSERT_TRUE(h.load(view,
@@ -335,7 +320,7 @@ TEST_F(BiggestScreen, PageDrawnInBothModes) {
                               {QStringLiteral("call"), QVariant::fromValue(route)}},
                              size))
               << h.warnings().join('\n').toStdString();
-          const auto find = [&](const char* name) { return shownItem(h.window()->contentItem(), QString::fromLatin1(name)); };
+          const auto find = [&](const char* name) { return firstShownNamed(h.window()->contentItem(), QString::fromLatin1(name)); };
           ASSERT_TRUE(h.settleUntil([&] { return find("hero") != nullptr; }));
           EXPECT_TRUE(find("rank-2") && !find("rank-7"));
           EXPECT_TRUE(find("biggestCoverage"));
@@ -391,7 +376,7 @@ TEST_F(BiggestScreen, FailedPageReadsAgainFromItsRetry) {
                         {QStringLiteral("call"), QVariant::fromValue(route)}},
                        QSize(390, 844)))
         << h.warnings().join('\n').toStdString();
-    const auto find = [&](const char* name) { return shownItem(h.window()->contentItem(), QString::fromLatin1(name)); };
+    const auto find = [&](const char* name) { return firstShownNamed(h.window()->contentItem(), QString::fromLatin1(name)); };
     ASSERT_TRUE(h.settleUntil([&] { return find("retry") != nullptr; }));
     EXPECT_TRUE(find("biggestFailed") && !find("hero"));
     h.settleLayout();
@@ -570,11 +555,7 @@ TEST(ReceiptSourcesRead, ChecksAsATable) {
   asked.fromYmd = QStringLiteral("20240401");
   asked.toYmd = QStringLiteral("20240630");
   const QString id = QStringLiteral("cash_bank.receipt_sources.v1"), company = QString::fromLatin1(kCompany);
-  struct Case {
-    const char* name;
-    std::function<void(Json&)> change;
-    QString sentence;
-  };
+  using Case = ReplyCase;
   const std::vector<Case> cases = {
       {"as sent", [](Json&) {}, {}},
       {"an unknown state", [](Json& r) { r["state"] = "partial"; }, QStringLiteral("Receipt answer changed scope.")},

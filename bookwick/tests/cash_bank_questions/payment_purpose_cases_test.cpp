@@ -6,6 +6,7 @@
 #include "kits/base/font_scale_notifier.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/voucher_door/voucher_door.h"
+#include "tests/support/shown_item.h"
 #include "tests/cash_bank_questions/cash_bank_question_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
@@ -537,17 +538,6 @@ TEST_F(PaymentPurposePages, PageEdges) {
   EXPECT_FALSE(s.drill().detail);
 }
 
-QQuickItem* shownItem(QQuickItem* under, const QString& name) {
-  QList<QQuickItem*> todo{under};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name && i->isVisible()) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
-}
-
 TEST_F(PaymentPurposePages, PageDrawn) {
   const QUrl view(u"qrc:/Velmora/Final/CashBankQuestions/PaymentPurposeScreen.qml"_s);
   answer = answerOf("cash_bank.cash_spent.v1");
@@ -586,91 +576,88 @@ TEST_F(PaymentPurposePages, PageDrawn) {
                                     {"repayment_vouchers", chargeVouchers}, {"actual_charge_vouchers", chargeVouchers},
                                     {"actual_card_credit_vouchers", Json::array()}}}};
   answer["daily_series"] = {{"state", "available"}, {"peak_date", "20240603"}, {"days", days}, {"axis_min", "0.00"}, {"axis_max", "4000.00"}, {"max_daily", "400.00"}};
-  for (const bool dark : {false, true})
-    for (const double scale : {1.0, 1.3})
-      for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        QmlHarness h;
-        h.stepAnimations();
-        ASSERT_TRUE(h.load(view,
-                           {{u"listingId"_s, u"cash_bank.cash_spent.v1"_s}, {u"wording"_s, u"Where did our cash go?"_s}, {u"companyGuid"_s, kCompany},
-                            {u"companyName"_s, u"SAHYADRI TRADING & CO."_s}, {u"fromYmd"_s, u"20240601"_s}, {u"toYmd"_s, u"20240630"_s},
-                            {u"call"_s, QVariant::fromValue(route)}},
-                           size, [&](QObject* state) { static_cast<PaymentPurposeScreenState*>(state)->setServices(services()); }))
-            << h.warnings().join('\n').toStdString();
-        auto* state = static_cast<PaymentPurposeScreenState*>(h.root()->property("screenState").value<QObject*>());
-        const auto find = [&](const QString& name) { return shownItem(h.window()->contentItem(), name); };
-        ASSERT_TRUE(h.settleUntil([&] { return find(u"payment-total"_s) != nullptr; }));
-        // The period control asks its quick periods through the screen's call, not the cloud's.
-        EXPECT_TRUE(h.settleUntil([&] { return periodReads > 0; }));
-        const QString tag = u"%1x%2_%3_%4"_s.arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13).arg(dark ? u"dark"_s : u"light"_s);
-        state->tap(u"payment-group-supplier"_s);
-        h.settleLayout();
-        h.savePng(u"payment_purpose_"_s + tag);
-        state->tap(u"payment-party-g-a"_s);
-        ASSERT_TRUE(h.settleUntil([&] { return state->title() == u"Payment details"_s; }));
-        h.settleLayout();
-        h.savePng(u"payment_purpose_ledger_"_s + tag);
-        state->tap(u"payment-evidence"_s);
-        ASSERT_TRUE(h.settleUntil([&] { return state->drill().detail.has_value(); }));
-        h.settleLayout();
-        h.savePng(u"payment_purpose_bookings_"_s + tag);
-        state->back();
-        state->back();
-        state->tap(u"cash-spent-reconciliation"_s);
-        h.settleLayout();
-        h.savePng(u"payment_purpose_check_"_s + tag);
-        state->back();
-        state->info();
-        h.settleLayout();
-        h.savePng(u"payment_purpose_info_"_s + tag);
-        state->closeInfo();
-        h.settleLayout();
-        // The peak day: its party, then that party's vouchers.
-        state->openDay(QVariantMap{{u"date"_s, u"20240603"_s}});
-        h.settleLayout();
-        h.savePng(u"payment_purpose_day_"_s + tag);
-        state->tap(u"cash-spent-day-party-g-a"_s);
-        h.settleLayout();
-        h.savePng(u"payment_purpose_day_party_"_s + tag);
-        state->back();
-        state->back();
-        // The card's activity, one spending head, then the allocation of its repayment with a head and its entries.
-        detail["measure"] = "allocated_card_repayment";
-        detail["card_activity"] = cardActivity;
-        state->tap(u"payment-party-g-a"_s);
-        state->tap(u"payment-evidence"_s);
-        ASSERT_TRUE(h.settleUntil([&] { return state->drill().detail.has_value(); }));
-        state->tap(u"card-other-reductions"_s);
-        h.settleLayout();
-        h.savePng(u"payment_purpose_card_activity_"_s + tag);
-        state->tap(u"card-activity-charge-s1"_s);
-        ASSERT_TRUE(h.settleUntil([&] { return state->activityPages() == 1 && !hasText(*state, u"Supporting expense bookings could not load. Return and tap this ledger to retry."_s); }));
-        h.settleLayout();
-        h.savePng(u"payment_purpose_card_head_"_s + tag);
-        state->back();
-        state->back();
-        detail.erase("card_activity");
-        detail["evidence"] = cardEvidence;
-        detail["purpose_drills"] = cardDrills;
-        state->tap(u"payment-party-g-a"_s);
-        state->tap(u"payment-evidence"_s);
-        ASSERT_TRUE(h.settleUntil([&] { return state->drill().detail.has_value(); }));
-        h.settleLayout();
-        h.savePng(u"payment_purpose_card_repayment_"_s + tag);
-        state->tap(u"payment-card-head-h-fuel"_s);
-        h.settleLayout();
-        h.savePng(u"payment_purpose_card_allocation_"_s + tag);
-        state->tap(u"card-head-allocated"_s);
-        h.settleLayout();
-        h.savePng(u"payment_purpose_card_entries_"_s + tag);
-        EXPECT_EQ(state->drill().detailPages.size(), 2u);
-        for (int i = 0; i < 4; ++i) state->back();
-        EXPECT_EQ(state->title(), u"Payments"_s);
-        detail = detailOf("1200.50");
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-      }
+  for (const auto& [dark, scale, size] : everyLook()) {
+    applyLook(dark, scale);
+    QmlHarness h;
+    h.stepAnimations();
+    ASSERT_TRUE(h.load(view,
+                       {{u"listingId"_s, u"cash_bank.cash_spent.v1"_s}, {u"wording"_s, u"Where did our cash go?"_s}, {u"companyGuid"_s, kCompany},
+                        {u"companyName"_s, u"SAHYADRI TRADING & CO."_s}, {u"fromYmd"_s, u"20240601"_s}, {u"toYmd"_s, u"20240630"_s},
+                        {u"call"_s, QVariant::fromValue(route)}},
+                       size, [&](QObject* state) { static_cast<PaymentPurposeScreenState*>(state)->setServices(services()); }))
+        << h.warnings().join('\n').toStdString();
+    auto* state = static_cast<PaymentPurposeScreenState*>(h.root()->property("screenState").value<QObject*>());
+    const auto find = [&](const QString& name) { return firstShownNamed(h.window()->contentItem(), name); };
+    ASSERT_TRUE(h.settleUntil([&] { return find(u"payment-total"_s) != nullptr; }));
+    // The period control asks its quick periods through the screen's call, not the cloud's.
+    EXPECT_TRUE(h.settleUntil([&] { return periodReads > 0; }));
+    const QString tag = lookTag(dark, scale, size);
+    state->tap(u"payment-group-supplier"_s);
+    h.settleLayout();
+    h.savePng(u"payment_purpose_"_s + tag);
+    state->tap(u"payment-party-g-a"_s);
+    ASSERT_TRUE(h.settleUntil([&] { return state->title() == u"Payment details"_s; }));
+    h.settleLayout();
+    h.savePng(u"payment_purpose_ledger_"_s + tag);
+    state->tap(u"payment-evidence"_s);
+    ASSERT_TRUE(h.settleUntil([&] { return state->drill().detail.has_value(); }));
+    h.settleLayout();
+    h.savePng(u"payment_purpose_bookings_"_s + tag);
+    state->back();
+    state->back();
+    state->tap(u"cash-spent-reconciliation"_s);
+    h.settleLayout();
+    h.savePng(u"payment_purpose_check_"_s + tag);
+    state->back();
+    state->info();
+    h.settleLayout();
+    h.savePng(u"payment_purpose_info_"_s + tag);
+    state->closeInfo();
+    h.settleLayout();
+    // The peak day: its party, then that party's vouchers.
+    state->openDay(QVariantMap{{u"date"_s, u"20240603"_s}});
+    h.settleLayout();
+    h.savePng(u"payment_purpose_day_"_s + tag);
+    state->tap(u"cash-spent-day-party-g-a"_s);
+    h.settleLayout();
+    h.savePng(u"payment_purpose_day_party_"_s + tag);
+    state->back();
+    state->back();
+    // The card's activity, one spending head, then the allocation of its repayment with a head and its entries.
+    detail["measure"] = "allocated_card_repayment";
+    detail["card_activity"] = cardActivity;
+    state->tap(u"payment-party-g-a"_s);
+    state->tap(u"payment-evidence"_s);
+    ASSERT_TRUE(h.settleUntil([&] { return state->drill().detail.has_value(); }));
+    state->tap(u"card-other-reductions"_s);
+    h.settleLayout();
+    h.savePng(u"payment_purpose_card_activity_"_s + tag);
+    state->tap(u"card-activity-charge-s1"_s);
+    ASSERT_TRUE(h.settleUntil([&] { return state->activityPages() == 1 && !hasText(*state, u"Supporting expense bookings could not load. Return and tap this ledger to retry."_s); }));
+    h.settleLayout();
+    h.savePng(u"payment_purpose_card_head_"_s + tag);
+    state->back();
+    state->back();
+    detail.erase("card_activity");
+    detail["evidence"] = cardEvidence;
+    detail["purpose_drills"] = cardDrills;
+    state->tap(u"payment-party-g-a"_s);
+    state->tap(u"payment-evidence"_s);
+    ASSERT_TRUE(h.settleUntil([&] { return state->drill().detail.has_value(); }));
+    h.settleLayout();
+    h.savePng(u"payment_purpose_card_repayment_"_s + tag);
+    state->tap(u"payment-card-head-h-fuel"_s);
+    h.settleLayout();
+    h.savePng(u"payment_purpose_card_allocation_"_s + tag);
+    state->tap(u"card-head-allocated"_s);
+    h.settleLayout();
+    h.savePng(u"payment_purpose_card_entries_"_s + tag);
+    EXPECT_EQ(state->drill().detailPages.size(), 2u);
+    for (int i = 0; i < 4; ++i) state->back();
+    EXPECT_EQ(state->title(), u"Payments"_s);
+    detail = detailOf("1200.50");
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   testing_support::run(FontScaleNotifier::instance().setScale(1.0));
 }

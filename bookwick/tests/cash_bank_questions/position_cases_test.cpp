@@ -159,8 +159,7 @@ TEST_F(PositionCasesPage, PageRetriesAndShowsTheAnswer) {
     for (const double scale : {1.0, 1.3})
       for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
         fail = true;
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
+        applyLook(dark, scale);
         QmlHarness h;
         h.stepAnimations();
         QObject* root = h.load(kView,

@@ -8,6 +8,7 @@
 #include "kits/report/onb_fmt.h"
 #include "kits/voucher_door/voucher_door.h"
 #include "services/drilldown_data/voucher_detail_service.h"
+#include "tests/support/shown_item.h"
 #include "tests/cash_bank_questions/cash_bank_question_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
@@ -219,78 +220,59 @@ TEST_F(ReceiptSourcesPage, MainDrillAndSheet) {
   EXPECT_EQ(s.errorText(), u"Receipts could not load. Retry"_s);
 }
 
-QQuickItem* shownItem(QQuickItem* under, const QString& name) {
-  QList<QQuickItem*> todo{under};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name && i->isVisible()) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
-}
-
 TEST_F(ReceiptSourcesPage, PageDrawnAtEveryLevel) {
   const QUrl view(u"qrc:/Velmora/Final/CashBankQuestions/ReceiptSourcesScreen.qml"_s);
-  for (const bool dark : {false, true})
-    for (const double scale : {1.0, 1.3})
-      for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        vouchers.clear();
-        QmlHarness h;
-        h.stepAnimations();
-        ASSERT_TRUE(h.load(view,
-                           {{u"listingId"_s, u"cash_bank.receipt_sources.v1"_s}, {u"companyGuid"_s, kCompany},
-                            {u"companyName"_s, u"SAHYADRI TRADING & CO."_s}, {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20250331"_s},
-                            {u"call"_s, QVariant::fromValue(route)}},
-                           size, [&](QObject* state) { static_cast<ReceiptSourcesScreenState*>(state)->setServices(services()); }))
-            << h.warnings().join('\n').toStdString();
-        const auto find = [&](const QString& name) { return shownItem(h.window()->contentItem(), name); };
-        const auto tap = [&](const QString& name) {
-          QQuickItem* item = find(name);
-          if (!item) return false;
-          QMetaObject::invokeMethod(item, "tapped");
-          return true;
-        };
-        ASSERT_TRUE(h.settleUntil([&] { return find(u"source-customers"_s) != nullptr; }));
-        h.settleLayout();
-        EXPECT_TRUE(find(u"receipt-bar-0"_s) && find(u"receipt-bar-2"_s) && !find(u"receipt-bar-1"_s));
-        EXPECT_TRUE(find(u"source-adjustments"_s) && find(u"source-transfers"_s));
-        EXPECT_FALSE(find(u"receipt-back"_s));
-        EXPECT_TRUE(find(u"back"_s));
-        const QString tag = u"%1x%2_%3_%4"_s.arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13).arg(dark ? u"dark"_s : u"light"_s);
-        h.savePng(u"receipt_sources_"_s + tag);
-        ASSERT_TRUE(tap(u"source-customers"_s));
-        ASSERT_TRUE(h.settleUntil([&] { return find(u"drill-1-0"_s) != nullptr; }));
-        EXPECT_EQ(find(u"receiptTitle"_s)->property("text").toString(), u"Sources"_s);
-        h.settleLayout();
-        h.savePng(u"receipt_sources_ledgers_"_s + tag);
-        ASSERT_TRUE(tap(u"drill-1-0"_s));
-        ASSERT_TRUE(h.settleUntil([&] { return find(u"drill-2-1"_s) != nullptr; }));
-        h.settleLayout();
-        h.savePng(u"receipt_sources_months_"_s + tag);
-        ASSERT_TRUE(tap(u"drill-2-0"_s));
-        ASSERT_TRUE(h.settleUntil([&] { return find(u"receiptTitle"_s)->property("text").toString() == u"Vouchers"_s; }));
-        h.settleLayout();
-        h.savePng(u"receipt_sources_vouchers_"_s + tag);
-        ASSERT_TRUE(tap(u"drill-3-0"_s));
-        EXPECT_EQ(vouchers, std::vector<QString>{u"v1"_s});
-        // Back out through the navigator's back, then the sheet.
-        for (int i = 0; i < 3; ++i) {
-          QVariant took;
-          QMetaObject::invokeMethod(h.root(), "takeBack", Q_RETURN_ARG(QVariant, took));
-          EXPECT_TRUE(took.toBool());
-        }
-        ASSERT_TRUE(h.settleUntil([&] { return find(u"source-customers"_s) != nullptr; }));
-        QQuickItem* info = find(u"info"_s);
-        ASSERT_TRUE(info);
-        QTest::mouseClick(h.window(), Qt::LeftButton, {}, info->mapToScene(QPointF(24, 24)).toPoint());
-        h.settleLayout();
-        EXPECT_TRUE(h.root()->property("screenState").value<QObject*>()->property("infoOpen").toBool());
-        h.savePng(u"receipt_sources_info_"_s + tag);
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-      }
+  for (const auto& [dark, scale, size] : everyLook()) {
+    applyLook(dark, scale);
+    vouchers.clear();
+    QmlHarness h;
+    h.stepAnimations();
+    ASSERT_TRUE(h.load(view,
+                       {{u"listingId"_s, u"cash_bank.receipt_sources.v1"_s}, {u"companyGuid"_s, kCompany},
+                        {u"companyName"_s, u"SAHYADRI TRADING & CO."_s}, {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20250331"_s},
+                        {u"call"_s, QVariant::fromValue(route)}},
+                       size, [&](QObject* state) { static_cast<ReceiptSourcesScreenState*>(state)->setServices(services()); }))
+        << h.warnings().join('\n').toStdString();
+    const auto find = [&](const QString& name) { return firstShownNamed(h.window()->contentItem(), name); };
+    const auto tap = [&](const QString& name) { return tapShown(h.window()->contentItem(), name); };
+    ASSERT_TRUE(h.settleUntil([&] { return find(u"source-customers"_s) != nullptr; }));
+    h.settleLayout();
+    EXPECT_TRUE(find(u"receipt-bar-0"_s) && find(u"receipt-bar-2"_s) && !find(u"receipt-bar-1"_s));
+    EXPECT_TRUE(find(u"source-adjustments"_s) && find(u"source-transfers"_s));
+    EXPECT_FALSE(find(u"receipt-back"_s));
+    EXPECT_TRUE(find(u"back"_s));
+    const QString tag = lookTag(dark, scale, size);
+    h.savePng(u"receipt_sources_"_s + tag);
+    ASSERT_TRUE(tap(u"source-customers"_s));
+    ASSERT_TRUE(h.settleUntil([&] { return find(u"drill-1-0"_s) != nullptr; }));
+    EXPECT_EQ(find(u"receiptTitle"_s)->property("text").toString(), u"Sources"_s);
+    h.settleLayout();
+    h.savePng(u"receipt_sources_ledgers_"_s + tag);
+    ASSERT_TRUE(tap(u"drill-1-0"_s));
+    ASSERT_TRUE(h.settleUntil([&] { return find(u"drill-2-1"_s) != nullptr; }));
+    h.settleLayout();
+    h.savePng(u"receipt_sources_months_"_s + tag);
+    ASSERT_TRUE(tap(u"drill-2-0"_s));
+    ASSERT_TRUE(h.settleUntil([&] { return find(u"receiptTitle"_s)->property("text").toString() == u"Vouchers"_s; }));
+    h.settleLayout();
+    h.savePng(u"receipt_sources_vouchers_"_s + tag);
+    ASSERT_TRUE(tap(u"drill-3-0"_s));
+    EXPECT_EQ(vouchers, std::vector<QString>{u"v1"_s});
+    // Back out through the navigator's back, then the sheet.
+    for (int i = 0; i < 3; ++i) {
+      QVariant took;
+      QMetaObject::invokeMethod(h.root(), "takeBack", Q_RETURN_ARG(QVariant, took));
+      EXPECT_TRUE(took.toBool());
+    }
+    ASSERT_TRUE(h.settleUntil([&] { return find(u"source-customers"_s) != nullptr; }));
+    QQuickItem* info = find(u"info"_s);
+    ASSERT_TRUE(info);
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, info->mapToScene(QPointF(24, 24)).toPoint());
+    h.settleLayout();
+    EXPECT_TRUE(h.root()->property("screenState").value<QObject*>()->property("infoOpen").toBool());
+    h.savePng(u"receipt_sources_info_"_s + tag);
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   testing_support::run(FontScaleNotifier::instance().setScale(1.0));
 }

@@ -7,6 +7,7 @@
 #include "kits/final_shared/final_date_selector.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/voucher_door/voucher_door.h"
+#include "tests/support/shown_item.h"
 #include "tests/cash_bank_questions/cash_bank_question_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
@@ -240,58 +241,44 @@ TEST_F(RepeatedPaymentsPage, CasesTabsPeriodsAndVouchers) {
   EXPECT_EQ(s.errorText(), u"Payments could not load. Retry"_s);
 }
 
-QQuickItem* shownItem(QQuickItem* under, const QString& name) {
-  QList<QQuickItem*> todo{under};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name && i->isVisible()) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
-}
-
 TEST_F(RepeatedPaymentsPage, PageDrawn) {
   const QUrl view(u"qrc:/Velmora/Final/CashBankQuestions/RepeatedPaymentsScreen.qml"_s);
-  for (const bool dark : {false, true})
-    for (const double scale : {1.0, 1.3})
-      for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        vouchers.clear();
-        QmlHarness h;
-        h.stepAnimations();
-        ASSERT_TRUE(h.load(view,
-                           {{u"listingId"_s, u"cash_bank.repeated_payments.v1"_s}, {u"wording"_s, u"Same-day repeated payments to one party"_s},
-                            {u"tags"_s, QVariant::fromValue(std::make_shared<const Json>(tagsOf()))}, {u"companyGuid"_s, kCompany},
-                            {u"companyName"_s, u"SAHYADRI TRADING & CO."_s}, {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20240630"_s},
-                            {u"call"_s, QVariant::fromValue(route)}},
-                           size, [&](QObject* state) { static_cast<RepeatedPaymentsScreenState*>(state)->setServices(services()); }))
-            << h.warnings().join('\n').toStdString();
-        const auto find = [&](const QString& name) { return shownItem(h.window()->contentItem(), name); };
-        ASSERT_TRUE(h.settleUntil([&] { return find(u"repeated-case-c0"_s) != nullptr; }));
-        h.settleLayout();
-        EXPECT_TRUE(find(u"repeated-case-c2"_s) && !find(u"repeated-case-c3"_s));
-        EXPECT_TRUE(find(u"repeated-load-more"_s));
-        const QString tag = u"%1x%2_%3_%4"_s.arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13).arg(dark ? u"dark"_s : u"light"_s);
-        h.savePng(u"repeated_payments_"_s + tag);
-        QQuickItem* pay = find(u"repeated-voucher-p0-0"_s);
-        ASSERT_TRUE(pay);
-        QTest::mouseClick(h.window(), Qt::LeftButton, {}, pay->mapToScene(QPointF(20, pay->height() / 2)).toPoint());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return vouchers.size() == 1; }, 2000));
-        QQuickItem* unusual = find(u"repeated-tab-Unusual"_s);
-        ASSERT_TRUE(unusual);
-        QTest::mouseClick(h.window(), Qt::LeftButton, {}, unusual->mapToScene(QPointF(20, 20)).toPoint());
-        ASSERT_TRUE(h.settleUntil([&] { return find(u"repeatedUnusual"_s) != nullptr; }));
-        EXPECT_FALSE(find(u"repeated-case-c0"_s));
-        if (size.width() == 390) h.savePng(u"repeated_payments_unusual_"_s + tag);
-        auto* state = h.root()->property("screenState").value<QObject*>();
-        state->setProperty("unusual", false);
-        QMetaObject::invokeMethod(state, "info");
-        h.settleLayout();
-        h.savePng(u"repeated_payments_info_"_s + tag);
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-      }
+  for (const auto& [dark, scale, size] : everyLook()) {
+    applyLook(dark, scale);
+    vouchers.clear();
+    QmlHarness h;
+    h.stepAnimations();
+    ASSERT_TRUE(h.load(view,
+                       {{u"listingId"_s, u"cash_bank.repeated_payments.v1"_s}, {u"wording"_s, u"Same-day repeated payments to one party"_s},
+                        {u"tags"_s, QVariant::fromValue(std::make_shared<const Json>(tagsOf()))}, {u"companyGuid"_s, kCompany},
+                        {u"companyName"_s, u"SAHYADRI TRADING & CO."_s}, {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20240630"_s},
+                        {u"call"_s, QVariant::fromValue(route)}},
+                       size, [&](QObject* state) { static_cast<RepeatedPaymentsScreenState*>(state)->setServices(services()); }))
+        << h.warnings().join('\n').toStdString();
+    const auto find = [&](const QString& name) { return firstShownNamed(h.window()->contentItem(), name); };
+    ASSERT_TRUE(h.settleUntil([&] { return find(u"repeated-case-c0"_s) != nullptr; }));
+    h.settleLayout();
+    EXPECT_TRUE(find(u"repeated-case-c2"_s) && !find(u"repeated-case-c3"_s));
+    EXPECT_TRUE(find(u"repeated-load-more"_s));
+    const QString tag = lookTag(dark, scale, size);
+    h.savePng(u"repeated_payments_"_s + tag);
+    QQuickItem* pay = find(u"repeated-voucher-p0-0"_s);
+    ASSERT_TRUE(pay);
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, pay->mapToScene(QPointF(20, pay->height() / 2)).toPoint());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return vouchers.size() == 1; }, 2000));
+    QQuickItem* unusual = find(u"repeated-tab-Unusual"_s);
+    ASSERT_TRUE(unusual);
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, unusual->mapToScene(QPointF(20, 20)).toPoint());
+    ASSERT_TRUE(h.settleUntil([&] { return find(u"repeatedUnusual"_s) != nullptr; }));
+    EXPECT_FALSE(find(u"repeated-case-c0"_s));
+    if (size.width() == 390) h.savePng(u"repeated_payments_unusual_"_s + tag);
+    auto* state = h.root()->property("screenState").value<QObject*>();
+    state->setProperty("unusual", false);
+    QMetaObject::invokeMethod(state, "info");
+    h.settleLayout();
+    h.savePng(u"repeated_payments_info_"_s + tag);
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   testing_support::run(FontScaleNotifier::instance().setScale(1.0));
 }

@@ -6,6 +6,7 @@
 #include "final/question_bank/cash_bank/cash_bank_question_screen_ids.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
+#include "tests/support/shown_item.h"
 #include "tests/cash_bank_questions/cash_bank_question_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
@@ -76,11 +77,7 @@ QString failure(const Json& reply, const Json& req, const QString& scope = QStri
 TEST(SummaryCases, ReplyChecks) {
   const QString scope = QStringLiteral("Cash and bank summary changed scope."), money = QStringLiteral("Missing money evidence."),
                 chart = QStringLiteral("Missing chart evidence."), monthScope = QStringLiteral("Month changed scope.");
-  struct Case {
-    const char* name;
-    std::function<void(Json&)> change;
-    QString sentence;
-  };
+  using Case = ReplyCase;
   const std::vector<Case> cases = {
       {"as sent", [](Json&) {}, {}},
       {"amounts with blanks", [](Json& r) { r["money_in"] = " 12.50 "; r["net"] = "-3"; }, {}},
@@ -342,14 +339,7 @@ TEST_F(SummaryCasesScreen, MonthsUnavailableAndLateReplies) {
 const QUrl kView = QUrl(QStringLiteral("qrc:/Velmora/Final/CashBankQuestions/CashBankPeriodSummaryScreen.qml"));
 
 QQuickItem* findIn(QQuickItem* under, const QString& name) {
-  QList<QQuickItem*> todo{under};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name && i->isVisible()) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
+  return firstShownNamed(under, name);
 }
 // Scroll the page until the item is in view.
 void scrollTo(QmlHarness& h, QQuickItem* item) {
@@ -367,49 +357,46 @@ void tap(QmlHarness& h, QQuickItem* item) {
 }
 
 TEST_F(SummaryCasesScreen, PageDrawnRetriesAndTaps) {
-  for (const bool dark : {false, true})
-    for (const double scale : {1.0, 1.3})
-      for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        answer = summary(6);
-        answer["question_id"] = "other";  // fails first
-        QmlHarness h;
-        h.stepAnimations();
-        ASSERT_TRUE(h.load(kView,
-                           {{QStringLiteral("companyGuid"), kCompany}, {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
-                            {QStringLiteral("fromYmd"), QStringLiteral("20240401")}, {QStringLiteral("toYmd"), QStringLiteral("20240930")},
-                            {QStringLiteral("call"), QVariant::fromValue(route)}},
-                           size))
-            << h.warnings().join('\n').toStdString();
-        const auto find = [&](const char* name) { return findIn(h.window()->contentItem(), QString::fromLatin1(name)); };
-        ASSERT_TRUE(h.settleUntil([&] { return find("cashSummaryRetry") != nullptr; }));
-        answer = summary(6);
-        tap(h, find("cashSummaryRetry"));
-        ASSERT_TRUE(h.settleUntil([&] { return find("summaryChart") != nullptr; }));
-        h.savePng(QStringLiteral("cash_summary_%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13)
-                      .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
-        // The check opens in place and closes with the bar's back.
-        QQuickItem* open = find("summary-reconciliation");
-        ASSERT_TRUE(open);
-        tap(h, open);
-        ASSERT_TRUE(h.settleUntil([&] { return find("summaryBalanceExpanded") != nullptr; }));
-        h.savePng(QStringLiteral("cash_summary_check_%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13)
-                      .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
-        tap(h, find("summaryBalanceBack"));
-        ASSERT_TRUE(h.settleUntil([&] { return find("summaryChart") != nullptr; }));
-        // A month column narrows the summary to that month.
-        const size_t reads = rpc.calls.size();
-        QQuickItem* aug = find("summary-month-202408");
-        ASSERT_TRUE(aug);
-        scrollTo(h, aug);
-        h.savePng(QStringLiteral("cash_summary_chart_%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13)
-                      .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
-        tap(h, aug);
-        ASSERT_TRUE(h.settleUntil([&] { return rpc.calls.size() == reads + 1; }));
-        EXPECT_EQ(rpc.calls.back().second["from_date"], "20240801");
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-      }
+  for (const auto& [dark, scale, size] : everyLook()) {
+    applyLook(dark, scale);
+    answer = summary(6);
+    answer["question_id"] = "other";  // fails first
+    QmlHarness h;
+    h.stepAnimations();
+    ASSERT_TRUE(h.load(kView,
+                       {{QStringLiteral("companyGuid"), kCompany}, {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
+                        {QStringLiteral("fromYmd"), QStringLiteral("20240401")}, {QStringLiteral("toYmd"), QStringLiteral("20240930")},
+                        {QStringLiteral("call"), QVariant::fromValue(route)}},
+                       size))
+        << h.warnings().join('\n').toStdString();
+    const auto find = [&](const char* name) { return findIn(h.window()->contentItem(), QString::fromLatin1(name)); };
+    ASSERT_TRUE(h.settleUntil([&] { return find("cashSummaryRetry") != nullptr; }));
+    answer = summary(6);
+    tap(h, find("cashSummaryRetry"));
+    ASSERT_TRUE(h.settleUntil([&] { return find("summaryChart") != nullptr; }));
+    h.savePng(QStringLiteral("cash_summary_%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13)
+                  .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    // The check opens in place and closes with the bar's back.
+    QQuickItem* open = find("summary-reconciliation");
+    ASSERT_TRUE(open);
+    tap(h, open);
+    ASSERT_TRUE(h.settleUntil([&] { return find("summaryBalanceExpanded") != nullptr; }));
+    h.savePng(QStringLiteral("cash_summary_check_%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13)
+                  .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    tap(h, find("summaryBalanceBack"));
+    ASSERT_TRUE(h.settleUntil([&] { return find("summaryChart") != nullptr; }));
+    // A month column narrows the summary to that month.
+    const size_t reads = rpc.calls.size();
+    QQuickItem* aug = find("summary-month-202408");
+    ASSERT_TRUE(aug);
+    scrollTo(h, aug);
+    h.savePng(QStringLiteral("cash_summary_chart_%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13)
+                  .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    tap(h, aug);
+    ASSERT_TRUE(h.settleUntil([&] { return rpc.calls.size() == reads + 1; }));
+    EXPECT_EQ(rpc.calls.back().second["from_date"], "20240801");
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   run(FontScaleNotifier::instance().setScale(1.0));
 }

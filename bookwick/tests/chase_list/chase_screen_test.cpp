@@ -9,6 +9,7 @@
 #include "kits/base/navigator.h"
 #include "kits/base/screen_registry.h"
 #include "screens/mobile/mobile_screen_ids.h"
+#include "tests/support/routed_view.h"
 #include "tests/chase_list/chase_fixture.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/recording_share_sheet.h"
@@ -315,7 +316,7 @@ TEST_F(ChaseScreenCases, Previews) {
 }
 
 // The screen as the program's navigation opens it, drawn offscreen.
-class ChaseScreenView : public ::testing::Test {
+class ChaseScreenView : public RoutedViewTest {
  protected:
   ChaseScreenView() {
     const auto s = std::make_shared<ChaseListServices>();
@@ -323,25 +324,7 @@ class ChaseScreenView : public ::testing::Test {
     registerChaseScreens(s);
     ScreenRegistry::registerPlaceholder(ScreenIds::dashboard, QStringLiteral("Home"));
   }
-  ~ChaseScreenView() override {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
-  static QQuickItem* findIn(QQuickItem* at, const QString& name) {
-    if (!at) return nullptr;
-    if (at->objectName() == name && at->isVisible()) return at;
-    for (QQuickItem* c : at->childItems())
-      if (QQuickItem* f = findIn(c, name)) return f;
-    return nullptr;
-  }
-  static QQuickItem* shown(QmlHarness& h, const QString& name) {
-    if (QQuickItem* f = findIn(h.window()->contentItem(), name)) return f;
-    return nullptr;
-  }
-  static ChaseListState* state() {
-    QObject* page = Navigator::instance().currentPage();
-    return page ? qobject_cast<ChaseListState*>(page->property("screenState").value<QObject*>()) : nullptr;
-  }
+  static ChaseListState* state() { return onTop<ChaseListState>(); }
   // Scrolls the page's list so the item stands near the window's top.
   static void scrollTo(QmlHarness& h, QQuickItem* item) {
     for (QQuickItem* p = item ? item->parentItem() : nullptr; p; p = p->parentItem())
@@ -428,50 +411,46 @@ TEST_F(ChaseScreenView, ReachedByItsIdWithTabsDetailAndBack) {
 
 TEST_F(ChaseScreenView, Screenshots) {
   script.reply = richReply();
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-    for (const double scale : {1.0, 1.3})
-      for (const bool dark : {false, true}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? "10" : "13", dark ? "dark" : "light");
-        QmlHarness h;
-        openPage(h, size);
-        EXPECT_FALSE(h.savePng(u"chase_list_late_"_qs + tag).isEmpty());
-        for (const char* tab : {"due_now", "not_due", "terms", "stuck"}) {
-          state()->pickTabKey(QString::fromLatin1(tab));
-          h.settleLayout();
-          scrollTo(h, shown(h, u"chase-tab-late"_qs));
-          EXPECT_FALSE(h.savePng(QStringLiteral("chase_list_tab_%1_").arg(tab) + tag).isEmpty());
-        }
-        state()->pickTab(u"late"_qs);
-        state()->showInfo();
-        ASSERT_TRUE(h.settleUntil([&] { return shown(h, u"chase-rules-sheet"_qs) || findIn(h.window()->contentItem(), u"info-sheet-close"_qs); }));
-        h.settleLayout();
-        EXPECT_FALSE(h.savePng(u"chase_rules_"_qs + tag).isEmpty());
-        QTest::keyClick(h.window(), Qt::Key_Escape);
-        h.settleLayout();
-        state()->openRow(u"L1"_qs);
-        h.settleLayout();
-        EXPECT_FALSE(h.savePng(u"chase_detail_"_qs + tag).isEmpty());
-        state()->detail()->openCounting();
-        h.settleLayout();
-        EXPECT_FALSE(h.savePng(u"chase_counting_"_qs + tag).isEmpty());
-        QTest::keyClick(h.window(), Qt::Key_Escape);
-        h.settleLayout();
-        state()->backToList();
-        h.settleLayout();
-        state()->remind();
-        h.settleLayout();
-        for (const char* lang : {"hi", "en", "gu"}) {
-          QQuickItem* seg = shown(h, QStringLiteral("chase-remind-language-%1").arg(lang));
-          ASSERT_TRUE(seg) << lang;
-          click(h, seg);
-          EXPECT_FALSE(h.savePng(QStringLiteral("chase_remind_%1_").arg(lang) + tag).isEmpty());
-        }
-        QTest::keyClick(h.window(), Qt::Key_Escape);
-        h.settleLayout();
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-      }
+  for (const auto& [size, scale, dark, tag] : routed_view::everyLook()) {
+    routed_view::useLook(dark, scale);
+    QmlHarness h;
+    openPage(h, size);
+    EXPECT_FALSE(h.savePng(u"chase_list_late_"_qs + tag).isEmpty());
+    for (const char* tab : {"due_now", "not_due", "terms", "stuck"}) {
+      state()->pickTabKey(QString::fromLatin1(tab));
+      h.settleLayout();
+      scrollTo(h, shown(h, u"chase-tab-late"_qs));
+      EXPECT_FALSE(h.savePng(QStringLiteral("chase_list_tab_%1_").arg(tab) + tag).isEmpty());
+    }
+    state()->pickTab(u"late"_qs);
+    state()->showInfo();
+    ASSERT_TRUE(h.settleUntil([&] { return shown(h, u"chase-rules-sheet"_qs) || findIn(h.window()->contentItem(), u"info-sheet-close"_qs); }));
+    h.settleLayout();
+    EXPECT_FALSE(h.savePng(u"chase_rules_"_qs + tag).isEmpty());
+    QTest::keyClick(h.window(), Qt::Key_Escape);
+    h.settleLayout();
+    state()->openRow(u"L1"_qs);
+    h.settleLayout();
+    EXPECT_FALSE(h.savePng(u"chase_detail_"_qs + tag).isEmpty());
+    state()->detail()->openCounting();
+    h.settleLayout();
+    EXPECT_FALSE(h.savePng(u"chase_counting_"_qs + tag).isEmpty());
+    QTest::keyClick(h.window(), Qt::Key_Escape);
+    h.settleLayout();
+    state()->backToList();
+    h.settleLayout();
+    state()->remind();
+    h.settleLayout();
+    for (const char* lang : {"hi", "en", "gu"}) {
+      QQuickItem* seg = shown(h, QStringLiteral("chase-remind-language-%1").arg(lang));
+      ASSERT_TRUE(seg) << lang;
+      click(h, seg);
+      EXPECT_FALSE(h.savePng(QStringLiteral("chase_remind_%1_").arg(lang) + tag).isEmpty());
+    }
+    QTest::keyClick(h.window(), Qt::Key_Escape);
+    h.settleLayout();
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
 }
 
 TEST_F(ChaseScreenView, PreviewCardsInAScreenSlot) {

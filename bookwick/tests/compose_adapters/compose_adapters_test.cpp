@@ -19,6 +19,7 @@
 #include "standins/cloud/workspace_routes.h"
 #include "standins/pg/pg_cluster.h"
 #include "standins/tally/tally_parse_render.h"
+#include "tests/support/standin_books.h"
 #include "tests/api/api_test_support.h"
 #include "tests/compose_adapters/sales_books_figures.h"
 
@@ -186,28 +187,13 @@ TEST(ComposeSalesReaders, TheCloudClientsBooksChangedFailureIsReadAgain) {
 
 // The stand-in on a private PostgreSQL with the sales calls, the small books uploaded through the upload
 // service, and the process's cloud client pointed at it.
-class SalesCloud : public api_test::ApiFixture {
+class SalesCloud : public standin_books::StandinCloud {
  public:
-  SalesCloud() {
-    PgCluster& pg = PgCluster::shared();
-    pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
-    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
-    EXPECT_TRUE(standin.listen());
-    standin.addToken("tok-1", QStringLiteral("owner@example.com"));
-    cloud->store = store.get();
-    cloud_standin::wireRoutes(standin, routes, {"workspaces", "ingest", "sales_dashboard"});
-    ApiClient::Options options;
-    options.baseUrl = standin.baseUrl();
-    options.cache = cache.get();
-    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
-    ApiClient::setInstance(client.get());
+  SalesCloud() : StandinCloud({"workspaces", "ingest", "sales_dashboard"}, Tables::Drop) {
     cached = std::make_unique<CachedApiClient>(cache.get(), [this](QString name, Json args, bool) {
       return client->rpc(std::move(name), std::move(args));
     });
-    api = std::make_unique<IngestApi>(client.get());
-    service = std::make_unique<AwsSyncService>(api.get());
   }
-  ~SalesCloud() override { ApiClient::setInstance(nullptr); }
 
   static const sb::Books& books() {
     static const sb::Books b = sb::generate(23, sb::Size::Small);
@@ -230,14 +216,8 @@ class SalesCloud : public api_test::ApiFixture {
     return run(adapters[which].read(ComposeRequest({{}, adapters[which].id, company, from, to})));
   }
 
-  cloud_standin::CloudRoutes routes;
-  cloud_standin::CloudStandin standin;
   std::shared_ptr<cloud_standin::IngestCloud> cloud = routes.ingest;
-  std::unique_ptr<cloud_standin::IngestStore> store;
-  std::unique_ptr<ApiClient> client;
   std::unique_ptr<CachedApiClient> cached;
-  std::unique_ptr<IngestApi> api;
-  std::unique_ptr<AwsSyncService> service;
   QString company;
 };
 

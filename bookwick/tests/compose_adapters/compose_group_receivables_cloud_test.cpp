@@ -10,6 +10,7 @@
 #include "final/ai_ask/compose/adapters/compose_receivables_adapters.h"
 #include "services/api/cloud_route.h"
 #include "services/api/receivables_overview.h"
+#include "tests/support/sample_books_groups.h"
 #include "tests/home_figures/home_books_cloud.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
@@ -24,17 +25,7 @@ namespace compose_group_receivables_cloud_test {
 using namespace compose;
 namespace sb = sample_books;
 
-// Whether a group is, or sits below, the one named.
-bool under(const sb::Books& b, std::string group, const std::string& root) {
-  for (int step = 0; step < 64 && !group.empty(); ++step) {
-    if (group == root) return true;
-    const auto it = std::find_if(b.groups.begin(), b.groups.end(), [&](const sb::Group& g) { return g.name == group; });
-    if (it == b.groups.end()) return false;
-    if (it->reservedName == root) return true;
-    group = it->parent;
-  }
-  return false;
-}
+constexpr auto under = sample_books_groups::underGroup;
 
 bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
 

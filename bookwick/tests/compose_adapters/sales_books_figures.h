@@ -4,6 +4,8 @@
 // vouchers left out; per customer by the party ledger's GUID.
 #include "standins/sample_books/sample_books.h"
 
+#include <QDate>
+#include <QString>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -88,6 +90,30 @@ inline Figures salesBetween(const sample_books::Books& books, const std::string&
     }
   }
   return f;
+}
+
+// The month of the books with the most vouchers whose month before also has sales, as yyyyMMdd bounds.
+struct Month {
+  std::string from, to, earlierFrom, earlierTo;
+};
+inline Month busiestMonthWithOneBefore(const sample_books::Books& b) {
+  std::map<std::string, int> count;
+  for (const auto& v : b.vouchers) ++count[v.date.substr(0, 6)];
+  Month best;
+  int most = -1;
+  for (const auto& [m, n] : count) {
+    const QDate first(std::stoi(m.substr(0, 4)), std::stoi(m.substr(4, 2)), 1);
+    const QDate before = first.addMonths(-1);
+    Month c{m + "01", first.addMonths(1).addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString(),
+            before.toString(QStringLiteral("yyyyMMdd")).toStdString(),
+            first.addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString()};
+    if (n > most && salesBetween(b, c.earlierFrom, c.earlierTo).booked &&
+        salesBetween(b, c.from, c.to).booked) {
+      most = n;
+      best = c;
+    }
+  }
+  return best;
 }
 
 }  // namespace sales_books_figures

@@ -23,6 +23,7 @@
 #include "standins/pg/pg_cluster.h"
 #include "standins/sample_books/sample_books.h"
 #include "standins/tally/tally_standin.h"
+#include "tests/support/standin_books.h"
 #include "tests/api/api_test_support.h"
 #include "tests/compose_adapters/sales_books_figures.h"
 #include "tests/sales_bill/synced_books.h"
@@ -48,34 +49,9 @@ const QUrl kHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_COMPOSED_VIEW_TEST
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-class SalesBooksCloud : public api_test::ApiFixture {
+class SalesBooksCloud : public standin_books::MediumBooksCloud {
  protected:
-  SalesBooksCloud() {
-    PgCluster& pg = PgCluster::shared();
-    synced_books::clearTables(pg);
-    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
-    EXPECT_TRUE(standin.listen());
-    standin.addToken("tok-1", QStringLiteral("owner@example.com"));
-    routes.ingest->store = store.get();
-    cloud_standin::wireRoutes(standin, routes, {"workspaces", "ingest", "sales_dashboard", "question_answers"});
-    ApiClient::Options options;
-    options.baseUrl = standin.baseUrl();
-    options.cache = cache.get();
-    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
-    ApiClient::setInstance(client.get());
-    api = std::make_unique<IngestApi>(client.get());
-    service = std::make_unique<AwsSyncService>(api.get());
-  }
-  ~SalesBooksCloud() override {
-    ApiClient::setInstance(nullptr);
-    prefs.remove(AppConfig::kTallyUrlKey);
-    run(AppConfig::load());
-  }
-
-  static const sb::Books& books() {
-    static const sb::Books b = sb::generate(11, sb::Size::Medium);
-    return b;
-  }
+  SalesBooksCloud() : MediumBooksCloud({"workspaces", "ingest", "sales_dashboard", "question_answers"}) {}
   // A full sync from the Tally stand-in, as the connector runs it; put back from the process's first one
   // (cloud and local side, see synced_books.h) when this one starts from where that one did.
   void syncFromTally() {
@@ -95,30 +71,8 @@ class SalesBooksCloud : public api_test::ApiFixture {
   std::optional<QString> syncAll() {
     const sb::Books& b = books();
     TallyService tallyService;
-    const auto detail = TallyXmlParser::parseCompanyDetail(run(tallyService.getCompanyDetail(qs(b.company.name))));
-    if (!detail) return QStringLiteral("no company detail from Tally");
-    run(service->syncCompanyModels({detail->company}, QStringLiteral("ws-1"), QStringLiteral("Workspace"),
-                                   QStringLiteral("owner@example.com")));
     SyncLogger logger{home.path() + QStringLiteral("/synctime.md")};
-    SyncServiceDeps d;
-    d.tally = &tallyService;
-    d.aws = service.get();
-    d.logger = &logger;
-    const sb::Company c = b.company;
-    d.selectedCompany = [c]() -> QCoro::Task<std::optional<Json>> {
-      co_return Json{{"company_guid", c.guid}, {"company_name", c.name}, {"starting_from", c.startingFrom},
-                     {"ending_at", c.endingAt}};
-    };
-    d.accessGate = []() -> QCoro::Task<void> { co_return; };
-    d.preflight = [](QString, QString) -> QCoro::Task<void> { co_return; };
-    d.owner = []() -> QCoro::Task<SyncLogOwner> {
-      co_return SyncLogOwner{QStringLiteral("ws-1"), QStringLiteral("owner@example.com")};
-    };
-    d.afterFullRun = [](QString) -> QCoro::Task<QString> { co_return QString(); };
-    SyncService sync(d);
-    const SyncCounts counts = run(sync.syncAllData([](double, QString) {}));
-    if (counts.outcome != SyncCounts::Outcome::Completed) return QStringLiteral("the sync did not complete");
-    return std::nullopt;
+    return standin_books::connectAndSync(tallyService, *service, logger, b.company, standin_books::ownersHooks());
   }
 
   ComposedAnswer runPlan(const ComposePlan& plan, const QString& screenFrom, const QString& screenTo) {
@@ -143,13 +97,6 @@ class SalesBooksCloud : public api_test::ApiFixture {
     return run(runComposePlan(plan, std::move(args)));
   }
 
-  cloud_standin::CloudRoutes routes;
-  cloud_standin::CloudStandin standin;
-  std::unique_ptr<cloud_standin::IngestStore> store;
-  std::unique_ptr<ApiClient> client;
-  std::unique_ptr<IngestApi> api;
-  std::unique_ptr<AwsSyncService> service;
-  QString company;
 };
 
 // The view drawn offscreen over one answer.
@@ -176,29 +123,8 @@ struct Drawn {
   bool ok = false;
 };
 
-// The month of the books with the most vouchers whose month before also has sales, as yyyyMMdd bounds.
-struct Month {
-  std::string from, to, earlierFrom, earlierTo;
-};
-Month busiestMonthWithOneBefore(const sb::Books& b) {
-  std::map<std::string, int> count;
-  for (const auto& v : b.vouchers) ++count[v.date.substr(0, 6)];
-  Month best;
-  int most = -1;
-  for (const auto& [m, n] : count) {
-    const QDate first(std::stoi(m.substr(0, 4)), std::stoi(m.substr(4, 2)), 1);
-    const QDate before = first.addMonths(-1);
-    Month c{m + "01", first.addMonths(1).addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString(),
-            before.toString(QStringLiteral("yyyyMMdd")).toStdString(),
-            first.addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString()};
-    if (n > most && sales_books_figures::salesBetween(b, c.earlierFrom, c.earlierTo).booked &&
-        sales_books_figures::salesBetween(b, c.from, c.to).booked) {
-      most = n;
-      best = c;
-    }
-  }
-  return best;
-}
+using sales_books_figures::Month;
+using sales_books_figures::busiestMonthWithOneBefore;
 
 // Item-line value of sales less credit notes by stock item name, in paise.
 std::map<std::string, std::int64_t> itemSalesBetween(const sb::Books& b, const std::string& from, const std::string& to) {

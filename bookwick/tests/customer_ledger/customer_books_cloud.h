@@ -12,6 +12,7 @@
 #include "standins/pg/pg_cluster.h"
 #include "standins/sample_books/sample_books.h"
 #include "standins/tally/tally_parse_render.h"
+#include "tests/support/standin_books.h"
 #include "tests/api/api_test_support.h"
 #include "tests/sales_bill/synced_books.h"
 
@@ -30,29 +31,18 @@ inline const sb::Books& mediumBooks() {
   return b;
 }
 
-class CustomerBooksCloud : public api_test::ApiFixture {
+class CustomerBooksCloud : public standin_books::StandinCloud {
  public:
   // `moreRoutes`: route files a test needs beyond the customer ledger's.
-  explicit CustomerBooksCloud(const std::vector<std::string>& moreRoutes = {}) {
-    PgCluster& pg = PgCluster::shared();
-    synced_books::clearTables(pg);
-    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
-    EXPECT_TRUE(standin.listen());
-    standin.addToken("tok-1", QStringLiteral("owner@example.com"));
-    routes.ingest->store = store.get();
+  explicit CustomerBooksCloud(const std::vector<std::string>& moreRoutes = {})
+      : StandinCloud(routeFiles(moreRoutes)) {}
+
+  static std::vector<std::string> routeFiles(const std::vector<std::string>& moreRoutes) {
     std::vector<std::string> files{"workspaces", "ingest", "sales_bill_snapshot", "drilldown", "customer_vouchers",
                                    "cash_bank", "question_answers"};
     files.insert(files.end(), moreRoutes.begin(), moreRoutes.end());
-    cloud_standin::wireRoutes(standin, routes, files);
-    ApiClient::Options options;
-    options.baseUrl = standin.baseUrl();
-    options.cache = cache.get();
-    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
-    ApiClient::setInstance(client.get());
-    api = std::make_unique<IngestApi>(client.get());
-    service = std::make_unique<AwsSyncService>(api.get());
+    return files;
   }
-  ~CustomerBooksCloud() override { ApiClient::setInstance(nullptr); }
 
   // The medium books themselves are put back from the process's first upload of them when the store is
   // untouched (see synced_books.h); books a test made or changed are uploaded every time.
@@ -68,12 +58,6 @@ class CustomerBooksCloud : public api_test::ApiFixture {
   // Where this fixture's uploads run, for synced_books.
   synced_books::Place place() { return {PgCluster::shared(), *routes.ingest, *service, session, company}; }
 
-  cloud_standin::CloudRoutes routes;
-  cloud_standin::CloudStandin standin;
-  std::unique_ptr<cloud_standin::IngestStore> store;
-  std::unique_ptr<ApiClient> client;
-  std::unique_ptr<IngestApi> api;
-  std::unique_ptr<AwsSyncService> service;
   QString company;
 };
 

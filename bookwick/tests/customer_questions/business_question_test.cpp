@@ -8,6 +8,8 @@
 #include "kits/base/font_scale_notifier.h"
 #include "kits/final_shared/final_date_control.h"
 #include "kits/qb/qb_widgets.h"
+#include "tests/support/page_checks.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
@@ -233,16 +235,7 @@ TEST_F(Business, WarningAdoptsTheEchoAndPagesLocally) {
 
 // ---- the pages drawn ---------------------------------------------------------------------------------------
 
-QQuickItem* findIn(QQuickItem* under, const QString& name) {
-  QList<QQuickItem*> todo{under};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
-}
+QQuickItem* findIn(QQuickItem* under, const QString& name) { return firstNamed(under, name); }
 
 TEST(BusinessQuestionPages, DrawnInEveryLook) {
   Scripted script;
@@ -291,13 +284,11 @@ TEST(BusinessQuestionPages, DrawnInEveryLook) {
             ASSERT_TRUE(s && l);
             s->showMoreConfirmed();
             h.settleLayout();
-            l->setProperty("contentY", l->property("originY").toDouble() + l->property("contentHeight").toDouble() - l->height());
+            scrollListToEnd(l);
             h.settleLayout();
             h.savePng(name + QStringLiteral("_end"));
           }
-          const text_contrast::Report report = text_contrast::measure(h.window());
-          EXPECT_TRUE(report.faults.empty()) << name.toStdString() << ": " << report.describe().join('\n').toStdString();
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+          expectReadableAndQuiet(h, name);
         }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   run(FontScaleNotifier::instance().setScale(1.0));

@@ -8,6 +8,9 @@
 #include "kits/base/font_scale_notifier.h"
 #include "kits/final_shared/final_date_control.h"
 #include "kits/qb/qb_widgets.h"
+#include "tests/support/page_checks.h"
+#include "tests/support/shown_item.h"
+#include "tests/customer_questions/pushed_pages.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
@@ -155,30 +158,6 @@ TEST(CustomerSalesDirectoryChecks, MetricTexts) {
   EXPECT_EQ(csd::metricText(Json{{"unit", "INR"}}), "—");
 }
 
-struct Pushed {
-  std::vector<std::pair<QString, QVariantMap>> pages;
-  // Records the pages pushed; the other outside calls do nothing.
-  class Services : public CustomerQuestionServices {
-   public:
-    explicit Services(Pushed* to) : to_(to) {}
-    QCoro::Task<std::optional<QString>> pickAsOn(DialogHost*, QString, QString, CallRoutePtr) override {
-      co_return std::nullopt;
-    }
-    QCoro::Task<void> information(DialogHost*, QString, Json, QString, QString) override { co_return; }
-    QCoro::Task<QVariant> push(QString id, QVariantMap p) override {
-      to_->pages.emplace_back(id, p);
-      co_return QVariant();
-    }
-    QCoro::Task<void> note(DialogHost*, QString, QString) override { co_return; }
-    QCoro::Task<void> voucher(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) override {
-      co_return;
-    }
-
-   private:
-    Pushed* to_;
-  };
-  CustomerQuestionServicesPtr services() { return std::make_shared<Services>(this); }
-};
 
 class Directory : public ::testing::Test {
  protected:
@@ -346,16 +325,7 @@ TEST_F(Directory, RowsOpenTheirCustomer) {
 
 // ---- the page drawn ---------------------------------------------------------------------------------------
 
-QQuickItem* findIn(QQuickItem* under, const QString& name) {
-  QList<QQuickItem*> todo{under};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
-}
+QQuickItem* findIn(QQuickItem* under, const QString& name) { return firstNamed(under, name); }
 
 TEST(CustomerSalesDirectoryPage, DrawnInEveryLook) {
   Scripted script;
@@ -383,13 +353,11 @@ TEST(CustomerSalesDirectoryPage, DrawnInEveryLook) {
         h.settleLayout();
         h.savePng(name);
         if (QQuickItem* l = findIn(h.window()->contentItem(), QStringLiteral("customerSalesList"))) {
-          l->setProperty("contentY", l->property("originY").toDouble() + l->property("contentHeight").toDouble() - l->height());
+          scrollListToEnd(l);
           h.settleLayout();
           h.savePng(name + QStringLiteral("_end"));
         }
-        const text_contrast::Report report = text_contrast::measure(h.window());
-        EXPECT_TRUE(report.faults.empty()) << name.toStdString() << ": " << report.describe().join('\n').toStdString();
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        expectReadableAndQuiet(h, name);
       }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   run(FontScaleNotifier::instance().setScale(1.0));

@@ -11,6 +11,9 @@
 #include "kits/base/font_scale_notifier.h"
 #include "kits/qb/qb_widgets.h"
 #include "services/api/cloud_route.h"
+#include "tests/support/page_checks.h"
+#include "tests/support/shown_item.h"
+#include "tests/customer_questions/pushed_pages.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"
@@ -64,30 +67,6 @@ TEST(SalesQuestionTabs, OnlyTheAskedTab) {
   EXPECT_EQ(sdq::yearEarlier(QStringLiteral("20240229")), "20230228");
 }
 
-struct Pushed {
-  std::vector<std::pair<QString, QVariantMap>> pages;
-  // Records the pages pushed; the other outside calls do nothing.
-  class Services : public CustomerQuestionServices {
-   public:
-    explicit Services(Pushed* to) : to_(to) {}
-    QCoro::Task<std::optional<QString>> pickAsOn(DialogHost*, QString, QString, CallRoutePtr) override {
-      co_return std::nullopt;
-    }
-    QCoro::Task<void> information(DialogHost*, QString, Json, QString, QString) override { co_return; }
-    QCoro::Task<QVariant> push(QString id, QVariantMap p) override {
-      to_->pages.emplace_back(id, p);
-      co_return QVariant();
-    }
-    QCoro::Task<void> note(DialogHost*, QString, QString) override { co_return; }
-    QCoro::Task<void> voucher(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) override {
-      co_return;
-    }
-
-   private:
-    Pushed* to_;
-  };
-  CustomerQuestionServicesPtr services() { return std::make_shared<Services>(this); }
-};
 
 class SalesQuestionBooks : public CustomerBooksCloud {
  public:
@@ -304,16 +283,7 @@ TEST_F(SalesQuestionBooks, ItemsAndLedgersTabs) {
   }
 }
 
-QQuickItem* findIn(QQuickItem* under, const QString& name) {
-  QList<QQuickItem*> todo{under};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
-}
+QQuickItem* findIn(QQuickItem* under, const QString& name) { return firstNamed(under, name); }
 
 TEST_F(SalesQuestionBooks, DashboardTabDrawnInEveryLook) {
   for (const bool dark : {false, true})
@@ -334,9 +304,7 @@ TEST_F(SalesQuestionBooks, DashboardTabDrawnInEveryLook) {
         }, 20000)) << name.toStdString();
         h.settleLayout();
         h.savePng(name);
-        const text_contrast::Report report = text_contrast::measure(h.window());
-        EXPECT_TRUE(report.faults.empty()) << name.toStdString() << ": " << report.describe().join('\n').toStdString();
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        expectReadableAndQuiet(h, name);
       }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   run(FontScaleNotifier::instance().setScale(1.0));

@@ -6,6 +6,8 @@
 #include "kits/base/font_scale_notifier.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
+#include "tests/support/page_checks.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
@@ -191,16 +193,7 @@ TEST_F(SimpleAnswer, PartialAndUnavailableSections) {
 
 // ---- the pages drawn ---------------------------------------------------------------------------------------
 
-QQuickItem* findIn(QQuickItem* under, const QString& name) {
-  QList<QQuickItem*> todo{under};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
-}
+QQuickItem* findIn(QQuickItem* under, const QString& name) { return firstNamed(under, name); }
 
 TEST(SimpleAnswerPages, DrawnInEveryLook) {
   struct Answer {
@@ -235,9 +228,7 @@ TEST(SimpleAnswerPages, DrawnInEveryLook) {
           })) << name.toStdString();
           h.settleLayout();
           h.savePng(name);
-          const text_contrast::Report report = text_contrast::measure(h.window());
-          EXPECT_TRUE(report.faults.empty()) << name.toStdString() << ": " << report.describe().join('\n').toStdString();
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+          expectReadableAndQuiet(h, name);
         }
   }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);

@@ -19,6 +19,8 @@
 #include "standins/cloud/ingest/home_money_routes.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
 #include "standins/tally/tally_standin.h"
+#include "tests/support/sample_books_groups.h"
+#include "tests/support/standin_books.h"
 #include "tests/question_bank/medium_books_groups.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/support/qt_print.h"
@@ -44,27 +46,7 @@ using namespace Qt::StringLiterals;
 using qb_books::mediumBooks;
 using qb_books::under;
 
-// Each ledger's root among the three cash and bank groups.
-std::map<std::string, std::string> moneyRoots(const sb::Books& books) {
-  std::map<std::string, const sb::Group*> groups;
-  for (const sb::Group& g : books.groups) groups[g.name] = &g;
-  std::map<std::string, std::string> out;
-  for (const sb::Ledger& l : books.ledgers) {
-    std::string g = l.parent;
-    for (int step = 0; step < 64 && !g.empty(); ++step) {
-      const auto it = groups.find(g);
-      const std::string reserved = it == groups.end() ? std::string() : it->second->reservedName;
-      if (g == "Cash-in-Hand" || g == "Bank Accounts" || g == "Bank OD A/c") break;
-      if (reserved == "Cash-in-Hand" || reserved == "Bank Accounts" || reserved == "Bank OD A/c") {
-        g = reserved;
-        break;
-      }
-      g = it == groups.end() ? std::string() : it->second->parent;
-    }
-    if (g == "Cash-in-Hand" || g == "Bank Accounts" || g == "Bank OD A/c") out[l.name] = g;
-  }
-  return out;
-}
+using sample_books_groups::moneyRoots;
 
 std::int64_t paise(double v) { return std::llround(v * 100); }
 
@@ -94,31 +76,8 @@ class HomeCardsMatchBooks : public SalesBillCloud {
   // vouchers, the ledger and stock closings of every month end.
   void syncFromTally(const sb::Books& books) {
     company = qs(books.company.guid);
-    tally_standin::TallyStandin tally(books);
-    ASSERT_TRUE(tally.start());
-    prefs.setValue(AppConfig::kTallyUrlKey, tally.url());
-    run(AppConfig::load());
-    TallyService tallyService;
-    const auto detail = TallyXmlParser::parseCompanyDetail(run(tallyService.getCompanyDetail(qs(books.company.name))));
-    ASSERT_TRUE(detail);
-    run(service->syncCompanyModels({detail->company}, u"ws-1"_s, u"Workspace"_s, u"owner@example.com"_s));
-    SyncLogger logger{home.path() + u"/synctime.md"_s};
-    SyncServiceDeps d;
-    d.tally = &tallyService;
-    d.aws = service.get();
-    d.logger = &logger;
-    const sb::Company c = books.company;
-    d.selectedCompany = [c]() -> QCoro::Task<std::optional<Json>> {
-      co_return Json{{"company_guid", c.guid}, {"company_name", c.name}, {"starting_from", c.startingFrom},
-                     {"ending_at", c.endingAt}};
-    };
-    d.accessGate = []() -> QCoro::Task<void> { co_return; };
-    d.preflight = [](QString, QString) -> QCoro::Task<void> { co_return; };
-    d.owner = []() -> QCoro::Task<SyncLogOwner> { co_return SyncLogOwner{u"ws-1"_s, u"owner@example.com"_s}; };
-    d.afterFullRun = [](QString) -> QCoro::Task<QString> { co_return QString(); };
-    SyncService sync(d);
-    const SyncCounts counts = run(sync.syncAllData([](double, QString) {}));
-    ASSERT_EQ(counts.outcome, SyncCounts::Outcome::Completed);
+    const auto failure = standin_books::syncFromStandin(books, *service, prefs, home.path() + u"/synctime.md"_s);
+    ASSERT_EQ(failure, std::nullopt) << failure->toStdString();
   }
 
   // What a card read and kept under its key.

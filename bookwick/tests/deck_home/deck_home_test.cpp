@@ -30,6 +30,7 @@
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/pg/pg_cluster.h"
+#include "tests/support/standin_books.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/standin_cloud_harness.h"
 #include "tests/support/test_support.h"
@@ -524,21 +525,7 @@ class DeckPrebuildSyncTest : public DeckReadOrderTest {
   QString guid() const { return QString::fromStdString(books.company.guid); }
   // The real end of a full run (no afterFullRun given): the prebuild through the mounted host.
   SyncServiceDeps deps() {
-    SyncServiceDeps d;
-    d.tally = &tallyService;
-    d.aws = &aws;
-    d.logger = &logger;
-    const sample_books::Company& c = books.company;
-    d.selectedCompany = [c]() -> QCoro::Task<std::optional<Json>> {
-      co_return Json{{"company_guid", c.guid}, {"company_name", c.name}, {"starting_from", c.startingFrom},
-                     {"ending_at", c.endingAt}};
-    };
-    d.accessGate = []() -> QCoro::Task<void> { co_return; };
-    d.preflight = [](QString, QString) -> QCoro::Task<void> { co_return; };
-    d.owner = []() -> QCoro::Task<SyncLogOwner> {
-      co_return SyncLogOwner{QStringLiteral("ws-1"), QStringLiteral("owner@example.com")};
-    };
-    return d;
+    return standin_books::syncDeps(&tallyService, &aws, &logger, books.company, standin_books::ownersHooks(true));
   }
   QString logText() const {
     QFile f(logger.path());

@@ -16,6 +16,7 @@
 #include "standins/pg/pg_cluster.h"
 #include "standins/tally/tally_standin.h"
 #include "app_state/demo_viewer.h"
+#include "tests/support/test_support.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/qml_harness.h"
@@ -43,13 +44,7 @@ using namespace Qt::StringLiterals;
 using testing_support::run;
 
 bool waitUntil(const std::function<bool()>& done, int ms = 15000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
+  return testing_support::pumpUntil(done, std::chrono::milliseconds(ms));
 }
 
 // The program's fetch over the stand-in cloud's workspace service, its notices noted and, unless

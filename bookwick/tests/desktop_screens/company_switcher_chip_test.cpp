@@ -252,13 +252,7 @@ class CompanySwitcherShellTest : public ::testing::Test {
   }
   QString chipText() const { return named(chip(), u"chipButtonLabel"_s).value(0)->property("text").toString(); }
   bool waitFor(const std::function<bool()>& done, int ms = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-      if (t.elapsed() > ms) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return testing_support::pumpUntil(done, std::chrono::milliseconds(ms));
   }
   // Taps the picker's row of `name`.
   bool tapPickerRow(const QString& name) {

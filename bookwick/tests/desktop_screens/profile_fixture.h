@@ -7,6 +7,7 @@
 #include "screens/desktop/desktop_profile_screen_state.h"
 #include "services/sync/company_type_resolver.h"
 #include "standins/cloud/company_routes.h"
+#include "tests/support/test_support.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/workspace_cloud.h"
 #include "utils/secure_storage.h"
@@ -82,13 +83,7 @@ class ProfileFixture : public ::testing::Test, public WorkspaceCloud {
   }
 
   bool waitFor(const std::function<bool()>& done, int ms = 8000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-      if (t.elapsed() > ms) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return testing_support::pumpUntil(done, std::chrono::milliseconds(ms));
   }
   // Lets queued work (notifier reloads) run to its end.
   void settle(int ms = 300) {

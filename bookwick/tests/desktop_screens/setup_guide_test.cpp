@@ -82,13 +82,7 @@ class SetupGuideFixture : public ::testing::Test, public SimulatedHost, public T
   }
 
   static bool waitFor(const std::function<bool()>& done, int ms = 8000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-      if (timer.elapsed() > ms) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return testing_support::pumpUntil(done, std::chrono::milliseconds(ms));
   }
   static void idle(int ms) {
     QElapsedTimer timer;

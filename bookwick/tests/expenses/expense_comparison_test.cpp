@@ -20,6 +20,7 @@
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
 #include "screens/mobile/mobile_screen_ids.h"
+#include "tests/support/shown_item.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
@@ -681,13 +682,7 @@ class ComparisonViews : public ExpenseMovementCases {
     return page ? qobject_cast<State*>(page->property("screenState").value<QObject*>()) : nullptr;
   }
   QQuickItem* item(const QString& name) {
-    QList<QQuickItem*> todo{h.window()->contentItem()};
-    while (!todo.isEmpty()) {
-      QQuickItem* i = todo.takeFirst();
-      if (i->objectName() == name && i->isVisible()) return i;
-      todo.append(i->childItems());
-    }
-    return nullptr;
+    return firstShownNamed(h.window()->contentItem(), name);
   }
   // Waits for the control to show and taps it; false when it never shows.
   bool press(const QString& name) {

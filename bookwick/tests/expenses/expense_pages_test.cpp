@@ -14,6 +14,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/report/views/onb_motion.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"
 #include "tests/support/qt_print.h"
@@ -373,13 +374,7 @@ class ExpensePageViews : public ExpensePageCases {
     return s;
   }
   QQuickItem* item(const QString& name) {
-    QList<QQuickItem*> todo{h.window()->contentItem()};
-    while (!todo.isEmpty()) {
-      QQuickItem* i = todo.takeFirst();
-      if (i->objectName() == name && i->isVisible()) return i;
-      todo.append(i->childItems());
-    }
-    return nullptr;
+    return firstShownNamed(h.window()->contentItem(), name);
   }
   QmlHarness h;
   QObject* root = nullptr;

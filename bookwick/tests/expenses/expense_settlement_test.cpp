@@ -11,6 +11,7 @@
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/navigator.h"
 #include "kits/report/views/onb_motion.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
@@ -481,13 +482,7 @@ class ExpenseSettlementViews : public ExpenseSettlementPages {
     return s;
   }
   QQuickItem* item(const QString& name) {
-    QList<QQuickItem*> todo{h.window()->contentItem()};
-    while (!todo.isEmpty()) {
-      QQuickItem* i = todo.takeFirst();
-      if (i->objectName() == name && i->isVisible()) return i;
-      todo.append(i->childItems());
-    }
-    return nullptr;
+    return firstShownNamed(h.window()->contentItem(), name);
   }
   QmlHarness h;
 };

@@ -157,8 +157,7 @@ TEST_F(AsOnFrame, ThePagesInEveryLook) {
   for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
     for (const bool dark : {false, true}) {
       for (const double scale : {1.0, 1.3}) {
-        const QString look = u"%1_%2%3"_s.arg(dark ? u"dark"_s : u"light"_s).arg(size.width())
-                                 .arg(scale > 1 ? u"_x1.3"_s : QString());
+        const QString look = lookName(dark, size, scale);
         SCOPED_TRACE(look.toStdString());
         LookScope scope(dark, scale);
         loadPage(size);

@@ -28,51 +28,23 @@ using namespace sales_bill_cloud;
 using namespace gst_books_fixture;
 
 QString money(double x) { return s("₹ ") + gstCompact(x); }
-// The engine client's reads, the company row the case gives.
-class BvpEngineCompany final : public GstBooksMatchServices {
- public:
-  BvpEngineCompany(gst_engine::GstScraperService& engine, Json company) : GstBooksMatchServices(engine), company_(std::move(company)) {}
-  QCoro::Task<std::optional<Json>> selectedCompany() override { co_return std::optional<Json>(company_); }
-
- private:
-  Json company_;
-};
-
 
 TEST_F(BooksVsPortal, BooksVsPortalScreenMatchesBooks) {
-  const sb::Books books = sb::generate(config.seed, sb::Size::Medium);
+  const sb::Books books = uploadedBooks();
   const QString companyGuid = qs(books.company.guid);
-  uploadMasters(books);
-  uploadVouchers(books);
-  tally_standin::TallyStandin tally(books);
-  ASSERT_TRUE(tally.start());
-  prefs.setValue(AppConfig::kTallyUrlKey, tally.url());
-  run(AppConfig::load());
   GstServerWorkingPapers papers;
-  auto send = [](QString request) -> QCoro::Task<QString> {
-    TallyService service;
-    co_return co_await service.getTallyData(std::move(request));
-  };
-  ASSERT_TRUE(run(gstRefreshLedgerMetadata(companyGuid, qs(books.company.name), papers, send)).refusal.isEmpty());
+  ASSERT_TRUE(ledgersFromTally(books, papers).refusal.isEmpty());
 
-  gst_engine_standin::GstEngineStandin engine(config);
-  ASSERT_TRUE(engine.listen());
-  Gate gate;
-  gate.url = QUrl(engine.baseUrl());
-  gate.key = config.secret;
-  gst_engine::GstScraperService client(std::make_shared<QtHttpTransport>(), gate);
-  const QString engineCompany = s("Sample Books");
-  run(client.saveCompany({.authMode = s("portal"), .companyId = engineCompany, .gstin = engine.portal().companyGstin,
-                          .password = s("pw"), .username = s("sample")}));
+  PortalEngine portal(config);
+  ASSERT_TRUE(portal.listening);
+  gst_engine_standin::GstEngineStandin& engine = portal.engine;
+  gst_engine::GstScraperService& client = portal.client;
+  const QString engineCompany = portal.company;
   // The year under review only: the portal's one unreadable file lies in an earlier year, and while it is held
   // the hub keeps Books vs Portal closed.
   const QString fy = s("2024-25");
   ASSERT_NE(gst_engine_standin::financialYearOf(engine.portal().unreadablePeriod), fy);
-  ASSERT_TRUE(run(client.startDownload({.apiKey = s("solver"), .companyId = engineCompany, .financialYears = {fy},
-                                        .forms = {}, .periods = {}})).started);
-  QDeadlineTimer deadline(120000);
-  while (run(client.progress(engineCompany)).running && !deadline.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(portal.download({fy}));
 
   // The hub over the engine's company: its books-match door names the page and the company it opens.
   GstHubServices hubServices;
@@ -93,7 +65,7 @@ TEST_F(BooksVsPortal, BooksVsPortalScreenMatchesBooks) {
   const QString openedFor = pages[0].second.value(s("companyId")).toString();
   ASSERT_EQ(openedFor, engineCompany);
 
-  const auto sv = std::make_shared<BvpEngineCompany>(client, Json{{"company_guid", books.company.guid}, {"company_name", books.company.name},
+  const auto sv = std::make_shared<EngineCompany>(client, Json{{"company_guid", books.company.guid}, {"company_name", books.company.name},
                                                      {"gsttin", json::toStd(engine.portal().companyGstin)}});
   sv->cloud = makeCallRoute([](QString name, Json params) -> QCoro::Task<Json> {
     co_return co_await ApiClient::instance().rpc(name, params);

@@ -3,6 +3,7 @@
 #include "gst_protocol_table.h"
 #include "gst_recon/gst_portal_collapse.h"
 #include "gst_recon/gst_register_summary.h"
+#include "tests/support/gst_standin_gate.h"
 #include "services/api/http_transport.h"
 #include "services/gst_engine/gst_engine_sentences.h"
 #include "services/gst_engine/gst_scraper_service.h"
@@ -25,26 +26,12 @@ using testing_support::run;
 
 QString s(const char* t) { return QString::fromUtf8(t); }
 
-class StandinGate : public GstEngineGate {
- public:
-  QCoro::Task<void> ensureRunning() override { co_return; }
-  QUrl baseUrl() const override { return url; }
-  QByteArray secret() const override { return key; }
-  QString lastError() const override { return {}; }
-  QString logTail() const override { return {}; }
-  QUrl url;
-  QByteArray key;
-};
+using StandinGate = gst_standin_gate::StandinGate;
 
 class ClientOnStandin : public ::testing::Test {
  protected:
   ClientOnStandin() {
-    gst_engine_standin::Config c;
-    c.companiesPath = dir.filePath(QStringLiteral("gst/companies.json"));
-    c.downloadDir = dir.filePath(QStringLiteral("gst/downloads"));
-    c.credPath = dir.filePath(QStringLiteral("gst/sandbox.cred"));
-    c.secret = "launch-secret-61c";
-    c.stepMs = 0;
+    const gst_engine_standin::Config c = gst_standin_gate::standinConfig(dir, "launch-secret-61c");
     standin = std::make_unique<GstEngineStandin>(c);
     EXPECT_TRUE(standin->listen());
     gate.url = QUrl(standin->baseUrl());

@@ -19,6 +19,7 @@
 #include "services/gst/gst_row_decision.h"
 #include "services/gst/gst_working_papers.h"
 #include "standins/gst_engine/gst_portal_books.h"
+#include "tests/gst_screens/gst_books_match_books_fixture.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 
 #include <QCoreApplication>
@@ -42,26 +43,8 @@ const sb::Books& mediumBooks() {
   return b;
 }
 
-class EngineGate : public gst_engine::GstEngineGate {
- public:
-  QCoro::Task<void> ensureRunning() override { co_return; }
-  QUrl baseUrl() const override { return url; }
-  QByteArray secret() const override { return key; }
-  QString lastError() const override { return {}; }
-  QString logTail() const override { return {}; }
-  QUrl url;
-  QByteArray key;
-};
-
-// The engine client's reads, the company row the case gives.
-class PhoneReviewEngineCompany final : public GstBooksMatchServices {
- public:
-  PhoneReviewEngineCompany(gst_engine::GstScraperService& engine, Json company) : GstBooksMatchServices(engine), company_(std::move(company)) {}
-  QCoro::Task<std::optional<Json>> selectedCompany() override { co_return std::optional<Json>(company_); }
-
- private:
-  Json company_;
-};
+using EngineGate = gst_books_fixture::Gate;
+using PhoneReviewEngineCompany = gst_books_fixture::EngineCompany;
 
 class PhoneReviewCloud : public SalesBillCloud {
  protected:
@@ -82,15 +65,9 @@ class PhoneReviewCloud : public SalesBillCloud {
   // The desktop review's own run of the year: the books read from Tally and the cloud, the portal from the
   // local engine's download of the same portal returns, reconciled on the desktop.
   std::vector<gst_recon::GstBvpRow> desktopRun(const sb::Books& books, const QString& fy) {
-    tally_standin::TallyStandin tally(books);
-    EXPECT_TRUE(tally.start());
-    prefs.setValue(AppConfig::kTallyUrlKey, tally.url());
-    run(AppConfig::load());
+    const auto tally = gst_books_fixture::tallyOf(books, prefs);
     GstServerWorkingPapers papers;
-    auto send = [](QString request) -> QCoro::Task<QString> {
-      TallyService service;
-      co_return co_await service.getTallyData(std::move(request));
-    };
+    const GstTallySend send = gst_books_fixture::sendToTally;
     EXPECT_TRUE(run(gstRefreshLedgerMetadata(qs(books.company.guid), qs(books.company.name), papers, send)).refusal.isEmpty());
     gst_engine_standin::Config config;
     config.companiesPath = dir.filePath(QStringLiteral("gst/companies.json"));

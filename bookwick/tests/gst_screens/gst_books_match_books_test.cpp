@@ -35,57 +35,28 @@ class BooksVsPortalOfSeed : public BooksVsPortal, public ::testing::WithParamInt
  protected:
   BooksVsPortalOfSeed() { config.seed = GetParam(); }
 };
-// The engine client's reads, the company row the case gives.
-class BooksEngineCompany final : public GstBooksMatchServices {
- public:
-  BooksEngineCompany(gst_engine::GstScraperService& engine, Json company) : GstBooksMatchServices(engine), company_(std::move(company)) {}
-  QCoro::Task<std::optional<Json>> selectedCompany() override { co_return std::optional<Json>(company_); }
-
- private:
-  Json company_;
-};
-
 
 TEST_P(BooksVsPortalOfSeed, BooksVsPortalRunMatchesBooks) {
-  const sb::Books books = sb::generate(config.seed, sb::Size::Medium);
+  const sb::Books books = uploadedBooks();
   const QString companyGuid = qs(books.company.guid);
-  uploadMasters(books);
-  uploadVouchers(books);
 
   // The ledgers come from Tally into the working papers.
-  tally_standin::TallyStandin tally(books);
-  ASSERT_TRUE(tally.start());
-  prefs.setValue(AppConfig::kTallyUrlKey, tally.url());
-  run(AppConfig::load());
   GstServerWorkingPapers papers;
-  auto send = [](QString request) -> QCoro::Task<QString> {
-    TallyService service;
-    co_return co_await service.getTallyData(std::move(request));
-  };
-  const auto refreshed = run(gstRefreshLedgerMetadata(companyGuid, qs(books.company.name), papers, send));
+  const auto refreshed = ledgersFromTally(books, papers);
   ASSERT_TRUE(refreshed.refusal.isEmpty()) << refreshed.refusal.toStdString();
   ASSERT_TRUE(refreshed.setup);
   ASSERT_EQ(refreshed.setup->gate, GstSetupGate::ready);
 
   // The portal side: the engine stand-in's returns of the same books.
-  gst_engine_standin::GstEngineStandin engine(config);
-  ASSERT_TRUE(engine.listen());
-  Gate gate;
-  gate.url = QUrl(engine.baseUrl());
-  gate.key = config.secret;
-  gst_engine::GstScraperService client(std::make_shared<QtHttpTransport>(), gate);
-  const QString engineCompany = s("Sample Books");
-  run(client.saveCompany({.authMode = s("portal"), .companyId = engineCompany, .gstin = engine.portal().companyGstin,
-                          .password = s("pw"), .username = s("sample")}));
-  ASSERT_TRUE(run(client.startDownload({.apiKey = s("solver"), .companyId = engineCompany, .financialYears = {},
-                                        .forms = {}, .periods = {}}))
-                  .started);
-  QDeadlineTimer deadline(120000);
-  while (run(client.progress(engineCompany)).running && !deadline.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  PortalEngine portal(config);
+  ASSERT_TRUE(portal.listening);
+  gst_engine_standin::GstEngineStandin& engine = portal.engine;
+  gst_engine::GstScraperService& client = portal.client;
+  const QString engineCompany = portal.company;
+  ASSERT_TRUE(portal.download());
 
   std::vector<std::pair<QString, Json>> calls;
-  const auto sv = std::make_shared<BooksEngineCompany>(client, Json{{"company_guid", books.company.guid}, {"company_name", books.company.name},
+  const auto sv = std::make_shared<EngineCompany>(client, Json{{"company_guid", books.company.guid}, {"company_name", books.company.name},
                                                                    {"gsttin", json::toStd(engine.portal().companyGstin)}});
   sv->cloud = makeCallRoute([&](QString name, Json params) -> QCoro::Task<Json> {
     calls.emplace_back(name, params);

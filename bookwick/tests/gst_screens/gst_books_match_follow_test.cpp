@@ -29,51 +29,22 @@ int rowOf(const GstBooksMatchScreenState& st, const QString& voucherGuid) {
     if (rows[i].voucherGuid == voucherGuid) return int(i);
   return -1;
 }
-// The engine client's reads, the company row the case gives.
-class FollowEngineCompany final : public GstBooksMatchServices {
- public:
-  FollowEngineCompany(gst_engine::GstScraperService& engine, Json company) : GstBooksMatchServices(engine), company_(std::move(company)) {}
-  QCoro::Task<std::optional<Json>> selectedCompany() override { co_return std::optional<Json>(company_); }
-
- private:
-  Json company_;
-};
-
 
 TEST_F(BooksVsPortal, DecisionsFollowRowsAcrossRuns) {
-  const sb::Books books = sb::generate(config.seed, sb::Size::Medium);
+  const sb::Books books = uploadedBooks();
   const QString companyGuid = qs(books.company.guid);
-  uploadMasters(books);
-  uploadVouchers(books);
-  tally_standin::TallyStandin tally(books);
-  ASSERT_TRUE(tally.start());
-  prefs.setValue(AppConfig::kTallyUrlKey, tally.url());
-  run(AppConfig::load());
   GstServerWorkingPapers papers;
-  auto send = [](QString request) -> QCoro::Task<QString> {
-    TallyService service;
-    co_return co_await service.getTallyData(std::move(request));
-  };
-  ASSERT_TRUE(run(gstRefreshLedgerMetadata(companyGuid, qs(books.company.name), papers, send)).refusal.isEmpty());
+  ASSERT_TRUE(ledgersFromTally(books, papers).refusal.isEmpty());
 
-  gst_engine_standin::GstEngineStandin engine(config);
-  ASSERT_TRUE(engine.listen());
-  Gate gate;
-  gate.url = QUrl(engine.baseUrl());
-  gate.key = config.secret;
-  gst_engine::GstScraperService client(std::make_shared<QtHttpTransport>(), gate);
-  const QString engineCompany = s("Sample Books");
-  run(client.saveCompany({.authMode = s("portal"), .companyId = engineCompany, .gstin = engine.portal().companyGstin,
-                          .password = s("pw"), .username = s("sample")}));
-  ASSERT_TRUE(run(client.startDownload({.apiKey = s("solver"), .companyId = engineCompany, .financialYears = {},
-                                        .forms = {}, .periods = {}}))
-                  .started);
-  QDeadlineTimer deadline(120000);
-  while (run(client.progress(engineCompany)).running && !deadline.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  PortalEngine portal(config);
+  ASSERT_TRUE(portal.listening);
+  gst_engine_standin::GstEngineStandin& engine = portal.engine;
+  gst_engine::GstScraperService& client = portal.client;
+  const QString engineCompany = portal.company;
+  ASSERT_TRUE(portal.download());
 
   auto services = [&] {
-    auto sv = std::make_shared<FollowEngineCompany>(client, Json{{"company_guid", books.company.guid}, {"company_name", books.company.name},
+    auto sv = std::make_shared<EngineCompany>(client, Json{{"company_guid", books.company.guid}, {"company_name", books.company.name},
                                                                  {"gsttin", json::toStd(engine.portal().companyGstin)}});
     sv->papers = &papers;
     return sv;

@@ -4,6 +4,7 @@
 #include "gst_recon/gst_books_match_view.h"
 #include "gst_recon/gst_portal_side.h"
 #include "screens/gst/gst_books_match_screen.h"
+#include "tests/support/gst_standin_gate.h"
 #include "services/api/api_client.h"
 #include "services/api/http_transport.h"
 #include "standins/gst_engine/gst_engine_standin.h"
@@ -677,16 +678,7 @@ TEST(GstBooksMatchRun, FollowingYearJoinsWhenListed) {
 
 namespace gst_books_match_run_test {
 
-class StandinGate : public gst_engine::GstEngineGate {
- public:
-  QCoro::Task<void> ensureRunning() override { co_return; }
-  QUrl baseUrl() const override { return url; }
-  QByteArray secret() const override { return key; }
-  QString lastError() const override { return {}; }
-  QString logTail() const override { return {}; }
-  QUrl url;
-  QByteArray key;
-};
+using StandinGate = gst_standin_gate::StandinGate;
 
 // The engine stand-in with one company's returns downloaded.
 struct Engine {

@@ -3,6 +3,7 @@
 // engine client.
 #include "core/clock.h"
 #include "gst_dialog_calls.h"
+#include "tests/support/gst_standin_gate.h"
 #include "services/api/http_transport.h"
 #include "services/gst_engine/gst_scraper_service.h"
 #include "standins/gst_engine/gst_engine_standin.h"
@@ -18,16 +19,7 @@ namespace gst_dialogs_test {
 
 using namespace std::chrono_literals;
 
-class StandinGate : public gst_engine::GstEngineGate {
- public:
-  QCoro::Task<void> ensureRunning() override { co_return; }
-  QUrl baseUrl() const override { return url; }
-  QByteArray secret() const override { return key; }
-  QString lastError() const override { return {}; }
-  QString logTail() const override { return {}; }
-  QUrl url;
-  QByteArray key;
-};
+using StandinGate = gst_standin_gate::StandinGate;
 
 // Turns the event loop until `done` holds or `limit` passes; gives whether it held.
 inline bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms) {
@@ -49,12 +41,7 @@ inline void tick(FakeClock& clock, std::chrono::milliseconds d) {
 class DialogsOnStandin : public ::testing::Test {
  protected:
   DialogsOnStandin() {
-    gst_engine_standin::Config c;
-    c.companiesPath = dir.filePath(QStringLiteral("gst/companies.json"));
-    c.downloadDir = dir.filePath(QStringLiteral("gst/downloads"));
-    c.credPath = dir.filePath(QStringLiteral("gst/sandbox.cred"));
-    c.secret = "dialogs-secret";
-    c.stepMs = 0;
+    const gst_engine_standin::Config c = gst_standin_gate::standinConfig(dir, "dialogs-secret");
     standin = std::make_unique<gst_engine_standin::GstEngineStandin>(c);
     EXPECT_TRUE(standin->listen());
     gate.url = QUrl(standin->baseUrl());

@@ -6,6 +6,7 @@
 #include "gst_download_screen.h"
 #include "platform/secure_store.h"
 #include "kits/base/dialog_host.h"
+#include "tests/support/gst_standin_gate.h"
 #include "services/api/http_transport.h"
 #include "services/gst_engine/gst_engine_errors.h"
 #include "services/gst_engine/gst_scraper_service.h"
@@ -70,12 +71,7 @@ class HubOnStandin : public ::testing::Test {
  protected:
   HubOnStandin() {
     Clock::setInstance(&clock);
-    gst_engine_standin::Config c;
-    c.companiesPath = dir.filePath(QStringLiteral("gst/companies.json"));
-    c.downloadDir = dir.filePath(QStringLiteral("gst/downloads"));
-    c.credPath = dir.filePath(QStringLiteral("gst/sandbox.cred"));
-    c.secret = "hub-secret-63";
-    c.stepMs = 0;
+    const gst_engine_standin::Config c = gst_standin_gate::standinConfig(dir, "hub-secret-63");
     standin = std::make_unique<gst_engine_standin::GstEngineStandin>(c);
     EXPECT_TRUE(standin->listen());
     standin->setClock([this] { return clock.nowUtc().toMSecsSinceEpoch(); });

@@ -2,6 +2,7 @@
 // The engine stand-in with one company, "acme", whose download folder a test fills with return files, and
 // the 2A-versus-2B page's services over the real engine client pointed at it.
 #include "gst_reconciliation_screen.h"
+#include "tests/support/gst_standin_gate.h"
 #include "services/api/http_transport.h"
 #include "services/gst_engine/gst_scraper_service.h"
 #include "standins/gst_engine/gst_engine_standin.h"
@@ -19,16 +20,7 @@ using gst_engine_standin::GstEngineStandin;
 
 inline QString s(const char* t) { return QString::fromUtf8(t); }
 
-class StandinGate : public GstEngineGate {
- public:
-  QCoro::Task<void> ensureRunning() override { co_return; }
-  QUrl baseUrl() const override { return url; }
-  QByteArray secret() const override { return key; }
-  QString lastError() const override { return {}; }
-  QString logTail() const override { return {}; }
-  QUrl url;
-  QByteArray key;
-};
+using StandinGate = gst_standin_gate::StandinGate;
 
 // One portal document as the engine keeps it in a downloaded return file.
 inline Json doc(const char* source, const char* gstin, const char* name, const char* docNo, double taxable, double igst,
@@ -43,12 +35,7 @@ inline Json doc(const char* source, const char* gstin, const char* name, const c
 class ReconStandin {
  public:
   ReconStandin() {
-    gst_engine_standin::Config c;
-    c.companiesPath = dir.filePath(s("gst/companies.json"));
-    c.downloadDir = dir.filePath(s("gst/downloads"));
-    c.credPath = dir.filePath(s("gst/sandbox.cred"));
-    c.secret = "recon-secret";
-    c.stepMs = 0;
+    const gst_engine_standin::Config c = gst_standin_gate::standinConfig(dir, "recon-secret");
     standin = std::make_unique<GstEngineStandin>(c);
     EXPECT_TRUE(standin->listen());
     gate.url = QUrl(standin->baseUrl());

@@ -2,6 +2,7 @@
 // The real engine client against the engine stand-in on a free port, for the GST sheets' tests; and a bare
 // page to open a sheet over through a real dialog host.
 #include "kits/base/dialog_host.h"
+#include "tests/support/gst_standin_gate.h"
 #include "services/api/http_transport.h"
 #include "services/gst_engine/gst_engine_gate.h"
 #include "services/gst_engine/gst_scraper_service.h"
@@ -15,26 +16,12 @@
 
 namespace gst_sheet_fixture {
 
-class StandinGate : public gst_engine::GstEngineGate {
- public:
-  QCoro::Task<void> ensureRunning() override { co_return; }
-  QUrl baseUrl() const override { return url; }
-  QByteArray secret() const override { return key; }
-  QString lastError() const override { return {}; }
-  QString logTail() const override { return {}; }
-  QUrl url;
-  QByteArray key;
-};
+using StandinGate = gst_standin_gate::StandinGate;
 
 class EngineOnStandin {
  public:
   EngineOnStandin() {
-    gst_engine_standin::Config c;
-    c.companiesPath = dir.filePath(QStringLiteral("gst/companies.json"));
-    c.downloadDir = dir.filePath(QStringLiteral("gst/downloads"));
-    c.credPath = dir.filePath(QStringLiteral("gst/sandbox.cred"));
-    c.secret = "sheets-secret-62";
-    c.stepMs = 0;
+    const gst_engine_standin::Config c = gst_standin_gate::standinConfig(dir, "sheets-secret-62");
     standin = std::make_unique<gst_engine_standin::GstEngineStandin>(c);
     listening = standin->listen();
     gate.url = QUrl(standin->baseUrl());

@@ -18,18 +18,6 @@ using qb_books::mediumBooks;
 using qb_books::under;
 using testing_support::run;
 
-class ClientRoute : public CallRoute {
- public:
-  explicit ClientRoute(ApiClient* client) : client_(client) {}
-  QCoro::Task<Json> call(QString name, Json params) const override {
-    auto job = client_->rpc(name, params);
-    co_return co_await std::move(job);
-  }
-
- private:
-  ApiClient* client_;
-};
-
 // The medium books synced once per fixture.
 class HomeActivityMatchesBooks : public SalesBillCloud {
  public:

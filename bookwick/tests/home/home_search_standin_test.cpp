@@ -22,18 +22,6 @@ using qb_books::mediumBooks;
 using qb_books::under;
 using testing_support::run;
 
-class ClientRoute : public CallRoute {
- public:
-  explicit ClientRoute(ApiClient* client) : client_(client) {}
-  QCoro::Task<Json> call(QString name, Json params) const override {
-    auto job = client_->rpc(name, params);
-    co_return co_await std::move(job);
-  }
-
- private:
-  ApiClient* client_;
-};
-
 bool holds(const std::string& text, const QString& word) { return qs(text).contains(word, Qt::CaseInsensitive); }
 
 bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isOptional && !v.isDeleted; }

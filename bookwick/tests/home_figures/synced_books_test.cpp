@@ -189,7 +189,7 @@ class SyncCase : public synced_books::SyncedMediumBooks {
   // sync log, the preferences moved on), an hour later.
   void writeEverywhere() {
     clock.advance(std::chrono::hours(1));
-    run(aws->deleteVouchersByGuids({synced_books::text(books().vouchers.front().guid)}, company()));
+    run(service->deleteVouchersByGuids({synced_books::text(books().vouchers.front().guid)}, company()));
     ASSERT_EQ(sync(false), std::nullopt);
   }
   void setPreference() { prefs.setValue(QStringLiteral("set before the sync"), 1); }

@@ -5,6 +5,7 @@
 #include "widgets/home/home_search_screen_ids.h"
 #include "screens/shell/shell_screen_ids.h"
 #include "kits/base/screen_registry.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "widgets/home/home_search_bar_state.h"
@@ -32,13 +33,7 @@ bool waitFor(const std::function<bool()>& done, int ms = 5000) {
 const QUrl kHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_HOME_VIEWS_TEST_DIR "/LayerHost.qml"));
 
 QQuickItem* named(QQuickItem* root, const QString& name) {
-  QList<QQuickItem*> todo{root};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (i->objectName() == name && i->isVisible()) return i;
-    todo << i->childItems();
-  }
-  return nullptr;
+  return firstShownNamed(root, name);
 }
 
 TEST(HomeSearchLayer, TheBarPushesItOnceAndItIsLeftFromEitherStage) {

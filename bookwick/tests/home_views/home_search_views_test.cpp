@@ -5,6 +5,7 @@
 #include "kits/report/views/onb_motion.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
@@ -132,13 +133,7 @@ class ViewsTest : public ::testing::Test {
     return state;
   }
   QQuickItem* item(const QString& name) const {
-    QList<QQuickItem*> todo{h->window()->contentItem()};
-    while (!todo.isEmpty()) {
-      QQuickItem* i = todo.takeFirst();
-      if (i->objectName() == name && i->isVisible()) return i;
-      todo << i->childItems();
-    }
-    return nullptr;
+    return firstShownNamed(h->window()->contentItem(), name);
   }
   QString textOf(const QString& name) const {
     QQuickItem* i = item(name);

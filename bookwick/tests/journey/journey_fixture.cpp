@@ -5,10 +5,12 @@
 #include "kits/base/navigator.h"
 #include "kits/base/screen_areas.h"
 #include "screens/shell/app_startup.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "screens/shell/shell_screens.h"
 #include "services/api/api_client.h"
 #include "services/auth/cognito_config.h"
 #include "services/sync/sync_service.h"
+#include "tests/support/main_window.h"
 #include "tests/account_screens/kit_taps.h"
 #include "utils/app_config.h"
 #include "services/sync/sync_logger.h"
@@ -172,14 +174,9 @@ QString JourneyFixture::startProgram(bool phone, QSize size) {
   ShellServices services = ShellServices::defaults();
   services.splashDelay = std::chrono::milliseconds(50);
   registerShellScreens(std::make_shared<const ShellServices>(std::move(services)));
-  harness = std::make_unique<QmlHarness>();
   // The pages' pushes, pops and fades on stepped animation time: the walk waits for each to end, not the wall clock.
-  harness->stepAnimations();
-  QObject* root = harness->load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml")));
+  QObject* root = main_window::load(harness, size);
   if (!root) return {};
-  harness->window()->resize(size);
-  harness->window()->show();
-  harness->settle();
   // Not this machine's tray, autostart, updates or timed syncs: the journey decides when Velmora syncs.
   class JourneyStartupSteps final : public AppStartup::Steps {
    public:
@@ -292,4 +289,60 @@ std::string JourneyFixture::shown(const QString& picture) {
       .arg(Navigator::instance().depth())
       .arg(harness ? harness->savePng(picture) : QString())
       .toStdString();
+}
+
+QQuickItem* JourneyFixture::windowItem(const std::function<bool(QQuickItem*)>& pick) const {
+  std::vector<QQuickItem*> pending{harness->window()->contentItem()};
+  while (!pending.empty()) {
+    QQuickItem* i = pending.back();
+    pending.pop_back();
+    if (!i->isVisible()) continue;
+    if (pick(i)) return i;
+    for (QQuickItem* child : i->childItems()) pending.push_back(child);
+  }
+  return nullptr;
+}
+
+QQuickItem* JourneyFixture::windowItem(const QString& name) const {
+  return windowItem([&](QQuickItem* i) { return i->objectName() == name; });
+}
+
+bool JourneyFixture::typeInPhoneField(const QString& field, const QString& text) {
+  harness->settleLayout();
+  QQuickItem* box = nullptr;
+  waitFor([&] {
+    return (box = windowItem([&](QQuickItem* i) {
+              return i->objectName() == u"mobField" && i->property("fieldName").toString() == field;
+            })) != nullptr;
+  }, 5000);
+  if (!box) return false;
+  std::vector<QQuickItem*> pending{box};
+  while (!pending.empty()) {
+    QQuickItem* i = pending.back();
+    pending.pop_back();
+    if (i->inherits("QQuickTextInput")) {
+      i->forceActiveFocus();
+      typeText(harness->window(), text);
+      return true;
+    }
+    for (QQuickItem* child : i->childItems()) pending.push_back(child);
+  }
+  return false;
+}
+
+bool JourneyFixture::onPhoneStep(MobStep::Value step, int ms) {
+  const bool ok = waitFor([&] { return phoneFlow() && phoneFlow()->currentStep() == step; }, ms);
+  harness->settleLayout();
+  return ok;
+}
+
+bool JourneyFixture::shellOpensAfter(const std::function<void()>& act, int ms) {
+  bool shellOpened = false;
+  const auto watch = QObject::connect(&Navigator::instance(), &Navigator::currentChanged, [&] {
+    if (currentId() == ScreenIds::appShell) shellOpened = true;
+  });
+  act();
+  const bool opened = waitFor([&] { return shellOpened || currentId() == ScreenIds::appShell; }, ms);
+  QObject::disconnect(watch);
+  return opened;
 }

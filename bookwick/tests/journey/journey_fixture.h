@@ -13,6 +13,7 @@
 #include "platform/port_probe.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
+#include "screens/onboarding/mobile/mobile_onboarding_flow.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/simulated_windows.h"
 #include "tests/support/test_support.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
+#include <vector>
 
 // Wall time moved to a fixed start, running on from there; sleeps and the stopwatch are the system's.
 class ShiftedClock final : public Clock {
@@ -101,6 +103,31 @@ class JourneyFixture : public ::testing::Test {
   bool click(const QString& name);
   bool clickInWindow(const QString& name);
   bool type(const QString& name, const QString& text);
+  // The first visible item in the window that `pick` takes, or named `name`; what is hidden is passed over
+  // with all under it.
+  QQuickItem* windowItem(const std::function<bool(QQuickItem*)>& pick) const;
+  QQuickItem* windowItem(const QString& name) const;
+
+  // Types into the phone onboarding's field named `field` (its text input), as the user does.
+  bool typeInPhoneField(const QString& field, const QString& text);
+  MobileOnboardingFlowState* phoneFlow() const { return stateOf<MobileOnboardingFlowState>(); }
+  bool onPhoneStep(MobStep::Value step, int ms = 20000);
+  // Whether the shell comes on top within `ms` after `act`: it may be there only for a moment before the
+  // first-start decks open over it, so each change of the top page is watched.
+  bool shellOpensAfter(const std::function<void()>& act, int ms = 20000);
+  // The state of the phone step shown, found through its view.
+  template <typename State>
+  State* phoneStep() const {
+    auto* page = qobject_cast<QQuickItem*>(currentPage());
+    std::vector<QQuickItem*> pending{page};
+    while (page && !pending.empty()) {
+      QQuickItem* item = pending.back();
+      pending.pop_back();
+      if (auto* s = qobject_cast<State*>(item->property("screenState").value<QObject*>())) return s;
+      for (QQuickItem* child : item->childItems()) pending.push_back(child);
+    }
+    return nullptr;
+  }
   // The last e-mailed code the cloud printed for `email`.
   QString codeFor(const QString& email);
   // The window saved as a picture, and the screen it showed, for a failure.

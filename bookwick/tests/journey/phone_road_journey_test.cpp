@@ -101,61 +101,6 @@ const QString kRoadPassword = u"Tally@2025x"_s;
 
 class PhoneRoad : public JourneyFixture {
  protected:
-  // The first visible item in the window that `pick` takes.
-  QQuickItem* roadItem(const std::function<bool(QQuickItem*)>& pick) const {
-    std::vector<QQuickItem*> pending{harness->window()->contentItem()};
-    while (!pending.empty()) {
-      QQuickItem* i = pending.back();
-      pending.pop_back();
-      if (!i->isVisible()) continue;
-      if (pick(i)) return i;
-      for (QQuickItem* child : i->childItems()) pending.push_back(child);
-    }
-    return nullptr;
-  }
-
-  bool typeInPhoneField(const QString& field, const QString& text) {
-    harness->settleLayout();
-    QQuickItem* box = nullptr;
-    waitFor([&] {
-      return (box = roadItem([&](QQuickItem* i) {
-                return i->objectName() == u"mobField" && i->property("fieldName").toString() == field;
-              })) != nullptr;
-    }, 5000);
-    if (!box) return false;
-    std::vector<QQuickItem*> pending{box};
-    while (!pending.empty()) {
-      QQuickItem* i = pending.back();
-      pending.pop_back();
-      if (i->inherits("QQuickTextInput")) {
-        i->forceActiveFocus();
-        typeText(harness->window(), text);
-        return true;
-      }
-      for (QQuickItem* child : i->childItems()) pending.push_back(child);
-    }
-    return false;
-  }
-
-  MobileOnboardingFlowState* phoneFlow() const { return stateOf<MobileOnboardingFlowState>(); }
-  bool onPhoneStep(MobStep::Value step, int ms = 20000) {
-    const bool ok = waitFor([&] { return phoneFlow() && phoneFlow()->currentStep() == step; }, ms);
-    harness->settleLayout();
-    return ok;
-  }
-  template <typename State>
-  State* phoneStep() const {
-    auto* page = qobject_cast<QQuickItem*>(currentPage());
-    std::vector<QQuickItem*> pending{page};
-    while (page && !pending.empty()) {
-      QQuickItem* item = pending.back();
-      pending.pop_back();
-      if (auto* s = qobject_cast<State*>(item->property("screenState").value<QObject*>())) return s;
-      for (QQuickItem* child : item->childItems()) pending.push_back(child);
-    }
-    return nullptr;
-  }
-
   // Taps the item named `name` on the page (or in the window), brought into sight first.
   bool tapNamed(const QString& name) {
     harness->settleLayout();
@@ -249,7 +194,7 @@ class PhoneRoad : public JourneyFixture {
   }
   // Types into the text input of the field labelled `label` on the page.
   bool typeInField(const QString& label, const QString& text) {
-    QQuickItem* caption = roadItem([&](QQuickItem* i) { return i->property("text").toString() == label && i->inherits("QQuickText"); });
+    QQuickItem* caption = windowItem([&](QQuickItem* i) { return i->property("text").toString() == label && i->inherits("QQuickText"); });
     for (QQuickItem* up = caption ? caption->parentItem() : nullptr; up; up = up->parentItem()) {
       QQuickItem* input = nullptr;
       std::vector<QQuickItem*> pending{up};
@@ -271,7 +216,7 @@ class PhoneRoad : public JourneyFixture {
   // The text of the topmost visible item named `name` on the page (a list's first row).
   QString topmostText(const QString& name) const {
     QQuickItem* top = nullptr;
-    roadItem([&](QQuickItem* i) {
+    windowItem([&](QQuickItem* i) {
       if (i->objectName() == name && (!top || sceneRect(i).top() < sceneRect(top).top())) top = i;
       return false;
     });
@@ -345,7 +290,7 @@ class PhoneRoad : public JourneyFixture {
     ASSERT_EQ(currentId(), ScreenIds::onboardingFlow) << shown("road_first");
     Navigator::instance().replaceAll(ScreenIds::mobileOnboardingFlow, {{u"step"_s, u"signIn"_s}});
     ASSERT_TRUE(onPhoneStep(MobStep::SignIn)) << shown("road_sign_in");
-    QQuickItem* createOne = roadItem([](QQuickItem* i) { return i->property("text").toString() == u"Create one"; });
+    QQuickItem* createOne = windowItem([](QQuickItem* i) { return i->property("text").toString() == u"Create one"; });
     ASSERT_NE(createOne, nullptr) << shown("road_sign_in_link");
     tapItem(createOne);
     ASSERT_TRUE(onPhoneStep(MobStep::CreateAccount)) << shown("road_create");
@@ -387,14 +332,7 @@ class PhoneRoad : public JourneyFixture {
     workspace = phoneStep<MobWorkspaceStepState>();
     ASSERT_NE(workspace, nullptr);
     ASSERT_TRUE(waitFor([&] { return !workspace->loadingList(); }));
-    bool shellOpened = false;
-    const auto watch = QObject::connect(&Navigator::instance(), &Navigator::currentChanged, [&] {
-      if (currentId() == ScreenIds::appShell) shellOpened = true;
-    });
-    workspace->proceed();
-    const bool opened = waitFor([&] { return shellOpened || currentId() == ScreenIds::appShell; }, 20000);
-    QObject::disconnect(watch);
-    ASSERT_TRUE(opened) << shown("road_shell");
+    ASSERT_TRUE(shellOpensAfter([&] { workspace->proceed(); })) << shown("road_shell");
     for (int deck = 0; deck < 4; ++deck) {
       if (!waitFor([&] { return currentId() == ScreenIds::onbDeckLaunch; }, deck ? 3000 : 10000)) break;
       harness->settleLayout();
@@ -872,7 +810,7 @@ TEST_F(PhoneRoad, ChaseListHoldsEveryDebtorOnThePhone) {
   ASSERT_TRUE(tapNamed(u"ai-ask-segment-1"_s));
   QQuickItem* row = nullptr;
   ASSERT_TRUE(waitFor([&] {
-    return (row = roadItem([](QQuickItem* i) {
+    return (row = windowItem([](QQuickItem* i) {
               return i->objectName() == u"qb-question-wording"_s && i->property("text").toString() == u"Whom should I chase first?"_s;
             })) != nullptr;
   }, 20000)) << shown(u"chase_bank"_s);
@@ -895,7 +833,7 @@ TEST_F(PhoneRoad, ChaseListHoldsEveryDebtorOnThePhone) {
   std::vector<std::pair<std::string, sb::Paise>> calls;
   const std::map<std::string, sb::Paise> lateOf(late.begin(), late.end());
   QList<QQuickItem*> callRows;
-  roadItem([&](QQuickItem* i) {
+  windowItem([&](QQuickItem* i) {
     static const QRegularExpression callRow(u"^chase-call-[0-9a-f]{8}-"_s);
     if (callRow.match(i->objectName()).hasMatch()) callRows << i;
     return false;
@@ -1005,7 +943,7 @@ TEST_P(VoucherCardRoad, VoucherCardTiesToThePartyOnThePhone) {
   QQuickItem* find = nullptr;
   ASSERT_TRUE(waitFor([&] {
     return !textOf(u"partyBalanceLeader"_s).isEmpty() &&
-           (find = roadItem([](QQuickItem* i) { return i->property("placeholderText").toString() == u"Find a party"_s; }));
+           (find = windowItem([](QQuickItem* i) { return i->property("placeholderText").toString() == u"Find a party"_s; }));
   }, 30000)) << shown(u"card_find"_s);
   harness->settleStill();
   bringIntoSight(find);
@@ -1015,7 +953,7 @@ TEST_P(VoucherCardRoad, VoucherCardTiesToThePartyOnThePhone) {
   QQuickItem* row = nullptr;
   ASSERT_TRUE(waitFor([&] {
     harness->settleLayout();
-    return (row = roadItem([&](QQuickItem* i) {
+    return (row = windowItem([&](QQuickItem* i) {
               return i->property("text").toString() == party && i->objectName().isEmpty() && !i->inherits("QQuickTextInput");
             })) != nullptr;
   })) << shown(u"card_party_row"_s);
@@ -1025,13 +963,13 @@ TEST_P(VoucherCardRoad, VoucherCardTiesToThePartyOnThePhone) {
       << shown(u"card_evidence"_s);
   const QString month = QDate::fromString(qs(bill->date), u"yyyyMMdd"_s).toString(u"MMM yyyy"_s);
   QQuickItem* monthRow = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (monthRow = roadItem([&](QQuickItem* i) { return i->property("text").toString() == month; })) != nullptr; }, 20000))
+  ASSERT_TRUE(waitFor([&] { return (monthRow = windowItem([&](QQuickItem* i) { return i->property("text").toString() == month; })) != nullptr; }, 20000))
       << month.toStdString() << " " << shown(u"card_months"_s);
   bringIntoSight(monthRow);
   tapItem(monthRow);
   const QString title = qs(bill->voucherType + " " + bill->voucherNumber);
   QQuickItem* billRow = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (billRow = roadItem([&](QQuickItem* i) { return i->property("text").toString() == title; })) != nullptr; }, 20000))
+  ASSERT_TRUE(waitFor([&] { return (billRow = windowItem([&](QQuickItem* i) { return i->property("text").toString() == title; })) != nullptr; }, 20000))
       << title.toStdString() << " " << shown(u"card_month"_s);
   bringIntoSight(billRow);
   tapItem(billRow);
@@ -1119,13 +1057,13 @@ TEST_F(PhoneGstRoad, PurchaseRegisterNetsCreditNotesOnThePhone) {
 
   // Reports, "GST Returns", a registration with the GSTIN Tally has.
   harness->settleStill();
-  QQuickItem* reports = roadItem([](QQuickItem* i) { return i->objectName() == u"phoneTab_Reports"_s; });
+  QQuickItem* reports = windowItem([](QQuickItem* i) { return i->objectName() == u"phoneTab_Reports"_s; });
   ASSERT_TRUE(reports) << shown(u"gst_tabs"_s);
   tapItem(reports);
   QQuickItem* gst = nullptr;
   ASSERT_TRUE(waitFor([&] {
     harness->settleLayout();
-    return (gst = roadItem([](QQuickItem* i) { return i->property("text").toString() == u"GST Returns"_s; })) != nullptr;
+    return (gst = windowItem([](QQuickItem* i) { return i->property("text").toString() == u"GST Returns"_s; })) != nullptr;
   }, 20000)) << shown(u"gst_reports"_s);
   bringIntoSight(gst);
   tapItem(gst);
@@ -1139,7 +1077,7 @@ TEST_F(PhoneGstRoad, PurchaseRegisterNetsCreditNotesOnThePhone) {
   QQuickItem* registration = nullptr;
   ASSERT_TRUE(waitFor([&] {
     return currentId() == u"gstPhoneHome"_s &&
-           (registration = roadItem([](QQuickItem* i) { return i->objectName().startsWith(u"gst-home-reg-"_s); }));
+           (registration = windowItem([](QQuickItem* i) { return i->objectName().startsWith(u"gst-home-reg-"_s); }));
   }, 20000)) << shown(u"gst_saved"_s);
   const QString gstin = registration->objectName().mid(13);
   harness->settleStill();
@@ -1176,7 +1114,7 @@ TEST_F(PhoneGstRoad, PurchaseRegisterNetsCreditNotesOnThePhone) {
   ASSERT_TRUE(tapNamed(u"gst-dl-code-continue"_s));
   // The download's row tells its progress and ends on its plain line.
   const auto downloadLine = [&] {
-    QQuickItem* title = roadItem([](QQuickItem* i) {
+    QQuickItem* title = windowItem([](QQuickItem* i) {
       return i->objectName() == u"gstMenuRowTitle"_s && i->property("text").toString() == u"Download returns"_s;
     });
     return title && title->parentItem() ? textsUnder(title->parentItem()).value(1) : QString();
@@ -1197,7 +1135,7 @@ TEST_F(PhoneGstRoad, PurchaseRegisterNetsCreditNotesOnThePhone) {
   const auto cards = [&] {
     std::vector<RegisterCard> out;
     QList<QQuickItem*> found;
-    roadItem([&](QQuickItem* i) {
+    windowItem([&](QQuickItem* i) {
       const QStringList t = i->objectName().isEmpty() ? QStringList() : textsUnder(i);
       if (t.size() >= 6 && t[2].count(u" · "_s) == 2 && shownMoney(t[1].simplified().remove(u' ')).read) found << i;
       return false;
@@ -1211,22 +1149,22 @@ TEST_F(PhoneGstRoad, PurchaseRegisterNetsCreditNotesOnThePhone) {
     return out;
   };
   // Last year's register: the year chip, then that year in its sheet.
-  QQuickItem* yearChip = roadItem([](QQuickItem* i) { return i->property("text").toString() == u"FY 2024-25"_s; });
+  QQuickItem* yearChip = windowItem([](QQuickItem* i) { return i->property("text").toString() == u"FY 2024-25"_s; });
   ASSERT_TRUE(yearChip) << shown(u"gst_year_chip"_s);
   tapItem(yearChip);
   QQuickItem* lastYear = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (lastYear = roadItem([](QQuickItem* i) { return i->property("text").toString() == u"FY 2023-24"_s; })) != nullptr; }, 10000))
+  ASSERT_TRUE(waitFor([&] { return (lastYear = windowItem([](QQuickItem* i) { return i->property("text").toString() == u"FY 2023-24"_s; })) != nullptr; }, 10000))
       << shown(u"gst_year_sheet"_s);
   harness->settleStill();
   tapItem(lastYear);
   ASSERT_TRUE(waitFor([&] {
-    return roadItem([](QQuickItem* i) { return i->property("text").toString() == u"1 Apr 2023 – 31 Mar 2024"_s; }) &&
+    return windowItem([](QQuickItem* i) { return i->property("text").toString() == u"1 Apr 2023 – 31 Mar 2024"_s; }) &&
            footer().contains(u" documents"_s) && !footer().startsWith(u"0 of"_s);
   }, 30000)) << footer().toStdString() << " " << shown(u"gst_last_year"_s);
   harness->settleStill();
   ASSERT_TRUE(tapNamed(u"gst-phone-reg-type"_s));
   QQuickItem* notes = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (notes = roadItem([](QQuickItem* i) { return i->property("text").toString() == u"Credit notes"_s; })); }, 10000))
+  ASSERT_TRUE(waitFor([&] { return (notes = windowItem([](QQuickItem* i) { return i->property("text").toString() == u"Credit notes"_s; })); }, 10000))
       << shown(u"gst_type_sheet"_s);
   harness->settleStill();
   tapItem(notes);
@@ -1256,7 +1194,7 @@ TEST_F(PhoneGstRoad, PurchaseRegisterNetsCreditNotesOnThePhone) {
   // That supplier's documents: the summary takes the note off his invoices.
   ASSERT_TRUE(tapNamed(u"gst-phone-reg-type"_s));
   QQuickItem* all = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (all = roadItem([](QQuickItem* i) { return i->property("text").toString() == u"All types"_s && i->objectName().isEmpty() && sceneRect(i).top() > 400; })); }, 10000))
+  ASSERT_TRUE(waitFor([&] { return (all = windowItem([](QQuickItem* i) { return i->property("text").toString() == u"All types"_s && i->objectName().isEmpty() && sceneRect(i).top() > 400; })); }, 10000))
       << shown(u"gst_type_all"_s);
   harness->settleStill();
   tapItem(all);

@@ -516,22 +516,6 @@ class JourneyWalk : public JourneyFixture {
       p.lines << where + QStringLiteral(": a home figure reads \"—\" (") + name + QStringLiteral(")");
   }
 
-  // A visible item anywhere in the window that `pick` accepts.
-  QQuickItem* windowItem(const std::function<bool(QQuickItem*)>& pick) const {
-    std::vector<QQuickItem*> pending{harness->window()->contentItem()};
-    while (!pending.empty()) {
-      QQuickItem* i = pending.back();
-      pending.pop_back();
-      if (!i->isVisible()) continue;
-      if (pick(i)) return i;
-      for (QQuickItem* child : i->childItems()) pending.push_back(child);
-    }
-    return nullptr;
-  }
-  QQuickItem* windowItem(const QString& name) const {
-    return windowItem([&](QQuickItem* i) { return i->objectName() == name; });
-  }
-
   // Scrolls the sheet until what `find` gives stays in sight (the sheet rising, rows made again), then taps it.
   bool tapInSheet(const std::function<QQuickItem*()>& find) {
     const auto inSight = [&] {
@@ -754,49 +738,6 @@ class JourneyWalk : public JourneyFixture {
         EXPECT_TRUE(p.placeholders.count(id)) << id.toStdString() << ": built now, take it off the placeholder list";
   }
 
-  // Types into the phone onboarding's field named `field` (its text input), as the user does.
-  bool typeInPhoneField(const QString& field, const QString& text) {
-    harness->settleLayout();
-    QQuickItem* box = nullptr;
-    waitFor([&] {
-      return (box = windowItem([&](QQuickItem* i) {
-                return i->objectName() == u"mobField" && i->property("fieldName").toString() == field;
-              })) != nullptr;
-    }, 5000);
-    if (!box) return false;
-    std::vector<QQuickItem*> pending{box};
-    while (!pending.empty()) {
-      QQuickItem* i = pending.back();
-      pending.pop_back();
-      if (i->inherits("QQuickTextInput")) {
-        i->forceActiveFocus();
-        typeText(harness->window(), text);
-        return true;
-      }
-      for (QQuickItem* child : i->childItems()) pending.push_back(child);
-    }
-    return false;
-  }
-
-  MobileOnboardingFlowState* phoneFlow() const { return stateOf<MobileOnboardingFlowState>(); }
-  bool onPhoneStep(MobStep::Value step, int ms = 20000) {
-    const bool ok = waitFor([&] { return phoneFlow() && phoneFlow()->currentStep() == step; }, ms);
-    harness->settleLayout();
-    return ok;
-  }
-  // The state of the phone step shown, found through its view.
-  template <typename State>
-  State* phoneStep() const {
-    auto* page = qobject_cast<QQuickItem*>(currentPage());
-    std::vector<QQuickItem*> pending{page};
-    while (page && !pending.empty()) {
-      QQuickItem* item = pending.back();
-      pending.pop_back();
-      if (auto* s = qobject_cast<State*>(item->property("screenState").value<QObject*>())) return s;
-      for (QQuickItem* child : item->childItems()) pending.push_back(child);
-    }
-    return nullptr;
-  }
 
   std::set<QString> presetPages;  // where the periods were walked
 
@@ -2094,16 +2035,7 @@ class JourneyWalk : public JourneyFixture {
     workspace = phoneStep<MobWorkspaceStepState>();
     ASSERT_NE(workspace, nullptr);
     ASSERT_TRUE(waitFor([&] { return !workspace->loadingList(); }));
-    // The shell may be on top only for a moment before the first-start decks open over it: each change of
-    // the top page is watched, not only the page on top at each check.
-    bool shellOpened = false;
-    const auto watch = QObject::connect(&Navigator::instance(), &Navigator::currentChanged, [&] {
-      if (currentId() == ScreenIds::appShell) shellOpened = true;
-    });
-    workspace->proceed();
-    const bool opened = waitFor([&] { return shellOpened || currentId() == ScreenIds::appShell; }, 20000);
-    QObject::disconnect(watch);
-    ASSERT_TRUE(opened) << shown("phone_shell");
+    ASSERT_TRUE(shellOpensAfter([&] { workspace->proceed(); })) << shown("phone_shell");
     harness->settleLayout();
     // A company's first-insight decks open once over the phone home; the user leaves them by their back.
     const int shellDepth = 1;  // the shell opens as the only route
@@ -2132,78 +2064,66 @@ class JourneyWalk : public JourneyFixture {
     ASSERT_TRUE(AppState::selectedCompany().has_value()) << "nothing to walk without a selected company";
 
   }
+
+  // After sign-up: this process's part of the walk (VELMORA_JOURNEY_PART) in `setting`, at text scale 1.3, then
+  // the verdict.
+  void walkThisPart(const QString& setting, Problems& p) {
+    lap("sign-up and sync");
+    run(FontScaleNotifier::instance().setScale(1.3));
+    harness->settleLayout();
+    const int part = walkPart();
+    const QStringList ids = partIds(part);
+    if (part == 1) {
+      inspect(QStringLiteral("shell"), p);
+      noDashesOnTheHome(QStringLiteral("shell"), p);
+      walkPresets(QStringLiteral("shell"), p);
+    }
+    lap("the shell");
+    walkScreens(ids, p);
+    lap("the screens");
+    if (part == 3) {
+      walkQuestionBankPeriods(p);
+      lap("the Question Bank's periods");
+      walkQuestions(p);
+      lap("the questions");
+    }
+    judge(setting, p, ids);
+  }
+  // After sign-up: the walk by taps in `setting`, then its verdict.
+  void walkTapsAfterSignUp(const QString& setting, Problems& p) {
+    lap("sign-up and sync");
+    walkByTaps(setting, p);
+    lap("the walk by taps");
+    judgeTaps(setting, p);
+  }
 };
 
 TEST_F(JourneyWalk, Desktop) {
   Problems p;
   signUpDesktop(p);
   if (HasFatalFailure()) return;
-  lap("sign-up and sync");
-  run(FontScaleNotifier::instance().setScale(1.3));
-  harness->settleLayout();
-  const int part = walkPart();
-  const QStringList ids = partIds(part);
-  if (part == 1) {
-    inspect(QStringLiteral("shell"), p);
-    noDashesOnTheHome(QStringLiteral("shell"), p);
-    walkPresets(QStringLiteral("shell"), p);
-  }
-  lap("the shell");
-  walkScreens(ids, p);
-  lap("the screens");
-  if (part == 3) {
-    walkQuestionBankPeriods(p);
-    lap("the Question Bank's periods");
-    walkQuestions(p);
-    lap("the questions");
-  }
-  judge(QStringLiteral("desktop"), p, ids);
+  walkThisPart(QStringLiteral("desktop"), p);
 }
 
 TEST_F(JourneyWalk, Phone) {
   Problems p;
   signUpPhone(p);
   if (HasFatalFailure()) return;
-  lap("sign-up and sync");
-  run(FontScaleNotifier::instance().setScale(1.3));
-  harness->settleLayout();
-  const int part = walkPart();
-  const QStringList ids = partIds(part);
-  if (part == 1) {
-    inspect(QStringLiteral("shell"), p);
-    noDashesOnTheHome(QStringLiteral("shell"), p);
-    walkPresets(QStringLiteral("shell"), p);
-  }
-  lap("the shell");
-  walkScreens(ids, p);
-  lap("the screens");
-  if (part == 3) {
-    walkQuestionBankPeriods(p);
-    lap("the Question Bank's periods");
-    walkQuestions(p);
-    lap("the questions");
-  }
-  judge(QStringLiteral("phone"), p, ids);
+  walkThisPart(QStringLiteral("phone"), p);
 }
 
 TEST_F(JourneyWalk, DesktopTaps) {
   Problems p;
   signUpDesktop(p);
   if (HasFatalFailure()) return;
-  lap("sign-up and sync");
-  walkByTaps(QStringLiteral("desktop"), p);
-  lap("the walk by taps");
-  judgeTaps(QStringLiteral("desktop"), p);
+  walkTapsAfterSignUp(QStringLiteral("desktop"), p);
 }
 
 TEST_F(JourneyWalk, PhoneTaps) {
   Problems p;
   signUpPhone(p);
   if (HasFatalFailure()) return;
-  lap("sign-up and sync");
-  walkByTaps(QStringLiteral("phone"), p);
-  lap("the walk by taps");
-  judgeTaps(QStringLiteral("phone"), p);
+  walkTapsAfterSignUp(QStringLiteral("phone"), p);
 }
 
 // Each setting is a program of its own: its walk runs in a process of its own, as the program runs once per

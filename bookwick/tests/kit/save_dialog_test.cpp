@@ -4,6 +4,7 @@
 #include "kits/base/dialog_host.h"
 #include "kits/base/host_save_file_dialog.h"
 #include "kits/base/save_file_picker.h"
+#include "tests/support/shown_item.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
 
@@ -106,13 +107,7 @@ class SaveDialogView : public ::testing::Test {
     host.setPage(page);
   }
   QQuickItem* item(const QString& name) {
-    QList<QQuickItem*> todo{h.window()->contentItem()};
-    while (!todo.isEmpty()) {
-      QQuickItem* i = todo.takeFirst();
-      if (i->objectName() == name && i->isVisible()) return i;
-      todo.append(i->childItems());
-    }
-    return nullptr;
+    return firstShownNamed(h.window()->contentItem(), name);
   }
   SaveFilePickerState* picker() {
     for (QObject* base : {static_cast<QObject*>(page), static_cast<QObject*>(h.window()->contentItem())})

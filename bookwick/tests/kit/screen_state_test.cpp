@@ -281,6 +281,24 @@ QUrl fixture(const char* name) {
   return QUrl::fromLocalFile(QStringLiteral(VELMORA_KIT_TEST_DIR "/") + QString::fromLatin1(name));
 }
 
+// The kit fixture `name` loaded at `size` and settled: its root, or null when it did not load.
+QObject* settledHost(QmlHarness& h, const char* name, QSize size) {
+  QObject* host = h.load(fixture(name), {}, size);
+  if (host) h.settle();
+  return host;
+}
+QQuickItem* hostItem(QmlHarness& h, const char* name) { return qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name))); }
+// The first item named `name` at or under `root`, shown or not, nearest the top first.
+QQuickItem* partNamed(QQuickItem* root, const char* name) {
+  QList<QQuickItem*> todo{root};
+  while (!todo.isEmpty()) {
+    QQuickItem* t = todo.takeFirst();
+    if (t->objectName() == QLatin1String(name)) return t;
+    todo.append(t->childItems());
+  }
+  return nullptr;
+}
+
 TEST(ReportPageTest, OneSlotPerStatusAndTryAgainCallsRetry) {
   ScriptedReport s;
   s.setShown(true);
@@ -332,7 +350,7 @@ TEST(ReportPageTest, StatesOverTheBarOrAmongThePagesLines) {
                          {{"reportState", QVariant::fromValue<QObject*>(&s)}, {"statesOverBar", true}}, QSize(600, 500));
   ASSERT_NE(page, nullptr);
   h.settle();
-  const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name))); };
+  const auto item = [&](const char* name) { return hostItem(h, name); };
   const qreal barHeight = item("pageBar")->height();
   ASSERT_GT(barHeight, 0);
   for (const char* slot : {"reportPageLoading", "reportPageFailed", "reportPageEmpty"}) {
@@ -360,10 +378,9 @@ TEST(ReportPageTest, StatesOverTheBarOrAmongThePagesLines) {
 // room kept, the information mark at its inset from the end, faded and deaf while inactive.
 TEST(PageBarTest, AreaGlyphsTakeThePlacesOfTheBackAndInformationControls) {
   QmlHarness h;
-  QObject* host = h.load(fixture("PageBarHost.qml"), {}, QSize(400, 200));
+  QObject* host = settledHost(h, "PageBarHost.qml", QSize(400, 200));
   ASSERT_NE(host, nullptr);
-  h.settle();
-  const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name))); };
+  const auto item = [&](const char* name) { return hostItem(h, name); };
   const auto rect = [](QQuickItem* i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
   QQuickItem* bar = item("pageBar");
   QQuickItem* back = item("glyphBack");
@@ -413,9 +430,8 @@ TEST(PageBarTest, AreaGlyphsTakeThePlacesOfTheBackAndInformationControls) {
 // wrapped; from the look's wide width its wide lead stands in place of the title.
 TEST(PageBarTest, AreaLookPlacesItsBackMarkTitleTrailingItemsAndActions) {
   QmlHarness h;
-  QObject* host = h.load(fixture("PageBarLookHost.qml"), {}, QSize(400, 300));
+  QObject* host = settledHost(h, "PageBarLookHost.qml", QSize(400, 300));
   ASSERT_NE(host, nullptr);
-  h.settle();
   // By the items drawn: a repeater's items have no object parent to find them by.
   const std::function<QQuickItem*(QQuickItem*, const QString&)> drawn = [&](QQuickItem* in, const QString& name) {
     if (in->objectName() == name) return in;
@@ -496,10 +512,9 @@ TEST(PageBarTest, AreaLookPlacesItsBackMarkTitleTrailingItemsAndActions) {
 // inactive button is dimmed and takes no tap.
 TEST(KitButtonTest, RolesLayOutTheirLabelAndOnlyActiveOnesTap) {
   QmlHarness h;
-  QObject* host = h.load(fixture("VButtonHost.qml"), {}, QSize(400, 300));
+  QObject* host = settledHost(h, "VButtonHost.qml", QSize(400, 300));
   ASSERT_NE(host, nullptr);
-  h.settle();
-  const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name))); };
+  const auto item = [&](const char* name) { return hostItem(h, name); };
   QQuickItem* link = item("link");
   QQuickItem* linkLabel = item("linkLabel");
   EXPECT_EQ(linkLabel->x(), 8);
@@ -528,9 +543,8 @@ TEST(KitButtonTest, RolesLayOutTheirLabelAndOnlyActiveOnesTap) {
 // tap while the tooltip shows.
 TEST(KitButtonTest, ATippedButtonTakesATapAtOnceAndShowsItsTipOnceThePointerRests) {
   QmlHarness h;
-  QObject* host = h.load(fixture("VButtonHost.qml"), {}, QSize(400, 300));
+  QObject* host = settledHost(h, "VButtonHost.qml", QSize(400, 300));
   ASSERT_NE(host, nullptr);
-  h.settle();
   auto* tipped = qobject_cast<QQuickItem*>(h.find(QStringLiteral("tipped")));
   ASSERT_NE(tipped, nullptr);
   const QPoint centre = tipped->mapToScene(QPointF(tipped->width() / 2, tipped->height() / 2)).toPoint();
@@ -571,19 +585,10 @@ TEST(KitButtonTest, ATippedButtonTakesATapAtOnceAndShowsItsTipOnceThePointerRest
 // the label hides, the inactive fill shows and taps are ignored.
 TEST(KitButtonTest, ALookGivesItsValuesAndAnIconSitsBesideTheLabel) {
   QmlHarness h;
-  QObject* host = h.load(fixture("VButtonHost.qml"), {}, QSize(400, 300));
+  QObject* host = settledHost(h, "VButtonHost.qml", QSize(400, 300));
   ASSERT_NE(host, nullptr);
-  h.settle();
-  const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name))); };
-  const auto inside = [](QQuickItem* root, const char* name) -> QQuickItem* {
-    QList<QQuickItem*> todo{root};
-    while (!todo.isEmpty()) {
-      QQuickItem* t = todo.takeFirst();
-      if (t->objectName() == QLatin1String(name)) return t;
-      todo.append(t->childItems());
-    }
-    return nullptr;
-  };
+  const auto item = [&](const char* name) { return hostItem(h, name); };
+  const auto inside = partNamed;
   const auto left = [](QQuickItem* i) { return i->mapToScene(QPointF(0, 0)).x(); };
   const auto colour = [](QQuickItem* i) { return i->property("color").value<QColor>(); };
 
@@ -656,7 +661,7 @@ TEST(KitButtonTest, KeyboardFocusShowsAsTheBoxBorderWhenToldElseTheRing) {
   QmlHarness h;
   ASSERT_NE(h.load(fixture("VButtonFocusHost.qml"), {}, QSize(300, 200)), nullptr);
   h.settle();
-  const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name))); };
+  const auto item = [&](const char* name) { return hostItem(h, name); };
   const auto ringShown = [](QQuickItem* root) {
     QList<QQuickItem*> todo{root};
     while (!todo.isEmpty()) {
@@ -766,19 +771,10 @@ TEST(KitButtonTest, ALabelFillingItsBoxAndAnIconAloneTakeWhatTheButtonSays) {
 // stands alone without a gap.
 TEST(KitButtonTest, AnAccentScopeAndTheLabelsColourReachTheBoxInkAndSpinner) {
   QmlHarness h;
-  QObject* host = h.load(fixture("VButtonAccentHost.qml"), {}, QSize(600, 400));
+  QObject* host = settledHost(h, "VButtonAccentHost.qml", QSize(600, 400));
   ASSERT_NE(host, nullptr);
-  h.settle();
-  const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name))); };
-  const auto inside = [](QQuickItem* root, const char* name) -> QQuickItem* {
-    QList<QQuickItem*> todo{root};
-    while (!todo.isEmpty()) {
-      QQuickItem* t = todo.takeFirst();
-      if (t->objectName() == QLatin1String(name)) return t;
-      todo.append(t->childItems());
-    }
-    return nullptr;
-  };
+  const auto item = [&](const char* name) { return hostItem(h, name); };
+  const auto inside = partNamed;
   const auto colour = [](QObject* i) { return i->property("color").value<QColor>(); };
 
   struct Case {
@@ -841,19 +837,10 @@ TEST(KitButtonTest, AnAccentScopeAndTheLabelsColourReachTheBoxInkAndSpinner) {
 // named icon and the label-coloured spinner.
 TEST(KitButtonTest, ALookFadesTheContentAloneShowsAMarkWithoutANameAndColoursItsSpinner) {
   QmlHarness h;
-  QObject* host = h.load(fixture("VButtonFadeHost.qml"), {}, QSize(600, 400));
+  QObject* host = settledHost(h, "VButtonFadeHost.qml", QSize(600, 400));
   ASSERT_NE(host, nullptr);
-  h.settle();
-  const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name))); };
-  const auto inside = [](QQuickItem* root, const char* name) -> QQuickItem* {
-    QList<QQuickItem*> todo{root};
-    while (!todo.isEmpty()) {
-      QQuickItem* t = todo.takeFirst();
-      if (t->objectName() == QLatin1String(name)) return t;
-      todo.append(t->childItems());
-    }
-    return nullptr;
-  };
+  const auto item = [&](const char* name) { return hostItem(h, name); };
+  const auto inside = partNamed;
   // The opacity an item is drawn at: its own and every parent's up to the host.
   const auto drawnOpacity = [](QQuickItem* at) {
     double o = 1;
@@ -903,19 +890,10 @@ TEST(KitButtonTest, ALookFadesTheContentAloneShowsAMarkWithoutANameAndColoursIts
 // of its own under the box: handed the box, the corner and the button, below the box in the stacking order.
 TEST(KitButtonTest, TheLabelFollowsTheFillAndAGlowSitsUnderTheBox) {
   QmlHarness h;
-  QObject* host = h.load(fixture("VButtonGlowHost.qml"), {}, QSize(400, 300));
+  QObject* host = settledHost(h, "VButtonGlowHost.qml", QSize(400, 300));
   ASSERT_NE(host, nullptr);
-  h.settle();
-  const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name))); };
-  const auto inside = [](QQuickItem* root, const char* name) -> QQuickItem* {
-    QList<QQuickItem*> todo{root};
-    while (!todo.isEmpty()) {
-      QQuickItem* t = todo.takeFirst();
-      if (t->objectName() == QLatin1String(name)) return t;
-      todo.append(t->childItems());
-    }
-    return nullptr;
-  };
+  const auto item = [&](const char* name) { return hostItem(h, name); };
+  const auto inside = partNamed;
   const auto colour = [](QObject* i) { return i->property("color").value<QColor>(); };
   // Where a part is drawn among the button's children: by z, then by order.
   const auto stackOf = [](QQuickItem* button, QQuickItem* part) {
@@ -961,10 +939,9 @@ TEST(KitButtonTest, TheLabelFollowsTheFillAndAGlowSitsUnderTheBox) {
 TEST(KitButtonTest, AMarkFollowsTheLabelAndTheInkTakesItsOwnStrength) {
   QmlHarness h;
   h.stepAnimations();
-  QObject* host = h.load(fixture("VButtonGlowHost.qml"), {}, QSize(400, 300));
+  QObject* host = settledHost(h, "VButtonGlowHost.qml", QSize(400, 300));
   ASSERT_NE(host, nullptr);
-  h.settle();
-  const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name))); };
+  const auto item = [&](const char* name) { return hostItem(h, name); };
   const auto sceneX = [](QQuickItem* i) { return i->mapToScene(QPointF(0, 0)).x(); };
   QQuickItem* marked = item("marked");
   QQuickItem* label = marked->findChild<QQuickItem*>(QStringLiteral("markLabel"));

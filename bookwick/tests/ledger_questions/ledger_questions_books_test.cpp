@@ -8,6 +8,7 @@
 #include "kits/ledger_day/latest_ledger_day_api.h"
 #include "services/api/cloud_route.h"
 #include "standins/cloud/ingest/ledger_questions.h"
+#include "tests/support/sample_books_groups.h"
 #include "tests/home_figures/home_books_cloud.h"
 
 #include <gtest/gtest.h>
@@ -19,16 +20,7 @@ namespace ledger_questions_books_test {
 
 using namespace home_books_cloud;
 
-bool under(const sb::Books& b, std::string group, const std::string& root) {
-  for (int step = 0; step < 64 && !group.empty(); ++step) {
-    if (group == root) return true;
-    const auto it = std::find_if(b.groups.begin(), b.groups.end(), [&](const sb::Group& g) { return g.name == group; });
-    if (it == b.groups.end()) return false;
-    if (it->reservedName == root) return true;
-    group = it->parent;
-  }
-  return false;
-}
+constexpr auto under = sample_books_groups::underGroup;
 
 bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
 

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/reply_check.h"
 #include "final/ledger_snapshot/advances_snapshot_api.h"
+#include "tests/ledger_snapshot/ledger_snapshot_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 
@@ -53,15 +54,7 @@ Json snapshot(const AdvancesSnapshotScope& s, const char* kind = "advances") {
   return r;
 }
 
-template <typename F>
-QString refusal(F&& check) {
-  try {
-    check();
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  }
-  return {};
-}
+using ledger_fixtures::refusal;
 
 TEST(AdvancesReplyCases, CallNamesByClassAndRead) {
   QStringList names;

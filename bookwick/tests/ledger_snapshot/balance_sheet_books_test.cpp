@@ -7,6 +7,7 @@
 #include "final/ledger_snapshot/fixed_asset_group_api.h"
 #include "final/ledger_snapshot/fixed_asset_ledger_api.h"
 #include "final/ledger_snapshot/ledger_group_snapshot_api.h"
+#include "tests/support/sample_books_groups.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <gtest/gtest.h>
@@ -24,17 +25,7 @@ class BalanceSheetBooks : public CustomerBooksCloud {
 
 sb::Paise paiseOf(const Json& decimal) { return sb::Paise(std::llround(std::stod(decimal.get<std::string>()) * 100)); }
 
-// Whether the group is `root` or sits under it.
-bool underGroup(const sb::Books& books, std::string group, const std::string& root) {
-  for (int depth = 0; depth < 64 && !group.empty(); ++depth) {
-    if (group == root) return true;
-    std::string up;
-    for (const sb::Group& g : books.groups)
-      if (g.name == group) up = g.parent;
-    group = up;
-  }
-  return false;
-}
+constexpr auto underGroup = sample_books_groups::underByName;
 
 TEST_F(BalanceSheetBooks, BalanceSheetSnapshotsMatchBooks) {
   const sb::Books& books = mediumBooks();

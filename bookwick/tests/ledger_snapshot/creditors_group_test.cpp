@@ -14,6 +14,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/screen_registry.h"
+#include "tests/ledger_snapshot/ledger_snapshot_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
@@ -87,21 +88,9 @@ Json months(const CreditorsGroupScope& s = year(), const char* ledger = "c1") {
                                            {"rows", Json::array()}}})}};
 }
 
-template <typename F>
-QString refusal(F&& check) {
-  try {
-    check();
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  }
-  return {};
-}
+using ledger_fixtures::refusal;
 
-struct Case {
-  const char* what;
-  std::function<void(Json&)> change;
-  const char* sentence;
-};
+using Case = ledger_fixtures::ReplyCase;
 
 TEST(CreditorsCases, GroupRepliesRefusedByTheirFirstFault) {
   const std::vector<Case> cases = {

@@ -14,6 +14,7 @@
 #include "kits/qb/qb_widgets.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/screen_registry.h"
+#include "tests/ledger_snapshot/ledger_snapshot_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
@@ -68,21 +69,9 @@ Json reply(const DutiesTaxSnapshotScope& s = year()) {
               {"chart", {{"points", Json::array()}, {"daily_points", Json::array()}, {"ticks", Json::array()}}}};
 }
 
-template <typename F>
-QString refusal(F&& check) {
-  try {
-    check();
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  }
-  return {};
-}
+using ledger_fixtures::refusal;
 
-struct Case {
-  const char* what;
-  std::function<void(Json&)> change;
-  const char* sentence;
-};
+using Case = ledger_fixtures::ReplyCase;
 
 // A year large enough to be checked in parts at once still names the fault a walk in order meets first.
 TEST(DutiesTaxCases, ALargeYearNamesTheFaultAWalkInOrderMeetsFirst) {

@@ -16,13 +16,6 @@ namespace expense_ledger_screen_test {
 using namespace ledger_fixtures;
 using testing_support::run;
 
-void turns(int n = 50) {
-  QEventLoop loop;
-  for (int i = 0; i < n; ++i) {
-    QTimer::singleShot(0, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-}
 
 std::vector<ExpenseChartMonth> monthsOf(int n) {
   std::vector<ExpenseChartMonth> out;

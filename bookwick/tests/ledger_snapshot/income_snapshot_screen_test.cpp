@@ -11,6 +11,7 @@
 #include "kits/report/onb_fmt.h"
 #include "kits/voucher_door/voucher_door.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
+#include "tests/ledger_snapshot/ledger_page_looks.h"
 #include "tests/ledger_snapshot/ledger_snapshot_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "tests/ledger_snapshot/scripted_ledger_services.h"
@@ -28,13 +29,6 @@ using namespace ledger_fixtures;
 using testing_support::run;
 using namespace Qt::StringLiterals;
 
-void turns(int n = 50) {
-  QEventLoop loop;
-  for (int i = 0; i < n; ++i) {
-    QTimer::singleShot(0, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-}
 
 // A ready reply echoing the request: three months (one below zero) and two members.
 Json snapshotFor(const Json& p) {
@@ -323,12 +317,7 @@ TEST(IncomeOpener, RefusesBothOrNeither) {
 
 // --- drawn -----------------------------------------------------------------------------------------------
 
-QQuickItem* itemNamed(QQuickItem* item, const QString& name) {
-  if (item->objectName() == name) return item;
-  for (QQuickItem* child : item->childItems())
-    if (QQuickItem* found = itemNamed(child, name)) return found;
-  return nullptr;
-}
+QQuickItem* itemNamed(QQuickItem* item, const QString& name) { return ledger_page_looks::anyItemNamed(item, name); }
 
 void tap(QmlHarness& h, QQuickItem* item) {
   const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
@@ -386,45 +375,42 @@ TEST(IncomeSnapshotView, PagesDrawnWithoutWarnings) {
   QVariantMap entries = snapshot;
   entries.insert(u"groupName"_s, u"Indirect Incomes"_s);
   entries.insert(u"incomeApi"_s, QVariant::fromValue(std::make_shared<const IncomeSnapshotApi>(script.route())));
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        const QString tail = u"_%1_%2%3"_s.arg(dark ? u"dark"_s : u"light"_s).arg(size.width()).arg(scale > 1 ? u"_x1.3"_s : QString());
-        {
-          QmlHarness h;
-          h.stepAnimations();
-          QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::incomeSnapshotPage), snapshot, size,
-                                 ScreenRegistry::setupFor(ScreenIds::incomeSnapshotPage));
-          ASSERT_TRUE(root);
-          auto* state = qobject_cast<IncomeSnapshotScreenState*>(root->property("screenState").value<QObject*>());
-          ASSERT_TRUE(state);
-          h.settleUntil([&] { return state->status() == ScreenState::Status::Loaded; });
-          h.settleLayout();
-          EXPECT_EQ(h.find(u"incomeNetHero"_s)->property("text").toString(), state->netCompact());
-          ASSERT_TRUE(itemNamed(h.window()->contentItem(), u"income-bar-1"_s));
-          state->selectMonth(1);
-          state->toggleMembers();
-          h.settleLayout();
-          ASSERT_TRUE(itemNamed(h.window()->contentItem(), u"income-member-l-2"_s));
-          EXPECT_FALSE(h.savePng(u"income_snapshot_group"_s + tail).isEmpty());
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-        {
-          QmlHarness h;
-          h.stepAnimations();
-          QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::incomeSnapshotEntries), entries, size,
-                                 ScreenRegistry::setupFor(ScreenIds::incomeSnapshotEntries));
-          ASSERT_TRUE(root);
-          auto* state = qobject_cast<IncomeSnapshotEntriesScreenState*>(root->property("screenState").value<QObject*>());
-          h.settleUntil([&] { return state && !state->firstLoading(); });
-          h.settleLayout();
-          EXPECT_EQ(h.find(u"incomeEntriesCount"_s)->property("text").toString(), u"70 entries"_s);
-          EXPECT_FALSE(h.savePng(u"income_entries"_s + tail).isEmpty());
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-      }
+  for (const auto& [dark, size, scale] : ledger_page_looks::pageLooks()) {
+    ledger_page_looks::applyLook(dark, scale);
+    const QString tail = ledger_page_looks::lookTail(dark, size, scale);
+    {
+      QmlHarness h;
+      h.stepAnimations();
+      QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::incomeSnapshotPage), snapshot, size,
+                             ScreenRegistry::setupFor(ScreenIds::incomeSnapshotPage));
+      ASSERT_TRUE(root);
+      auto* state = qobject_cast<IncomeSnapshotScreenState*>(root->property("screenState").value<QObject*>());
+      ASSERT_TRUE(state);
+      h.settleUntil([&] { return state->status() == ScreenState::Status::Loaded; });
+      h.settleLayout();
+      EXPECT_EQ(h.find(u"incomeNetHero"_s)->property("text").toString(), state->netCompact());
+      ASSERT_TRUE(itemNamed(h.window()->contentItem(), u"income-bar-1"_s));
+      state->selectMonth(1);
+      state->toggleMembers();
+      h.settleLayout();
+      ASSERT_TRUE(itemNamed(h.window()->contentItem(), u"income-member-l-2"_s));
+      EXPECT_FALSE(h.savePng(u"income_snapshot_group"_s + tail).isEmpty());
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+    {
+      QmlHarness h;
+      h.stepAnimations();
+      QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::incomeSnapshotEntries), entries, size,
+                             ScreenRegistry::setupFor(ScreenIds::incomeSnapshotEntries));
+      ASSERT_TRUE(root);
+      auto* state = qobject_cast<IncomeSnapshotEntriesScreenState*>(root->property("screenState").value<QObject*>());
+      h.settleUntil([&] { return state && !state->firstLoading(); });
+      h.settleLayout();
+      EXPECT_EQ(h.find(u"incomeEntriesCount"_s)->property("text").toString(), u"70 entries"_s);
+      EXPECT_FALSE(h.savePng(u"income_entries"_s + tail).isEmpty());
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+  }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   run(FontScaleNotifier::instance().setScale(1.0));
 }

@@ -6,6 +6,8 @@
 #include "final_records/customer_snapshot_scope.h"
 #include "tests/support/test_support.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -67,6 +69,33 @@ inline Json with(Json reply, const std::string& pointer, const Json& value) {
     reply[p] = value;
   }
   return reply;
+}
+
+// The sentence `check` throws, or none when it passes.
+template <typename F>
+QString refusal(F&& check) {
+  try {
+    check();
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  }
+  return {};
+}
+
+// A reply check: a change to the reply as sent, and the sentence the check then refuses it with ("": none).
+struct ReplyCase {
+  const char* what;
+  std::function<void(Json&)> change;
+  const char* sentence;
+};
+
+// `n` turns of the event loop, for what is queued to run.
+inline void turns(int n = 50) {
+  QEventLoop loop;
+  for (int i = 0; i < n; ++i) {
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
 }
 
 }  // namespace ledger_fixtures

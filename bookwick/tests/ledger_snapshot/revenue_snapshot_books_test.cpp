@@ -9,6 +9,7 @@
 #include "kits/qb/income_question_api.h"
 #include "services/drilldown_data/voucher_detail_models.h"
 #include "standins/cloud/ingest/ledger_story.h"
+#include "tests/support/sample_books_groups.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <gtest/gtest.h>
@@ -56,16 +57,7 @@ const sb::Books& revenueBooks() {
   return b;
 }
 
-bool under(const sb::Books& books, std::string group, const std::string& root) {
-  for (int guard = 0; guard < 64 && !group.empty(); ++guard) {
-    if (group == root) return true;
-    std::string parent;
-    for (const sb::Group& g : books.groups)
-      if (g.name == group) parent = g.parent;
-    group = parent;
-  }
-  return false;
-}
+constexpr auto under = sample_books_groups::underByName;
 
 std::set<std::string> ledgersUnder(const sb::Books& books, const std::string& root) {
   std::set<std::string> out;

@@ -16,6 +16,7 @@
 #include "kits/voucher_door/voucher_door.h"
 #include "services/drilldown_data/voucher_detail_models.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
+#include "tests/ledger_snapshot/ledger_page_looks.h"
 #include "tests/ledger_snapshot/ledger_snapshot_fixtures.h"
 #include "tests/ledger_snapshot/revenue_fixtures.h"
 #include "tests/support/qml_harness.h"
@@ -36,13 +37,6 @@ using namespace revenue_fixtures;
 using testing_support::run;
 using namespace Qt::StringLiterals;
 
-void turns(int n = 50) {
-  QEventLoop loop;
-  for (int i = 0; i < n; ++i) {
-    QTimer::singleShot(0, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-}
 
 struct Pushed {
   QString id;
@@ -558,12 +552,7 @@ TEST(RevenueOpeners, RefusalAndDirectoryTables) {
 
 // --- offscreen ----------------------------------------------------------------------------------------------
 
-QQuickItem* itemNamed(QQuickItem* item, const QString& name) {
-  if (item->objectName() == name) return item;
-  for (QQuickItem* child : item->childItems())
-    if (QQuickItem* found = itemNamed(child, name)) return found;
-  return nullptr;
-}
+QQuickItem* itemNamed(QQuickItem* item, const QString& name) { return ledger_page_looks::anyItemNamed(item, name); }
 
 void tap(QmlHarness& h, QQuickItem* item) {
   const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
@@ -591,58 +580,55 @@ TEST(RevenueSnapshotView, PagesDrawnWithoutWarnings) {
                         {ScreenIds::purchaseSnapshotPage, u"purchase_ledger"_s, "ledgerGuid", "led-1"},
                         {ScreenIds::salesGroupLedger, u"sales_group_ledger"_s, "groupGuid", "grp-1"},
                         {ScreenIds::purchaseGroupLedger, u"purchase_group_ledger"_s, "groupGuid", "grp-1"}};
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        const QString tail = u"_%1_%2%3"_s.arg(dark ? u"dark"_s : u"light"_s).arg(size.width()).arg(scale > 1 ? u"_x1.3"_s : QString());
-        for (const Page& page : pages) {
-          SCOPED_TRACE((page.name + tail).toStdString());
-          QVariantMap props = base;
-          props.insert(QString::fromLatin1(page.key), QString::fromLatin1(page.value));
-          props.insert(u"ledgerName"_s, u"Picked"_s);
-          props.insert(u"groupName"_s, u"Sales Accounts"_s);
-          QmlHarness h;
-          h.stepAnimations();
-          QObject* root = h.load(*ScreenRegistry::viewFor(page.id), props, size, ScreenRegistry::setupFor(page.id));
-          ASSERT_TRUE(root);
-          QObject* state = root->property("screenState").value<QObject*>();
-          ASSERT_TRUE(state);
-          if (auto* snap = qobject_cast<RevenueSnapshotScreenState*>(state)) {
-            h.settleUntil([&] { return snap->available(); });
-            h.settleLayout();
-            const QString k = snap->keyPrefix();
-            EXPECT_EQ(h.find(k + u"net-hero"_s)->property("text").toString(), snap->netCompact());
-            QQuickItem* plot = itemNamed(h.window()->contentItem(), u"revenueBarsPlot"_s);
-            ASSERT_TRUE(plot);
-            EXPECT_EQ(plot->property("barCount").toInt(), 2);
-            // The bars' slots come after the first frame.
-            h.settleUntil([&] { return itemNamed(h.window()->contentItem(), k + u"bar-1"_s) != nullptr; });
-            QQuickItem* bar = itemNamed(h.window()->contentItem(), k + u"bar-1"_s);
-            ASSERT_TRUE(bar);
-            tap(h, bar);
-            h.settleLayout();
-            EXPECT_EQ(snap->selectedBar(), 1);
-            if (snap->groupMode()) {
-              snap->toggleBreakup();
-              if (!snap->purchase()) snap->toggleMembers();
-              h.settleUntil([&] { return snap->purchase() || snap->memberRows().size() == 2; });
-              h.settleLayout();
-              ASSERT_TRUE(itemNamed(h.window()->contentItem(), k + u"member-l-2"_s));
-            }
-          } else {
-            auto* ledger = qobject_cast<RevenueGroupLedgerScreenState*>(state);
-            ASSERT_TRUE(ledger);
-            h.settleUntil([&] { return !ledger->firstLoading(); });
-            h.settleLayout();
-            ASSERT_TRUE(itemNamed(h.window()->contentItem(), u"groupLedgerRow-v-3"_s));
-            EXPECT_TRUE(h.find(u"groupLedgerMore"_s)->property("visible").toBool());
-          }
-          EXPECT_FALSE(h.savePng(u"revenue_"_s + page.name + tail).isEmpty());
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  for (const auto& [dark, size, scale] : ledger_page_looks::pageLooks()) {
+    ledger_page_looks::applyLook(dark, scale);
+    const QString tail = ledger_page_looks::lookTail(dark, size, scale);
+    for (const Page& page : pages) {
+      SCOPED_TRACE((page.name + tail).toStdString());
+      QVariantMap props = base;
+      props.insert(QString::fromLatin1(page.key), QString::fromLatin1(page.value));
+      props.insert(u"ledgerName"_s, u"Picked"_s);
+      props.insert(u"groupName"_s, u"Sales Accounts"_s);
+      QmlHarness h;
+      h.stepAnimations();
+      QObject* root = h.load(*ScreenRegistry::viewFor(page.id), props, size, ScreenRegistry::setupFor(page.id));
+      ASSERT_TRUE(root);
+      QObject* state = root->property("screenState").value<QObject*>();
+      ASSERT_TRUE(state);
+      if (auto* snap = qobject_cast<RevenueSnapshotScreenState*>(state)) {
+        h.settleUntil([&] { return snap->available(); });
+        h.settleLayout();
+        const QString k = snap->keyPrefix();
+        EXPECT_EQ(h.find(k + u"net-hero"_s)->property("text").toString(), snap->netCompact());
+        QQuickItem* plot = itemNamed(h.window()->contentItem(), u"revenueBarsPlot"_s);
+        ASSERT_TRUE(plot);
+        EXPECT_EQ(plot->property("barCount").toInt(), 2);
+        // The bars' slots come after the first frame.
+        h.settleUntil([&] { return itemNamed(h.window()->contentItem(), k + u"bar-1"_s) != nullptr; });
+        QQuickItem* bar = itemNamed(h.window()->contentItem(), k + u"bar-1"_s);
+        ASSERT_TRUE(bar);
+        tap(h, bar);
+        h.settleLayout();
+        EXPECT_EQ(snap->selectedBar(), 1);
+        if (snap->groupMode()) {
+          snap->toggleBreakup();
+          if (!snap->purchase()) snap->toggleMembers();
+          h.settleUntil([&] { return snap->purchase() || snap->memberRows().size() == 2; });
+          h.settleLayout();
+          ASSERT_TRUE(itemNamed(h.window()->contentItem(), k + u"member-l-2"_s));
         }
+      } else {
+        auto* ledger = qobject_cast<RevenueGroupLedgerScreenState*>(state);
+        ASSERT_TRUE(ledger);
+        h.settleUntil([&] { return !ledger->firstLoading(); });
+        h.settleLayout();
+        ASSERT_TRUE(itemNamed(h.window()->contentItem(), u"groupLedgerRow-v-3"_s));
+        EXPECT_TRUE(h.find(u"groupLedgerMore"_s)->property("visible").toBool());
       }
+      EXPECT_FALSE(h.savePng(u"revenue_"_s + page.name + tail).isEmpty());
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+  }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   run(FontScaleNotifier::instance().setScale(1.0));
 }

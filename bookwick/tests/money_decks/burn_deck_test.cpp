@@ -13,6 +13,7 @@
 #include "kits/report/onb_runway_host.h"
 #include "kits/report/onb_sales_repository.h"
 #include "kits/report/views/onb_palette.h"
+#include "tests/support/deck_looks.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 
@@ -156,20 +157,9 @@ class BurnDeck : public ::testing::Test {
   ~BurnDeck() override {
     OnbPreload::reset();
     Clock::setInstance(nullptr);
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+    deck_looks::reset();
   }
-  static QQuickItem* itemNamed(QObject* root, const QString& name) {
-    std::vector<QQuickItem*> todo{qobject_cast<QQuickItem*>(root)};
-    while (!todo.empty()) {
-      QQuickItem* i = todo.back();
-      todo.pop_back();
-      if (!i) continue;
-      if (i->objectName() == name) return i;
-      for (QQuickItem* c : i->childItems()) todo.push_back(c);
-    }
-    return nullptr;
-  }
+  static QQuickItem* itemNamed(QObject* root, const QString& name) { return deck_looks::itemNamed(root, name); }
   FakeClock clock;
   Books books;
 };
@@ -218,15 +208,8 @@ TEST_F(BurnDeck, OpensOnTheDefaultWindowOpensSectionsAndCompares) {
 
 TEST_F(BurnDeck, Drawn) {
   OnbSalesRepository repository(books.db());
-  struct Look {
-    QSize size;
-    double scale;
-    bool dark;
-  };
-  for (const Look& look : {Look{{390, 844}, 1.0, false}, Look{{1280, 800}, 1.3, true}, Look{{390, 844}, 1.3, true},
-                           Look{{1280, 800}, 1.0, false}}) {
-    AppBrightness::instance().set(look.dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-    testing_support::run(FontScaleNotifier::instance().setScale(look.scale));
+  for (const deck_looks::Look& look : deck_looks::mixed()) {
+    deck_looks::use(look);
     OnbPreload::reset();
     QmlHarness h;
     h.stepAnimations();

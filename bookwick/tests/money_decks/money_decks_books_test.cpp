@@ -13,6 +13,7 @@
 #include "kits/report/onb_runway_host.h"
 #include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/read_query_route.h"
+#include "tests/support/sample_books_groups.h"
 #include "tests/home_figures/home_books_cloud.h"
 #include "tests/support/test_support.h"
 
@@ -89,16 +90,7 @@ BooksBurn booksBurn(const sb::Books& b, const QString& from, const QString& to) 
   return r;
 }
 
-bool underGroup(const sb::Books& b, std::string group, const std::string& wanted) {
-  for (int step = 0; step < 64 && !group.empty(); ++step) {
-    if (group == wanted) return true;
-    const auto it = std::find_if(b.groups.begin(), b.groups.end(), [&](const sb::Group& g) { return g.name == group; });
-    if (it == b.groups.end()) return false;
-    if (it->reservedName == wanted) return true;
-    group = it->parent;
-  }
-  return false;
-}
+using sample_books_groups::underGroup;
 
 // The supplier bills open on `asOf` (the bill's own line less every line naming it) that fall due, by their
 // credit period, in the `days` after it or are already past due (those on the first day): ledger name, day

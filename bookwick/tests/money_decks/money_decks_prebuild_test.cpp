@@ -27,6 +27,7 @@
 #include "services/tally/tally_service.h"
 #include "standins/cloud/ingest/read_query_route.h"
 #include "standins/tally/tally_standin.h"
+#include "tests/support/standin_books.h"
 #include "tests/question_bank/medium_books_groups.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/support/qml_harness.h"
@@ -74,30 +75,8 @@ class MoneyDecksPrebuild : public SalesBillCloud {
   // A full sync from the Tally stand-in that ends as the app's does: the deck prebuild through the host.
   void syncFromTally(const sb::Books& books) {
     company = qs(books.company.guid);
-    tally_standin::TallyStandin tally(books);
-    ASSERT_TRUE(tally.start());
-    prefs.setValue(AppConfig::kTallyUrlKey, tally.url());
-    run(AppConfig::load());
-    TallyService tallyService;
-    const auto detail = TallyXmlParser::parseCompanyDetail(run(tallyService.getCompanyDetail(qs(books.company.name))));
-    ASSERT_TRUE(detail);
-    run(service->syncCompanyModels({detail->company}, u"ws-1"_s, u"Workspace"_s, u"owner@example.com"_s));
-    SyncLogger logger{logPath()};
-    SyncServiceDeps d;
-    d.tally = &tallyService;
-    d.aws = service.get();
-    d.logger = &logger;
-    const sb::Company c = books.company;
-    d.selectedCompany = [c]() -> QCoro::Task<std::optional<Json>> {
-      co_return Json{{"company_guid", c.guid}, {"company_name", c.name}, {"starting_from", c.startingFrom},
-                     {"ending_at", c.endingAt}};
-    };
-    d.accessGate = []() -> QCoro::Task<void> { co_return; };
-    d.preflight = [](QString, QString) -> QCoro::Task<void> { co_return; };
-    d.owner = []() -> QCoro::Task<SyncLogOwner> { co_return SyncLogOwner{u"ws-1"_s, u"owner@example.com"_s}; };
-    SyncService sync(d);
-    const SyncCounts counts = run(sync.syncAllData([](double, QString) {}));
-    ASSERT_EQ(counts.outcome, SyncCounts::Outcome::Completed);
+    const auto failure = standin_books::syncFromStandin(books, *service, prefs, logPath(), true);
+    ASSERT_EQ(failure, std::nullopt) << failure->toStdString();
   }
   QString logPath() const { return home.path() + u"/synctime.md"_s; }
 

@@ -10,6 +10,7 @@
 #include "kits/base/font_scale_notifier.h"
 #include "kits/report/onb_preload.h"
 #include "kits/report/onb_runway_host.h"
+#include "tests/support/deck_looks.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 
@@ -74,8 +75,7 @@ class OutflowDeck : public ::testing::Test {
     OnbRunwayHost::outflow().clear();
     OnbPreload::reset();
     Clock::setInstance(nullptr);
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+    deck_looks::reset();
   }
   std::unique_ptr<OnbRunwaySwipeState> deck() {
     auto d = std::make_unique<OnbRunwaySwipeState>();
@@ -334,15 +334,8 @@ TEST_F(OutflowDeck, TheAskAmountDialogDrawnKeepsABadFigureAndRecordsAGoodOne) {
 }
 
 TEST_F(OutflowDeck, Drawn) {
-  struct Look {
-    QSize size;
-    double scale;
-    bool dark;
-  };
-  for (const Look& look : {Look{{390, 844}, 1.0, false}, Look{{1280, 800}, 1.3, true}, Look{{390, 844}, 1.3, true},
-                           Look{{1280, 800}, 1.0, false}}) {
-    AppBrightness::instance().set(look.dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-    testing_support::run(FontScaleNotifier::instance().setScale(look.scale));
+  for (const deck_looks::Look& look : deck_looks::mixed()) {
+    deck_looks::use(look);
     OnbPreload::reset();
     QmlHarness h;
     h.stepAnimations();

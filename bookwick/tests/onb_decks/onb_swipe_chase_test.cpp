@@ -11,6 +11,7 @@
 #include "kits/report/onb_preload.h"
 #include "kits/report/onb_remote_db.h"
 #include "kits/report/onb_sales_repository.h"
+#include "tests/support/deck_looks.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
@@ -258,20 +259,9 @@ TEST_F(ChaseDeck, FailuresEmptyAndTheCache) {
 class ChaseDeckView : public ChaseDeck {
  protected:
   ~ChaseDeckView() override {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+    deck_looks::reset();
   }
-  static QQuickItem* itemNamed(QObject* root, const QString& name) {
-    std::vector<QQuickItem*> todo{qobject_cast<QQuickItem*>(root)};
-    while (!todo.empty()) {
-      QQuickItem* i = todo.back();
-      todo.pop_back();
-      if (!i) continue;
-      if (i->objectName() == name) return i;
-      for (QQuickItem* c : i->childItems()) todo.push_back(c);
-    }
-    return nullptr;
-  }
+  static QQuickItem* itemNamed(QObject* root, const QString& name) { return deck_looks::itemNamed(root, name); }
 };
 
 TEST_F(ChaseDeckView, DrawnWithItsBoxesStackedWhenNarrowAndTheInfoSheet) {

@@ -9,6 +9,7 @@
 #include "kits/report/onb_preload.h"
 #include "kits/report/onb_remote_db.h"
 #include "kits/report/onb_sales_repository.h"
+#include "tests/support/deck_looks.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 
@@ -342,23 +343,12 @@ TEST(StockDeckWithoutCalls, ShowsOnlyTheMessage) {
 }
 
 // Repeaters' rows are items of the scene, not children of the page: walked by their items.
-QQuickItem* itemNamed(QObject* root, const QString& name) {
-  std::vector<QQuickItem*> todo{qobject_cast<QQuickItem*>(root)};
-  while (!todo.empty()) {
-    QQuickItem* i = todo.back();
-    todo.pop_back();
-    if (!i) continue;
-    if (i->objectName() == name) return i;
-    for (QQuickItem* c : i->childItems()) todo.push_back(c);
-  }
-  return nullptr;
-}
+using deck_looks::itemNamed;
 
 class StockDeckView : public StockDeck {
  protected:
   ~StockDeckView() override {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+    deck_looks::reset();
   }
 };
 
@@ -366,15 +356,8 @@ TEST_F(StockDeckView, DrawnWithNotesGodownsAndTheInformationSheet) {
   cloud.negatives = 2;
   auto db = cloud.db();
   OnbSalesRepository repository(db);
-  struct Look {
-    QSize size;
-    double scale;
-    bool dark;
-  };
-  for (const Look& look : {Look{{390, 844}, 1.0, false}, Look{{1280, 800}, 1.3, true}, Look{{390, 844}, 1.3, true},
-                           Look{{1280, 800}, 1.0, false}}) {
-    AppBrightness::instance().set(look.dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-    testing_support::run(FontScaleNotifier::instance().setScale(look.scale));
+  for (const deck_looks::Look& look : deck_looks::mixed()) {
+    deck_looks::use(look);
     QmlHarness h;
     h.stepAnimations();
     QObject* root = h.load(QUrl(u"qrc:/Velmora/OnbDecks/OnbStockSwipe.qml"_s),

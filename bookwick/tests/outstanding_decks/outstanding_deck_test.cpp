@@ -13,6 +13,8 @@
 #include "kits/report/onb_remote_db.h"
 #include "kits/report/onb_sales_repository.h"
 #include "kits/report/views/onb_os_parties.h"
+#include "tests/outstanding_decks/payables_position_reply.h"
+#include "tests/support/deck_looks.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 
@@ -135,26 +137,7 @@ struct OsCloud {
   Json payable(const Json& a) const {
     Json scope{{"company_guid", "C1"}, {"as_on", a["as_on"]}};
     if (!(oneClock && a["clock"] == "due_date")) scope["method"] = "fifo_adjusted", scope["clock"] = a["clock"];
-    return Json{{"question_id", "payables.position"},
-                {"state", "available"},
-                {"scope", scope},
-                {"owed_rows", Json::array({{{"company_guid", "C1"}, {"ledger_guid", "S1"}, {"supplier", "Steel Mart"}, {"amount", 7000}}})},
-                {"position",
-                 {{"totals",
-                   {{"total_owed", 7000}, {"supplier_overpaid_total", 500}, {"suppliers_overpaid", 1},
-                    {"supplier_overpaid_rows",
-                     Json::array({{{"company_guid", "C1"}, {"ledger_guid", "S2"}, {"supplier", "Bolt Co"}, {"overpaid_amount", 500}}})}}}}},
-                {"ageing",
-                 {{"state", "available"},
-                  {"totals",
-                   {{"bands", Json::array({"0-30", "91+"})},
-                    {"band_amounts", {{"0-30", 6000}, {"91+", 1500}}},
-                    {"band_counts", {{"0-30", 2}, {"91+", 1}}},
-                    {"gross_open_bills", 7500},
-                    {"unapplied_payments", 0},
-                    {"amount", 7500},
-                    {"difference", 0},
-                    {"method_used", "fifo"}}}}}};
+    return payablesPositionReply(scope, 1500, 7500);
   }
   std::shared_ptr<OnbRemoteDb> db() {
     auto route = makeCallRoute([this](QString name, Json a) -> QCoro::Task<Json> {
@@ -354,20 +337,9 @@ TEST_F(OutstandingDeck, PayablesOfOneClockEmptyFailedAndLate) {
 
 class OutstandingDeckView : public OutstandingDeck {
  protected:
-  static QQuickItem* itemNamed(QObject* root, const QString& name) {
-    std::vector<QQuickItem*> todo{qobject_cast<QQuickItem*>(root)};
-    while (!todo.empty()) {
-      QQuickItem* i = todo.back();
-      todo.pop_back();
-      if (!i) continue;
-      if (i->objectName() == name) return i;
-      for (QQuickItem* c : i->childItems()) todo.push_back(c);
-    }
-    return nullptr;
-  }
+  static QQuickItem* itemNamed(QObject* root, const QString& name) { return deck_looks::itemNamed(root, name); }
   ~OutstandingDeckView() override {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+    deck_looks::reset();
   }
 };
 

@@ -3,6 +3,7 @@
 #include "kits/report/onb_outstanding.h"
 
 #include "core/errors.h"
+#include "tests/outstanding_decks/payables_position_reply.h"
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
@@ -51,26 +52,7 @@ Json ageingReply(const char* method, const char* clock) {
 Json payablesReply(const char* clock, bool echoes = true) {
   Json scope{{"company_guid", "C1"}, {"as_on", "20250305"}};
   if (echoes) scope["method"] = "fifo_adjusted", scope["clock"] = clock;
-  return Json{{"question_id", "payables.position"},
-              {"state", "available"},
-              {"scope", scope},
-              {"owed_rows", Json::array({{{"company_guid", "C1"}, {"ledger_guid", "S1"}, {"supplier", "Steel Mart"}, {"amount", 7000}}})},
-              {"position",
-               {{"totals",
-                 {{"total_owed", 7000}, {"supplier_overpaid_total", 500}, {"suppliers_overpaid", 1},
-                  {"supplier_overpaid_rows",
-                   Json::array({{{"company_guid", "C1"}, {"ledger_guid", "S2"}, {"supplier", "Bolt Co"}, {"overpaid_amount", 500}}})}}}}},
-              {"ageing",
-               {{"state", "available"},
-                {"totals",
-                 {{"bands", Json::array({"0-30", "91+"})},
-                  {"band_amounts", {{"0-30", 6000}, {"91+", 1000}}},
-                  {"band_counts", {{"0-30", 2}, {"91+", 1}}},
-                  {"gross_open_bills", 7500},
-                  {"unapplied_payments", 0},
-                  {"amount", 6500},
-                  {"difference", 0},
-                  {"method_used", "fifo"}}}}}};
+  return payablesPositionReply(scope, 1000, 6500);
 }
 
 const OnbOsKey kDue{OnbOsView::afterPayments, OnbAgeClock::pastDue};

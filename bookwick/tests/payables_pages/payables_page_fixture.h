@@ -1,99 +1,29 @@
 #pragma once
-// What the payables page tests share: the page the navigator shows, hosted in a window over the placeholder
-// home with animations off; the brightness, text scale and navigator put back after each test; and the
-// screenshots' round of looks.
-#include "kits/base/app_brightness.h"
-#include "kits/base/font_scale_notifier.h"
-#include "kits/base/navigator.h"
-#include "kits/base/screen_registry.h"
-#include "kits/report/views/onb_motion.h"
-#include "tests/support/qml_harness.h"
+// The payables page tests' fixture: the shared host (tests/support/payables_host_fixture.h) over this folder's
+// page host, with the page's state and the test's scripted call.
+#include "tests/support/payables_host_fixture.h"
 #include "tests/support/reply_refusals.h"
-#include "tests/support/test_support.h"
-#include "tests/support/text_contrast.h"
 
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QSize>
-#include <functional>
-#include <gtest/gtest.h>
-#include <memory>
 #include <vector>
-
-// The visible item named `name` at or under `at`.
-inline QQuickItem* shownItemNamed(QQuickItem* at, const QString& name) {
-  if (!at || !at->isVisible()) return nullptr;
-  if (at->objectName() == name) return at;
-  for (QQuickItem* c : at->childItems())
-    if (QQuickItem* f = shownItemNamed(c, name)) return f;
-  return nullptr;
-}
 
 // `State` is the page's screen state; `Script` the test's scripted call, whose `route` the page reads.
 template <class State, class Script>
-class PayablesPageFixture : public ::testing::Test {
+class PayablesPageFixture : public PayablesHostFixture {
  protected:
-  PayablesPageFixture() {
-    OnbMotion::setAnimationsOff(true);
-    ScreenRegistry::registerPlaceholder(QStringLiteral("dashboard"), QStringLiteral("Home"));
-  }
-  // Before the test's own members go: its pages may still hold its scripted calls and services.
-  void TearDown() override {
-    Navigator::instance().replaceAll(QStringLiteral("dashboard"));
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    testing_support::run(FontScaleNotifier::instance().setScale(1.0));
-  }
-  void host(QSize size = QSize(390, 844)) {
-    ASSERT_TRUE(h->load(QUrl::fromLocalFile(QStringLiteral(VELMORA_PAYABLES_PAGES_TEST_DIR "/PageHost.qml")), {}, size));
-    Navigator::instance().replaceAll(QStringLiteral("dashboard"));
-    h->settleLayout();
-  }
-  template <class S>
-  S* stateOf() {
-    QObject* page = Navigator::instance().currentPage();
-    return page ? qobject_cast<S*>(page->property("screenState").value<QObject*>()) : nullptr;
-  }
+  PayablesPageFixture()
+      : PayablesHostFixture(QUrl::fromLocalFile(QStringLiteral(VELMORA_PAYABLES_PAGES_TEST_DIR "/PageHost.qml")), false) {}
   State* state() { return stateOf<State>(); }
   void settle() {
     h->settleUntil([this] { return !state() || !state()->loading(); });
     h->settleLayout();
   }
-  QQuickItem* shown(const QString& name) { return shownItemNamed(h->window()->contentItem(), name); }
 
-  // Light and dark, phone and desktop, two text scales, each on a fresh window hosted at its size: `shoot`
-  // gets the look's name (`prefix` then look, width and scale) and draws the page. A fatal failure ends the round.
+  // The round of looks, `shoot` given each look's name: `prefix` then look, width and scale.
   void inEveryLook(const QString& prefix, const std::function<void(const QString& name)>& shoot) {
-    for (const bool dark : {false, true})
-      for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-        for (const double scale : {1.0, 1.3}) {
-          AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-          testing_support::run(FontScaleNotifier::instance().setScale(scale));
-          Navigator::instance().replaceAll(QStringLiteral("dashboard"));
-          harness = std::make_unique<QmlHarness>();
-          h = harness.get();
-          h->stepAnimations();  // animations are off: each settle then ends once the page is idle
-          host(size);
-          if (::testing::Test::HasFatalFailure()) return;
-          shoot(QStringLiteral("%1_%2_%3_x%4")
-                    .arg(prefix, dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                    .arg(size.width())
-                    .arg(scale));
-          if (::testing::Test::HasFatalFailure()) return;
-        }
-  }
-  // The drawn window under a look: its text readable, then as expectSavedClean.
-  void expectDrawnClean(const QString& name) {
-    const auto measured = text_contrast::measure(h->window());
-    EXPECT_TRUE(measured.faults.empty()) << name.toStdString() << "\n" << measured.describe().join('\n').toStdString();
-    expectSavedClean(name);
-  }
-  // The window's picture saved as `name`, and no QML warnings.
-  void expectSavedClean(const QString& name) {
-    EXPECT_FALSE(h->savePng(name).isEmpty());
-    EXPECT_TRUE(h->warnings().isEmpty()) << name.toStdString() << "\n" << h->warnings().join('\n').toStdString();
+    PayablesHostFixture::inEveryLook([&](const PayablesLook& look) {
+      shoot(QStringLiteral("%1_%2_%3_x%4").arg(prefix, look.tone()).arg(look.size.width()).arg(look.scale));
+    });
   }
 
-  std::unique_ptr<QmlHarness> harness = std::make_unique<QmlHarness>();
-  QmlHarness* h = harness.get();
   std::unique_ptr<Script> script = std::make_unique<Script>();
 };

@@ -12,6 +12,7 @@
 #include "screens/mobile/export_screens.h"
 #include "screens/mobile/mobile_screens.h"
 #include "screens/mobile/outstanding_detail_screen.h"
+#include "tests/support/routed_view.h"
 #include "tests/phone_details/metric_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
@@ -422,34 +423,14 @@ TEST_F(OutstandingState, WithoutACompanyNothingIsRead) {
 
 // ---- the page drawn -------------------------------------------------------------------------------------
 
-class OutstandingView : public ::testing::Test {
+class OutstandingView : public RoutedViewTest {
  protected:
   OutstandingView() {
     registerOutstandingDetailScreen(
         std::make_shared<ScriptedOutstandingServices>(route.route(), u"Alpha Beta Co"_qs, nullptr, &exports));
     ScreenRegistry::registerPlaceholder(ScreenIds::dashboard, QStringLiteral("Home"));
   }
-  ~OutstandingView() override {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
-  static QQuickItem* findIn(QQuickItem* at, const QString& name) {
-    if (!at || !at->isVisible()) return nullptr;
-    if (at->objectName() == name) return at;
-    for (QQuickItem* c : at->childItems())
-      if (QQuickItem* f = findIn(c, name)) return f;
-    return nullptr;
-  }
-  static QQuickItem* shown(QmlHarness& h, const QString& name) { return findIn(h.window()->contentItem(), name); }
-  static OutstandingDetailScreenState* state() {
-    QObject* page = Navigator::instance().currentPage();
-    return page ? qobject_cast<OutstandingDetailScreenState*>(page->property("screenState").value<QObject*>()) : nullptr;
-  }
-  static void click(QmlHarness& h, QQuickItem* item) {
-    ASSERT_TRUE(item);
-    QTest::mouseClick(h.window(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-    h.settleLayout();
-  }
+  static OutstandingDetailScreenState* state() { return onTop<OutstandingDetailScreenState>(); }
   void openPage(QmlHarness& h, QSize size, const char* metric) {
     ASSERT_TRUE(h.load(kHost, {}, size));
     Navigator::instance().replaceAll(ScreenIds::dashboard);

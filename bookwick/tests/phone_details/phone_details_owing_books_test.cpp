@@ -4,6 +4,7 @@
 // are the debtors' closings, ledger by ledger.
 #include "screens/mobile/outstanding_detail_screen.h"
 #include "screens/mobile/receivables_overview_screen.h"
+#include "tests/support/sample_books_groups.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <QTest>
@@ -27,16 +28,7 @@ std::int64_t paise(const AnalyticsSent& v) {
   return v->is_number() ? paise(v->get<double>()) : paise(analytics_read::sentText(v).toDouble());
 }
 
-bool under(const sb::Books& books, std::string group, const std::string& top) {
-  for (int depth = 0; depth < 64 && !group.empty(); ++depth) {
-    if (group == top) return true;
-    std::string up;
-    for (const sb::Group& g : books.groups)
-      if (g.name == group) up = g.parent;
-    group = up;
-  }
-  return false;
-}
+constexpr auto under = sample_books_groups::underByName;
 
 // Per ledger GUID, the closing of every ledger under `top` on `on` (Tally's sign: a debit below zero).
 std::map<std::string, sb::Paise> closingsUnder(const sb::Books& books, const std::string& top, const std::string& on) {

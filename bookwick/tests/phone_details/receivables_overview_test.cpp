@@ -13,6 +13,7 @@
 #include "screens/mobile/mobile_screens.h"
 #include "screens/mobile/receivables_explore.h"
 #include "screens/mobile/receivables_overview_screen.h"
+#include "tests/support/routed_view.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
@@ -460,33 +461,13 @@ TEST(ReceivablesExplore, SectionsQuestionsAndDestinations) {
 
 // ---- the page drawn -------------------------------------------------------------------------------------
 
-class OverviewView : public ::testing::Test {
+class OverviewView : public RoutedViewTest {
  protected:
   OverviewView() {
     registerOwingScreens(script.services());
     ScreenRegistry::registerPlaceholder(ScreenIds::dashboard, QStringLiteral("Home"));
   }
-  ~OverviewView() override {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
-  static QQuickItem* findIn(QQuickItem* at, const QString& name) {
-    if (!at || !at->isVisible()) return nullptr;
-    if (at->objectName() == name) return at;
-    for (QQuickItem* c : at->childItems())
-      if (QQuickItem* f = findIn(c, name)) return f;
-    return nullptr;
-  }
-  static QQuickItem* shown(QmlHarness& h, const QString& name) { return findIn(h.window()->contentItem(), name); }
-  static ReceivablesOverviewScreenState* state() {
-    QObject* page = Navigator::instance().currentPage();
-    return page ? qobject_cast<ReceivablesOverviewScreenState*>(page->property("screenState").value<QObject*>()) : nullptr;
-  }
-  static void click(QmlHarness& h, QQuickItem* item) {
-    ASSERT_TRUE(item);
-    QTest::mouseClick(h.window(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-    h.settleLayout();
-  }
+  static ReceivablesOverviewScreenState* state() { return onTop<ReceivablesOverviewScreenState>(); }
   void openPage(QmlHarness& h, QSize size) {
     ASSERT_TRUE(h.load(kPageHost, {}, size));
     Navigator::instance().replaceAll(ScreenIds::dashboard);
@@ -550,42 +531,38 @@ TEST_F(OverviewView, ExploreCardOpensItsSectionPage) {
 }
 
 TEST_F(OverviewView, Screenshots) {
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-    for (const double scale : {1.0, 1.3})
-      for (const bool dark : {false, true}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? "10" : "13", dark ? "dark" : "light");
-        QmlHarness h;
-        h.stepAnimations();
-        script.answers.clear();
-        script.hold = std::make_shared<LoadHold>();  // the skeleton while the load is out
-        openPage(h, size);
-        EXPECT_FALSE(h.savePng(QStringLiteral("receivables_overview_skeleton_") + tag).isEmpty());
-        script.hold->release();
-        ASSERT_TRUE(h.settleUntil([] { return state()->body() == ReceivablesOverviewScreenState::Body::Failed; }));
-        h.settleLayout();
-        EXPECT_FALSE(h.savePng(QStringLiteral("receivables_overview_failed_") + tag).isEmpty());
-        script.hold.reset();
-        script.answers[u"20250331"_qs] = overviewOf(12, 3);
-        state()->retry();
-        ASSERT_TRUE(h.settleUntil([] { return state()->body() == ReceivablesOverviewScreenState::Body::Page; }));
-        h.settleLayout();
-        EXPECT_FALSE(h.savePng(QStringLiteral("receivables_overview_loaded_") + tag).isEmpty());
-        {
-          const text_contrast::Report seen = text_contrast::measure(h.window());
-          EXPECT_GE(seen.measured, 10) << tag.toStdString();
-          EXPECT_TRUE(seen.faults.empty()) << tag.toStdString() << "\n" << seen.describe().join(u'\n').toStdString();
-        }
-        state()->setQuery(u"debtor 1"_qs);
-        h.settleLayout();
-        EXPECT_FALSE(h.savePng(QStringLiteral("receivables_overview_search_") + tag).isEmpty());
-        Navigator::instance().open(ScreenIds::receivablesExploreSection,
-                                   {{u"section"_qs, 1}, {u"companyGuid"_qs, u"C1"_qs}, {u"asOnDate"_qs, u"20250331"_qs}});
-        h.settleLayout();
-        EXPECT_FALSE(h.savePng(QStringLiteral("receivables_explore_") + tag).isEmpty());
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-      }
+  for (const auto& [size, scale, dark, tag] : routed_view::everyLook()) {
+    routed_view::useLook(dark, scale);
+    QmlHarness h;
+    h.stepAnimations();
+    script.answers.clear();
+    script.hold = std::make_shared<LoadHold>();  // the skeleton while the load is out
+    openPage(h, size);
+    EXPECT_FALSE(h.savePng(QStringLiteral("receivables_overview_skeleton_") + tag).isEmpty());
+    script.hold->release();
+    ASSERT_TRUE(h.settleUntil([] { return state()->body() == ReceivablesOverviewScreenState::Body::Failed; }));
+    h.settleLayout();
+    EXPECT_FALSE(h.savePng(QStringLiteral("receivables_overview_failed_") + tag).isEmpty());
+    script.hold.reset();
+    script.answers[u"20250331"_qs] = overviewOf(12, 3);
+    state()->retry();
+    ASSERT_TRUE(h.settleUntil([] { return state()->body() == ReceivablesOverviewScreenState::Body::Page; }));
+    h.settleLayout();
+    EXPECT_FALSE(h.savePng(QStringLiteral("receivables_overview_loaded_") + tag).isEmpty());
+    {
+      const text_contrast::Report seen = text_contrast::measure(h.window());
+      EXPECT_GE(seen.measured, 10) << tag.toStdString();
+      EXPECT_TRUE(seen.faults.empty()) << tag.toStdString() << "\n" << seen.describe().join(u'\n').toStdString();
+    }
+    state()->setQuery(u"debtor 1"_qs);
+    h.settleLayout();
+    EXPECT_FALSE(h.savePng(QStringLiteral("receivables_overview_search_") + tag).isEmpty());
+    Navigator::instance().open(ScreenIds::receivablesExploreSection,
+                               {{u"section"_qs, 1}, {u"companyGuid"_qs, u"C1"_qs}, {u"asOnDate"_qs, u"20250331"_qs}});
+    h.settleLayout();
+    EXPECT_FALSE(h.savePng(QStringLiteral("receivables_explore_") + tag).isEmpty());
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
 }
 
 }  // namespace receivables_overview_test

@@ -1,6 +1,7 @@
 #pragma once
 // The phone onboarding as the program opens it (the flow page on the navigator in the root window),
 // with the flow's services given by the test, and checks that the texts of a view stay inside it.
+#include "tests/support/main_window.h"
 #include "tests/support/animations_done.h"
 #include "kits/base/navigator.h"
 #include "screens/auth/sign_in_screen_ids.h"
@@ -26,13 +27,7 @@
 namespace phone_onboarding {
 
 inline bool waitUntil(const std::function<bool()>& done, int ms = 4000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
+  return testing_support::pumpUntil(done, std::chrono::milliseconds(ms));
 }
 
 // Every visible text under `root` lies inside `frame` (its right edge within a pixel).
@@ -66,12 +61,7 @@ class PhoneFlowTest : public ::testing::Test {
   void SetUp() override {
     ScreenRegistry::registerPlaceholder(ScreenIds::appShell, QStringLiteral("Home"));
     ScreenRegistry::registerPlaceholder(ScreenIds::login, QStringLiteral("Sign in"));
-    harness = std::make_unique<QmlHarness>();
-    if (stepsAnimations()) harness->stepAnimations();
-    ASSERT_NE(harness->load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml"))), nullptr);
-    harness->window()->resize(390, 844);
-    harness->window()->show();
-    harness->settle();
+    ASSERT_NE(main_window::load(harness, QSize(390, 844), stepsAnimations()), nullptr);
   }
   void TearDown() override {
     Navigator::instance().replaceAll(ScreenIds::login);

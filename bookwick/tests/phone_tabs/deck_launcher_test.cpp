@@ -19,6 +19,7 @@
 #include "services/deck_answers/deck_prebuild.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/standin_cloud_harness.h"
 #include "tests/support/test_support.h"
@@ -89,13 +90,7 @@ class DeckLauncherTest : public ::testing::Test {
   }
 
   bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-      if (timer.elapsed() > ms) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return testing_support::pumpUntil(done, std::chrono::milliseconds(ms));
   }
   // Moves the clock on in 100 ms steps, letting what woke up run.
   void tick(int steps = 1) {
@@ -118,13 +113,7 @@ class DeckLauncherTest : public ::testing::Test {
   }
   bool deckShown() { return Navigator::instance().currentId() == ScreenIds::onbDeckLaunch; }
   QQuickItem* item(const QString& name) {
-    QList<QQuickItem*> stack{harness.window()->contentItem()};
-    while (!stack.isEmpty()) {
-      QQuickItem* i = stack.takeFirst();
-      if (i->objectName() == name && i->isVisible()) return i;
-      stack << i->childItems();
-    }
-    return nullptr;
+    return firstShownNamed(harness.window()->contentItem(), name);
   }
   void tap(QQuickItem* target) {
     const QPointF p = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));

@@ -94,13 +94,7 @@ class DecksInShellTest : public ::testing::Test {
     OnbPreload::reset();
   }
   bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-      if (timer.elapsed() > ms) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return testing_support::pumpUntil(done, std::chrono::milliseconds(ms));
   }
   QQuickItem* named(const QString& name) {
     QList<QQuickItem*> stack{harness->window()->contentItem()};

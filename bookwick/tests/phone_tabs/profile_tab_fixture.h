@@ -12,6 +12,7 @@
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/pg/pg_cluster.h"
+#include "tests/support/test_support.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/workspace_cloud.h"
 #include "utils/secure_storage.h"
@@ -130,13 +131,7 @@ class ProfileTabFixture : public ::testing::Test, public WorkspaceCloud {
   }
 
   static bool waitFor(const std::function<bool()>& done, int ms = 8000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-      if (t.elapsed() > ms) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return testing_support::pumpUntil(done, std::chrono::milliseconds(ms));
   }
 
   // The tab made and loaded as the shell makes it.

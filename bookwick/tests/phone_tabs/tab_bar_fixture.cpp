@@ -1,5 +1,8 @@
 #include "tab_bar_fixture.h"
 
+#include "tests/support/main_window.h"
+#include "tests/support/test_support.h"
+
 #include "kits/base/app_info.h"
 #include "app_state/app_state.h"
 #include "kits/base/navigator.h"
@@ -21,11 +24,6 @@
 #include <vector>
 
 namespace {
-template <typename T>
-ShellServices::Call<T> gives(T value) {
-  return [value]() -> QCoro::Task<T> { co_return value; };
-}
-
 // The profile tab publishes the app database's companies as it starts: here, the one a test selected, which
 // the cloud lists too and which stays the stored selection.
 class TabBarProfileServices : public MobileProfileServices {
@@ -54,26 +52,10 @@ class TabBarProfileServices : public MobileProfileServices {
 }  // namespace
 
 void TabBarFixture::SetUp() {
-  home = std::make_unique<testing_support::TempHome>();
-  scopedPrefs = std::make_unique<ScopedPreferences>(prefs);
-  scopedSecrets = std::make_unique<ScopedSecureStore>(secrets);
-  db = std::make_unique<DatabaseHelper>(DatabaseHelper::Options{home->path(), QString()});
-  DatabaseHelper::setInstance(db.get());
+  openStores();
   registerShellScreens(script);
   registerMobileScreens();
-  ShellServices& s = *script;
-  s.sessionTokenStored = gives(false);
-  s.authSessionValid = gives(false);
-  s.completeProfile = gives(true);
-  s.logout = []() -> QCoro::Task<void> { co_return; };
-  s.loadAccounts = gives(true);
-  s.initializeAppState = []() -> QCoro::Task<void> { co_return; };
-  s.onboardingEntry = gives(std::optional<QString>());
-  s.mobileOnboardingEntry = gives(std::optional<QString>());
-  s.onboardingComplete = gives(true);
-  s.openIfNoBooks = gives(false);
-  s.canViewBooks = [] { return true; };
-  s.splashDelay = std::chrono::milliseconds(0);
+  scriptPlainStart(*script);
   ShellServices::setInstance(script.get());
   AppState::setSelectedCompany(std::nullopt);
   MessageHelper::instance().clear();
@@ -96,21 +78,11 @@ void TabBarFixture::TearDown() {
   registerMobileProfileServices(nullptr);
   AppState::setSelectedCompany(std::nullopt);
   ShellServices::setInstance(nullptr);
-  testing_support::run(db->close());
-  DatabaseHelper::setInstance(nullptr);
-  db.reset();
-  scopedSecrets.reset();
-  scopedPrefs.reset();
-  home.reset();
+  closeStores();
 }
 
 QObject* TabBarFixture::openPhoneShell(QSize size) {
-  harness = std::make_unique<QmlHarness>();
-  harness->stepAnimations();
-  if (!harness->load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml")))) return nullptr;
-  harness->window()->resize(size);
-  harness->window()->show();
-  harness->settle();
+  if (!main_window::load(harness, size)) return nullptr;
   Navigator::instance().replaceAll(ScreenIds::appShell, {{QStringLiteral("isMobile"), true}});
   waitFor([] { return Navigator::instance().currentId() == ScreenIds::appShell; });
   harness->settleLayout();
@@ -124,13 +96,7 @@ AppShellState* TabBarFixture::shellState() const {
 }
 
 bool TabBarFixture::waitFor(const std::function<bool()>& done, int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
+  return testing_support::pumpUntil(done, std::chrono::milliseconds(ms));
 }
 
 QObject* TabBarFixture::find(const QString& name, QObject* from) const {

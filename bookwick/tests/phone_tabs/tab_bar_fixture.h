@@ -6,6 +6,7 @@
 #include "platform/secure_store.h"
 #include "services/app/shell_services.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/shell_stores.h"
 #include "tests/support/test_support.h"
 
 #include <QObject>
@@ -18,7 +19,7 @@
 
 class AppShellState;
 
-class TabBarFixture : public ::testing::Test {
+class TabBarFixture : public ::testing::Test, protected ShellStores {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -41,12 +42,5 @@ class TabBarFixture : public ::testing::Test {
 
  protected:
 
-  std::unique_ptr<testing_support::TempHome> home;
-  MemoryPreferencesStore prefs;
-  MemorySecureStore secrets;
-  std::unique_ptr<ScopedPreferences> scopedPrefs;
-  std::unique_ptr<ScopedSecureStore> scopedSecrets;
-  std::unique_ptr<DatabaseHelper> db;
-  std::shared_ptr<ShellServices> script = std::make_shared<ShellServices>();
   std::unique_ptr<QmlHarness> harness;
 };

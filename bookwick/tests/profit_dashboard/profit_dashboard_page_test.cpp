@@ -11,6 +11,7 @@
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/navigator.h"
 #include "screens/mobile/mobile_screen_ids.h"
+#include "tests/support/shown_item.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
@@ -356,13 +357,7 @@ class ProfitPageView : public ::testing::Test {
     return s;
   }
   QQuickItem* item(const QString& name) {
-    QList<QQuickItem*> todo{h.window()->contentItem()};
-    while (!todo.isEmpty()) {
-      QQuickItem* i = todo.takeFirst();
-      if (i->objectName() == name && i->isVisible()) return i;
-      todo.append(i->childItems());
-    }
-    return nullptr;
+    return firstShownNamed(h.window()->contentItem(), name);
   }
   bool textShown(const QString& text) {
     QList<QQuickItem*> todo{h.window()->contentItem()};

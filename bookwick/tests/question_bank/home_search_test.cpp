@@ -18,9 +18,9 @@ using qb_books::mediumBooks;
 using qb_books::under;
 
 // A call route over the process's cloud client that counts and can hold the calls it makes.
-class ClientRoute : public CallRoute {
+class CountingClientRoute : public CallRoute {
  public:
-  explicit ClientRoute(ApiClient* client) : client_(client) {}
+  explicit CountingClientRoute(ApiClient* client) : client_(client) {}
   QCoro::Task<Json> call(QString name, Json params) const override {
     calls.push_back({name, params});
     auto job = client_->rpc(name, params);
@@ -42,7 +42,7 @@ class HomeSearchCloud : public SalesBillCloud {
              QDate::fromString(qs(books.company.endingAt), QStringLiteral("yyyyMMdd"))};
   }
 
-  std::shared_ptr<ClientRoute> route = std::make_shared<ClientRoute>(client.get());
+  std::shared_ptr<CountingClientRoute> route = std::make_shared<CountingClientRoute>(client.get());
   HomeSearchScope scope;
 };
 

@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "services/api/receivables_memory_answers.h"
 #include "standins/cloud/ingest/home_money_routes.h"
+#include "tests/support/sample_books_groups.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 #include "tests/support/test_support.h"
 
@@ -25,16 +26,7 @@ std::int64_t paise(const Json& v) {
   return std::llround((v.is_string() ? std::stod(v.get<std::string>()) : v.get<double>()) * 100.0);
 }
 
-bool under(const sb::Books& books, std::string group, const std::string& top) {
-  for (int depth = 0; depth < 64 && !group.empty(); ++depth) {
-    if (group == top) return true;
-    std::string up;
-    for (const sb::Group& g : books.groups)
-      if (g.name == group) up = g.parent;
-    group = up;
-  }
-  return false;
-}
+constexpr auto under = sample_books_groups::underByName;
 
 class ReceivablesHomeBooks : public CustomerBooksCloud {
  public:

@@ -14,6 +14,7 @@
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/navigator.h"
 #include "kits/base/screen_registry.h"
+#include "tests/support/routed_view.h"
 #include "tests/chase_list/chase_fixture.h"
 #include "tests/receivables_ageing/ageing_fixture.h"
 #include "tests/support/qml_harness.h"
@@ -137,7 +138,7 @@ struct Script {
   }
 };
 
-class ReceivablesHomeView : public ::testing::Test {
+class ReceivablesHomeView : public RoutedViewTest {
  protected:
   ReceivablesHomeView() {
     ReceivablesAreaServices s = ReceivablesAreaServices::defaults();
@@ -147,26 +148,11 @@ class ReceivablesHomeView : public ::testing::Test {
     declareQuestionBankScreenIds();
     ScreenRegistry::registerPlaceholder(ScreenIds::dashboard, QStringLiteral("Home"));
   }
-  ~ReceivablesHomeView() override {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
-  static QQuickItem* findIn(QQuickItem* at, const QString& name) {
-    if (!at || !at->isVisible()) return nullptr;
-    if (at->objectName() == name) return at;
-    for (QQuickItem* c : at->childItems())
-      if (QQuickItem* f = findIn(c, name)) return f;
-    return nullptr;
-  }
-  static QQuickItem* shown(QmlHarness& h, const QString& name) { return findIn(h.window()->contentItem(), name); }
   static QString textOf(QmlHarness& h, const QString& name) {
     QQuickItem* i = shown(h, name);
     return i ? i->property("text").toString() : QStringLiteral("<none>");
   }
-  static ReceivablesDashboardState* home() {
-    QObject* page = Navigator::instance().currentPage();
-    return page ? qobject_cast<ReceivablesDashboardState*>(page->property("screenState").value<QObject*>()) : nullptr;
-  }
+  static ReceivablesDashboardState* home() { return onTop<ReceivablesDashboardState>(); }
   static void click(QmlHarness& h, QQuickItem* item) {
     ASSERT_TRUE(item);
     // Below the fold: the page's list is scrolled to it first.
@@ -365,81 +351,77 @@ TEST_F(ReceivablesHomeView, PartialFailedAndCreditHero) {
 }
 
 TEST_F(ReceivablesHomeView, Screenshots) {
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-    for (const double scale : {1.0, 1.3})
-      for (const bool dark : {false, true}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? "10" : "13", dark ? "dark" : "light");
-        {
-          script.end = Script::End::Hold;
-          script.release = std::make_shared<Latch>();
-          QmlHarness h;
-          openHome(h, size, QStringLiteral("dashboard-loading"));
-          EXPECT_FALSE(h.savePng(QStringLiteral("receivables_home_loading_") + tag).isEmpty());
-          script.release->fire();
-          script.end = Script::End::Fail;
-        }
-        {
-          QmlHarness h;
-          openHome(h, size, QStringLiteral("dashboard-retry"));
-          EXPECT_FALSE(h.savePng(QStringLiteral("receivables_home_failed_") + tag).isEmpty());
-          script.end = Script::End::Break;
-        }
-        {
-          QmlHarness h;
-          openHome(h, size, QStringLiteral("dashboard-partial"));
-          EXPECT_FALSE(h.savePng(QStringLiteral("receivables_home_partial_") + tag).isEmpty());
-          script.end = Script::End::Complete;
-        }
-        QmlHarness h;
-        openHome(h, size);
-        ASSERT_TRUE(h.settleUntil([&] { return shown(h, QStringLiteral("bill-age-total-bar")) != nullptr; }));
-        h.settle(200);
-        EXPECT_FALSE(h.savePng(QStringLiteral("receivables_home_") + tag).isEmpty());
-        QQuickItem* list = shown(h, QStringLiteral("receivables-dashboard-scroll"));
-        ASSERT_TRUE(list);
-        const auto scrollTo = [&](const QString& name) {
-          QQuickItem* item = shown(h, name);
-          if (!item) return;
-          list->setProperty("contentY", std::max(0.0, item->mapToItem(list->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y() - 8));
-          h.settleLayout();
-        };
-        scrollTo(QStringLiteral("party-ageing-day-wise"));
-        EXPECT_FALSE(h.savePng(QStringLiteral("receivables_party_cards_") + tag).isEmpty());
-        scrollTo(QStringLiteral("dashboard-customers"));
-        EXPECT_FALSE(h.savePng(QStringLiteral("receivables_customers_") + tag).isEmpty());
-        scrollTo(QStringLiteral("dashboard-ageing-section"));
-        EXPECT_FALSE(h.savePng(QStringLiteral("receivables_ageing_doors_") + tag).isEmpty());
-        list->setProperty("contentY", 0);
-        click(h, shown(h, QStringLiteral("party-ageing-pill-custom")));
-        EXPECT_FALSE(h.savePng(QStringLiteral("receivables_custom_days_") + tag).isEmpty());
-        QTest::keyClick(h.window(), Qt::Key_Escape);
-        h.settleLayout();
-        home()->showBalances(false, false, true);
-        h.settleLayout();
-        EXPECT_FALSE(h.savePng(QStringLiteral("receivables_to_receive_") + tag).isEmpty());
-        home()->takeBack();
-        home()->showBalances(false, true, false);
-        h.settleLayout();
-        EXPECT_FALSE(h.savePng(QStringLiteral("receivables_find_debtor_") + tag).isEmpty());
-        home()->takeBack();
-        h.settleLayout();
-        const QVariantMap detail = [&] {
-          const Json row{{"company_guid", "C1"}, {"ledger_guid", "D1"}, {"customer", "Bharat Stores"}, {"amount", 220000.5},
-                         {"oldest_bill_date", "20251001"}};
-          launchAndLog([](ReceivablesDashboardState* s, Json r) -> QCoro::Task<> { (void)co_await s->openCustomer(std::move(r)); }(home(), row),
-                       QStringLiteral("[TEST] "));
-          h.settleLayout();
-          return Navigator::instance().currentProperties().value(QStringLiteral("partyAgeingDetail")).toMap();
-        }();
-        Navigator::instance().back();
-        h.settleLayout();
-        Navigator::instance().open(ScreenIds::receivablesPartyAgeingDetail, detail.value(QStringLiteral("properties")).toMap());
-        ASSERT_TRUE(h.settleUntil([&] { return shown(h, QStringLiteral("customer-party-ageing-D1")) != nullptr; }));
-        EXPECT_FALSE(h.savePng(QStringLiteral("receivables_party_detail_") + tag).isEmpty());
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-      }
+  for (const auto& [size, scale, dark, tag] : routed_view::everyLook()) {
+    routed_view::useLook(dark, scale);
+    {
+      script.end = Script::End::Hold;
+      script.release = std::make_shared<Latch>();
+      QmlHarness h;
+      openHome(h, size, QStringLiteral("dashboard-loading"));
+      EXPECT_FALSE(h.savePng(QStringLiteral("receivables_home_loading_") + tag).isEmpty());
+      script.release->fire();
+      script.end = Script::End::Fail;
+    }
+    {
+      QmlHarness h;
+      openHome(h, size, QStringLiteral("dashboard-retry"));
+      EXPECT_FALSE(h.savePng(QStringLiteral("receivables_home_failed_") + tag).isEmpty());
+      script.end = Script::End::Break;
+    }
+    {
+      QmlHarness h;
+      openHome(h, size, QStringLiteral("dashboard-partial"));
+      EXPECT_FALSE(h.savePng(QStringLiteral("receivables_home_partial_") + tag).isEmpty());
+      script.end = Script::End::Complete;
+    }
+    QmlHarness h;
+    openHome(h, size);
+    ASSERT_TRUE(h.settleUntil([&] { return shown(h, QStringLiteral("bill-age-total-bar")) != nullptr; }));
+    h.settle(200);
+    EXPECT_FALSE(h.savePng(QStringLiteral("receivables_home_") + tag).isEmpty());
+    QQuickItem* list = shown(h, QStringLiteral("receivables-dashboard-scroll"));
+    ASSERT_TRUE(list);
+    const auto scrollTo = [&](const QString& name) {
+      QQuickItem* item = shown(h, name);
+      if (!item) return;
+      list->setProperty("contentY", std::max(0.0, item->mapToItem(list->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y() - 8));
+      h.settleLayout();
+    };
+    scrollTo(QStringLiteral("party-ageing-day-wise"));
+    EXPECT_FALSE(h.savePng(QStringLiteral("receivables_party_cards_") + tag).isEmpty());
+    scrollTo(QStringLiteral("dashboard-customers"));
+    EXPECT_FALSE(h.savePng(QStringLiteral("receivables_customers_") + tag).isEmpty());
+    scrollTo(QStringLiteral("dashboard-ageing-section"));
+    EXPECT_FALSE(h.savePng(QStringLiteral("receivables_ageing_doors_") + tag).isEmpty());
+    list->setProperty("contentY", 0);
+    click(h, shown(h, QStringLiteral("party-ageing-pill-custom")));
+    EXPECT_FALSE(h.savePng(QStringLiteral("receivables_custom_days_") + tag).isEmpty());
+    QTest::keyClick(h.window(), Qt::Key_Escape);
+    h.settleLayout();
+    home()->showBalances(false, false, true);
+    h.settleLayout();
+    EXPECT_FALSE(h.savePng(QStringLiteral("receivables_to_receive_") + tag).isEmpty());
+    home()->takeBack();
+    home()->showBalances(false, true, false);
+    h.settleLayout();
+    EXPECT_FALSE(h.savePng(QStringLiteral("receivables_find_debtor_") + tag).isEmpty());
+    home()->takeBack();
+    h.settleLayout();
+    const QVariantMap detail = [&] {
+      const Json row{{"company_guid", "C1"}, {"ledger_guid", "D1"}, {"customer", "Bharat Stores"}, {"amount", 220000.5},
+                     {"oldest_bill_date", "20251001"}};
+      launchAndLog([](ReceivablesDashboardState* s, Json r) -> QCoro::Task<> { (void)co_await s->openCustomer(std::move(r)); }(home(), row),
+                   QStringLiteral("[TEST] "));
+      h.settleLayout();
+      return Navigator::instance().currentProperties().value(QStringLiteral("partyAgeingDetail")).toMap();
+    }();
+    Navigator::instance().back();
+    h.settleLayout();
+    Navigator::instance().open(ScreenIds::receivablesPartyAgeingDetail, detail.value(QStringLiteral("properties")).toMap());
+    ASSERT_TRUE(h.settleUntil([&] { return shown(h, QStringLiteral("customer-party-ageing-D1")) != nullptr; }));
+    EXPECT_FALSE(h.savePng(QStringLiteral("receivables_party_detail_") + tag).isEmpty());
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
 }
 
 }  // namespace receivables_home_screen_test

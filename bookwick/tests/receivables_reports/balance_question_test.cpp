@@ -14,6 +14,7 @@
 #include "kits/base/screen_registry.h"
 #include "kits/qb/qb_sheets.h"
 #include "platform/share_sheet.h"
+#include "tests/support/routed_view.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/recording_share_sheet.h"
 #include "tests/support/scripted_dialogs.h"
@@ -411,32 +412,13 @@ TEST_F(BalanceQuestion, TheExportSharesEveryRowWhileSearching) {
 
 // The screen as the Question Bank's route opens it: failure with "Try again", the list, the credit rows
 // at 400 and 401 wide, back and Escape; screenshots of each state and the about dialog.
-class BalanceQuestionView : public ::testing::Test {
+class BalanceQuestionView : public RoutedViewTest {
  protected:
   BalanceQuestionView() {
     registerReceivablesScreens();
     ScreenRegistry::registerPlaceholder(ScreenIds::dashboard, QStringLiteral("Home"));
   }
-  ~BalanceQuestionView() override {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
-  static QQuickItem* findIn(QQuickItem* at, const QString& name) {
-    if (!at) return nullptr;
-    if (at->objectName() == name && at->isVisible()) return at;
-    for (QQuickItem* c : at->childItems())
-      if (QQuickItem* f = findIn(c, name)) return f;
-    return nullptr;
-  }
-  static QQuickItem* shown(QmlHarness& h, const QString& name) { return findIn(h.window()->contentItem(), name); }
-  static BalanceQuestionState* state() {
-    QObject* page = Navigator::instance().currentPage();
-    return page ? qobject_cast<BalanceQuestionState*>(page->property("screenState").value<QObject*>()) : nullptr;
-  }
-  static void click(QmlHarness& h, QQuickItem* item) {
-    QTest::mouseClick(h.window(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-    h.settleLayout();
-  }
+  static BalanceQuestionState* state() { return onTop<BalanceQuestionState>(); }
   void openPage(QmlHarness& h, QSize size, bool credit) {
     ASSERT_TRUE(h.load(kPageHost, {}, size));
     Navigator::instance().replaceAll(ScreenIds::dashboard);
@@ -490,36 +472,31 @@ TEST_F(BalanceQuestionView, CreditRowsStackAtFourHundredWide) {
 }
 
 TEST_F(BalanceQuestionView, Screenshots) {
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-    for (const double scale : {1.0, 1.3})
-      for (const bool dark : {false, true}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height())
-                                .arg(scale == 1.0 ? "10" : "13", dark ? "dark" : "light");
-        for (const bool credit : {false, true}) {
-          QmlHarness h;
-          h.stepAnimations();
-          openPage(h, size, credit);
-          state()->toggleWorkings();
-          h.settleLayout();
-          EXPECT_FALSE(h.savePng(QStringLiteral("balance_question_%1_").arg(credit ? "credit" : "owing") + tag).isEmpty());
-          if (!credit) {
-            state()->info();
-            ASSERT_TRUE(h.settleUntil([&] { return shown(h, u"receivablesAboutClose"_qs) != nullptr; }));
-            h.settleLayout();
-            EXPECT_FALSE(h.savePng(QStringLiteral("balance_question_about_") + tag).isEmpty());
-            click(h, shown(h, u"receivablesAboutClose"_qs));
-            h.settleLayout();
-            server.failures = 1;
-            state()->retry();
-            ASSERT_TRUE(h.settleUntil([] { return state()->status() == ScreenState::Status::Failed; }));
-            h.settleLayout();
-            EXPECT_FALSE(h.savePng(QStringLiteral("balance_question_failed_") + tag).isEmpty());
-          }
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
+  for (const auto& [size, scale, dark, tag] : routed_view::everyLook()) {
+    routed_view::useLook(dark, scale);
+    for (const bool credit : {false, true}) {
+      QmlHarness h;
+      h.stepAnimations();
+      openPage(h, size, credit);
+      state()->toggleWorkings();
+      h.settleLayout();
+      EXPECT_FALSE(h.savePng(QStringLiteral("balance_question_%1_").arg(credit ? "credit" : "owing") + tag).isEmpty());
+      if (!credit) {
+        state()->info();
+        ASSERT_TRUE(h.settleUntil([&] { return shown(h, u"receivablesAboutClose"_qs) != nullptr; }));
+        h.settleLayout();
+        EXPECT_FALSE(h.savePng(QStringLiteral("balance_question_about_") + tag).isEmpty());
+        click(h, shown(h, u"receivablesAboutClose"_qs));
+        h.settleLayout();
+        server.failures = 1;
+        state()->retry();
+        ASSERT_TRUE(h.settleUntil([] { return state()->status() == ScreenState::Status::Failed; }));
+        h.settleLayout();
+        EXPECT_FALSE(h.savePng(QStringLiteral("balance_question_failed_") + tag).isEmpty());
       }
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+  }
 }
 
 }  // namespace balance_question_test

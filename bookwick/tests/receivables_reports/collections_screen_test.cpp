@@ -11,6 +11,7 @@
 #include "kits/base/navigator.h"
 #include "kits/base/screen_registry.h"
 #include "kits/final_shared/final_date_control.h"
+#include "tests/support/routed_view.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 
@@ -285,32 +286,13 @@ TEST_F(Collections, FailureAndRetry) {
   EXPECT_EQ(CollectionsState::batch(3, 5), 0);
 }
 
-class CollectionsView : public ::testing::Test {
+class CollectionsView : public RoutedViewTest {
  protected:
   CollectionsView() {
     registerReceivablesScreens();
     ScreenRegistry::registerPlaceholder(ScreenIds::dashboard, QStringLiteral("Home"));
   }
-  ~CollectionsView() override {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
-  static QQuickItem* findIn(QQuickItem* at, const QString& name) {
-    if (!at) return nullptr;
-    if (at->objectName() == name && at->isVisible()) return at;
-    for (QQuickItem* c : at->childItems())
-      if (QQuickItem* f = findIn(c, name)) return f;
-    return nullptr;
-  }
-  static QQuickItem* shown(QmlHarness& h, const QString& name) { return findIn(h.window()->contentItem(), name); }
-  static CollectionsState* state() {
-    QObject* page = Navigator::instance().currentPage();
-    return page ? qobject_cast<CollectionsState*>(page->property("screenState").value<QObject*>()) : nullptr;
-  }
-  static void click(QmlHarness& h, QQuickItem* item) {
-    QTest::mouseClick(h.window(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-    h.settleLayout();
-  }
+  static CollectionsState* state() { return onTop<CollectionsState>(); }
   void openPage(QmlHarness& h, QSize size) {
     ASSERT_TRUE(h.load(kPageHost, {}, size));
     Navigator::instance().replaceAll(ScreenIds::dashboard);
@@ -350,27 +332,22 @@ TEST_F(CollectionsView, RetriedOpenedAndLeftByTheWayBack) {
 }
 
 TEST_F(CollectionsView, Screenshots) {
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-    for (const double scale : {1.0, 1.3})
-      for (const bool dark : {false, true}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height())
-                                .arg(scale == 1.0 ? "10" : "13", dark ? "dark" : "light");
-        QmlHarness h;
-        h.stepAnimations();
-        openPage(h, size);
-        EXPECT_FALSE(h.savePng(QStringLiteral("collections_customers_") + tag).isEmpty());
-        state()->chooseCustomer(u"L0"_qs);
-        h.settleLayout();
-        EXPECT_FALSE(h.savePng(QStringLiteral("collections_receipts_") + tag).isEmpty());
-        state()->info();
-        ASSERT_TRUE(h.settleUntil([&] { return shown(h, u"receivablesAboutClose"_qs) != nullptr; }));
-        h.settleLayout();
-        EXPECT_FALSE(h.savePng(QStringLiteral("collections_about_") + tag).isEmpty());
-        click(h, shown(h, u"receivablesAboutClose"_qs));
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-      }
+  for (const auto& [size, scale, dark, tag] : routed_view::everyLook()) {
+    routed_view::useLook(dark, scale);
+    QmlHarness h;
+    h.stepAnimations();
+    openPage(h, size);
+    EXPECT_FALSE(h.savePng(QStringLiteral("collections_customers_") + tag).isEmpty());
+    state()->chooseCustomer(u"L0"_qs);
+    h.settleLayout();
+    EXPECT_FALSE(h.savePng(QStringLiteral("collections_receipts_") + tag).isEmpty());
+    state()->info();
+    ASSERT_TRUE(h.settleUntil([&] { return shown(h, u"receivablesAboutClose"_qs) != nullptr; }));
+    h.settleLayout();
+    EXPECT_FALSE(h.savePng(QStringLiteral("collections_about_") + tag).isEmpty());
+    click(h, shown(h, u"receivablesAboutClose"_qs));
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
 }
 
 }  // namespace collections_screen_test

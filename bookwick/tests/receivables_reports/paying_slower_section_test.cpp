@@ -7,6 +7,7 @@
 #include "final/receivables/screens/receivables_screens.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
+#include "tests/support/routed_view.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 
@@ -226,20 +227,9 @@ TEST_F(PayingSlower, ARowOpensItsPaymentSpeedOnce) {
   EXPECT_EQ(opened.size(), 2u);
 }
 
-class PayingSlowerView : public ::testing::Test {
+class PayingSlowerView : public RoutedViewTest {
  protected:
   PayingSlowerView() { registerReceivablesScreens(); }
-  ~PayingSlowerView() override {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
-  static QQuickItem* findIn(QQuickItem* at, const QString& name) {
-    if (!at) return nullptr;
-    if (at->objectName() == name && at->isVisible()) return at;
-    for (QQuickItem* c : at->childItems())
-      if (QQuickItem* f = findIn(c, name)) return f;
-    return nullptr;
-  }
   QQuickItem* shown(const QString& name) { return findIn(h.window()->contentItem(), name); }
   void click(QQuickItem* item) {
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());

@@ -13,6 +13,7 @@
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/navigator.h"
 #include "kits/base/screen_registry.h"
+#include "tests/support/routed_view.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 
@@ -400,32 +401,13 @@ TEST_F(CustomerDetails, UnavailableZeroAndNoMonths) {
   EXPECT_EQ(state.movementRows().size(), 4u);
 }
 
-class ReportViews : public ::testing::Test {
+class ReportViews : public RoutedViewTest {
  protected:
   ReportViews() {
     registerReceivablesScreens();
     ScreenRegistry::registerPlaceholder(ScreenIds::dashboard, QStringLiteral("Home"));
   }
-  ~ReportViews() override {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
-  static QQuickItem* findIn(QQuickItem* at, const QString& name) {
-    if (!at) return nullptr;
-    if (at->objectName() == name && at->isVisible()) return at;
-    for (QQuickItem* c : at->childItems())
-      if (QQuickItem* f = findIn(c, name)) return f;
-    return nullptr;
-  }
-  static QQuickItem* shown(QmlHarness& h, const QString& name) { return findIn(h.window()->contentItem(), name); }
-  static DebtorsGroupState* group() {
-    QObject* page = Navigator::instance().currentPage();
-    return page ? qobject_cast<DebtorsGroupState*>(page->property("screenState").value<QObject*>()) : nullptr;
-  }
-  static void click(QmlHarness& h, QQuickItem* item) {
-    QTest::mouseClick(h.window(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-    h.settleLayout();
-  }
+  static DebtorsGroupState* group() { return onTop<DebtorsGroupState>(); }
   void openPage(QmlHarness& h, QSize size, const QString& id, const QString& ready) {
     ASSERT_TRUE(h.load(kPageHost, {}, size));
     Navigator::instance().replaceAll(ScreenIds::dashboard);
@@ -538,46 +520,41 @@ TEST_F(ReportViews, GroupLinesTakeTheKeyboard) {
 }
 
 TEST_F(ReportViews, Screenshots) {
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-    for (const double scale : {1.0, 1.3})
-      for (const bool dark : {false, true}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height())
-                                .arg(scale == 1.0 ? "10" : "13", dark ? "dark" : "light");
-        QmlHarness h;
-        h.stepAnimations();
-        openPage(h, size, ScreenIds::receivablesByPlace, u"receivables-place-MH"_qs);
-        click(h, shown(h, u"receivables-by-place-how"_qs));
-        EXPECT_FALSE(h.savePng(QStringLiteral("by_place_") + tag).isEmpty());
-        click(h, shown(h, u"receivables-place-MH"_qs));
-        click(h, shown(h, u"receivables-place-MH-PUNE"_qs));
-        ASSERT_TRUE(h.settleUntil([&] { return shown(h, u"receivables-place-customer-L2"_qs) != nullptr; }));
-        EXPECT_FALSE(h.savePng(QStringLiteral("by_place_district_") + tag).isEmpty());
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        QmlHarness g;
-        g.stepAnimations();
-        openPage(g, size, ScreenIds::debtorsGroup, u"debtor-D0"_qs);
-        group()->openCustomer(u"debit"_qs, 0);
-        ASSERT_TRUE(g.settleUntil([&] { return shown(g, u"customer-month-202603"_qs) != nullptr; }));
-        g.settleLayout();
-        EXPECT_FALSE(g.savePng(QStringLiteral("customer_details_") + tag).isEmpty());
-        Navigator::instance().back();
-        g.settleLayout();
-        group()->toggle(u"credit"_qs);
-        g.settleLayout();
-        EXPECT_FALSE(g.savePng(QStringLiteral("debtors_group_") + tag).isEmpty());
-        // The list's end: a page more of debits with its button, the credits and the nil section open.
-        group()->loadMore(u"debit"_qs);
-        group()->toggle(u"nil"_qs);
-        g.settleLayout();
-        QQuickItem* scroll = shown(g, u"debtors-scroll"_qs);
-        ASSERT_TRUE(scroll);
-        scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
-        g.settleLayout();
-        EXPECT_FALSE(g.savePng(QStringLiteral("debtors_group_end_") + tag).isEmpty());
-        EXPECT_TRUE(g.warnings().isEmpty()) << g.warnings().join('\n').toStdString();
-      }
+  for (const auto& [size, scale, dark, tag] : routed_view::everyLook()) {
+    routed_view::useLook(dark, scale);
+    QmlHarness h;
+    h.stepAnimations();
+    openPage(h, size, ScreenIds::receivablesByPlace, u"receivables-place-MH"_qs);
+    click(h, shown(h, u"receivables-by-place-how"_qs));
+    EXPECT_FALSE(h.savePng(QStringLiteral("by_place_") + tag).isEmpty());
+    click(h, shown(h, u"receivables-place-MH"_qs));
+    click(h, shown(h, u"receivables-place-MH-PUNE"_qs));
+    ASSERT_TRUE(h.settleUntil([&] { return shown(h, u"receivables-place-customer-L2"_qs) != nullptr; }));
+    EXPECT_FALSE(h.savePng(QStringLiteral("by_place_district_") + tag).isEmpty());
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    QmlHarness g;
+    g.stepAnimations();
+    openPage(g, size, ScreenIds::debtorsGroup, u"debtor-D0"_qs);
+    group()->openCustomer(u"debit"_qs, 0);
+    ASSERT_TRUE(g.settleUntil([&] { return shown(g, u"customer-month-202603"_qs) != nullptr; }));
+    g.settleLayout();
+    EXPECT_FALSE(g.savePng(QStringLiteral("customer_details_") + tag).isEmpty());
+    Navigator::instance().back();
+    g.settleLayout();
+    group()->toggle(u"credit"_qs);
+    g.settleLayout();
+    EXPECT_FALSE(g.savePng(QStringLiteral("debtors_group_") + tag).isEmpty());
+    // The list's end: a page more of debits with its button, the credits and the nil section open.
+    group()->loadMore(u"debit"_qs);
+    group()->toggle(u"nil"_qs);
+    g.settleLayout();
+    QQuickItem* scroll = shown(g, u"debtors-scroll"_qs);
+    ASSERT_TRUE(scroll);
+    scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+    g.settleLayout();
+    EXPECT_FALSE(g.savePng(QStringLiteral("debtors_group_end_") + tag).isEmpty());
+    EXPECT_TRUE(g.warnings().isEmpty()) << g.warnings().join('\n').toStdString();
+  }
 }
 
 }  // namespace report_screens_test

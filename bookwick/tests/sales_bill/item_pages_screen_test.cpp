@@ -14,6 +14,7 @@
 #include "kits/base/screen_registry.h"
 #include "kits/qb/question_entity_pick.h"
 #include "kits/report/views/onb_motion.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
@@ -152,14 +153,7 @@ class ItemPages : public ::testing::Test {
     EXPECT_TRUE(h.settleLayout());  // animations are off: laid out is drawn
   }
   static QQuickItem* itemIn(QQuickItem* under, const QString& name) {
-    QList<QQuickItem*> todo{under};
-    while (!todo.isEmpty()) {
-      QQuickItem* i = todo.takeFirst();
-      if (!i) continue;
-      if (i->objectName() == name && i->isVisible()) return i;
-      todo.append(i->childItems());
-    }
-    return nullptr;
+    return firstShownNamed(under, name);
   }
   // A visible item of the current page by name.
   QQuickItem* item(const QString& name) {

@@ -7,6 +7,7 @@
 // - kCreditNote: a credit note of one item line;
 // - kNoStock: a sales bill without inventory whose only recorded particular is the e-way bill flag;
 // - kReceipt: a receipt (not a bill).
+#include "core/call_route.h"
 #include "models/data_model.h"
 #include "services/api/http_transport.h"
 #include "services/api/ingest_api.h"
@@ -21,6 +22,7 @@
 #include "standins/pg/pg_cluster.h"
 #include "standins/sample_books/sample_books.h"
 #include "standins/tally/tally_parse_render.h"
+#include "tests/support/standin_books.h"
 #include "tests/api/api_test_support.h"
 #include "tests/sales_bill/synced_books.h"
 
@@ -40,27 +42,24 @@ inline const sb::Books& smallBooks() {
   return b;
 }
 
-class SalesBillCloud : public api_test::ApiFixture {
+// A route that sends each call through `client` as it is.
+class ClientRoute : public CallRoute {
+ public:
+  explicit ClientRoute(ApiClient* client) : client_(client) {}
+  QCoro::Task<Json> call(QString name, Json params) const override {
+    auto job = client_->rpc(name, params);
+    co_return co_await std::move(job);
+  }
+
+ private:
+  ApiClient* client_;
+};
+
+class SalesBillCloud : public standin_books::StandinCloud {
  public:
   static constexpr double kTdsTotal = 14040.0;
 
-  SalesBillCloud() {
-    PgCluster& pg = PgCluster::shared();
-    synced_books::clearTables(pg);
-    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
-    EXPECT_TRUE(standin.listen());
-    standin.addToken("tok-1", QStringLiteral("owner@example.com"));
-    cloud->store = store.get();
-    cloud_standin::wireRoutes(standin, routes, {"workspaces", "ingest", "sales_bill_snapshot"});
-    ApiClient::Options options;
-    options.baseUrl = standin.baseUrl();
-    options.cache = cache.get();
-    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
-    ApiClient::setInstance(client.get());
-    api = std::make_unique<IngestApi>(client.get());
-    service = std::make_unique<AwsSyncService>(api.get());
-  }
-  ~SalesBillCloud() override { ApiClient::setInstance(nullptr); }
+  SalesBillCloud() : StandinCloud({"workspaces", "ingest", "sales_bill_snapshot"}) {}
 
   void uploadMasters(const sb::Books& books) { synced_books::sendMasters(*service, books); }
   // Every voucher of the books as the upload service sends them.
@@ -131,14 +130,8 @@ class SalesBillCloud : public api_test::ApiFixture {
     return run(client->rpc(QStringLiteral("getFinalSalesBillSnapshot"), args));
   }
 
-  cloud_standin::CloudRoutes routes;
-  cloud_standin::CloudStandin standin;
   std::shared_ptr<cloud_standin::IngestCloud> cloud = routes.ingest;
   std::shared_ptr<cloud_standin::SalesBillSwitches> switches = routes.salesBill;
-  std::unique_ptr<cloud_standin::IngestStore> store;
-  std::unique_ptr<ApiClient> client;
-  std::unique_ptr<IngestApi> api;
-  std::unique_ptr<AwsSyncService> service;
   QString company;
   QString customer;
   QString customerGuid;

@@ -8,6 +8,7 @@
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/navigator.h"
 #include "kits/loading/loading_message_panel.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 
@@ -25,13 +26,7 @@ namespace sales_screen_test {
 
 // The first visible item of the window named `name`, in the visual tree's order.
 QQuickItem* visibleNamed(QmlHarness& h, const QString& name) {
-  QList<QQuickItem*> todo{h.window()->contentItem()};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (i->objectName() == name && i->isVisible()) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
+  return firstShownNamed(h.window()->contentItem(), name);
 }
 
 

@@ -9,6 +9,7 @@
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/navigator.h"
 #include "kits/report/onb_theme.h"
+#include "tests/support/shown_item.h"
 #include "tests/sales_places/place_script.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
@@ -24,13 +25,7 @@ using namespace place_script;
 using testing_support::run;
 
 QQuickItem* findItem(QQuickWindow* w, const QString& name) {
-  QList<QQuickItem*> todo{w->contentItem()};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (i->objectName() == name && i->isVisible()) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
+  return firstShownNamed(w->contentItem(), name);
 }
 void click(QmlHarness& h, QQuickItem* item) {
   ASSERT_TRUE(item);

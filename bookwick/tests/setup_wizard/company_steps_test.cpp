@@ -2,6 +2,7 @@
 // companies, the cloud (workspaces and the PostgreSQL ingest) where another workspace holds one of them, the
 // app database in a temporary home. What each step lists, says and stores, what it leaves to the next step,
 // and the pages as drawn in windows 1000 and 1440 wide at text scale 1.0 and 1.3.
+#include "tests/support/test_support.h"
 #include "tests/support/animations_done.h"
 #include "app_state/app_state.h"
 #include "database/database_helper.h"
@@ -395,12 +396,7 @@ class CompanyStepPagesTest : public CompanyStepsFixture {
     return h;
   }
   static bool waitFor(QmlHarness& h, const std::function<bool()>& done, int ms = 15000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-      if (t.elapsed() > ms) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    if (!testing_support::pumpUntil(done, std::chrono::milliseconds(ms))) return false;
     animations_done::settle(h);
     return true;
   }

@@ -1,6 +1,7 @@
 // The connect-Tally page in the wizard as the program opens it: at 0 of 4, with the reason band and all
 // ready, at the desktop sizes and both text scales; "Continue" and the links moving the wizard; a picture
 // opened full size; leaving while a set-up run waits; and the sync strip on top of the wizard.
+#include "tests/support/main_window.h"
 #include "tests/support/animations_done.h"
 #include "core/clock.h"
 #include "platform/preferences_store.h"
@@ -58,12 +59,7 @@ class ConnectTallyPage : public ::testing::Test, public SimulatedHost {
     install("client.ini");
     registerOnboardingScreens();
     ScreenRegistry::registerPlaceholder(ScreenIds::appShell, QStringLiteral("Home"));
-    harness = std::make_unique<QmlHarness>();
-    harness->stepAnimations();
-    ASSERT_NE(harness->load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml"))), nullptr);
-    harness->window()->resize(1440, 900);
-    harness->window()->show();
-    harness->settle();
+    ASSERT_NE(main_window::load(harness, QSize(1440, 900)), nullptr);
     Navigator::instance().replaceAll(ScreenIds::onboardingFlow, {{QStringLiteral("step"), QStringLiteral("workspace")}});
     ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::onboardingFlow; }));
     flow = qobject_cast<OnboardingFlowState*>(qvariant_cast<QObject*>(page()->property("screenState")));
@@ -110,12 +106,7 @@ class ConnectTallyPage : public ::testing::Test, public SimulatedHost {
     return s;
   }
   bool waitFor(const std::function<bool()>& done, int ms = 4000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-      if (timer.elapsed() > ms) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    if (!testing_support::pumpUntil(done, std::chrono::milliseconds(ms))) return false;
     harness->settle();
     return true;
   }

@@ -1,6 +1,9 @@
 // The desktop set-up wizard's frame: the entry rule read from the real stores and the step it opens on,
 // the rail's done, current and upcoming rows, the history through goTo and back, and finish handing over
 // to the shell of the setting in use with onboarding marked complete.
+#include "tests/support/flow_finish_cases.h"
+#include "tests/support/onboarding_page.h"
+#include "tests/support/main_window.h"
 #include "tests/support/animations_done.h"
 #include "kits/base/app_info.h"
 #include "platform/preferences_store.h"
@@ -101,83 +104,30 @@ TEST(OnboardingFlowStateTest, ToAThenBThenBackThreeTimesEndsOnTheFirstStep) {
 
 // finish hands over only after marking and only while the page is shown; a failed mark keeps the wizard.
 TEST(OnboardingFlowStateTest, FinishOpensTheShellOnlyAfterMarkingAndOnlyWhileShown) {
-  struct Case {
-    const char* name;
-    bool leaveWhileMarking, failMarking;
-    int opened;
-  } const cases[] = {{"plain", false, false, 1}, {"left", true, false, 0}, {"failed", false, true, 0}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    OnboardingFlowState flow;
-    int marked = 0, opened = 0;
-    class Counted : public OnboardingServices {
-     public:
-      Counted(const Case& c, OnboardingFlowState& flow, int& marked, int& opened)
-          : c_(c), flow_(flow), marked_(marked), opened_(opened) {}
-      QCoro::Task<void> markComplete() override {
-        ++marked_;
-        if (c_.leaveWhileMarking) flow_.setShown(false);
-        if (c_.failMarking) throw std::runtime_error("preferences unavailable");
-        co_return;
-      }
-      void openShell() override { ++opened_; }
+  class Counted : public OnboardingServices {
+   public:
+    explicit Counted(flow_finish::Probe<OnboardingFlowState>& probe) : probe_(probe) {}
+    QCoro::Task<void> markComplete() override { return probe_.mark(); }
+    void openShell() override { ++probe_.opened; }
 
-     private:
-      const Case& c_;
-      OnboardingFlowState& flow_;
-      int& marked_;
-      int& opened_;
-    };
-    flow.setServices(std::make_shared<Counted>(c, flow, marked, opened));
-    flow.open(QStringLiteral("startWith"));
-    if (c.failMarking) {
-      EXPECT_THROW(run(flow.finishFlow()), std::runtime_error);
-    } else {
-      run(flow.finishFlow());
-    }
-    EXPECT_EQ(marked, 1);
-    EXPECT_EQ(opened, c.opened);
-  }
+   private:
+    flow_finish::Probe<OnboardingFlowState>& probe_;
+  };
+  flow_finish::expectEveryCase<OnboardingFlowState, Counted>(QStringLiteral("startWith"));
 }
 
 // The wizard as the program opens it: on the navigator in the root window, with the real stores.
-class OnboardingFlowPageTest : public ::testing::Test {
+class OnboardingFlowPageTest : public OnboardingPageTest {
  protected:
-  void SetUp() override {
-    registerOnboardingScreens();
-    ScreenRegistry::registerPlaceholder(ScreenIds::appShell, QStringLiteral("Home"));
-    ScreenRegistry::registerPlaceholder(ScreenIds::login, QStringLiteral("Sign in"));
-    harness = std::make_unique<QmlHarness>();
-    harness->stepAnimations();
-    ASSERT_NE(harness->load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml"))), nullptr);
-    harness->window()->resize(1280, 800);
-    harness->window()->show();
-    harness->settle();
-  }
+  OnboardingFlowPageTest() : OnboardingPageTest(QSize(1280, 800)) {}
   void TearDown() override {
     AppInfo::setPhone(false);
-    EXPECT_TRUE(harness->warnings().isEmpty()) << harness->warnings().join('\n').toStdString();
-    harness.reset();
-  }
-  bool waitFor(const std::function<bool()>& done, int ms = 3000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-      if (timer.elapsed() > ms) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    harness->settle();
-    return true;
+    OnboardingPageTest::TearDown();
   }
   OnboardingFlowState* openFlow(const QString& step) {
-    Navigator::instance().replaceAll(ScreenIds::onboardingFlow, {{QStringLiteral("step"), step}});
-    if (!waitFor([] { return Navigator::instance().currentId() == ScreenIds::onboardingFlow; })) return nullptr;
-    return flowOnPage();
+    return openAt<OnboardingFlowState>(ScreenIds::onboardingFlow, step);
   }
-  OnboardingFlowState* flowOnPage() const {
-    return qobject_cast<OnboardingFlowState*>(qvariant_cast<QObject*>(page()->property("screenState")));
-  }
-  QObject* page() const { return Navigator::instance().currentPage(); }
+  OnboardingFlowState* flowOnPage() const { return stateOnPage<OnboardingFlowState>(); }
   QString shownTitle() const { return textNamed(page(), QStringLiteral("onbHeaderTitle")); }
   // The rail as drawn, top to bottom: each row's label and whether it is done, current or upcoming.
   QString railAsDrawn() const {
@@ -196,13 +146,6 @@ class OnboardingFlowPageTest : public ::testing::Test {
         if (item->isVisible()) return item;
     return nullptr;
   }
-
-  testing_support::TempHome home;
-  MemoryPreferencesStore prefs;
-  MemorySecureStore secrets;
-  ScopedPreferences scopedPrefs{prefs};
-  ScopedSecureStore scopedSecrets{secrets};
-  std::unique_ptr<QmlHarness> harness;
 };
 
 // The entry rule as the splash asks it, over what is stored, and the wizard opened on its answer.

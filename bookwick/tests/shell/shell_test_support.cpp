@@ -1,5 +1,7 @@
 #include "shell_test_support.h"
 
+#include "tests/support/main_window.h"
+#include "tests/support/test_support.h"
 #include "tests/support/animations_done.h"
 
 #include "every_screen_id.h"
@@ -18,27 +20,11 @@
 #include <vector>
 
 void ShellFixture::SetUp() {
-  home = std::make_unique<testing_support::TempHome>();
-  scopedPrefs = std::make_unique<ScopedPreferences>(prefs);
-  scopedSecrets = std::make_unique<ScopedSecureStore>(secrets);
-  db = std::make_unique<DatabaseHelper>(DatabaseHelper::Options{home->path(), QString()});
-  DatabaseHelper::setInstance(db.get());
+  openStores();
   registerShellScreens(script);
   // The shell opens the other areas' screens by id: they are known as the program knows them.
   declareEveryScreenId();
-
-  services.sessionTokenStored = gives(false);
-  services.authSessionValid = gives(false);
-  services.completeProfile = gives(true);
-  services.logout = []() -> QCoro::Task<void> { co_return; };
-  services.loadAccounts = gives(true);
-  services.initializeAppState = []() -> QCoro::Task<void> { co_return; };
-  services.onboardingEntry = gives(std::optional<QString>());
-  services.mobileOnboardingEntry = gives(std::optional<QString>());
-  services.onboardingComplete = gives(true);
-  services.openIfNoBooks = gives(false);
-  services.canViewBooks = [] { return true; };
-  services.splashDelay = std::chrono::milliseconds(0);
+  scriptPlainStart(services);
   // Start-up's own steps (signing a revoked device out) still reach the services this way.
   ShellServices::setInstance(&services);
   AppState::setSelectedCompany(std::nullopt);
@@ -56,24 +42,10 @@ void ShellFixture::TearDown() {
   setTextScale(1.0);
   AppState::setSelectedCompany(std::nullopt);
   ShellServices::setInstance(nullptr);
-  testing_support::run(db->close());
-  DatabaseHelper::setInstance(nullptr);
-  db.reset();
-  scopedSecrets.reset();
-  scopedPrefs.reset();
-  home.reset();
+  closeStores();
 }
 
-QObject* ShellFixture::loadRoot(QSize size) {
-  harness = std::make_unique<QmlHarness>();
-  harness->stepAnimations();
-  QObject* root = harness->load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml")));
-  if (!root) return nullptr;
-  harness->window()->resize(size);
-  harness->window()->show();
-  harness->settle();
-  return root;
-}
+QObject* ShellFixture::loadRoot(QSize size) { return main_window::load(harness, size); }
 
 QObject* ShellFixture::openScreen(const QString& id, const QVariantMap& properties) {
   Navigator::instance().replaceAll(id, properties);
@@ -83,13 +55,7 @@ QObject* ShellFixture::openScreen(const QString& id, const QVariantMap& properti
 }
 
 bool ShellFixture::waitFor(const std::function<bool()>& done, int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
+  return testing_support::pumpUntil(done, std::chrono::milliseconds(ms));
 }
 
 QObject* ShellFixture::currentPage() const { return Navigator::instance().currentPage(); }

@@ -6,6 +6,7 @@
 #include "platform/secure_store.h"
 #include "services/app/shell_services.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/shell_stores.h"
 #include "tests/support/test_support.h"
 
 #include <QObject>
@@ -14,7 +15,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-class ShellFixture : public ::testing::Test {
+class ShellFixture : public ::testing::Test, protected ShellStores {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -36,20 +37,7 @@ class ShellFixture : public ::testing::Test {
   void setTextScale(double scale);
   QString dbPath() const;
 
-  std::unique_ptr<testing_support::TempHome> home;
-  MemoryPreferencesStore prefs;
-  MemorySecureStore secrets;
-  std::unique_ptr<ScopedPreferences> scopedPrefs;
-  std::unique_ptr<ScopedSecureStore> scopedSecrets;
-  std::unique_ptr<DatabaseHelper> db;
-  // The scripted services the shell's pages are given as they open; a test may change them between pages.
-  std::shared_ptr<ShellServices> script = std::make_shared<ShellServices>();
   ShellServices& services = *script;
   std::unique_ptr<QmlHarness> harness;
 };
 
-// A scripted call giving a fixed value.
-template <typename T>
-ShellServices::Call<T> gives(T value) {
-  return [value]() -> QCoro::Task<T> { co_return value; };
-}

@@ -1,5 +1,8 @@
 // The phone onboarding frame: its steps and their reported names, the history through goTo and back, the
 // back keys on the page, and finish handing over to the phone shell with onboarding marked complete.
+#include "tests/support/flow_finish_cases.h"
+#include "tests/support/onboarding_page.h"
+#include "tests/support/main_window.h"
 #include "tests/support/animations_done.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
@@ -93,93 +96,31 @@ TEST(MobileOnboardingFlowStateTest, HistoryGoesBackStepByStepAndAnEmptyOneChange
 
 // finish hands over only while the page is shown, and a failure to mark completion keeps the flow.
 TEST(MobileOnboardingFlowStateTest, FinishOpensTheShellOnlyAfterMarkingAndOnlyWhileShown) {
-  struct Case {
-    const char* name;
-    bool leaveWhileMarking, failMarking;
-    int opened;
-  } const cases[] = {{"plain", false, false, 1}, {"left", true, false, 0}, {"failed", false, true, 0}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    MobileOnboardingFlowState flow;
-    int marked = 0, opened = 0;
-    class Counted : public MobileOnboardingServices {
-     public:
-      Counted(const Case& c, MobileOnboardingFlowState& flow, int& marked, int& opened)
-          : c_(c), flow_(flow), marked_(marked), opened_(opened) {}
-      QCoro::Task<void> markComplete() override {
-        ++marked_;
-        if (c_.leaveWhileMarking) flow_.setShown(false);
-        if (c_.failMarking) throw std::runtime_error("preferences unavailable");
-        co_return;
-      }
-      void openPhoneShell() override { ++opened_; }
+  class Counted : public MobileOnboardingServices {
+   public:
+    explicit Counted(flow_finish::Probe<MobileOnboardingFlowState>& probe) : probe_(probe) {}
+    QCoro::Task<void> markComplete() override { return probe_.mark(); }
+    void openPhoneShell() override { ++probe_.opened; }
 
-     private:
-      const Case& c_;
-      MobileOnboardingFlowState& flow_;
-      int& marked_;
-      int& opened_;
-    };
-    flow.setServices(std::make_shared<Counted>(c, flow, marked, opened));
-    flow.open(QStringLiteral("companyType"));
-    if (c.failMarking) {
-      EXPECT_THROW(run(flow.finishFlow()), std::runtime_error);
-    } else {
-      run(flow.finishFlow());
-    }
-    EXPECT_EQ(marked, 1);
-    EXPECT_EQ(opened, c.opened);
-  }
+   private:
+    flow_finish::Probe<MobileOnboardingFlowState>& probe_;
+  };
+  flow_finish::expectEveryCase<MobileOnboardingFlowState, Counted>(QStringLiteral("companyType"));
 }
 
 // The flow as the program opens it: on the navigator in the root window, with its own back keys.
-class MobFlowPageTest : public ::testing::Test {
+class MobFlowPageTest : public OnboardingPageTest {
  protected:
-  void SetUp() override {
-    registerOnboardingScreens();
-    ScreenRegistry::registerPlaceholder(ScreenIds::appShell, QStringLiteral("Home"));
-    ScreenRegistry::registerPlaceholder(ScreenIds::login, QStringLiteral("Sign in"));
-    harness = std::make_unique<QmlHarness>();
-    harness->stepAnimations();
-    ASSERT_NE(harness->load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml"))), nullptr);
-    harness->window()->resize(390, 844);
-    harness->window()->show();
-    harness->settle();
-  }
-  void TearDown() override {
-    EXPECT_TRUE(harness->warnings().isEmpty()) << harness->warnings().join('\n').toStdString();
-    harness.reset();
-  }
-  bool waitFor(const std::function<bool()>& done, int ms = 3000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-      if (timer.elapsed() > ms) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    harness->settle();
-    return true;
-  }
+  MobFlowPageTest() : OnboardingPageTest(QSize(390, 844)) {}
   MobileOnboardingFlowState* openFlow(const QString& step) {
-    Navigator::instance().replaceAll(ScreenIds::mobileOnboardingFlow, {{QStringLiteral("step"), step}});
-    if (!waitFor([] { return Navigator::instance().currentId() == ScreenIds::mobileOnboardingFlow; })) return nullptr;
-    return qobject_cast<MobileOnboardingFlowState*>(
-        qvariant_cast<QObject*>(Navigator::instance().currentPage()->property("screenState")));
+    return openAt<MobileOnboardingFlowState>(ScreenIds::mobileOnboardingFlow, step);
   }
-  QObject* page() const { return Navigator::instance().currentPage(); }
   QString title() const { return textNamed(page(), QStringLiteral("mobTopBarTitle")); }
   QQuickItem* backArrow() const {
     for (auto* item : itemsNamed(page(), QStringLiteral("mobTopBarBack")))
       if (item->isVisible()) return item;
     return nullptr;
   }
-
-  testing_support::TempHome home;
-  MemoryPreferencesStore prefs;
-  MemorySecureStore secrets;
-  ScopedPreferences scopedPrefs{prefs};
-  ScopedSecureStore scopedSecrets{secrets};
-  std::unique_ptr<QmlHarness> harness;
 };
 
 TEST_F(MobFlowPageTest, OpenedOnSignInItHasNoWayBackAndTheBackKeysLeaveItShown) {

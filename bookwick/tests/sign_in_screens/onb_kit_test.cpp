@@ -3,6 +3,7 @@
 #include "tests/support/animations_done.h"
 #include "kits/onboarding/onboarding_ui.h"
 #include "tests/account_screens/kit_taps.h"
+#include "tests/sign_in_screens/kit_gallery.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/qml_harness.h"
 
@@ -13,30 +14,7 @@
 
 namespace onb_kit_test {
 
-QUrl testFile(const char* name) {
-  return QUrl::fromLocalFile(QStringLiteral(VELMORA_SIGN_IN_SCREENS_TEST_DIR "/") + QString::fromLatin1(name));
-}
-
-QQuickItem* one(QObject* root, const QString& name) {
-  const auto items = itemsNamed(root, name);
-  EXPECT_EQ(items.size(), 1) << name.toStdString();
-  return items.value(0);
-}
-QQuickItem* one(QObject* root, const char* name) { return one(root, QString::fromLatin1(name)); }
-QColor colorOf(QObject* item, const char* property = "color") { return item->property(property).value<QColor>(); }
-
-struct Page {
-  QmlHarness h;
-  QObject* root = nullptr;
-  Page(const char* file, QSize size, const QVariantMap& properties = {}) {
-    h.stepAnimations();
-    root = h.load(testFile(file), properties, size);
-    animations_done::settle(h);  // past the kit's colour changes
-  }
-  ~Page() { EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString(); }
-  QQuickItem* at(const char* name) const { return one(root, name); }
-  QStringList calls() const { return root->property("calls").toStringList(); }
-};
+using namespace kit_gallery;
 
 const QColor kBrand(0xFF1A6FD8u), kDisabledFill(0xFFF3F4F6u), kFaint(0xFF9CA3AFu), kMuted(0xFF5B6172u),
     kBorder(0xFFE5E7EBu), kWhite(Qt::white);

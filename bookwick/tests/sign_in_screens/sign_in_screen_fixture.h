@@ -31,6 +31,7 @@
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/user_pool_routes.h"
 #include "standins/cloud/workspace_routes.h"
+#include "tests/support/main_window.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/scripted_browser.h"
@@ -206,13 +207,8 @@ class SignInScreenFixture : public ::testing::Test {
   }
 
   QObject* loadRoot(QSize size = QSize(1280, 800)) {
-    harness = std::make_unique<QmlHarness>();
-    harness->stepAnimations();
-    QObject* root = harness->load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml")));
+    QObject* root = main_window::load(harness, size);
     if (!root) return nullptr;
-    harness->window()->resize(size);
-    harness->window()->show();
-    harness->settle();
     return root;
   }
   QObject* openScreen(const QString& id, const QVariantMap& properties = {}) {
@@ -222,13 +218,7 @@ class SignInScreenFixture : public ::testing::Test {
     return Navigator::instance().currentPage();
   }
   bool waitFor(const std::function<bool()>& done, int ms = 8000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-      if (timer.elapsed() > ms) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return testing_support::pumpUntil(done, std::chrono::milliseconds(ms));
   }
   QString currentId() const { return Navigator::instance().currentId(); }
   template <typename State>

@@ -4,6 +4,7 @@
 #include "screens/stock_shelf/sql_lab_screen_ids.h"
 #include "kits/base/screen_registry.h"
 #include "screens/stock_shelf/sql_lab_screens.h"
+#include "tests/support/test_support.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/sql_lab/stock_shelf_cloud.h"
@@ -62,12 +63,7 @@ class StockScreenViewTest : public ::testing::Test {
     harness->settle();
   }
   bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-      if (timer.elapsed() > ms) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    if (!testing_support::pumpUntil(done, std::chrono::milliseconds(ms))) return false;
     harness->settleLayout();
     return true;
   }
@@ -148,8 +144,7 @@ TEST_F(StockScreenViewTest, TheGodownSheetChoosesAGodownAndTheShelfIsSavedInEver
   for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
     for (const bool dark : {false, true}) {
       for (const double scale : {1.0, 1.3}) {
-        const QString look = u"%1_%2%3"_s.arg(dark ? u"dark"_s : u"light"_s).arg(size.width())
-                                 .arg(scale > 1 ? u"_x1.3"_s : QString());
+        const QString look = lookName(dark, size, scale);
         SCOPED_TRACE(look.toStdString());
         ShelfLook scope(dark, scale);
         resize(size);
@@ -178,8 +173,7 @@ TEST_F(StockScreenViewTest, ALoadThatFailsShowsTheErrorWhichRetriesOnATap) {
   for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
     for (const bool dark : {false, true}) {
       for (const double scale : {1.0, 1.3}) {
-        const QString look = u"%1_%2%3"_s.arg(dark ? u"dark"_s : u"light"_s).arg(size.width())
-                                 .arg(scale > 1 ? u"_x1.3"_s : QString());
+        const QString look = lookName(dark, size, scale);
         SCOPED_TRACE(look.toStdString());
         ShelfLook scope(dark, scale);
         resize(size);

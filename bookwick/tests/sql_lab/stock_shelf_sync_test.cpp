@@ -11,6 +11,7 @@
 #include "standins/cloud/ingest/stock_shelf.h"
 #include "standins/sample_books/sample_books.h"
 #include "standins/tally/tally_standin.h"
+#include "tests/support/standin_books.h"
 #include "tests/sql_lab/stock_shelf_cloud.h"
 #include "utils/app_config.h"
 
@@ -41,20 +42,7 @@ class StockShelfSyncTest : public ::testing::Test {
   QString guid() const { return QString::fromStdString(books.company.guid); }
 
   SyncServiceDeps deps() {
-    SyncServiceDeps d;
-    d.tally = &tallyService;
-    d.aws = &aws;
-    d.logger = &logger;
-    const sb::Company& c = books.company;
-    d.selectedCompany = [c]() -> QCoro::Task<std::optional<Json>> {
-      co_return Json{{"company_guid", c.guid}, {"company_name", c.name}, {"starting_from", c.startingFrom},
-                     {"ending_at", c.endingAt}};
-    };
-    d.accessGate = []() -> QCoro::Task<void> { co_return; };
-    d.preflight = [](QString, QString) -> QCoro::Task<void> { co_return; };
-    d.owner = []() -> QCoro::Task<SyncLogOwner> { co_return SyncLogOwner{u"ws-1"_s, u"owner@example.com"_s}; };
-    d.afterFullRun = [](QString) -> QCoro::Task<QString> { co_return QString(); };
-    return d;
+    return standin_books::syncDeps(&tallyService, &aws, &logger, books.company, standin_books::ownersHooks());
   }
 
   // The shelf's rows of one view under "Least value", as a state opened on `day` shows them, in paise.

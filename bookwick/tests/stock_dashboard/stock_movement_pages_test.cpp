@@ -447,10 +447,7 @@ TEST_F(MovementPagesCases, Screenshots) {
   for (const bool dark : {false, true})
     for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
       for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        if (root) h.window()->resize(size);
-        const QString tag = QStringLiteral("%1-%2x%3-%4").arg(dark ? u("dark") : u("light")).arg(size.width()).arg(size.height()).arg(scale);
+        const QString tag = useLook(dark, size, scale);
         LowStockMovementScreenState* s = openPage(size);
         ASSERT_TRUE(s);
         const auto save = [&](const QString& what) {

@@ -10,7 +10,10 @@
 #include "kits/final_shared/final_date_selector.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/base/screen_registry.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/test_support.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -124,6 +127,14 @@ class StockScreens : public ::testing::Test {
     return nullptr;
   }
   QQuickItem* item(const char* name) { return item(u(name)); }
+  // The app's brightness and text scale of a look, the window at its size once loaded: the look's part of a
+  // picture's name, as dark-390x844-1.3.
+  QString useLook(bool dark, QSize size, double scale) {
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    testing_support::run(FontScaleNotifier::instance().setScale(scale));
+    if (root) h.window()->resize(size);
+    return QStringLiteral("%1-%2x%3-%4").arg(dark ? u("dark") : u("light")).arg(size.width()).arg(size.height()).arg(scale);
+  }
   QString text(const char* name) { return item(name) ? item(name)->property("text").toString() : u("<missing>"); }
   QString label(const char* name) { return item(name) ? item(name)->property("label").toString() : u("<missing>"); }
   bool shown(const char* name) { return item(name) != nullptr; }

@@ -9,6 +9,7 @@
 #include "kits/base/navigator.h"
 #include "kits/base/screen_registry.h"
 #include "kits/report/views/onb_motion.h"
+#include "tests/stock_snapshots/stock_page_shots.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/text_contrast.h"
@@ -51,17 +52,7 @@ Json answer(const Json& r) {
               {"movement", movement}};
 }
 
-struct Script {
-  int failFrom = -1, failUntil = -1;
-  int calls = 0;
-  CallRoutePtr route() {
-    return makeCallRoute([this](QString, Json args) -> QCoro::Task<Json> {
-      const int n = calls++;
-      if (n >= failFrom && n < failUntil) throw TransportError(TransportError::Kind::Other, u("offline"));
-      co_return answer(args);
-    });
-  }
-};
+using Script = stock_page_shots::FailingRoute<answer>;
 
 class GodownPageView : public ::testing::Test {
  protected:
@@ -101,14 +92,8 @@ TEST_F(GodownPageView, OpensOnItsIdShowsTheCardsAndGoesBack) {
   QMetaObject::invokeMethod(s, "loadMore");
   ASSERT_TRUE(h.settleUntil([&] { return !s->busy() && s->items()->rowCount() == 7; }));
   EXPECT_FALSE(h.find(u("godown-items-load-more"))->property("visible").toBool());
-  QTest::keyClick(h.window(), Qt::Key_Escape);
-  ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == u("home"); }));
-  // Alt+Left leaves as well.
-  s = open();
-  ASSERT_TRUE(s);
-  QTest::keyClick(h.window(), Qt::Key_Left, Qt::AltModifier);
-  ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == u("home"); }));
-  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  // Escape leaves, and Alt+Left as well.
+  stock_page_shots::expectBackKeysLeave(h, [&] { return (s = open()) != nullptr; });
 }
 
 TEST_F(GodownPageView, TryAgainAfterAFirstFailureAndRetryUnderTheBanner) {
@@ -135,43 +120,30 @@ TEST_F(GodownPageView, TryAgainAfterAFirstFailureAndRetryUnderTheBanner) {
 }
 
 TEST_F(GodownPageView, Screenshots) {
-  OnbMotion::setAnimationsOff(true);
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        script = Script{};
-        GodownSnapshotScreenState* s = open(size);
-        ASSERT_TRUE(s);
-        ASSERT_TRUE(h.settleUntil([&] { return !s->busy(); }));
-        const QString tag = QStringLiteral("%1-%2x%3-%4").arg(dark ? u("dark") : u("light")).arg(size.width()).arg(size.height()).arg(scale);
-        const auto save = [&](const QString& what) {
-          h.settleLayout();
-          h.settleStill();
-          EXPECT_FALSE(h.savePng(u("godown-snapshot-") + what + u("-") + tag).isEmpty());
-        };
-        save(u("top"));
-        // The page stays light in dark mode: its Back, buttons and texts still read.
-        const text_contrast::Report contrast = text_contrast::measure(h.window());
-        EXPECT_TRUE(contrast.faults.empty()) << tag.toStdString() << ": " << contrast.describe().join(u'\n').toStdString();
-        auto* scroll = h.find(u("godownSnapshotView"));
-        ASSERT_TRUE(scroll);
-        scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->property("height").toDouble()));
-        save(u("movement"));
-        QMetaObject::invokeMethod(s, "chooseMode", Q_ARG(QString, u("item")));
-        ASSERT_TRUE(h.settleUntil([&] { return !s->busy(); }));
-        save(u("item"));
-        script.failFrom = script.calls;
-        script.failUntil = script.calls + 1;
-        QMetaObject::invokeMethod(s, "chooseMode", Q_ARG(QString, u("total")));
-        ASSERT_TRUE(h.settleUntil([&] { return s->failed(); }));
-        save(u("failed"));
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-      }
-  AppBrightness::instance().set(AppBrightness::Brightness::Light);
-  testing_support::run(FontScaleNotifier::instance().setScale(1.0));
-  OnbMotion::setAnimationsOff(false);
+  stock_page_shots::inEveryLook([&](const stock_page_shots::Look& look) {
+    const auto& [dark, size, scale, tag] = look;
+    script = Script{};
+    GodownSnapshotScreenState* s = open(size);
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(h.settleUntil([&] { return !s->busy(); }));
+    const auto save = [&](const QString& what) { stock_page_shots::saveStill(h, u("godown-snapshot-") + what + u("-") + tag); };
+    save(u("top"));
+    // The page stays light in dark mode: its Back, buttons and texts still read.
+    stock_page_shots::expectTextsRead(h, tag);
+    auto* scroll = h.find(u("godownSnapshotView"));
+    ASSERT_TRUE(scroll);
+    stock_page_shots::scrollToEnd(scroll);
+    save(u("movement"));
+    QMetaObject::invokeMethod(s, "chooseMode", Q_ARG(QString, u("item")));
+    ASSERT_TRUE(h.settleUntil([&] { return !s->busy(); }));
+    save(u("item"));
+    script.failFrom = script.calls;
+    script.failUntil = script.calls + 1;
+    QMetaObject::invokeMethod(s, "chooseMode", Q_ARG(QString, u("total")));
+    ASSERT_TRUE(h.settleUntil([&] { return s->failed(); }));
+    save(u("failed"));
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  });
 }
 
 }  // namespace godown_page_view_test

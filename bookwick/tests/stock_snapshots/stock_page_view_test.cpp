@@ -12,6 +12,7 @@
 #include "kits/base/screen_registry.h"
 #include "kits/report/views/onb_motion.h"
 #include "screens/stock_shelf/sql_lab_screen_ids.h"
+#include "tests/stock_snapshots/stock_page_shots.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/text_contrast.h"
@@ -104,17 +105,7 @@ Json answer(const Json& r) {
   return out;
 }
 
-struct Script {
-  int failFrom = -1, failUntil = -1;
-  int calls = 0;
-  CallRoutePtr route() {
-    return makeCallRoute([this](QString, Json args) -> QCoro::Task<Json> {
-      const int n = calls++;
-      if (n >= failFrom && n < failUntil) throw TransportError(TransportError::Kind::Other, u("offline"));
-      co_return answer(args);
-    });
-  }
-};
+using Script = stock_page_shots::FailingRoute<answer>;
 
 // The program's own pickers; a voucher it opens is recorded instead.
 class StockPageVoucherRecorder : public StockSnapshotServices {
@@ -223,13 +214,8 @@ TEST_F(StockPageView, OpensOnItsIdTapsAMonthOpensItsEntriesAndGoesBack) {
   tap("movement-view-1");
   ASSERT_TRUE(h.settleUntil([&] { return s->detailView(); }));
   EXPECT_TRUE(item("month-row-202404"));
-  QTest::keyClick(h.window(), Qt::Key_Escape);
-  ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == u("home"); }));
-  s = open();
-  ASSERT_TRUE(s);
-  QTest::keyClick(h.window(), Qt::Key_Left, Qt::AltModifier);
-  ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == u("home"); }));
-  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  // Escape leaves, and Alt+Left as well.
+  stock_page_shots::expectBackKeysLeave(h, [&] { return (s = open()) != nullptr; });
 }
 
 TEST_F(StockPageView, TryAgainAfterAFirstFailureAndRetryUnderTheBanner) {
@@ -312,129 +298,104 @@ TEST_F(StockPageView, TheGodownPagesItemRowOpensTheItemSnapshot) {
 }
 
 TEST_F(StockPageView, Screenshots) {
-  OnbMotion::setAnimationsOff(true);
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        script = Script{};
-        StockSnapshotScreenState* s = open(size);
-        ASSERT_TRUE(s);
-        ASSERT_TRUE(h.settleUntil([&] { return !s->busy(); }));
-        const QString tag = QStringLiteral("%1-%2x%3-%4").arg(dark ? u("dark") : u("light")).arg(size.width()).arg(size.height()).arg(scale);
-        const auto save = [&](const QString& what) {
-          h.settleLayout();
-          h.settleStill();
-          EXPECT_FALSE(h.savePng(u("stock-snapshot-") + what + u("-") + tag).isEmpty());
-        };
-        save(u("graph"));
-        // The page stays light in dark mode: its Back, buttons and texts still read.
-        const text_contrast::Report contrast = text_contrast::measure(h.window());
-        EXPECT_TRUE(contrast.faults.empty()) << tag.toStdString() << ": " << contrast.describe().join(u'\n').toStdString();
-        auto* scroll = h.find(u("stockSnapshotView"));
-        ASSERT_TRUE(scroll);
-        scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->property("height").toDouble()));
-        save(u("flow"));
-        s->chooseView(1);
-        scroll->setProperty("contentY", 0);
-        save(u("table"));
-        s->chooseView(0);
-        s->openEntries(u("202409"));
-        save(u("entries"));
-        s->closeEntries();
-        h.settleLayout();
-        h.settleStill();
-        s->openInformation();
-        ASSERT_TRUE(h.settleUntil([&] { return item("stockInformationTitle") && item("stockInformationTitle")->isVisible(); }));
-        save(u("information"));
-        QTest::keyClick(h.window(), Qt::Key_Escape);
-        ASSERT_TRUE(h.settleUntil([&] { return !item("stockInformationTitle") || !item("stockInformationTitle")->isVisible(); }));
-        script.failFrom = script.calls;
-        script.failUntil = script.calls + 1;
-        s->selectMonth(u("202406"));
-        ASSERT_TRUE(h.settleUntil([&] { return s->failed(); }));
-        save(u("failed"));
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-      }
-  AppBrightness::instance().set(AppBrightness::Brightness::Light);
-  testing_support::run(FontScaleNotifier::instance().setScale(1.0));
-  OnbMotion::setAnimationsOff(false);
+  stock_page_shots::inEveryLook([&](const stock_page_shots::Look& look) {
+    const auto& [dark, size, scale, tag] = look;
+    script = Script{};
+    StockSnapshotScreenState* s = open(size);
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(h.settleUntil([&] { return !s->busy(); }));
+    const auto save = [&](const QString& what) { stock_page_shots::saveStill(h, u("stock-snapshot-") + what + u("-") + tag); };
+    save(u("graph"));
+    // The page stays light in dark mode: its Back, buttons and texts still read.
+    stock_page_shots::expectTextsRead(h, tag);
+    auto* scroll = h.find(u("stockSnapshotView"));
+    ASSERT_TRUE(scroll);
+    stock_page_shots::scrollToEnd(scroll);
+    save(u("flow"));
+    s->chooseView(1);
+    scroll->setProperty("contentY", 0);
+    save(u("table"));
+    s->chooseView(0);
+    s->openEntries(u("202409"));
+    save(u("entries"));
+    s->closeEntries();
+    h.settleLayout();
+    h.settleStill();
+    s->openInformation();
+    ASSERT_TRUE(h.settleUntil([&] { return item("stockInformationTitle") && item("stockInformationTitle")->isVisible(); }));
+    save(u("information"));
+    QTest::keyClick(h.window(), Qt::Key_Escape);
+    ASSERT_TRUE(h.settleUntil([&] { return !item("stockInformationTitle") || !item("stockInformationTitle")->isVisible(); }));
+    script.failFrom = script.calls;
+    script.failUntil = script.calls + 1;
+    s->selectMonth(u("202406"));
+    ASSERT_TRUE(h.settleUntil([&] { return s->failed(); }));
+    save(u("failed"));
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  });
 }
 
 TEST_F(StockPageView, CardsScreenshots) {
-  OnbMotion::setAnimationsOff(true);
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        const QString tag = QStringLiteral("%1-%2x%3-%4").arg(dark ? u("dark") : u("light")).arg(size.width()).arg(size.height()).arg(scale);
-        const auto save = [&](const QString& what) {
-          h.settleLayout();
-          h.settleStill();
-          EXPECT_FALSE(h.savePng(u("stock-cards-") + what + u("-") + tag).isEmpty());
-          const text_contrast::Report contrast = text_contrast::measure(h.window());
-          EXPECT_TRUE(contrast.faults.empty()) << what.toStdString() << " " << tag.toStdString() << ": "
-                                               << contrast.describe().join(u'\n').toStdString();
-        };
-        script = Script{};
-        StockSnapshotScreenState* s = open(size);
-        ASSERT_TRUE(s);
-        ASSERT_TRUE(h.settleUntil([&] { return !s->busy(); }));
-        EXPECT_EQ(s->blocks(), (QStringList{u("stock"), u("rates"), u("godowns"), u("movement")}));
-        save(u("whole"));
-        auto* scroll = h.find(u("stockSnapshotView"));
-        ASSERT_TRUE(scroll);
-        s->tapGodown(u("G1"));
-        ASSERT_TRUE(h.settleUntil([&] { return !s->busy() && script.calls >= 2; }, 3000));
-        QQuickItem* godowns = item("stock-godowns-card");
-        ASSERT_TRUE(godowns);
-        scroll->setProperty("contentY", std::min(godowns->y(), scroll->property("contentHeight").toDouble() - scroll->property("height").toDouble()));
-        save(u("locations"));
-        const auto shown = [&](const char* name) {
-          int n = 0;
-          for (QQuickItem* i : items(name)) n += i->isVisible();
-          return n;
-        };
-        EXPECT_EQ(shown("stock-snapshot-batch-search"), 1) << "the opened godown's panel alone";
-        EXPECT_EQ(shown("stock-snapshot-next-batches"), 1);
-        EXPECT_TRUE(item("stock-snapshot-more-godowns") && item("stock-snapshot-more-godowns")->isVisible());
-        scroll->setProperty("contentY", item("stock-rates-card")->y());
-        save(u("rates"));
-        tap("stock-rate-last_purchase");
-        ASSERT_TRUE(h.settleUntil([&] { return s->billsOpen(); }));
-        h.settleLayout();
-        h.settleStill();
-        save(u("bills"));
-        tap("stock-bill-0");
-        ASSERT_TRUE(h.settleUntil([&] { return !vouchers.isEmpty(); }));
-        EXPECT_EQ(vouchers.back(), u("v-p118")) << "a bill row opens its voucher";
-        EXPECT_FALSE(s->billsOpen()) << "the bills sheet stays over the voucher's page";
-        h.settleLayout();
-        h.settleStill();
-        for (const char* focus : {"usage", "materials"}) {
-          script = Script{};
-          s = open(size, u(focus));
-          ASSERT_TRUE(s);
-          ASSERT_TRUE(h.settleUntil([&] { return !s->busy(); }));
-          save(u("production-") + u(focus));
-          // Each figure line of the production card draws as a line (its key names it), whatever its place.
-          int lines = 0;
-          for (const QVariant& r : s->productionCard().rows) {
-            const QVariantMap row = r.toMap();
-            if (row.value(u("type")).toInt() != StockSnapshotScreenState::LineRow) continue;
-            ++lines;
-            const QByteArray key = row.value(u("key")).toString().toUtf8();
-            EXPECT_TRUE(item(key.constData()) && item(key.constData())->isVisible()) << key.constData();
-          }
-          if (QLatin1String(focus) == QLatin1String("usage")) EXPECT_GT(lines, 0) << "the fixture's usage side has figure lines";
-        }
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  stock_page_shots::inEveryLook([&](const stock_page_shots::Look& look) {
+    const auto& [dark, size, scale, tag] = look;
+    const auto save = [&](const QString& what) {
+      stock_page_shots::saveStill(h, u("stock-cards-") + what + u("-") + tag);
+      stock_page_shots::expectTextsRead(h, what + u(" ") + tag);
+    };
+    script = Script{};
+    StockSnapshotScreenState* s = open(size);
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(h.settleUntil([&] { return !s->busy(); }));
+    EXPECT_EQ(s->blocks(), (QStringList{u("stock"), u("rates"), u("godowns"), u("movement")}));
+    save(u("whole"));
+    auto* scroll = h.find(u("stockSnapshotView"));
+    ASSERT_TRUE(scroll);
+    s->tapGodown(u("G1"));
+    ASSERT_TRUE(h.settleUntil([&] { return !s->busy() && script.calls >= 2; }, 3000));
+    QQuickItem* godowns = item("stock-godowns-card");
+    ASSERT_TRUE(godowns);
+    scroll->setProperty("contentY", std::min(godowns->y(), scroll->property("contentHeight").toDouble() - scroll->property("height").toDouble()));
+    save(u("locations"));
+    const auto shown = [&](const char* name) {
+      int n = 0;
+      for (QQuickItem* i : items(name)) n += i->isVisible();
+      return n;
+    };
+    EXPECT_EQ(shown("stock-snapshot-batch-search"), 1) << "the opened godown's panel alone";
+    EXPECT_EQ(shown("stock-snapshot-next-batches"), 1);
+    EXPECT_TRUE(item("stock-snapshot-more-godowns") && item("stock-snapshot-more-godowns")->isVisible());
+    scroll->setProperty("contentY", item("stock-rates-card")->y());
+    save(u("rates"));
+    tap("stock-rate-last_purchase");
+    ASSERT_TRUE(h.settleUntil([&] { return s->billsOpen(); }));
+    h.settleLayout();
+    h.settleStill();
+    save(u("bills"));
+    tap("stock-bill-0");
+    ASSERT_TRUE(h.settleUntil([&] { return !vouchers.isEmpty(); }));
+    EXPECT_EQ(vouchers.back(), u("v-p118")) << "a bill row opens its voucher";
+    EXPECT_FALSE(s->billsOpen()) << "the bills sheet stays over the voucher's page";
+    h.settleLayout();
+    h.settleStill();
+    for (const char* focus : {"usage", "materials"}) {
+      script = Script{};
+      s = open(size, u(focus));
+      ASSERT_TRUE(s);
+      ASSERT_TRUE(h.settleUntil([&] { return !s->busy(); }));
+      save(u("production-") + u(focus));
+      // Each figure line of the production card draws as a line (its key names it), whatever its place.
+      int lines = 0;
+      for (const QVariant& r : s->productionCard().rows) {
+        const QVariantMap row = r.toMap();
+        if (row.value(u("type")).toInt() != StockSnapshotScreenState::LineRow) continue;
+        ++lines;
+        const QByteArray key = row.value(u("key")).toString().toUtf8();
+        EXPECT_TRUE(item(key.constData()) && item(key.constData())->isVisible()) << key.constData();
       }
-  AppBrightness::instance().set(AppBrightness::Brightness::Light);
-  testing_support::run(FontScaleNotifier::instance().setScale(1.0));
-  OnbMotion::setAnimationsOff(false);
+      if (QLatin1String(focus) == QLatin1String("usage")) EXPECT_GT(lines, 0) << "the fixture's usage side has figure lines";
+    }
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  });
 }
 
 }  // namespace stock_page_view_test

@@ -13,6 +13,7 @@
 #include "final/payables/supplier_lane_pages.h"
 #include "services/api/cloud_route.h"
 #include "standins/cloud/ingest/bill_book.h"
+#include "tests/support/sample_books_groups.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 #include "tests/payables_views/payables_books.h"
 
@@ -39,16 +40,7 @@ class SupplierBooks : public CustomerBooksCloud {
 
 std::int64_t paiseOf(const Json& v) { return std::llround((v.is_number() ? v.get<double>() : std::stod(v.get<std::string>())) * 100.0); }
 
-bool under(const sb::Books& books, std::string group, const std::string& wanted) {
-  for (int depth = 0; depth < 64 && !group.empty(); ++depth) {
-    if (group == wanted) return true;
-    std::string up;
-    for (const sb::Group& g : books.groups)
-      if (g.name == group) up = g.parent;
-    group = up;
-  }
-  return false;
-}
+constexpr auto under = sample_books_groups::underByName;
 
 // A ledger like `like`, under `parent`, with its own name, GUID and GSTIN and no bills.
 sb::Ledger addedLedger(sb::Books& books, const sb::Ledger& like, const std::string& name, const std::string& parent,

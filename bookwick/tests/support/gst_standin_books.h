@@ -3,6 +3,7 @@
 // a gate that points the engine client at the stand-in, and one financial year's purchases, journals and
 // payments as the books universe holds them.
 #include "gst_recon/gst_books_side.h"
+#include "tests/support/gst_standin_gate.h"
 #include "services/gst_engine/gst_scraper_service.h"
 #include "standins/gst_engine/gst_engine_standin.h"
 
@@ -15,16 +16,7 @@ namespace gst_standin_books {
 
 using gst_recon::GstBookRow;
 
-class StandinGate : public gst_engine::GstEngineGate {
- public:
-  QCoro::Task<void> ensureRunning() override { co_return; }
-  QUrl baseUrl() const override { return url; }
-  QByteArray secret() const override { return key; }
-  QString lastError() const override { return {}; }
-  QString logTail() const override { return {}; }
-  QUrl url;
-  QByteArray key;
-};
+using StandinGate = gst_standin_gate::StandinGate;
 
 // The books' side of one financial year: every purchase, journal and payment, as the books universe holds them.
 inline std::vector<GstBookRow> booksRows(const sample_books::Books& books, const QString& fy) {

@@ -1,6 +1,7 @@
 #pragma once
 // A few lines of QML loaded in a coloured page that fills the window, with the finding, tapping and key
 // pressing the view tests share. Items are found by objectName, breadth first from the window's content.
+#include "tests/support/test_support.h"
 #include "tests/support/qml_harness.h"
 
 #include <QCoreApplication>
@@ -104,11 +105,5 @@ class QmlSnippetHost {
 // Spins the event loop until `done` holds or `ms` pass.
 template <typename F>
 bool spinUntil(F done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
+  return testing_support::pumpUntil(done, std::chrono::milliseconds(ms));
 }

@@ -11,6 +11,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/workspace_routes.h"
 #include "standins/pg/pg_cluster.h"
+#include "tests/support/standin_books.h"
 #include "tests/api/api_test_support.h"
 
 #include <gtest/gtest.h>
@@ -25,31 +26,9 @@ namespace sb = sample_books;
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
-class IngestStandinTest : public ApiFixture {
+class IngestStandinTest : public standin_books::StandinCloud {
  protected:
-  IngestStandinTest() {
-    PgCluster& pg = PgCluster::shared();
-    pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
-    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
-    EXPECT_TRUE(standin.listen());
-    standin.addToken("tok-1", QStringLiteral("owner@example.com"));  // the signed-in owner of ws-1
-    cloud->store = store.get();
-    cloud_standin::wireRoutes(standin, routes, {"workspaces", "ingest"});
-    ApiClient::Options options;
-    options.baseUrl = standin.baseUrl();
-    options.cache = cache.get();
-    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
-    ApiClient::setInstance(client.get());
-    api = std::make_unique<IngestApi>(client.get());
-    service = std::make_unique<AwsSyncService>(api.get());
-  }
-
-  // One number from PostgreSQL.
-  QString value(const QString& sql) {
-    const auto r = PgCluster::shared().query(sql);
-    EXPECT_FALSE(r.failed) << r.error.toStdString();
-    return r.rows.empty() || !r.rows[0][0] ? QString() : *r.rows[0][0];
-  }
+  IngestStandinTest() : StandinCloud({"workspaces", "ingest"}, Tables::Drop) {}
   qint64 count(const char* table) {
     return value(QStringLiteral("SELECT count(*) FROM ingest_rows WHERE tbl = '%1'").arg(QLatin1String(table)))
         .toLongLong();
@@ -82,13 +61,7 @@ class IngestStandinTest : public ApiFixture {
     run(service->resolveForeignKeys(co));
   }
 
-  cloud_standin::CloudRoutes routes;
-  cloud_standin::CloudStandin standin;
   std::shared_ptr<cloud_standin::IngestCloud> cloud = routes.ingest;
-  std::unique_ptr<cloud_standin::IngestStore> store;
-  std::unique_ptr<ApiClient> client;
-  std::unique_ptr<IngestApi> api;
-  std::unique_ptr<AwsSyncService> service;
   qint64 udfs = 0;
   qint64 uqcRows = 0;
 };

@@ -18,6 +18,7 @@
 #include "standins/pg/pg_cluster.h"
 #include "standins/tally/tally_standin.h"
 #include "tests/api/api_test_support.h"
+#include "tests/support/standin_books.h"
 #include "tests/sync_engine/kept_on_disk.h"
 #include "utils/app_config.h"
 
@@ -126,45 +127,18 @@ class ChildSync {
   qsizetype checked_ = 0;
 };
 
-class SyncRunStandinTest : public ApiFixture {
+class SyncRunStandinTest : public standin_books::StandinBooks {
  protected:
-  explicit SyncRunStandinTest(sb::Size size = sb::Size::Small) : books(booksOf(size)), tallyStandin(books) {
-    clock.setNow(QDateTime(QDate(2025, 3, 20), QTime(6, 0), Qt::UTC));
+  // Generous stall limit, so a loaded machine's slow reply is not taken for a silent Tally; the silence test
+  // shortens it.
+  explicit SyncRunStandinTest(sb::Size size = sb::Size::Small)
+      : StandinBooks(booksOf(size), {.now = QDateTime(QDate(2025, 3, 20), QTime(6, 0), Qt::UTC)}), books(booksOf(size)) {
     session.device = kDevice;
     session.name = kDeviceName;
-    PgCluster& pg = PgCluster::shared();
-    pg.exec(u"DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"_s);
-    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
     // No case here reads through the plans the vacuum after a completed sync is for.
     store->setVacuumOnComplete(false);
-    EXPECT_TRUE(standin.listen());
-    standin.addToken("tok-1", u"owner@example.com"_s);  // the signed-in owner of ws-1
-    cloud->store = store.get();
-    cloud_standin::wireRoutes(standin, routes, {"workspaces", "ingest"});
-    ApiClient::Options options;
-    options.baseUrl = standin.baseUrl();
-    options.cache = cache.get();
-    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
-    ApiClient::setInstance(client.get());
-    api = std::make_unique<IngestApi>(client.get());
-    aws = std::make_unique<AwsSyncService>(api.get());
-
-    EXPECT_TRUE(tallyStandin.start());
-    prefs.setValue(AppConfig::kTallyUrlKey, tallyStandin.url());
-    run(AppConfig::load());
-    // Generous, so a loaded machine's slow reply is not taken for a silent Tally; the silence test
-    // shortens it.
-    useStallLimit(std::chrono::milliseconds(5000));
-    logger = std::make_unique<SyncLogger>(dir.filePath(u"synctime.md"_s));
     // The company is connected to the workspace before its first sync, as the company selection does.
-    const auto detail = TallyXmlParser::parseCompanyDetail(run(tally->getCompanyDetail(text(books.company.name))));
-    EXPECT_TRUE(detail);
-    if (detail)
-      run(aws->syncCompanyModels({detail->company}, u"ws-1"_s, u"Workspace"_s, u"me@example.com"_s));
-  }
-  ~SyncRunStandinTest() override {
-    ApiClient::setInstance(nullptr);
-    run(AppConfig::load());
+    connectCompany();
   }
 
   std::unique_ptr<ChildSync> startChild(const QString& mode, const QString& device = kDevice,
@@ -176,27 +150,9 @@ class SyncRunStandinTest : public ApiFixture {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
   }
 
-  void useStallLimit(std::chrono::milliseconds limit) {
-    TallyServiceOptions to;
-    to.stallLimit = limit;
-    tally = std::make_unique<TallyService>(to);
-  }
-
   SyncService makeService() { return SyncService(serviceDeps()); }
   SyncServiceDeps serviceDeps() {
-    SyncServiceDeps d;
-    d.tally = tally.get();
-    d.aws = aws.get();
-    d.logger = logger.get();
-    const sb::Company& c = books.company;
-    d.selectedCompany = [c]() -> QCoro::Task<std::optional<Json>> {
-      co_return Json{{"company_guid", c.guid}, {"company_name", c.name}, {"starting_from", c.startingFrom},
-                     {"ending_at", c.endingAt}};
-    };
-    d.accessGate = []() -> QCoro::Task<void> { co_return; };
-    d.preflight = [](QString, QString) -> QCoro::Task<void> { co_return; };
-    d.owner = []() -> QCoro::Task<SyncLogOwner> { co_return SyncLogOwner{u"ws-1"_s, u"me@example.com"_s}; };
-    d.afterFullRun = [](QString) -> QCoro::Task<QString> { co_return u"skipped (test)"_s; };
+    SyncServiceDeps d = syncDeps();
     d.queueSlice = queueSlice;
     return d;
   }
@@ -215,7 +171,7 @@ class SyncRunStandinTest : public ApiFixture {
   // A full run that only sets a case up, from the state the fixture starts in: the first process to run it
   // keeps what it left on disk and the others put that back (kept_on_disk.h).
   std::optional<QString> fullSyncKept() {
-    const synced_books::Place place{PgCluster::shared(), *cloud, *aws, session, text(books.company.guid)};
+    const synced_books::Place place{PgCluster::shared(), *cloud, *service, session, text(books.company.guid)};
     const synced_books::Local local{prefs, clock, {dir.path(), home.path()}, {AppConfig::kTallyUrlKey}};
     const bool medium = &books == &booksOf(sb::Size::Medium);
     return kept_on_disk::fullSync(place, local, medium ? "the sync run tests' medium books" : "the sync run tests' small books",
@@ -232,11 +188,6 @@ class SyncRunStandinTest : public ApiFixture {
     }
   }
 
-  QString value(const QString& sql) {
-    const auto r = PgCluster::shared().query(sql);
-    EXPECT_FALSE(r.failed) << r.error.toStdString();
-    return r.rows.empty() || !r.rows[0][0] ? QString() : *r.rows[0][0];
-  }
   qint64 count(const char* table) {
     return value(u"SELECT count(*) FROM ingest_rows WHERE tbl = '%1'"_s.arg(QLatin1String(table))).toLongLong();
   }
@@ -336,7 +287,7 @@ class SyncRunStandinTest : public ApiFixture {
     engine = std::make_unique<SyncService>(serviceDeps());
     CleanupSyncDeps d;
     d.tally = tally.get();
-    d.aws = aws.get();
+    d.aws = service.get();
     const sb::Company& c = books.company;
     const QString start = QDate::fromString(text(c.startingFrom), u"yyyyMMdd"_s).toString(Qt::ISODate);
     d.selectedCompany = [c, start]() -> QCoro::Task<std::optional<Json>> {
@@ -363,17 +314,7 @@ class SyncRunStandinTest : public ApiFixture {
   }
 
   const sb::Books& books;
-  QTemporaryDir dir;
-  tally_standin::TallyStandin tallyStandin;
-  cloud_standin::CloudRoutes routes;
-  cloud_standin::CloudStandin standin;
   std::shared_ptr<cloud_standin::IngestCloud> cloud = routes.ingest;
-  std::unique_ptr<cloud_standin::IngestStore> store;
-  std::unique_ptr<ApiClient> client;
-  std::unique_ptr<IngestApi> api;
-  std::unique_ptr<AwsSyncService> aws;
-  std::unique_ptr<TallyService> tally;
-  std::unique_ptr<SyncLogger> logger;
   int queueSlice = 0;  // 0: the service's own
   std::unique_ptr<SyncService> engine;
   QStringList messages;
@@ -419,19 +360,7 @@ TEST_F(SyncChildProcess, RunsOneSyncWhenAParentStartedIt) {
   TallyService tally(to);
   SyncLogger logger(qEnvironmentVariable("VELMORA_SYNC_LOG"));
   const sb::Company& c = booksOf(sb::Size::Small).company;
-  SyncServiceDeps d;
-  d.tally = &tally;
-  d.aws = &aws;
-  d.logger = &logger;
-  d.selectedCompany = [c]() -> QCoro::Task<std::optional<Json>> {
-    co_return Json{{"company_guid", c.guid}, {"company_name", c.name}, {"starting_from", c.startingFrom},
-                   {"ending_at", c.endingAt}};
-  };
-  d.accessGate = []() -> QCoro::Task<void> { co_return; };
-  d.preflight = [](QString, QString) -> QCoro::Task<void> { co_return; };
-  d.owner = []() -> QCoro::Task<SyncLogOwner> { co_return SyncLogOwner{u"ws-1"_s, u"me@example.com"_s}; };
-  d.afterFullRun = [](QString) -> QCoro::Task<QString> { co_return u"skipped (test)"_s; };
-  SyncService service(std::move(d));
+  SyncService service(standin_books::syncDeps(&tally, &aws, &logger, c));
   const auto progress = [](double, QString m) {
     std::printf("PROGRESS %s\n", m.toUtf8().constData());
     std::fflush(stdout);
@@ -1126,7 +1055,7 @@ TEST_F(SyncRunStandinTest, TheReportStepGoesOnPastAFailedTypeAndKeepsTheLaterOfT
   // Tally fails every Profit and Loss: the Balance Sheets and Trial Balances of every period still arrive whole.
   pg.exec(u"DELETE FROM ingest_rows WHERE tbl = 'reports'"_s);
   tallyStandin.setFaultOn(tally_standin::Fault::HttpStatus, "<ID>Profit and Loss</ID>");
-  ReportSyncService reports(*tally, *aws);
+  ReportSyncService reports(*tally, *service);
   const ReportSyncResult failed = run(reports.syncReports(guid, name, {}, start));
   tallyStandin.setFault(tally_standin::Fault::None, 0);
   EXPECT_GT(failed.periods, 12);
@@ -1141,7 +1070,7 @@ TEST_F(SyncRunStandinTest, TheReportStepGoesOnPastAFailedTypeAndKeepsTheLaterOfT
   options.transport = transport;
   options.stallLimit = std::chrono::milliseconds(5000);
   TallyService repeating(options);
-  ReportSyncService again(repeating, *aws);
+  ReportSyncService again(repeating, *service);
   const ReportSyncResult r = run(again.syncReports(guid, name, {}, start));
   EXPECT_TRUE(r.failures.isEmpty());
   EXPECT_EQ(reportsDiffer("'BalanceSheet', 'ProfitLoss'"), 0);

@@ -32,13 +32,7 @@ namespace sync_standins {
 inline const QString kSahyadri = QStringLiteral("Sahyadri Trading & Co.");
 
 inline bool waitFor(const std::function<bool()>& done, int ms = 15000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
+  return testing_support::pumpUntil(done, std::chrono::milliseconds(ms));
 }
 
 class SyncStandins {

@@ -25,13 +25,7 @@ const sample_books::Books& smallBooks() {
 
 // Runs the event loop until the test holds or the time (real milliseconds) is up; gives the last answer.
 bool waitFor(const std::function<bool()>& test, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!test()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
+  return testing_support::pumpUntil(test, std::chrono::milliseconds(ms));
 }
 
 struct Live {

@@ -16,6 +16,7 @@
 #include "standins/pg/pg_cluster.h"
 #include "standins/tally/tally_standin.h"
 #include "tests/api/api_test_support.h"
+#include "tests/support/standin_books.h"
 #include "utils/app_config.h"
 
 #include <QTemporaryDir>
@@ -40,89 +41,18 @@ QString firstName(const Json& rows) {
   return rows.empty() ? QString() : QString::fromStdString(rows.front().value("name", std::string()));
 }
 
-class ImportedVoucherSyncsBack : public ApiFixture {
+class ImportedVoucherSyncsBack : public standin_books::StandinBooks {
  protected:
-  ImportedVoucherSyncsBack() : tallyStandin(sb::generate(23, sb::Size::Medium)) {
-    clock.setNow(QDateTime(QDate(2025, 3, 20), QTime(6, 0), Qt::UTC));
-    session.device = u"pc-test-1"_s;
-    session.name = u"Office PC"_s;
-    PgCluster& pg = PgCluster::shared();
-    pg.exec(u"DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"_s);
-    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
-    EXPECT_TRUE(standin.listen());
-    standin.addToken("tok-1", u"owner@example.com"_s);
-    routes.ingest->store = store.get();
-    cloud_standin::wireRoutes(standin, routes, {"workspaces", "ingest", "drilldown", "voucher_prompt"});
-    ApiClient::Options options;
-    options.baseUrl = standin.baseUrl();
-    options.cache = cache.get();
-    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
-    ApiClient::setInstance(client.get());
-    api = std::make_unique<IngestApi>(client.get());
-    aws = std::make_unique<AwsSyncService>(api.get());
-    EXPECT_TRUE(tallyStandin.start());
-    prefs.setValue(AppConfig::kTallyUrlKey, tallyStandin.url());
-    run(AppConfig::load());
-    TallyServiceOptions to;
-    to.stallLimit = std::chrono::milliseconds(20000);
-    tally = std::make_unique<TallyService>(to);
-    logger = std::make_unique<SyncLogger>(dir.filePath(u"synctime.md"_s));
-    const auto detail = TallyXmlParser::parseCompanyDetail(run(tally->getCompanyDetail(text(books().company.name))));
-    EXPECT_TRUE(detail);
-    if (detail) run(aws->syncCompanyModels({detail->company}, u"ws-1"_s, u"Workspace"_s, u"me@example.com"_s));
-  }
-  ~ImportedVoucherSyncsBack() override {
-    ApiClient::setInstance(nullptr);
-    prefs.remove(AppConfig::kTallyUrlKey);
-    run(AppConfig::load());
+  ImportedVoucherSyncsBack()
+      : StandinBooks(sb::generate(23, sb::Size::Medium),
+                     {.now = QDateTime(QDate(2025, 3, 20), QTime(6, 0), Qt::UTC),
+                      .routes = {"workspaces", "ingest", "drilldown", "voucher_prompt"},
+                      .stallLimit = std::chrono::milliseconds(20000)}) {
+    connectCompany();
   }
 
-  const sb::Books& books() const { return tallyStandin.books(); }
-
-  SyncService makeService() {
-    SyncServiceDeps d;
-    d.tally = tally.get();
-    d.aws = aws.get();
-    d.logger = logger.get();
-    const sb::Company c = books().company;
-    d.selectedCompany = [c]() -> QCoro::Task<std::optional<Json>> {
-      co_return Json{{"company_guid", c.guid}, {"company_name", c.name}, {"starting_from", c.startingFrom},
-                     {"ending_at", c.endingAt}};
-    };
-    d.accessGate = []() -> QCoro::Task<void> { co_return; };
-    d.preflight = [](QString, QString) -> QCoro::Task<void> { co_return; };
-    d.owner = []() -> QCoro::Task<SyncLogOwner> { co_return SyncLogOwner{u"ws-1"_s, u"me@example.com"_s}; };
-    d.afterFullRun = [](QString) -> QCoro::Task<QString> { co_return u"skipped (test)"_s; };
-    return SyncService(d);
-  }
-  std::optional<QString> sync(bool full) {
-    SyncService s = makeService();
-    try {
-      if (full)
-        run(s.syncAllData([](double, QString) {}, false));
-      else
-        run(s.syncIncrementalData([](double, QString) {}));
-      return std::nullopt;
-    } catch (const std::exception& e) {
-      return errorText(e);
-    }
-  }
-  QString value(const QString& sql) {
-    const auto r = PgCluster::shared().query(sql);
-    EXPECT_FALSE(r.failed) << r.error.toStdString();
-    return r.rows.empty() || !r.rows[0][0] ? QString() : *r.rows[0][0];
-  }
-
-  QTemporaryDir dir;
-  tally_standin::TallyStandin tallyStandin;
-  cloud_standin::CloudRoutes routes;
-  cloud_standin::CloudStandin standin;
-  std::unique_ptr<cloud_standin::IngestStore> store;
-  std::unique_ptr<ApiClient> client;
-  std::unique_ptr<IngestApi> api;
-  std::unique_ptr<AwsSyncService> aws;
-  std::unique_ptr<TallyService> tally;
-  std::unique_ptr<SyncLogger> logger;
+  const sb::Books& books() const { return standinBooks(); }
+  std::optional<QString> sync(bool full) { return runSync(full); }
 };
 
 TEST_F(ImportedVoucherSyncsBack, PostedVouchersAndANewLedgerReachTheCloud) {

@@ -16,6 +16,7 @@
 #include "kits/base/screen_registry.h"
 #include "standins/cloud/ingest/drilldown_routes.h"
 #include "standins/cloud/ingest/question_answers.h"
+#include "tests/support/shown_item.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/support/qml_harness.h"
@@ -109,13 +110,7 @@ class VoucherDoorBooks : public SalesBillCloud {
   }
   // Through the visual tree: list rows and dialogs have no QObject parent to find them by.
   QQuickItem* visual(const QString& name) {
-    QList<QQuickItem*> todo{h.window()->contentItem()};
-    while (!todo.isEmpty()) {
-      QQuickItem* i = todo.takeFirst();
-      if (i->objectName() == name && i->isVisible()) return i;
-      todo.append(i->childItems());
-    }
-    return nullptr;
+    return firstShownNamed(h.window()->contentItem(), name);
   }
   bool waitFor(const std::function<bool()>& done, int ms = 15000) {
     for (int i = 0; i < ms / 20 && !done(); ++i) h.settle(20);

@@ -16,6 +16,7 @@
 #include "standins/tally/tally_standin.h"
 #include "tests/api/api_test_support.h"
 #include "tests/sales_bill/synced_books.h"
+#include "tests/support/standin_books.h"
 #include "utils/app_config.h"
 
 #include <QTemporaryDir>
@@ -44,7 +45,7 @@ struct KeptSync {
   sb::Size size = sb::Size::Medium;
 };
 
-class SyncedMediumBooks : public ApiFixture {
+class SyncedMediumBooks : public standin_books::StandinBooks {
  protected:
   SyncedMediumBooks() : SyncedMediumBooks(sb::generate(23, sb::Size::Medium)) { connectCompany(); }
   explicit SyncedMediumBooks(KeptSync kept) : SyncedMediumBooks(sb::generate(kept.seed, kept.size)) {
@@ -53,53 +54,26 @@ class SyncedMediumBooks : public ApiFixture {
   }
 
  private:
-  explicit SyncedMediumBooks(sb::Books generated) : tallyStandin(std::move(generated)) {
-    clock.setNow(QDateTime(QDate(2025, 3, 20), QTime(6, 0), Qt::UTC));
-    session.device = u"pc-test-1"_s;
-    session.name = u"Office PC"_s;
-    PgCluster& pg = PgCluster::shared();
-    synced_books::clearTables(pg);  // the tables a sync left untouched are set aside for the next sync of the same books
-    pg.exec(QStringLiteral("DROP TABLE IF EXISTS voucher_queue"));
-    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
-    EXPECT_TRUE(standin.listen());
-    standin.addToken("tok-1", u"owner@example.com"_s);
+  explicit SyncedMediumBooks(sb::Books generated)
+      : StandinBooks(std::move(generated),
+                     {.now = QDateTime(QDate(2025, 3, 20), QTime(6, 0), Qt::UTC),
+                      .routes = {"workspaces", "ingest", "drilldown", "voucher_prompt", "voucher_queue"},
+                      .stallLimit = std::chrono::milliseconds(20000),
+                      .setAside = true,
+                      .dropQueue = true}) {
     standin.addToken("tok-2", u"clerk@example.com"_s);
-    routes.ingest->store = store.get();
     routes.voucherQueue->now = [this] { return clock.nowUtc(); };
-    cloud_standin::wireRoutes(standin, routes, {"workspaces", "ingest", "drilldown", "voucher_prompt", "voucher_queue"});
     routes.workspaces->accounts.push_back({{"account_id", "ws-1"}, {"account_name", "Sharma Traders"},
                                            {"user_email", "clerk@example.com"}, {"role", "data_operator"},
                                            {"status", "active"}, {"permissions", Json::object()}});
-    ApiClient::Options options;
-    options.baseUrl = standin.baseUrl();
-    options.cache = cache.get();
-    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
-    ApiClient::setInstance(client.get());
     ApiClient::Options clerkOptions;
     clerkOptions.baseUrl = standin.baseUrl();
     clerkClient = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(),
                                               std::make_shared<StaticAuthTokens>(TokenResult::ok("tok-2")), clerkOptions);
-    api = std::make_unique<IngestApi>(client.get());
-    aws = std::make_unique<AwsSyncService>(api.get());
-    EXPECT_TRUE(tallyStandin.start());
-    prefs.setValue(AppConfig::kTallyUrlKey, tallyStandin.url());
-    run(AppConfig::load());
-    TallyServiceOptions to;
-    to.stallLimit = std::chrono::milliseconds(20000);
-    tally = std::make_unique<TallyService>(to);
-    logger = std::make_unique<SyncLogger>(dir.filePath(u"synctime.md"_s));
   }
-  // The company's models, read from Tally and sent to the cloud.
-  void connectCompany() { synced_books::connectCompany(*tally, *aws, text(books().company.name)); }
 
  protected:
-  ~SyncedMediumBooks() override {
-    ApiClient::setInstance(nullptr);
-    prefs.remove(AppConfig::kTallyUrlKey);
-    run(AppConfig::load());
-  }
-
-  const sb::Books& books() const { return tallyStandin.books(); }
+  const sb::Books& books() const { return standinBooks(); }
   QString company() const { return text(books().company.guid); }
 
   // A full sync of a fixture made with KeptSync connects the company first, and is put back from the
@@ -116,39 +90,9 @@ class SyncedMediumBooks : public ApiFixture {
     }
     return runSync(full);
   }
-  Place place() { return {PgCluster::shared(), *routes.ingest, *aws, session, company()}; }
+  Place place() { return {PgCluster::shared(), *routes.ingest, *service, session, company()}; }
   Local local() { return {prefs, clock, {dir.path(), home.path()}, {AppConfig::kTallyUrlKey}}; }
 
-  std::optional<QString> runSync(bool full) {
-    SyncServiceDeps d;
-    d.tally = tally.get();
-    d.aws = aws.get();
-    d.logger = logger.get();
-    const sb::Company c = books().company;
-    d.selectedCompany = [c]() -> QCoro::Task<std::optional<Json>> {
-      co_return Json{{"company_guid", c.guid}, {"company_name", c.name}, {"starting_from", c.startingFrom},
-                     {"ending_at", c.endingAt}};
-    };
-    d.accessGate = []() -> QCoro::Task<void> { co_return; };
-    d.preflight = [](QString, QString) -> QCoro::Task<void> { co_return; };
-    d.owner = []() -> QCoro::Task<SyncLogOwner> { co_return SyncLogOwner{u"ws-1"_s, u"me@example.com"_s}; };
-    d.afterFullRun = [](QString) -> QCoro::Task<QString> { co_return u"skipped (test)"_s; };
-    SyncService s(d);
-    try {
-      if (full)
-        run(s.syncAllData([](double, QString) {}, false));
-      else
-        run(s.syncIncrementalData([](double, QString) {}));
-      return std::nullopt;
-    } catch (const std::exception& e) {
-      return errorText(e);
-    }
-  }
-  QString value(const QString& sql) {
-    const auto r = PgCluster::shared().query(sql);
-    EXPECT_FALSE(r.failed) << r.error.toStdString();
-    return r.rows.empty() || !r.rows[0][0] ? QString() : *r.rows[0][0];
-  }
   int importsSent() const {
     int n = 0;
     for (const QByteArray& r : tallyStandin.requests()) n += r.contains("<IMPORTDATA>");
@@ -168,17 +112,7 @@ class SyncedMediumBooks : public ApiFixture {
 
   std::string keptKey;  // set by KeptSync
   bool connected = false;
-  QTemporaryDir dir;
-  tally_standin::TallyStandin tallyStandin;
-  cloud_standin::CloudRoutes routes;
-  cloud_standin::CloudStandin standin;
-  std::unique_ptr<cloud_standin::IngestStore> store;
-  std::unique_ptr<ApiClient> client;
   std::unique_ptr<ApiClient> clerkClient;
-  std::unique_ptr<IngestApi> api;
-  std::unique_ptr<AwsSyncService> aws;
-  std::unique_ptr<TallyService> tally;
-  std::unique_ptr<SyncLogger> logger;
 };
 
 }  // namespace synced_books

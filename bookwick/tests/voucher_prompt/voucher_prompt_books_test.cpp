@@ -21,6 +21,8 @@
 #include "standins/pg/pg_cluster.h"
 #include "standins/sample_books/sample_books.h"
 #include "standins/tally/tally_standin.h"
+#include "tests/support/sample_books_groups.h"
+#include "tests/support/standin_books.h"
 #include "tests/api/api_test_support.h"
 #include "utils/app_config.h"
 
@@ -41,17 +43,7 @@ const sb::Books& mediumBooks() {
   return b;
 }
 
-// Whether a group is, or sits below, the one named.
-bool under(const sb::Books& books, std::string group, const std::string& wanted) {
-  for (int step = 0; step < 64 && !group.empty(); ++step) {
-    if (group == wanted) return true;
-    const auto it = std::find_if(books.groups.begin(), books.groups.end(), [&](const sb::Group& g) { return g.name == group; });
-    if (it == books.groups.end()) return false;
-    if (it->reservedName == wanted) return true;
-    group = it->parent;
-  }
-  return false;
-}
+constexpr auto under = sample_books_groups::underGroup;
 
 // The signed paise of a side as the preview gives it (debit negative, as the books keep it).
 sb::Paise signedPaise(const VoucherBalanceSide& s) {
@@ -59,75 +51,15 @@ sb::Paise signedPaise(const VoucherBalanceSide& s) {
   return s.direction == QStringLiteral("Dr") ? -p : p;
 }
 
-class VoucherPromptBooks : public ApiFixture {
+class VoucherPromptBooks : public standin_books::StandinBooks {
  protected:
-  VoucherPromptBooks() : books(mediumBooks()), tallyStandin(books) {
-    clock.setNow(QDateTime(QDate(2025, 3, 15), QTime(6, 0), Qt::UTC));
-    session.device = QStringLiteral("pc-test-1");
-    session.name = QStringLiteral("Office PC");
-    PgCluster& pg = PgCluster::shared();
-    pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
-    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
-    EXPECT_TRUE(standin.listen());
-    standin.addToken("tok-1", QStringLiteral("owner@example.com"));
-    routes.ingest->store = store.get();
-    cloud_standin::wireRoutes(standin, routes, {"workspaces", "ingest", "voucher_prompt"});
-    ApiClient::Options options;
-    options.baseUrl = standin.baseUrl();
-    options.cache = cache.get();
-    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
-    ApiClient::setInstance(client.get());
-    api = std::make_unique<IngestApi>(client.get());
-    aws = std::make_unique<AwsSyncService>(api.get());
-    EXPECT_TRUE(tallyStandin.start());
-    prefs.setValue(AppConfig::kTallyUrlKey, tallyStandin.url());
-    run(AppConfig::load());
-    TallyServiceOptions to;
-    to.stallLimit = std::chrono::milliseconds(5000);
-    tally = std::make_unique<TallyService>(to);
-    logger = std::make_unique<SyncLogger>(dir.filePath(QStringLiteral("synctime.md")));
-    const auto detail = TallyXmlParser::parseCompanyDetail(run(tally->getCompanyDetail(qs(books.company.name))));
-    EXPECT_TRUE(detail);
-    if (detail) run(aws->syncCompanyModels({detail->company}, QStringLiteral("ws-1"), QStringLiteral("Workspace"), QStringLiteral("me@example.com")));
-  }
-  ~VoucherPromptBooks() override {
-    ApiClient::setInstance(nullptr);
-    run(AppConfig::load());
+  VoucherPromptBooks() : StandinBooks(mediumBooks(), {.routes = {"workspaces", "ingest", "voucher_prompt"}}) {
+    connectCompany();
   }
 
-  std::optional<QString> fullSync() {
-    SyncServiceDeps d;
-    d.tally = tally.get();
-    d.aws = aws.get();
-    d.logger = logger.get();
-    const sb::Company& c = books.company;
-    d.selectedCompany = [c]() -> QCoro::Task<std::optional<Json>> {
-      co_return Json{{"company_guid", c.guid}, {"company_name", c.name}, {"starting_from", c.startingFrom}, {"ending_at", c.endingAt}};
-    };
-    d.accessGate = []() -> QCoro::Task<void> { co_return; };
-    d.preflight = [](QString, QString) -> QCoro::Task<void> { co_return; };
-    d.owner = []() -> QCoro::Task<SyncLogOwner> { co_return SyncLogOwner{QStringLiteral("ws-1"), QStringLiteral("me@example.com")}; };
-    d.afterFullRun = [](QString) -> QCoro::Task<QString> { co_return QStringLiteral("skipped (test)"); };
-    SyncService s(std::move(d));
-    try {
-      run(s.syncAllData([](double, QString) {}, false));
-      return std::nullopt;
-    } catch (const std::exception& e) {
-      return errorText(e);
-    }
-  }
+  std::optional<QString> fullSync() { return runSync(true); }
 
-  const sb::Books& books;
-  QTemporaryDir dir;
-  tally_standin::TallyStandin tallyStandin;
-  cloud_standin::CloudRoutes routes;
-  cloud_standin::CloudStandin standin;
-  std::unique_ptr<cloud_standin::IngestStore> store;
-  std::unique_ptr<ApiClient> client;
-  std::unique_ptr<IngestApi> api;
-  std::unique_ptr<AwsSyncService> aws;
-  std::unique_ptr<TallyService> tally;
-  std::unique_ptr<SyncLogger> logger;
+  const sb::Books& books = standinBooks();
 };
 
 TEST_F(VoucherPromptBooks, VoucherPromptMatchesBooks) {

@@ -20,7 +20,9 @@
 #include "standins/pg/pg_cluster.h"
 #include "standins/sample_books/sample_books.h"
 #include "standins/tally/tally_standin.h"
+#include "tests/support/test_support.h"
 #include "tests/api/api_test_support.h"
+#include "tests/support/standin_books.h"
 #include "tests/sales_bill/synced_books.h"
 #include "tests/voucher_wizard/books_wizard_services.h"
 #include "tests/support/scripted_dialogs.h"
@@ -46,13 +48,7 @@ inline const sb::Books& mediumBooks() {
 }
 
 inline bool waitLong(const std::function<bool()>& done, int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
+  return testing_support::pumpUntil(done, std::chrono::milliseconds(ms));
 }
 
 // The stored user of the cases that queue as the workspace's owner.
@@ -76,45 +72,18 @@ inline void readsEnd(const VoucherPromptScreenState& prompt) {
   EXPECT_TRUE(waitLong([&] { return !prompt.busy() && !prompt.balanceLoading(); }, 20000));
 }
 
-class PromptBooks : public ApiFixture {
+class PromptBooks : public standin_books::StandinBooks {
  protected:
-  PromptBooks() : books(mediumBooks()), tallyStandin(books) {
-    clock.setNow(QDateTime(QDate(2025, 3, 15), QTime(6, 0), Qt::UTC));
-    session.device = QStringLiteral("pc-test-1");
-    session.name = QStringLiteral("Office PC");
-    PgCluster& pg = PgCluster::shared();
-    synced_books::clearTables(pg);  // the tables a sync left untouched are set aside for the next sync of the same books
-    pg.exec(QStringLiteral("DROP TABLE IF EXISTS voucher_queue"));
-    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
-    EXPECT_TRUE(standin.listen());
-    standin.addToken("tok-1", QStringLiteral("owner@example.com"));
-    routes.ingest->store = store.get();
-    cloud_standin::wireRoutes(standin, routes, {"workspaces", "ingest", "voucher_prompt", "voucher_queue"});
-    ApiClient::Options options;
-    options.baseUrl = standin.baseUrl();
-    options.cache = cache.get();
-    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
-    ApiClient::setInstance(client.get());
-    api = std::make_unique<IngestApi>(client.get());
-    aws = std::make_unique<AwsSyncService>(api.get());
-    EXPECT_TRUE(tallyStandin.start());
-    prefs.setValue(AppConfig::kTallyUrlKey, tallyStandin.url());
-    run(AppConfig::load());
-    TallyServiceOptions to;
-    to.stallLimit = std::chrono::milliseconds(5000);
-    tally = std::make_unique<TallyService>(to);
-    logger = std::make_unique<SyncLogger>(dir.filePath(QStringLiteral("synctime.md")));
-  }
-  ~PromptBooks() override {
-    ApiClient::setInstance(nullptr);
-    run(AppConfig::load());
-  }
+  PromptBooks()
+      : StandinBooks(mediumBooks(), {.routes = {"workspaces", "ingest", "voucher_prompt", "voucher_queue"},
+                                     .setAside = true,
+                                     .dropQueue = true}) {}
 
   // The company connected and the books synced in full; put back from the process's first such sync when
   // this one starts from where that one did (see synced_books.h), a case that wrote to the books leaving
   // the next one the clean books all the same.
   std::optional<QString> fullSync(synced_books::Mode mode = synced_books::Mode::Once) {
-    const synced_books::Place place{PgCluster::shared(), *routes.ingest, *aws, session, qs(books.company.guid)};
+    const synced_books::Place place{PgCluster::shared(), *routes.ingest, *service, session, qs(books.company.guid)};
     const synced_books::Local local{prefs, clock, {dir.path(), home.path()}, {AppConfig::kTallyUrlKey}};
     return synced_books::syncKept(place, local, "the prompt's medium books synced in full from the Tally stand-in", true,
                                   [this] {
@@ -140,40 +109,9 @@ class PromptBooks : public ApiFixture {
     if (const auto failure = fullSync()) return testing::AssertionFailure() << failure->toStdString();
     return wizardLoaded(wizard);
   }
-  void connectCompany() { synced_books::connectCompany(*tally, *aws, qs(books.company.name)); }
-  std::optional<QString> syncAll() {
-    SyncServiceDeps d;
-    d.tally = tally.get();
-    d.aws = aws.get();
-    d.logger = logger.get();
-    const sb::Company& c = books.company;
-    d.selectedCompany = [c]() -> QCoro::Task<std::optional<Json>> {
-      co_return Json{{"company_guid", c.guid}, {"company_name", c.name}, {"starting_from", c.startingFrom}, {"ending_at", c.endingAt}};
-    };
-    d.accessGate = []() -> QCoro::Task<void> { co_return; };
-    d.preflight = [](QString, QString) -> QCoro::Task<void> { co_return; };
-    d.owner = []() -> QCoro::Task<SyncLogOwner> { co_return SyncLogOwner{QStringLiteral("ws-1"), QStringLiteral("me@example.com")}; };
-    d.afterFullRun = [](QString) -> QCoro::Task<QString> { co_return QStringLiteral("skipped (test)"); };
-    SyncService s(std::move(d));
-    try {
-      run(s.syncAllData([](double, QString) {}, false));
-      return std::nullopt;
-    } catch (const std::exception& e) {
-      return errorText(e);
-    }
-  }
+  std::optional<QString> syncAll() { return runSync(true); }
 
-  const sb::Books& books;
-  QTemporaryDir dir;
-  tally_standin::TallyStandin tallyStandin;
-  cloud_standin::CloudRoutes routes;
-  cloud_standin::CloudStandin standin;
-  std::unique_ptr<cloud_standin::IngestStore> store;
-  std::unique_ptr<ApiClient> client;
-  std::unique_ptr<IngestApi> api;
-  std::unique_ptr<AwsSyncService> aws;
-  std::unique_ptr<TallyService> tally;
-  std::unique_ptr<SyncLogger> logger;
+  const sb::Books& books = standinBooks();
   ScriptedDialogs dialogs;
 };
 

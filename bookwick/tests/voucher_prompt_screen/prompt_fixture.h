@@ -29,13 +29,7 @@ using namespace std::chrono_literals;
 inline const QString kCompany = QStringLiteral("co-1");
 
 inline bool waitUntil(const std::function<bool()>& done, int ms = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
+  return testing_support::pumpUntil(done, std::chrono::milliseconds(ms));
 }
 
 // A reply of the reading: the fields every reply carries, then `extra`.

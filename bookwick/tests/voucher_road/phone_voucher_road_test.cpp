@@ -22,6 +22,7 @@
 #include "services/voucher_understanding/voucher_understanding.h"
 #include "core/json.h"
 #include "services/workspaces/account_service.h"
+#include "tests/support/test_support.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/voucher_inbox_screens/synced_books_fixture.h"
@@ -41,13 +42,7 @@ using synced_books::text;
 namespace sb = sample_books;
 
 bool roadWait(const std::function<bool()>& done, int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
+  return testing_support::pumpUntil(done, std::chrono::milliseconds(ms));
 }
 
 QCoro::Task<QVariant> promptPageClosed() { co_return QVariant(); }

@@ -8,6 +8,7 @@
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/navigator.h"
 #include "kits/report/views/onb_motion.h"
+#include "tests/support/shown_item.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"
@@ -91,13 +92,7 @@ class VoucherSnapshotPages : public ::testing::Test {
     return page ? qobject_cast<S*>(page->property("screenState").value<QObject*>()) : nullptr;
   }
   QQuickItem* visual(const QString& name) {
-    QList<QQuickItem*> todo{h.window()->contentItem()};
-    while (!todo.isEmpty()) {
-      QQuickItem* i = todo.takeFirst();
-      if (i->objectName() == name && i->isVisible()) return i;
-      todo.append(i->childItems());
-    }
-    return nullptr;
+    return firstShownNamed(h.window()->contentItem(), name);
   }
   QString shown(const QString& name) {
     QQuickItem* i = visual(name);

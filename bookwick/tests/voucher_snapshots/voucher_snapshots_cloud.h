@@ -20,6 +20,8 @@
 #include "standins/pg/pg_cluster.h"
 #include "standins/sample_books/sample_books.h"
 #include "standins/tally/tally_parse_render.h"
+#include "tests/support/shown_item.h"
+#include "tests/support/standin_books.h"
 #include "tests/api/api_test_support.h"
 #include "tests/sales_bill/synced_books.h"
 #include "tests/support/qml_harness.h"
@@ -43,24 +45,10 @@ inline const sb::Books& mediumBooks() {
 
 inline bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
 
-class VoucherSnapshotsCloud : public api_test::ApiFixture {
+class VoucherSnapshotsCloud : public standin_books::StandinCloud {
  public:
-  VoucherSnapshotsCloud() {
+  VoucherSnapshotsCloud() : StandinCloud({"workspaces", "ingest", "drilldown", "voucher_snapshots"}) {
     clock.setAutoAdvance(false);
-    PgCluster& pg = PgCluster::shared();
-    synced_books::clearTables(pg);
-    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
-    EXPECT_TRUE(standin.listen());
-    standin.addToken("tok-1", QStringLiteral("owner@example.com"));
-    cloud->store = store.get();
-    cloud_standin::wireRoutes(standin, routes, {"workspaces", "ingest", "drilldown", "voucher_snapshots"});
-    ApiClient::Options options;
-    options.baseUrl = standin.baseUrl();
-    options.cache = cache.get();
-    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
-    ApiClient::setInstance(client.get());
-    api = std::make_unique<IngestApi>(client.get());
-    service = std::make_unique<AwsSyncService>(api.get());
     declareEveryScreenId();
     registerDrilldownScreens();
     registerVoucherSnapshotScreens();
@@ -111,23 +99,11 @@ class VoucherSnapshotsCloud : public api_test::ApiFixture {
   }
   // Through the visual tree: list rows have no QObject parent to find them by.
   QQuickItem* visual(const QString& name) {
-    QList<QQuickItem*> todo{h.window()->contentItem()};
-    while (!todo.isEmpty()) {
-      QQuickItem* i = todo.takeFirst();
-      if (i->objectName() == name && i->isVisible()) return i;
-      todo.append(i->childItems());
-    }
-    return nullptr;
+    return firstShownNamed(h.window()->contentItem(), name);
   }
 
-  cloud_standin::CloudRoutes routes;
-  cloud_standin::CloudStandin standin;
   std::shared_ptr<cloud_standin::IngestCloud> cloud = routes.ingest;
   std::shared_ptr<cloud_standin::VoucherSnapshotSwitches> switches = routes.voucherSnapshots;
-  std::unique_ptr<cloud_standin::IngestStore> store;
-  std::unique_ptr<ApiClient> client;
-  std::unique_ptr<IngestApi> api;
-  std::unique_ptr<AwsSyncService> service;
   QmlHarness h;
   QString company;
 };

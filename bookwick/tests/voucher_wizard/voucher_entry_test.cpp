@@ -9,6 +9,7 @@
 #include "screens/shell/shell_screen_ids.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
+#include "tests/support/shown_item.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
@@ -21,13 +22,7 @@
 namespace voucher_entry_test {
 
 QQuickItem* findItem(QQuickWindow* window, const QString& name) {
-  QList<QQuickItem*> todo{window->contentItem()};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (i->objectName() == name && i->isVisible()) return i;
-    todo += i->childItems();
-  }
-  return nullptr;
+  return firstShownNamed(window->contentItem(), name);
 }
 
 class VoucherEntryTest : public ::testing::Test {
@@ -53,13 +48,7 @@ class VoucherEntryTest : public ::testing::Test {
     ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::dashboard; }));
   }
   bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-      if (timer.elapsed() > ms) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return testing_support::pumpUntil(done, std::chrono::milliseconds(ms));
   }
   QQuickItem* item(const char* name) { return findItem(harness.window(), QString::fromLatin1(name)); }
   // The sheet's slide and the page's fade have ended: laid out and the picture holds still.

@@ -1,7 +1,9 @@
 // End to end: the medium sample books synced in full from the Tally stand-in into the cloud stand-in, then
 // the wizard by hand over the masters the cloud gives: its type picker, its defaults and a Payment's pickers,
 // each compared with the books themselves; a sale through its steps and a payment queued, stored and listed.
+#include "tests/support/sample_books_groups.h"
 #include "tests/voucher_wizard/books_wizard_services.h"
+#include "tests/support/standin_books.h"
 #include "services/api/cloud_route.h"
 #include "services/api/http_transport.h"
 #include "services/api/ingest_api.h"
@@ -45,17 +47,7 @@ const sb::Books& mediumBooks() {
   return b;
 }
 
-// Whether a group is, or sits below, the one named (by name or reserved name).
-bool under(const sb::Books& books, std::string group, const std::string& wanted) {
-  for (int step = 0; step < 64 && !group.empty(); ++step) {
-    if (group == wanted) return true;
-    const auto it = std::find_if(books.groups.begin(), books.groups.end(), [&](const sb::Group& g) { return g.name == group; });
-    if (it == books.groups.end()) return false;
-    if (it->reservedName == wanted) return true;
-    group = it->parent;
-  }
-  return false;
-}
+constexpr auto under = sample_books_groups::underGroup;
 
 bool cashOrBank(const sb::Books& books, const sb::Ledger& l) {
   for (const char* g : {"Cash-in-Hand", "Bank Accounts", "Bank OCC A/c", "Bank OD A/c"})
@@ -63,77 +55,16 @@ bool cashOrBank(const sb::Books& books, const sb::Ledger& l) {
   return false;
 }
 
-class WizardBooks : public ApiFixture {
+class WizardBooks : public standin_books::StandinBooks {
  protected:
-  WizardBooks() : books(mediumBooks()), tallyStandin(books) {
-    clock.setNow(QDateTime(QDate(2025, 3, 15), QTime(6, 0), Qt::UTC));
-    session.device = QStringLiteral("pc-test-1");
-    session.name = QStringLiteral("Office PC");
-    PgCluster& pg = PgCluster::shared();
-    pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases, voucher_queue"));
-    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
-    EXPECT_TRUE(standin.listen());
-    standin.addToken("tok-1", QStringLiteral("owner@example.com"));
-    routes.ingest->store = store.get();
-    cloud_standin::wireRoutes(standin, routes, {"workspaces", "ingest", "voucher_prompt", "voucher_queue"});
-    ApiClient::Options options;
-    options.baseUrl = standin.baseUrl();
-    options.cache = cache.get();
-    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
-    ApiClient::setInstance(client.get());
-    api = std::make_unique<IngestApi>(client.get());
-    aws = std::make_unique<AwsSyncService>(api.get());
-    EXPECT_TRUE(tallyStandin.start());
-    prefs.setValue(AppConfig::kTallyUrlKey, tallyStandin.url());
-    run(AppConfig::load());
-    TallyServiceOptions to;
-    to.stallLimit = std::chrono::milliseconds(5000);
-    tally = std::make_unique<TallyService>(to);
-    logger = std::make_unique<SyncLogger>(dir.filePath(QStringLiteral("synctime.md")));
-    const auto detail = TallyXmlParser::parseCompanyDetail(run(tally->getCompanyDetail(qs(books.company.name))));
-    EXPECT_TRUE(detail);
-    if (detail)
-      run(aws->syncCompanyModels({detail->company}, QStringLiteral("ws-1"), QStringLiteral("Workspace"),
-                                 QStringLiteral("me@example.com")));
-  }
-  ~WizardBooks() override {
-    ApiClient::setInstance(nullptr);
-    run(AppConfig::load());
+  WizardBooks()
+      : StandinBooks(mediumBooks(), {.routes = {"workspaces", "ingest", "voucher_prompt", "voucher_queue"}, .dropQueue = true}) {
+    connectCompany();
   }
 
-  std::optional<QString> fullSync() {
-    SyncServiceDeps d;
-    d.tally = tally.get();
-    d.aws = aws.get();
-    d.logger = logger.get();
-    const sb::Company& c = books.company;
-    d.selectedCompany = [c]() -> QCoro::Task<std::optional<Json>> {
-      co_return Json{{"company_guid", c.guid}, {"company_name", c.name}, {"starting_from", c.startingFrom}, {"ending_at", c.endingAt}};
-    };
-    d.accessGate = []() -> QCoro::Task<void> { co_return; };
-    d.preflight = [](QString, QString) -> QCoro::Task<void> { co_return; };
-    d.owner = []() -> QCoro::Task<SyncLogOwner> { co_return SyncLogOwner{QStringLiteral("ws-1"), QStringLiteral("me@example.com")}; };
-    d.afterFullRun = [](QString) -> QCoro::Task<QString> { co_return QStringLiteral("skipped (test)"); };
-    SyncService s(std::move(d));
-    try {
-      run(s.syncAllData([](double, QString) {}, false));
-      return std::nullopt;
-    } catch (const std::exception& e) {
-      return errorText(e);
-    }
-  }
+  std::optional<QString> fullSync() { return runSync(true); }
 
-  const sb::Books& books;
-  QTemporaryDir dir;
-  tally_standin::TallyStandin tallyStandin;
-  cloud_standin::CloudRoutes routes;
-  cloud_standin::CloudStandin standin;
-  std::unique_ptr<cloud_standin::IngestStore> store;
-  std::unique_ptr<ApiClient> client;
-  std::unique_ptr<IngestApi> api;
-  std::unique_ptr<AwsSyncService> aws;
-  std::unique_ptr<TallyService> tally;
-  std::unique_ptr<SyncLogger> logger;
+  const sb::Books& books = standinBooks();
 };
 
 TEST_F(WizardBooks, WizardMastersMatchBooks) {

@@ -5,6 +5,7 @@
 #include "models/voucher_masters.h"
 #include "screens/mobile/mobile_add_voucher_wizard_screen.h"
 #include "screens/mobile/wizard_pick_list.h"
+#include "tests/support/test_support.h"
 #include "tests/support/scripted_dialogs.h"
 #include "kits/base/message_helper.h"
 
@@ -20,13 +21,7 @@
 namespace wizard_fixture {
 
 inline bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
+  return testing_support::pumpUntil(done, std::chrono::milliseconds(ms));
 }
 
 inline Json group(const char* guid, const char* name, const char* reserved = nullptr, const char* parent = nullptr) {

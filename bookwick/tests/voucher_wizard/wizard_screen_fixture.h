@@ -9,6 +9,7 @@
 #include "screens/mobile/mobile_screens.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
+#include "tests/support/shown_item.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
@@ -23,13 +24,7 @@ namespace wizard_screen_fixture {
 using namespace wizard_fixture;
 
 inline QQuickItem* findVisible(QQuickWindow* window, const QString& name) {
-  QList<QQuickItem*> todo{window->contentItem()};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (i->objectName() == name && i->isVisible()) return i;
-    todo += i->childItems();
-  }
-  return nullptr;
+  return firstShownNamed(window->contentItem(), name);
 }
 
 class WizardScreen : public WizardFixture {
