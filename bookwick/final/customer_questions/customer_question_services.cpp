@@ -4,6 +4,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/dialog_host.h"
 #include "kits/base/navigator.h"
+#include "kits/final_shared/final_as_on_over_call.h"
 #include "kits/final_shared/final_as_on_picker.h"
 #include "kits/final_shared/final_date_api.h"
 #include "kits/qb/qb_sheets.h"
@@ -17,12 +18,9 @@
 QCoro::Task<std::optional<QString>> CustomerQuestionServices::pickAsOn(DialogHost* host, QString date, QString title,
                                                                        CallRoutePtr route) {
   // The periods come through the screen's own call, so a dashboard's remembered answers serve the picker too.
-  const auto api = std::make_unique<FinalDateApi>(route);
   FinalAsOnOptions options;
-  options.api = api.get();
   options.title = std::move(title);
-  auto job = showFinalAsOnDateSelector(host, std::move(date), std::move(options));
-  co_return co_await std::move(job);
+  return showFinalAsOnOverCall(host, std::move(date), std::move(options), true, std::move(route));
 }
 
 QCoro::Task<void> CustomerQuestionServices::information(DialogHost* host, QString basis, Json info, QString second,

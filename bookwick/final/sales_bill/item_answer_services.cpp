@@ -7,6 +7,7 @@
 #include "kits/base/dialog_host.h"
 #include "kits/base/modal_await.h"
 #include "kits/base/navigator.h"
+#include "kits/final_shared/final_as_on_over_call.h"
 #include "kits/final_shared/final_as_on_picker.h"
 #include "kits/final_shared/final_date_api.h"
 #include "kits/final_shared/final_date_control.h"
@@ -25,12 +26,9 @@
 
 QCoro::Task<std::optional<QString>> ItemAnswerServices::pickAsOn(DialogHost* host, QString date, QString title,
                                                                  CallRoutePtr route) {
-  const auto api = std::make_unique<FinalDateApi>(route);
   FinalAsOnOptions options;
-  options.api = api.get();
   options.title = std::move(title);
-  auto job = showFinalAsOnDateSelector(host, std::move(date), std::move(options));
-  co_return co_await std::move(job);
+  return showFinalAsOnOverCall(host, std::move(date), std::move(options), true, std::move(route));
 }
 
 QCoro::Task<QVariant> ItemAnswerServices::push(QString id, QVariantMap properties) {

@@ -95,13 +95,7 @@ QCoro::Task<std::optional<QVariantMap>> CustomerPaymentStatusServices::pickCusto
 
 void openCustomerDetailedLedger(const CustomerSnapshotScope& scope, const QString& companyName,
                                 const QString& customerName, const CallRoutePtr& rpc) {
-  Navigator::instance().open(ScreenIds::customerDetailedLedger, {{QStringLiteral("companyGuid"), scope.companyGuid},
-                                                                 {QStringLiteral("ledgerGuid"), scope.ledgerGuid},
-                                                                 {QStringLiteral("fromYmd"), scope.fromDate},
-                                                                 {QStringLiteral("toYmd"), scope.toDate},
-                                                                 {QStringLiteral("companyName"), companyName},
-                                                                 {QStringLiteral("customerName"), customerName},
-                                                                 {QStringLiteral("rpc"), customerRouteValue(rpc)}});
+  openCustomerLedgerOver(ScreenIds::customerDetailedLedger, scope, companyName, customerName, rpc);
 }
 
 void CustomerPaymentStatusServices::openLedger(CustomerSnapshotScope scope, QString companyName, QString customerName,

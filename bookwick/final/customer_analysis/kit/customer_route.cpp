@@ -1,5 +1,6 @@
 #include "final/customer_analysis/kit/customer_route.h"
 
+#include "final_records/customer_snapshot_scope.h"
 #include "kits/base/navigator.h"
 #include "kits/qb/final_question_api.h"
 #include "services/api/cloud_route.h"
@@ -39,4 +40,15 @@ QCoro::Task<std::optional<QVariantMap>> pickCustomerOver(QString pickerId, QStri
   const QVariant picked = co_await std::move(job);
   if (picked.typeId() != QMetaType::QVariantMap) co_return std::nullopt;
   co_return picked.toMap();
+}
+
+void openCustomerLedgerOver(const QString& ledgerId, const CustomerSnapshotScope& scope, const QString& companyName,
+                            const QString& customerName, const CallRoutePtr& rpc) {
+  Navigator::instance().open(ledgerId, {{QStringLiteral("companyGuid"), scope.companyGuid},
+                                        {QStringLiteral("ledgerGuid"), scope.ledgerGuid},
+                                        {QStringLiteral("fromYmd"), scope.fromDate},
+                                        {QStringLiteral("toYmd"), scope.toDate},
+                                        {QStringLiteral("companyName"), companyName},
+                                        {QStringLiteral("customerName"), customerName},
+                                        {QStringLiteral("rpc"), customerRouteValue(rpc)}});
 }

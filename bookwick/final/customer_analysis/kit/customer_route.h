@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 class FinalQuestionApi;
+struct CustomerSnapshotScope;
 
 CallRoutePtr customerChainRoute(CallRoutePtr rpc, const std::shared_ptr<const FinalQuestionApi>& api);
 // From a page's properties: "rpc" or "call" (a call route or a question API), else "api" (a question API).
@@ -21,3 +22,6 @@ QVariant customerRouteValue(const CallRoutePtr& route);
 // closes without one.
 QCoro::Task<std::optional<QVariantMap>> pickCustomerOver(QString pickerId, QString companyGuid, QString companyName,
                                                          CallRoutePtr rpc);
+// A customer's ledger page (`ledgerId`) for `scope`, opened on the navigator over the same route.
+void openCustomerLedgerOver(const QString& ledgerId, const CustomerSnapshotScope& scope, const QString& companyName,
+                            const QString& customerName, const CallRoutePtr& rpc);

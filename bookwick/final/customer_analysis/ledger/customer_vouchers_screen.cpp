@@ -53,13 +53,7 @@ QCoro::Task<std::optional<QVariantMap>> CustomerVouchersServices::pickCustomer(Q
 
 void CustomerVouchersServices::openLedger(CustomerSnapshotScope scope, QString companyName, QString customerName,
                                           CallRoutePtr rpc) {
-  Navigator::instance().open(ScreenIds::customerDetailedLedger, {{QStringLiteral("companyGuid"), scope.companyGuid},
-                                                                 {QStringLiteral("ledgerGuid"), scope.ledgerGuid},
-                                                                 {QStringLiteral("fromYmd"), scope.fromDate},
-                                                                 {QStringLiteral("toYmd"), scope.toDate},
-                                                                 {QStringLiteral("companyName"), companyName},
-                                                                 {QStringLiteral("customerName"), customerName},
-                                                                 {QStringLiteral("rpc"), customerRouteValue(rpc)}});
+  openCustomerLedgerOver(ScreenIds::customerDetailedLedger, scope, companyName, customerName, rpc);
 }
 
 QCoro::Task<void> CustomerVouchersServices::openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope,

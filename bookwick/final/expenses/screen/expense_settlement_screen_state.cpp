@@ -241,9 +241,7 @@ void ExpenseSettlementScreenState::open(const QVariantMap& p) {
   inputFrom_ = from;
   inputTo_ = to;
   headName_ = p.value(u"headName"_s).toString();
-  period_ = FinalDateSelection{};
-  period_.fromYmd = from;
-  period_.toYmd = to;
+  period_ = FinalDateSelection{.fromYmd = from, .toYmd = to};
   if (level_ == Level::Company) {
     Q_EMIT frameChanged();
     launchAndLog(read(), u"[EXPENSES] "_s);

@@ -122,9 +122,7 @@ void CashBankDashboardScreenState::setInputs(const QString& companyGuid, const Q
   if (again) return;
   hasInputs_ = true;
   companyGuid_ = companyGuid;
-  period_ = FinalDateSelection{};
-  period_.fromYmd = fromYmd;
-  period_.toYmd = toYmd;
+  period_ = FinalDateSelection{.fromYmd = fromYmd, .toYmd = toYmd};
   retry();
 }
 

@@ -173,9 +173,7 @@ void PurchaseRateTrendScreenState::open(const QVariantMap& p) {
   companyName_ = p.value(u"companyName"_s).toString();
   itemName_ = p.contains(u"itemLabel"_s) ? p.value(u"itemLabel"_s).toString() : p.value(u"itemName"_s).toString();
   scope_ = {p.value(u"companyGuid"_s).toString(), p.value(u"itemGuid"_s).toString(), from, to};
-  period_ = FinalDateSelection{};
-  period_.fromYmd = from;
-  period_.toYmd = to;
+  period_ = FinalDateSelection{.fromYmd = from, .toYmd = to};
   period_.key = u"custom"_s;
   period_.description.clear();
   Q_EMIT inputsChanged();

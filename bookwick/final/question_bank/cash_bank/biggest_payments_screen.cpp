@@ -145,9 +145,7 @@ void BiggestPaymentsScreenState::open(Inputs in) {
   }
   opened_ = true;
   in_ = std::move(in);
-  period_ = FinalDateSelection{};
-  period_.fromYmd = in_.fromYmd;
-  period_.toYmd = in_.toYmd;
+  period_ = FinalDateSelection{.fromYmd = in_.fromYmd, .toYmd = in_.toYmd};
   mode_ = Mode::Summary;
   emit inputsChanged();
   retry();

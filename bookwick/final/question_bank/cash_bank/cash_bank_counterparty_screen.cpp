@@ -246,9 +246,7 @@ void CashBankCounterpartyScreenState::open(Inputs in) {
   if (opened_) return;
   opened_ = true;
   in_ = std::move(in);
-  period_ = FinalDateSelection{};
-  period_.fromYmd = in_.fromYmd;
-  period_.toYmd = in_.toYmd;
+  period_ = FinalDateSelection{.fromYmd = in_.fromYmd, .toYmd = in_.toYmd};
   static const Json none = Json::object();
   const Json& d = in_.defaults && in_.defaults->is_object() ? *in_.defaults : none;
   f_ = {};

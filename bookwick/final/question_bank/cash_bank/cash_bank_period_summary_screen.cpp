@@ -156,9 +156,7 @@ void CashBankPeriodSummaryScreenState::open(Inputs in) {
   }
   opened_ = true;
   in_ = std::move(in);
-  period_ = FinalDateSelection{};
-  period_.fromYmd = in_.fromYmd;
-  period_.toYmd = in_.toYmd;
+  period_ = FinalDateSelection{.fromYmd = in_.fromYmd, .toYmd = in_.toYmd};
   emit frameChanged();
   emit answerChanged();
   retry();

@@ -1,5 +1,6 @@
 #include "final/question_bank/cash_bank/cash_bank_question_inputs.h"
 
+#include "kits/final_shared/final_as_on_over_call.h"
 #include "kits/final_shared/final_as_on_picker.h"
 #include "kits/final_shared/final_date_api.h"
 #include "kits/qb/final_question_api.h"
@@ -58,12 +59,5 @@ QCoro::Task<Json> businessQuestion(CallRoutePtr route, Json params) {
 QCoro::Task<std::optional<QString>> CashBankAsOnPicker::pick(DialogHost* host, QString date, bool periodsThroughCall,
                                                            CallRoutePtr route) {
   // The periods come through the screen's own call when its opener asked for that; else the shared service.
-  std::unique_ptr<FinalDateApi> own;
-  FinalAsOnOptions options;
-  if (periodsThroughCall) {
-    own = std::make_unique<FinalDateApi>(route);
-    options.api = own.get();
-  }
-  auto job = showFinalAsOnDateSelector(host, std::move(date), std::move(options));
-  co_return co_await std::move(job);
+  return showFinalAsOnOverCall(host, std::move(date), {}, periodsThroughCall, std::move(route));
 }

@@ -201,9 +201,7 @@ void PaymentPurposeScreenState::open(Inputs in) {
     scope_ = in_.moneyScope;
     ledger_ = in_.moneyLedger;
   }
-  period_ = FinalDateSelection{};
-  period_.fromYmd = in_.fromYmd;
-  period_.toYmd = in_.toYmd;
+  period_ = FinalDateSelection{.fromYmd = in_.fromYmd, .toYmd = in_.toYmd};
   retry();
 }
 

@@ -200,9 +200,7 @@ void ReceiptSourcesScreenState::open(Inputs in) {
   if (same) return;
   opened_ = true;
   in_ = std::move(in);
-  period_ = FinalDateSelection{};
-  period_.fromYmd = in_.fromYmd;
-  period_.toYmd = in_.toYmd;
+  period_ = FinalDateSelection{.fromYmd = in_.fromYmd, .toYmd = in_.toYmd};
   read(false);
 }
 

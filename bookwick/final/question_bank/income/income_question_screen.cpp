@@ -196,9 +196,7 @@ void IncomeQuestionScreenState::open(std::shared_ptr<const IncomeQuestionApi> ap
 }
 
 void IncomeQuestionScreenState::resetSelection() {
-  period_ = FinalDateSelection{};
-  period_.fromYmd = fromYmd_;
-  period_.toYmd = toYmd_;
+  period_ = FinalDateSelection{.fromYmd = fromYmd_, .toYmd = toYmd_};
   compare_.reset();
   chosenGuid_.reset();
   chosenLabel_.reset();

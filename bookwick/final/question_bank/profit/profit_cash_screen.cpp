@@ -84,9 +84,7 @@ void ProfitCashScreenState::open(profit_inputs::Inputs in) {
   if (same) return;
   opened_ = true;
   in_ = std::move(in);
-  dates_ = FinalDateSelection{};
-  dates_.fromYmd = in_.fromYmd;
-  dates_.toYmd = in_.toYmd;
+  dates_ = FinalDateSelection{.fromYmd = in_.fromYmd, .toYmd = in_.toYmd};
   emit frameChanged();
   retry();
 }

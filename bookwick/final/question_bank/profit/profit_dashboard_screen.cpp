@@ -85,9 +85,7 @@ void ProfitDashboardScreenState::open(profit_inputs::Inputs in) {
   if (opened_) return;
   opened_ = true;
   in_ = std::move(in);
-  period_ = FinalDateSelection{};
-  period_.fromYmd = in_.fromYmd;
-  period_.toYmd = in_.toYmd;
+  period_ = FinalDateSelection{.fromYmd = in_.fromYmd, .toYmd = in_.toYmd};
   comparison_.reset();
   emit frameChanged();
   retry();

@@ -39,9 +39,7 @@ void ProfitPeriodsState::takeInputs(profit_inputs::Inputs in, bool same) {
 }
 
 bool ProfitPeriodsState::startPeriods(const QString& previousFrom, const QString& previousTo) {
-  main_ = FinalDateSelection{};
-  main_.fromYmd = in_.fromYmd;
-  main_.toYmd = in_.toYmd;
+  main_ = FinalDateSelection{.fromYmd = in_.fromYmd, .toYmd = in_.toYmd};
   comparison_.reset();
   booksEnd_.clear();
   if (previousFrom.isEmpty() || previousTo.isEmpty()) return false;
@@ -63,9 +61,7 @@ QString ProfitPeriodsState::reasonOr(const QString& fallback) const {
 void ProfitPeriodsState::takeBooksEnd(const Json& read, QString from) {
   if (!read.contains("books_end")) return;
   booksEnd_ = json::textAt(read, "books_end");
-  main_ = FinalDateSelection{};
-  main_.fromYmd = std::move(from);
-  main_.toYmd = booksEnd_;
+  main_ = FinalDateSelection{.fromYmd = std::move(from), .toYmd = booksEnd_};
 }
 
 void ProfitPeriodsState::takeComparison(const Json& reply) {

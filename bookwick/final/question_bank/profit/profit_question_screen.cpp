@@ -120,9 +120,7 @@ void ProfitQuestionScreenState::open(const QVariantMap& p) {
   destination_ = p.value(QStringLiteral("destination")).toString();
   if (const auto d = sharedJson(p.value(QStringLiteral("defaults"))); d && d->is_object()) defaults_ = *d;
   if (const auto a = sharedJson(p.value(QStringLiteral("answer")))) initial_ = *a;
-  period_ = FinalDateSelection{};
-  period_.fromYmd = in_.fromYmd;
-  period_.toYmd = in_.toYmd;
+  period_ = FinalDateSelection{.fromYmd = in_.fromYmd, .toYmd = in_.toYmd};
   opened_ = true;
   emit frameChanged();
   retry();

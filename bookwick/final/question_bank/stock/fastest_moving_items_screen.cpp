@@ -30,12 +30,8 @@ namespace fastest_moving {
 
 namespace {
 StockReportLine fastestMovingLine(QString key, StockLineRole::Role role, QString label, QString figure = {}, QString action = {}) {
-  StockReportLine l;
-  l.key = std::move(key);
-  l.role = std::move(role);
-  l.label = std::move(label);
-  l.figure = std::move(figure);
-  l.action = std::move(action);
+  StockReportLine l =
+      stock_report::line(std::move(key), role, std::move(label), {}, std::move(figure), {}, std::move(action));
   l.link = l.role == StockLineRole::Link;
   return l;
 }

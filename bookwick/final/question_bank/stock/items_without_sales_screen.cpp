@@ -212,12 +212,8 @@ QCoro::Task<void> ItemsWithoutSalesScreenState::openMovementFlow() {
 void ItemsWithoutSalesScreenState::redraw() {
   std::vector<StockReportLine> out;
   const auto add = [&](QString key, StockLineRole::Role role, QString label, QString figure = {}, QString action = {}) {
-    StockReportLine l;
-    l.key = std::move(key);
-    l.role = std::move(role);
-    l.label = std::move(label);
-    l.figure = std::move(figure);
-    l.action = std::move(action);
+    StockReportLine l =
+        stock_report::line(std::move(key), role, std::move(label), {}, std::move(figure), {}, std::move(action));
     l.link = !l.action.isEmpty();
     out.push_back(std::move(l));
   };

@@ -20,12 +20,8 @@ namespace most_returned {
 
 namespace {
 StockReportLine mostReturnedLine(QString key, StockLineRole::Role role, QString label, QString figure = {}, QString mostReturnedAction = {}) {
-  StockReportLine l;
-  l.key = std::move(key);
-  l.role = std::move(role);
-  l.label = std::move(label);
-  l.figure = std::move(figure);
-  l.action = std::move(mostReturnedAction);
+  StockReportLine l = stock_report::line(std::move(key), role, std::move(label), {}, std::move(figure), {},
+                                         std::move(mostReturnedAction));
   l.link = l.role == StockLineRole::Link;
   return l;
 }

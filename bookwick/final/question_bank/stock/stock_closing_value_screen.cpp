@@ -77,12 +77,7 @@ QString StockClosingValueScreenState::title() const { return words("screen_title
 void StockClosingValueScreenState::redraw() {
   std::vector<StockReportLine> lines;
   const auto add = [&](QString key, StockLineRole::Role role, QString label, QString action = {}) {
-    StockReportLine l;
-    l.key = std::move(key);
-    l.role = std::move(role);
-    l.label = std::move(label);
-    l.action = std::move(action);
-    lines.push_back(std::move(l));
+    lines.push_back(stock_report::line(std::move(key), role, std::move(label), {}, {}, {}, std::move(action)));
     return &lines.back();
   };
   add(u"closing-stock-company"_s, StockLineRole::Company, companyName_);

@@ -29,12 +29,7 @@ QString wordsOf(const Json& reply, const char* key, const QString& fallback) {
 }
 
 StockReportLine itemClosingLine(QString key, StockLineRole::Role role, QString label, QString action = {}) {
-  StockReportLine l;
-  l.key = std::move(key);
-  l.role = std::move(role);
-  l.label = std::move(label);
-  l.action = std::move(action);
-  return l;
+  return stock_report::line(std::move(key), role, std::move(label), {}, {}, {}, std::move(action));
 }
 
 // A paragraph of `information`: a text as it stands, another value in its plain text form.

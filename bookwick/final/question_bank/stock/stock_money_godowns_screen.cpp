@@ -220,15 +220,8 @@ struct StockMoneyScreenState::MoneyLines {
   std::vector<StockReportLine> lines;
   StockReportLine* operator()(QString key, StockLineRole::Role role, QString label, QString sub = {}, QString figure = {},
                               QString note = {}, QString action = {}) {
-    StockReportLine l;
-    l.key = std::move(key);
-    l.role = std::move(role);
-    l.label = std::move(label);
-    l.sub = std::move(sub);
-    l.figure = std::move(figure);
-    l.note = std::move(note);
-    l.action = std::move(action);
-    lines.push_back(std::move(l));
+    lines.push_back(stock_report::line(std::move(key), role, std::move(label), std::move(sub), std::move(figure),
+                                       std::move(note), std::move(action)));
     return &lines.back();
   }
 };

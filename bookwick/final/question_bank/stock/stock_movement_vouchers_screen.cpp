@@ -72,13 +72,7 @@ std::vector<StockReportLine> listLines(const std::vector<const Json*>& rows, int
 std::vector<StockReportLine> snapshotLines(const Json& reply) {
   std::vector<StockReportLine> out;
   const auto add = [&](QString key, StockLineRole::Role role, QString label, QString sub = {}, QString figure = {}) {
-    StockReportLine l;
-    l.key = std::move(key);
-    l.role = std::move(role);
-    l.label = std::move(label);
-    l.sub = std::move(sub);
-    l.figure = std::move(figure);
-    out.push_back(std::move(l));
+    out.push_back(stock_report::line(std::move(key), role, std::move(label), std::move(sub), std::move(figure)));
   };
   add(u"type"_s, StockLineRole::CardTitle, json::textAt(reply, "voucher_type"));
   add(u"number"_s, StockLineRole::Note, u"Voucher No. "_s + json::textAt(reply, "voucher_number"));

@@ -1,6 +1,7 @@
 #include "final/question_bank/stock/stock_page_doors.h"
 
 #include "kits/base/navigator.h"
+#include "kits/final_shared/final_as_on_over_call.h"
 #include "kits/final_shared/final_as_on_picker.h"
 #include "kits/final_shared/final_date_api.h"
 #include "kits/voucher_door/voucher_door.h"
@@ -44,15 +45,9 @@ QCoro::Task<void> StockPageDoors::openMovementVoucher(QObject* context, Universa
   co_await std::move(job);
 }
 
-QCoro::Task<std::optional<QString>> StockPageDoors::pickAsOn(DialogHost* host, QString date, QString title, bool periodsThroughCall,
-                                                             CallRoutePtr route) {
-  std::unique_ptr<FinalDateApi> own;
+QCoro::Task<std::optional<QString>> StockPageDoors::pickAsOn(DialogHost* host, QString date, QString title,
+                                                             bool periodsThroughCall, CallRoutePtr route) {
   FinalAsOnOptions options;
   options.title = std::move(title);
-  if (periodsThroughCall) {
-    own = std::make_unique<FinalDateApi>(route);
-    options.api = own.get();
-  }
-  auto job = showFinalAsOnDateSelector(host, std::move(date), std::move(options));
-  co_return co_await std::move(job);
+  return showFinalAsOnOverCall(host, std::move(date), std::move(options), periodsThroughCall, std::move(route));
 }

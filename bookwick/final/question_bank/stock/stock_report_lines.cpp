@@ -27,4 +27,17 @@ KeyedListModel<StockReportLine>* makeModel(QObject* parent) {
                                              [](const StockReportLine& l) { return l.key; }, parent);
 }
 
+StockReportLine line(QString key, StockLineRole::Role role, QString label, QString sub, QString figure, QString note,
+                     QString action) {
+  StockReportLine l;
+  l.key = std::move(key);
+  l.role = role;
+  l.label = std::move(label);
+  l.sub = std::move(sub);
+  l.figure = std::move(figure);
+  l.note = std::move(note);
+  l.action = std::move(action);
+  return l;
+}
+
 }  // namespace stock_report

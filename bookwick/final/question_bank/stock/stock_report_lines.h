@@ -49,4 +49,7 @@ struct StockReportLine {
 
 namespace stock_report {
 KeyedListModel<StockReportLine>* makeModel(QObject* parent);
+// A line of its key, role and texts; every other field as a line starts.
+StockReportLine line(QString key, StockLineRole::Role role, QString label = {}, QString sub = {}, QString figure = {},
+                     QString note = {}, QString action = {});
 }  // namespace stock_report

@@ -137,9 +137,7 @@ void StockSummaryScreenState::open(const QVariantMap& p) {
 void StockSummaryScreenState::open(QString companyGuid, QString companyName, QString fromYmd, QString toYmd, CallRoutePtr route) {
   companyGuid_ = std::move(companyGuid);
   companyName_ = std::move(companyName);
-  period_ = FinalDateSelection{};
-  period_.fromYmd = std::move(fromYmd);
-  period_.toYmd = std::move(toYmd);
+  period_ = FinalDateSelection{.fromYmd = std::move(fromYmd), .toYmd = std::move(toYmd)};
   stock_texts::defaultPeriod(period_.fromYmd, period_.toYmd);
   chosen_.reset();
   route_ = std::move(route);

@@ -21,50 +21,21 @@ namespace {
 
 const Json& at(const Json& m, const char* key) { return json::member(m, key); }
 
-MarginLine make(QString key, MarginLineRole::Role role, QString label = {}, QString value = {}) {
-  MarginLine l;
-  l.key = std::move(key);
-  l.role = std::move(role);
-  l.label = std::move(label);
-  l.value = std::move(value);
-  return l;
-}
-MarginLine note(QString key, QString text) { return make(std::move(key), MarginLineRole::Note, std::move(text)); }
-MarginLine row(QString key, QString label, QString value, QString detail = {}, bool total = false) {
-  MarginLine l = make(std::move(key), MarginLineRole::Row, std::move(label), std::move(value));
-  l.detail = std::move(detail);
-  l.total = total;
-  return l;
-}
-MarginLine action(QString key, QString label, QString act, bool enabled = true) {
-  MarginLine l = make(std::move(key), MarginLineRole::Action, std::move(label));
-  l.action = std::move(act);
-  l.enabled = enabled && !l.action.isEmpty();
-  return l;
-}
-MarginLine divider(QString key) { return make(std::move(key), MarginLineRole::Divider); }
 // An expandable tile: its text inside, folded unless the user opened it.
 MarginLine explanation(QString key, QString title, QString text, const QSet<QString>& toggled) {
-  MarginLine l = make(key, MarginLineRole::Explanation, std::move(title));
+  MarginLine l = margin_lines::make(key, MarginLineRole::Explanation, std::move(title));
   l.note = std::move(text);
   l.expanded = toggled.contains(key);
-  l.action = u"toggle:"_s + key;
-  return l;
-}
-// A section header; `open` is its first state, flipped by the user's taps.
-MarginLine section(QString key, QString title, bool open, const QSet<QString>& toggled) {
-  MarginLine l = make(key, MarginLineRole::Section, std::move(title));
-  l.expanded = open != toggled.contains(key);
   l.action = u"toggle:"_s + key;
   return l;
 }
 
 void identity(std::vector<MarginLine>& out, const Inputs& in) {
   const Json& a = *in.answer;
-  out.push_back(make(u"company"_s, MarginLineRole::Company, in.companyName));
-  out.push_back(make(u"item-name"_s, MarginLineRole::Title, mt::text(at(a, "item_name"))));
+  out.push_back(margin_lines::make(u"company"_s, MarginLineRole::Company, in.companyName));
+  out.push_back(margin_lines::make(u"item-name"_s, MarginLineRole::Title, mt::text(at(a, "item_name"))));
   if (const Json* kind = json::find(a, "item_kind"); kind && !kind->is_null())
-    out.push_back(make(u"item-kind"_s, MarginLineRole::Caption, mt::text(*kind) + u" item"_s));
+    out.push_back(margin_lines::make(u"item-kind"_s, MarginLineRole::Caption, mt::text(*kind) + u" item"_s));
 }
 
 QString quantityText(const Json& quantities, const char* key) {
@@ -84,10 +55,11 @@ std::vector<MarginLine> overview(const Inputs& in) {
   const Json& a = *in.answer;
   std::vector<MarginLine> out;
   identity(out, in);
-  out.push_back(make(u"question"_s, MarginLineRole::Heading, u"How much margin did this item earn?"_s));
-  out.push_back(make(u"period"_s, MarginLineRole::Period));
+  out.push_back(margin_lines::make(u"question"_s, MarginLineRole::Heading, u"How much margin did this item earn?"_s));
+  out.push_back(margin_lines::make(u"period"_s, MarginLineRole::Period));
   if (json::textIs(a, "state", u"available"_s)) {
-    MarginLine s = make(u"summaries"_s, MarginLineRole::Summaries, u"Gross profit"_s, mt::compact(at(a, "margin")));
+    MarginLine s =
+        margin_lines::make(u"summaries"_s, MarginLineRole::Summaries, u"Gross profit"_s, mt::compact(at(a, "margin")));
     s.detail = mt::money(at(a, "margin"));
     s.label2 = u"Margin"_s;
     if (mt::nonPositiveSales(a)) {
@@ -100,11 +72,13 @@ std::vector<MarginLine> overview(const Inputs& in) {
     out.push_back(s);
   } else {
     const QString why = mt::text(at(a, "state_explanation"));
-    out.push_back(note(u"unavailable"_s,
-                       u"Margin unavailable. "_s + (why.isEmpty() ? u"The sales and stock cost evidence could not be reconciled."_s : why)));
+    out.push_back(margin_lines::note(
+        u"unavailable"_s, u"Margin unavailable. "_s +
+                              (why.isEmpty() ? u"The sales and stock cost evidence could not be reconciled."_s : why)));
   }
-  out.push_back(note(u"basis"_s, u"Excluding GST · period stock cost"_s));
-  out.push_back(note(u"before-discounts"_s, u"Item values before invoice-level discounts and charges."_s));
+  out.push_back(margin_lines::note(u"basis"_s, u"Excluding GST · period stock cost"_s));
+  out.push_back(
+      margin_lines::note(u"before-discounts"_s, u"Item values before invoice-level discounts and charges."_s));
   out.push_back(explanation(u"how"_s, u"How is margin calculated?"_s,
                             u"Gross profit = net item sales − period cost of sales. Margin % = gross profit ÷ positive net sales × 100. "
                             "Opening stock + net inward stock value − closing stock − non-sale issues gives period cost of sales. "
@@ -116,13 +90,16 @@ std::vector<MarginLine> overview(const Inputs& in) {
     ++u;
     const Json& unit = at(unitRow, "unit");
     if (unit.is_string() && unit.get_ref<const std::string&>().empty()) continue;
-    out.push_back(row(u"units-"_s + QString::number(u), u"Recorded net sales quantity"_s, mt::quantity(at(unitRow, "net_quantity"), unit)));
+    out.push_back(margin_lines::row(u"units-"_s + QString::number(u), u"Recorded net sales quantity"_s,
+                                    mt::quantity(at(unitRow, "net_quantity"), unit)));
   }
   const Json& missing = at(quantities, "missing_quantity_lines");
   if (mt::number(missing).value_or(0) > 0)
-    out.push_back(note(u"missing-qty"_s, json::textForm(missing) + u" item lines have no recorded quantity."_s));
-  out.push_back(divider(u"divider-total"_s));
-  MarginLine total = make(u"total"_s, MarginLineRole::Total, u"Total sales · net of returns"_s, mt::compact(at(a, "net_sales")));
+    out.push_back(
+        margin_lines::note(u"missing-qty"_s, json::textForm(missing) + u" item lines have no recorded quantity."_s));
+  out.push_back(margin_lines::divider(u"divider-total"_s));
+  MarginLine total = margin_lines::make(u"total"_s, MarginLineRole::Total, u"Total sales · net of returns"_s,
+                                        mt::compact(at(a, "net_sales")));
   total.detail = mt::money(at(a, "net_sales")) + u" · excluding GST"_s;
   out.push_back(total);
   const Json split = mt::map(at(a, "sales_split"));
@@ -135,24 +112,27 @@ std::vector<MarginLine> overview(const Inputs& in) {
       c /= sum;
       p /= sum;
     }
-    MarginLine l = make(u"split"_s, MarginLineRole::Split, u"Sales split into cost of goods sold and gross profit"_s);
+    MarginLine l = margin_lines::make(u"split"_s, MarginLineRole::Split,
+                                      u"Sales split into cost of goods sold and gross profit"_s);
     l.start = c;
     l.end = p;
     out.push_back(l);
   }
-  MarginLine labels = make(u"split-labels"_s, MarginLineRole::SplitLabels, u"Cost of goods sold"_s, mt::compact(at(a, "cost_of_sales")));
+  MarginLine labels = margin_lines::make(u"split-labels"_s, MarginLineRole::SplitLabels, u"Cost of goods sold"_s,
+                                         mt::compact(at(a, "cost_of_sales")));
   labels.detail = mt::money(at(a, "cost_of_sales"));
   labels.label2 = u"Gross profit"_s;
   labels.value2 = mt::compact(at(a, "margin"));
   labels.detail2 = mt::money(at(a, "margin"));
   out.push_back(labels);
-  out.push_back(divider(u"divider-actions"_s));
-  out.push_back(action(u"to-working"_s, u"See sales & cost working →"_s, u"show:working"_s));
-  out.push_back(action(u"to-bills"_s, u"See bill-wise margin →"_s, u"show:bills"_s));
+  out.push_back(margin_lines::divider(u"divider-actions"_s));
+  out.push_back(margin_lines::action(u"to-working"_s, u"See sales & cost working →"_s, u"show:working"_s));
+  out.push_back(margin_lines::action(u"to-bills"_s, u"See bill-wise margin →"_s, u"show:bills"_s));
   if (!in.trendScreen) {
-    out.push_back(divider(u"divider-another"_s));
-    out.push_back(make(u"another"_s, MarginLineRole::Caption, u"Another question"_s));
-    out.push_back(action(u"trend-door"_s, u"How does this item’s margin compare across periods? →"_s, u"trendDoor"_s));
+    out.push_back(margin_lines::divider(u"divider-another"_s));
+    out.push_back(margin_lines::make(u"another"_s, MarginLineRole::Caption, u"Another question"_s));
+    out.push_back(margin_lines::action(u"trend-door"_s, u"How does this item’s margin compare across periods? →"_s,
+                                       u"trendDoor"_s));
   }
   return out;
 }
@@ -163,53 +143,67 @@ std::vector<MarginLine> working(const Inputs& in) {
              basis = mt::map(at(a, "bill_basis"));
   std::vector<MarginLine> out;
   identity(out, in);
-  out.push_back(make(u"window"_s, MarginLineRole::Caption, OnbFmt::window(in.fromYmd, in.toYmd)));
-  out.push_back(note(u"scope"_s, u"Selected item · excluding GST · before invoice-level discounts and charges"_s));
+  out.push_back(margin_lines::make(u"window"_s, MarginLineRole::Caption, OnbFmt::window(in.fromYmd, in.toYmd)));
+  out.push_back(
+      margin_lines::note(u"scope"_s, u"Selected item · excluding GST · before invoice-level discounts and charges"_s));
   if (!json::textIs(a, "state", u"available"_s))
-    out.push_back(note(u"inspection"_s,
-                       u"These are recorded components for inspection. Their reconciliation is not verified; margin and final cost remain unavailable."_s));
-  out.push_back(row(u"net-sales"_s, u"Net item sales"_s, mt::money(at(a, "net_sales"))));
-  out.push_back(divider(u"divider-1"_s));
-  out.push_back(row(u"cost"_s, u"Less: period cost of sales"_s, mt::money(at(a, "cost_of_sales"))));
-  out.push_back(divider(u"divider-2"_s));
-  out.push_back(row(u"gross"_s, u"Gross profit"_s, mt::money(at(a, "margin")), {}, true));
-  const MarginLine how = section(u"how-cost"_s, u"How the period cost is arrived at"_s, true, in.toggled);
+    out.push_back(margin_lines::note(
+        u"inspection"_s,
+        u"These are recorded components for inspection. Their reconciliation is not verified; margin and final cost remain unavailable."_s));
+  out.push_back(margin_lines::row(u"net-sales"_s, u"Net item sales"_s, mt::money(at(a, "net_sales"))));
+  out.push_back(margin_lines::divider(u"divider-1"_s));
+  out.push_back(margin_lines::row(u"cost"_s, u"Less: period cost of sales"_s, mt::money(at(a, "cost_of_sales"))));
+  out.push_back(margin_lines::divider(u"divider-2"_s));
+  out.push_back(margin_lines::row(u"gross"_s, u"Gross profit"_s, mt::money(at(a, "margin")), {}, true));
+  const MarginLine how = margin_lines::section(u"how-cost"_s, u"How the period cost is arrived at"_s, true, in.toggled);
   out.push_back(how);
   if (how.expanded) {
-    out.push_back(row(u"opening"_s, u"Opening stock"_s, mt::money(at(components, "opening_value")), quantityText(quantities, "opening")));
-    out.push_back(row(u"inward"_s, u"Add: net inward stock value"_s, mt::money(at(components, "purchases_value")),
-                      quantityText(quantities, "purchases") + u" · includes purchases, purchase notes and other stock receipts"_s));
-    out.push_back(row(u"closing"_s, u"Less: closing stock"_s, mt::money(at(components, "closing_value")), quantityText(quantities, "closing")));
-    out.push_back(row(u"non-sale"_s, u"Less: non-sale issues"_s, mt::money(at(components, "not_sold_cost")), quantityText(quantities, "non_sale")));
-    out.push_back(divider(u"divider-3"_s));
-    out.push_back(row(u"cogs"_s, u"Cost of goods sold"_s, mt::money(at(a, "cost_of_sales")), {}, true));
+    out.push_back(margin_lines::row(u"opening"_s, u"Opening stock"_s, mt::money(at(components, "opening_value")),
+                                    quantityText(quantities, "opening")));
+    out.push_back(margin_lines::row(
+        u"inward"_s, u"Add: net inward stock value"_s, mt::money(at(components, "purchases_value")),
+        quantityText(quantities, "purchases") + u" · includes purchases, purchase notes and other stock receipts"_s));
+    out.push_back(margin_lines::row(u"closing"_s, u"Less: closing stock"_s, mt::money(at(components, "closing_value")),
+                                    quantityText(quantities, "closing")));
+    out.push_back(margin_lines::row(u"non-sale"_s, u"Less: non-sale issues"_s,
+                                    mt::money(at(components, "not_sold_cost")), quantityText(quantities, "non_sale")));
+    out.push_back(margin_lines::divider(u"divider-3"_s));
+    out.push_back(margin_lines::row(u"cogs"_s, u"Cost of goods sold"_s, mt::money(at(a, "cost_of_sales")), {}, true));
   }
-  const MarginLine adj = section(u"bill-basis"_s, u"Bill margin and dated adjustments"_s, false, in.toggled);
+  const MarginLine adj =
+      margin_lines::section(u"bill-basis"_s, u"Bill margin and dated adjustments"_s, false, in.toggled);
   out.push_back(adj);
   if (adj.expanded) {
-    out.push_back(row(u"bill-total"_s, u"Bill-basis total"_s, mt::money(at(basis, "net_margin"))));
+    out.push_back(margin_lines::row(u"bill-total"_s, u"Bill-basis total"_s, mt::money(at(basis, "net_margin"))));
     if (mt::number(at(basis, "uncosted_lines")).value_or(0) > 0)
-      out.push_back(note(u"uncosted"_s, u"Purchase cost is missing for some entries. Complete bill margin is unavailable; their sales are not profit."_s));
-    out.push_back(row(u"dated"_s, u"Dated margin adjustment"_s, mt::money(at(basis, "dated_margin_adjustment"))));
-    out.push_back(row(u"after"_s, u"After dated adjustments"_s, mt::money(at(basis, "margin_after_adjustments"))));
-    out.push_back(row(u"difference"_s, u"Period cost-basis difference"_s, mt::money(at(basis, "period_difference"))));
+      out.push_back(margin_lines::note(
+          u"uncosted"_s,
+          u"Purchase cost is missing for some entries. Complete bill margin is unavailable; their sales are not profit."_s));
+    out.push_back(
+        margin_lines::row(u"dated"_s, u"Dated margin adjustment"_s, mt::money(at(basis, "dated_margin_adjustment"))));
+    out.push_back(
+        margin_lines::row(u"after"_s, u"After dated adjustments"_s, mt::money(at(basis, "margin_after_adjustments"))));
+    out.push_back(margin_lines::row(u"difference"_s, u"Period cost-basis difference"_s,
+                                    mt::money(at(basis, "period_difference"))));
     int i = 0;
     for (const Json& e : mt::rows(at(a, "adjustments"))) {
       const QString guid = voucherGuidOf(e, "voucher_guid");
-      out.push_back(action(u"adjustment-"_s + QString::number(i++),
-                           mt::text(at(e, "voucher_number")) + u" · "_s + OnbFmt::date(mt::text(at(e, "vdate"))) + u" →"_s,
-                           u"voucher:"_s + guid, !in.opening));
+      out.push_back(margin_lines::action(
+          u"adjustment-"_s + QString::number(i++),
+          mt::text(at(e, "voucher_number")) + u" · "_s + OnbFmt::date(mt::text(at(e, "vdate"))) + u" →"_s,
+          u"voucher:"_s + guid, !in.opening));
     }
   }
   int i = 0;
   for (const Json& e : mt::rows(at(a, "allocation_issue_details"))) {
     const QString n = QString::number(i++);
-    out.push_back(note(u"issue-"_s + n, mt::text(at(e, "explanation"))));
+    out.push_back(margin_lines::note(u"issue-"_s + n, mt::text(at(e, "explanation"))));
     if (const Json* g = json::find(e, "voucher_guid"); g && !g->is_null())
-      out.push_back(action(u"issue-open-"_s + n, u"Open adjustment "_s + mt::text(at(e, "voucher_number")) + u" →"_s,
-                           u"voucher:"_s + voucherGuidOf(e, "voucher_guid"), !in.opening));
+      out.push_back(margin_lines::action(u"issue-open-"_s + n,
+                                         u"Open adjustment "_s + mt::text(at(e, "voucher_number")) + u" →"_s,
+                                         u"voucher:"_s + voucherGuidOf(e, "voucher_guid"), !in.opening));
   }
-  out.push_back(action(u"working-to-bills"_s, u"See bill-wise margin →"_s, u"show:bills"_s));
+  out.push_back(margin_lines::action(u"working-to-bills"_s, u"See bill-wise margin →"_s, u"show:bills"_s));
   return out;
 }
 
@@ -219,35 +213,40 @@ std::vector<MarginLine> bills(const Inputs& in) {
   std::vector<MarginLine> out;
   identity(out, in);
   if (!at(section, "rows").is_array()) {
-    out.push_back(note(u"bills-unavailable"_s, u"Bill margin is unavailable for this answer."_s));
+    out.push_back(margin_lines::note(u"bills-unavailable"_s, u"Bill margin is unavailable for this answer."_s));
     return out;
   }
   const mt::Rows rows = mt::rowsOf(at(section, "rows"));
-  out.push_back(make(u"window"_s, MarginLineRole::Caption, OnbFmt::window(in.fromYmd, in.toYmd)));
+  out.push_back(margin_lines::make(u"window"_s, MarginLineRole::Caption, OnbFmt::window(in.fromYmd, in.toYmd)));
   const QString rates = mt::text(at(section, "rate_explanation"));
   out.push_back(explanation(u"rates"_s, u"How are bill rates calculated?"_s,
                             rates.isEmpty() ? u"Rates use this item’s recorded quantity and bill-date stock cost."_s : rates, in.toggled));
   const Json& count = at(section, "total_count");
-  out.push_back(note(u"count"_s, (count.is_null() ? u"Unavailable"_s : json::textForm(count)) + u" vouchers · selected item · excluding GST"_s));
+  out.push_back(margin_lines::note(u"count"_s, (count.is_null() ? u"Unavailable"_s : json::textForm(count)) +
+                                                   u" vouchers · selected item · excluding GST"_s));
   const Json& unknown = at(section, "unknown_cost_count");
   if (mt::number(unknown).value_or(0) > 0) {
-    const MarginLine s = traded_margin_views::section(u"unknown"_s, json::textForm(unknown) + u" costs unavailable"_s, false, in.toggled);
+    const MarginLine s =
+        margin_lines::section(u"unknown"_s, json::textForm(unknown) + u" costs unavailable"_s, false, in.toggled);
     out.push_back(s);
     if (s.expanded) {
       const QString why = mt::text(at(section, "unknown_cost_explanation"));
-      out.push_back(note(u"unknown-why"_s, why.isEmpty() ? u"Unresolved cost is not zero cost."_s : why));
+      out.push_back(margin_lines::note(u"unknown-why"_s, why.isEmpty() ? u"Unresolved cost is not zero cost."_s : why));
     }
   }
   const Json& adjustments = at(section, "value_adjustment_count");
   if (mt::number(adjustments).value_or(0) > 0)
-    out.push_back(note(u"value-adjustments"_s,
-                       json::textForm(adjustments) + u" price adjustment vouchers · included in net sales; no separate goods-cost margin."_s));
+    out.push_back(margin_lines::note(
+        u"value-adjustments"_s,
+        json::textForm(adjustments) +
+            u" price adjustment vouchers · included in net sales; no separate goods-cost margin."_s));
   const size_t shown = std::min(rows.size(), size_t(std::max(in.billLimit, 0)));
   for (size_t i = 0; i < shown; ++i) {
     const Json& b = rows[i];
     const QString n = QString::number(i);
     const QString party = mt::text(at(b, "party"));
-    MarginLine l = make(u"bill-"_s + n, MarginLineRole::BillBlock, party.isEmpty() ? u"Party not recorded"_s : party, mt::money(at(b, "margin")));
+    MarginLine l = margin_lines::make(u"bill-"_s + n, MarginLineRole::BillBlock,
+                                      party.isEmpty() ? u"Party not recorded"_s : party, mt::money(at(b, "margin")));
     l.detail = mt::text(at(b, "voucher_number")) + u" · "_s + OnbFmt::date(mt::text(at(b, "date")));
     const auto r = mt::billRates(b);
     l.rate1 = r[0].caption, l.figure1 = r[0].figure;
@@ -259,9 +258,11 @@ std::vector<MarginLine> bills(const Inputs& in) {
     l.action = u"bill:"_s + n;
     out.push_back(l);
   }
-  if (size_t(std::max(in.billLimit, 0)) < rows.size()) out.push_back(action(u"more"_s, u"Show 5 more bills →"_s, u"more"_s));
-  if (rows.empty()) out.push_back(note(u"no-bills"_s, u"No sales bills in this period."_s));
-  out.push_back(note(u"tap-bill"_s, u"Tap a bill for its sales − cost calculation and any estimated cost source."_s));
+  if (size_t(std::max(in.billLimit, 0)) < rows.size())
+    out.push_back(margin_lines::action(u"more"_s, u"Show 5 more bills →"_s, u"more"_s));
+  if (rows.empty()) out.push_back(margin_lines::note(u"no-bills"_s, u"No sales bills in this period."_s));
+  out.push_back(margin_lines::note(u"tap-bill"_s,
+                                   u"Tap a bill for its sales − cost calculation and any estimated cost source."_s));
   return out;
 }
 
@@ -269,46 +270,53 @@ std::vector<MarginLine> billWorking(const Inputs& in) {
   const Json& a = *in.answer;
   const Json b = in.bill ? mt::map(*in.bill) : Json::object();
   std::vector<MarginLine> out;
-  out.push_back(make(u"company"_s, MarginLineRole::Company, in.companyName));
-  out.push_back(make(u"bill-number"_s, MarginLineRole::Title, mt::text(at(b, "voucher_number"))));
-  out.push_back(make(u"bill-party"_s, MarginLineRole::Heading, mt::text(at(b, "party"))));
-  out.push_back(make(u"bill-date"_s, MarginLineRole::Caption, OnbFmt::date(mt::text(at(b, "date"))) + u" · "_s + mt::text(at(b, "voucher_root"))));
-  out.push_back(note(u"bill-item"_s, mt::text(at(a, "item_name")) + u" · excluding GST"_s));
-  out.push_back(note(u"bill-before"_s, u"Item value before invoice-level discounts and charges."_s));
+  out.push_back(margin_lines::make(u"company"_s, MarginLineRole::Company, in.companyName));
+  out.push_back(margin_lines::make(u"bill-number"_s, MarginLineRole::Title, mt::text(at(b, "voucher_number"))));
+  out.push_back(margin_lines::make(u"bill-party"_s, MarginLineRole::Heading, mt::text(at(b, "party"))));
+  out.push_back(margin_lines::make(u"bill-date"_s, MarginLineRole::Caption,
+                                   OnbFmt::date(mt::text(at(b, "date"))) + u" · "_s + mt::text(at(b, "voucher_root"))));
+  out.push_back(margin_lines::note(u"bill-item"_s, mt::text(at(a, "item_name")) + u" · excluding GST"_s));
+  out.push_back(margin_lines::note(u"bill-before"_s, u"Item value before invoice-level discounts and charges."_s));
   const QString unit = mt::text(at(b, "unit"));
   const Json byUnit = mt::rows(at(b, "quantity_by_unit"));
   if (const Json& q = at(b, "quantity"); !q.is_null()) {
-    out.push_back(row(u"bill-qty"_s, u"Quantity"_s, mt::quantity(q, at(b, "unit"))));
+    out.push_back(margin_lines::row(u"bill-qty"_s, u"Quantity"_s, mt::quantity(q, at(b, "unit"))));
   } else if (byUnit.size() < 2) {
-    out.push_back(row(u"bill-qty"_s, u"Quantity"_s, u"Not recorded"_s));
+    out.push_back(margin_lines::row(u"bill-qty"_s, u"Quantity"_s, u"Not recorded"_s));
   } else {
     int i = 0;
     for (const Json& u : byUnit)
-      out.push_back(row(u"bill-qty-"_s + QString::number(i++), u"Recorded quantity"_s, mt::quantity(at(u, "net_quantity"), at(u, "unit"))));
-    out.push_back(note(u"bill-unlike"_s, u"Unlike units remain separate. A combined quantity or unit rate is not stated."_s));
+      out.push_back(margin_lines::row(u"bill-qty-"_s + QString::number(i++), u"Recorded quantity"_s,
+                                      mt::quantity(at(u, "net_quantity"), at(u, "unit"))));
+    out.push_back(margin_lines::note(
+        u"bill-unlike"_s, u"Unlike units remain separate. A combined quantity or unit rate is not stated."_s));
   }
   const QString per = unit.isEmpty() ? u"unit"_s : unit;
-  out.push_back(row(u"bill-sales"_s, u"Item sales value"_s, mt::money(at(b, "sales_value")),
-                    u"Sold / "_s + per + u": "_s + mt::money(at(b, "sale_rate"))));
+  out.push_back(margin_lines::row(u"bill-sales"_s, u"Item sales value"_s, mt::money(at(b, "sales_value")),
+                                  u"Sold / "_s + per + u": "_s + mt::money(at(b, "sale_rate"))));
   const QString basisLabel = mt::text(at(b, "cost_basis_label"));
   const bool estimated = at(b, "is_estimated") == Json(true);
   const QString costLabel = !basisLabel.isEmpty() ? u"Less: "_s + basisLabel
                             : estimated           ? u"Less: goods cost · includes estimate"_s
                                                   : u"Less: bill-date cost"_s;
-  out.push_back(row(u"bill-cost"_s, costLabel, mt::money(at(b, "cost_value"))));
-  out.push_back(divider(u"bill-divider"_s));
-  out.push_back(row(u"bill-gross"_s, u"Gross profit"_s, mt::money(at(b, "margin")), {}, true));
-  out.push_back(row(u"bill-pct"_s, u"Margin on sales"_s, mt::billPercent(b)));
+  out.push_back(margin_lines::row(u"bill-cost"_s, costLabel, mt::money(at(b, "cost_value"))));
+  out.push_back(margin_lines::divider(u"bill-divider"_s));
+  out.push_back(margin_lines::row(u"bill-gross"_s, u"Gross profit"_s, mt::money(at(b, "margin")), {}, true));
+  out.push_back(margin_lines::row(u"bill-pct"_s, u"Margin on sales"_s, mt::billPercent(b)));
   const QString why = mt::text(at(b, "state_explanation"));
-  if (estimated) out.push_back(note(u"bill-note"_s, why));
+  if (estimated)
+    out.push_back(margin_lines::note(u"bill-note"_s, why));
   else if (json::textIs(b, "state", u"available"_s))
-    out.push_back(note(u"bill-note"_s, u"Gross profit = sales − goods cost. Margin % = gross profit ÷ positive sales × 100."_s));
+    out.push_back(margin_lines::note(
+        u"bill-note"_s, u"Gross profit = sales − goods cost. Margin % = gross profit ÷ positive sales × 100."_s));
   else
-    out.push_back(note(u"bill-note"_s, why.isEmpty() ? u"The cost for this bill is not fully established. Unavailable cost is not zero."_s : why));
+    out.push_back(margin_lines::note(
+        u"bill-note"_s,
+        why.isEmpty() ? u"The cost for this bill is not fully established. Unavailable cost is not zero."_s : why));
   const QString workingTitle = !basisLabel.isEmpty() ? basisLabel + u" working"_s
                                : estimated           ? u"Goods cost working · estimated"_s
                                                      : u"Bill-date cost working"_s;
-  const MarginLine s = section(u"bill-working"_s, workingTitle, true, in.toggled);
+  const MarginLine s = margin_lines::section(u"bill-working"_s, workingTitle, true, in.toggled);
   out.push_back(s);
   const QString openLabel = in.opening ? u"Opening voucher…"_s : QString();
   if (s.expanded) {
@@ -322,30 +330,37 @@ std::vector<MarginLine> billWorking(const Inputs& in) {
       const Json& estRate = at(p, "estimated_cost_rate");
       const QString rateText = !rate.is_null() ? mt::money(rate) : !estRate.is_null() ? mt::money(estRate) : u"Unavailable"_s;
       const QString qty = mt::text(at(p, "actual_qty"));
-      out.push_back(row(u"part-"_s + QString::number(i++), godown.isEmpty() ? u"Godown not recorded"_s : godown, value,
-                        mt::text(at(p, "cost_direction_label")) + u" · "_s + (qty.isEmpty() ? u"Quantity not recorded"_s : qty) + u" · "_s +
-                            (estCost.is_null() ? u"Cost"_s : u"Estimated"_s) + u" rate "_s + rateText));
+      out.push_back(margin_lines::row(
+          u"part-"_s + QString::number(i++), godown.isEmpty() ? u"Godown not recorded"_s : godown, value,
+          mt::text(at(p, "cost_direction_label")) + u" · "_s + (qty.isEmpty() ? u"Quantity not recorded"_s : qty) +
+              u" · "_s + (estCost.is_null() ? u"Cost"_s : u"Estimated"_s) + u" rate "_s + rateText));
     }
     i = 0;
     for (const Json& p : mt::rows(at(b, "estimate_provenance")))
-      out.push_back(note(u"estimate-"_s + QString::number(i++), u"Purchase "_s + mt::text(at(p, "purchase_voucher_number")) + u" · "_s +
-                                                                    OnbFmt::date(mt::text(at(p, "purchase_date"))) + u". "_s +
-                                                                    mt::text(at(p, "caveat"))));
+      out.push_back(margin_lines::note(u"estimate-"_s + QString::number(i++),
+                                       u"Purchase "_s + mt::text(at(p, "purchase_voucher_number")) + u" · "_s +
+                                           OnbFmt::date(mt::text(at(p, "purchase_date"))) + u". "_s +
+                                           mt::text(at(p, "caveat"))));
     i = 0;
     for (const Json& d : mt::rows(at(b, "delivery_provenance"))) {
       const QString n = QString::number(i++), number = mt::text(at(d, "delivery_voucher_number"));
-      out.push_back(note(u"delivery-"_s + n, u"Delivery Note "_s + number + u" · "_s + OnbFmt::date(mt::text(at(d, "delivery_date"))) +
-                                                 u" · Tracking "_s + mt::text(at(d, "tracking_number"))));
-      out.push_back(action(u"delivery-open-"_s + n, in.opening ? openLabel : u"Open Delivery Note "_s + number + u" →"_s,
-                           u"voucher:"_s + voucherGuidOf(d, "delivery_voucher_guid"), !in.opening));
+      out.push_back(margin_lines::note(u"delivery-"_s + n, u"Delivery Note "_s + number + u" · "_s +
+                                                               OnbFmt::date(mt::text(at(d, "delivery_date"))) +
+                                                               u" · Tracking "_s + mt::text(at(d, "tracking_number"))));
+      out.push_back(margin_lines::action(u"delivery-open-"_s + n,
+                                         in.opening ? openLabel : u"Open Delivery Note "_s + number + u" →"_s,
+                                         u"voucher:"_s + voucherGuidOf(d, "delivery_voucher_guid"), !in.opening));
     }
     const QString info = mt::text(at(b, "cost_working_info"));
-    out.push_back(note(u"working-info"_s, !info.isEmpty() ? info
-                                          : estimated     ? u"Estimated portions use the later purchase shown above."_s
-                                                          : u"These are stock cost lines on the bill date, not matched purchase vouchers. Later dated adjustments remain separate."_s));
+    out.push_back(margin_lines::note(
+        u"working-info"_s,
+        !info.isEmpty() ? info
+        : estimated
+            ? u"Estimated portions use the later purchase shown above."_s
+            : u"These are stock cost lines on the bill date, not matched purchase vouchers. Later dated adjustments remain separate."_s));
   }
-  out.push_back(action(u"open-original"_s, in.opening ? openLabel : u"Open original voucher →"_s,
-                       u"voucher:"_s + voucherGuidOf(b, "voucher_guid"), !in.opening));
+  out.push_back(margin_lines::action(u"open-original"_s, in.opening ? openLabel : u"Open original voucher →"_s,
+                                     u"voucher:"_s + voucherGuidOf(b, "voucher_guid"), !in.opening));
   return out;
 }
 
@@ -365,21 +380,22 @@ std::vector<MarginLine> trend(const Inputs& in) {
   const Json points = mt::rows(at(chart, "points"));
   std::vector<MarginLine> out;
   identity(out, in);
-  out.push_back(make(u"period"_s, MarginLineRole::Period));
-  out.push_back(note(u"trend-basis"_s, u"By month · excluding GST · period stock cost"_s));
-  MarginLine pills = make(u"series"_s, MarginLineRole::Pills, u"Gross profit ₹"_s);
+  out.push_back(margin_lines::make(u"period"_s, MarginLineRole::Period));
+  out.push_back(margin_lines::note(u"trend-basis"_s, u"By month · excluding GST · period stock cost"_s));
+  MarginLine pills = margin_lines::make(u"series"_s, MarginLineRole::Pills, u"Gross profit ₹"_s);
   pills.label2 = u"Margin %"_s;
   pills.total = in.showPercent;  // the percent pill is the selected one
   out.push_back(pills);
   if (months.empty()) {
-    out.push_back(note(u"no-months"_s, u"No monthly margin is available in this period."_s));
+    out.push_back(margin_lines::note(u"no-months"_s, u"No monthly margin is available in this period."_s));
     return out;
   }
   {
     // The line chart: its header, scale and one column per month.
     const std::vector<margin_chart::Mark> marks = margin_chart::marks(at(chart, "points"), months.size());
     const auto valueText = [&](const Json& v) { return in.showPercent ? mt::percent(v) : trendMoney(v); };
-    MarginLine c = make(u"chart"_s, MarginLineRole::Chart, in.showPercent ? u"Margin on sales · %"_s : u"Gross profit · ₹"_s);
+    MarginLine c = margin_lines::make(u"chart"_s, MarginLineRole::Chart,
+                                      in.showPercent ? u"Margin on sales · %"_s : u"Gross profit · ₹"_s);
     c.value = u"line"_s;
     c.detail = u"Scale: "_s + valueText(at(chart, "min_value")) + u" to "_s + valueText(at(chart, "max_value"));
     const auto zero = margin_chart::zeroRatio(chart);
@@ -401,11 +417,11 @@ std::vector<MarginLine> trend(const Inputs& in) {
     }
     out.push_back(c);
   }
-  out.push_back(note(u"tap-month"_s, u"Tap a month for sales, cost and bill-wise margin."_s));
+  out.push_back(margin_lines::note(u"tap-month"_s, u"Tap a month for sales, cost and bill-wise margin."_s));
   out.push_back(explanation(u"read-graph"_s, u"How to read this graph"_s, mt::text(at(chart, "info")), in.toggled));
-  out.push_back(note(u"trend-before"_s, u"Item values before invoice-level discounts and charges."_s));
-  out.push_back(divider(u"trend-divider"_s));
-  out.push_back(make(u"monthly"_s, MarginLineRole::Heading, u"Monthly figures"_s));
+  out.push_back(margin_lines::note(u"trend-before"_s, u"Item values before invoice-level discounts and charges."_s));
+  out.push_back(margin_lines::divider(u"trend-divider"_s));
+  out.push_back(margin_lines::make(u"monthly"_s, MarginLineRole::Heading, u"Monthly figures"_s));
   for (size_t i = 0; i < months.size(); ++i) {
     const Json& m = months[i];
     const QString n = QString::number(i);
@@ -416,19 +432,24 @@ std::vector<MarginLine> trend(const Inputs& in) {
         break;
       }
     const bool nil = mt::nonPositiveSales(m);
-    MarginLine l = row(u"month-"_s + n, OnbFmt::window(mt::text(at(m, "from_date")), mt::text(at(m, "to_date"))),
-                       in.showPercent ? (nil ? mt::salesBasisLabel(m) : mt::percent(at(m, "margin_pct"))) : trendMoney(at(m, "margin")),
-                       in.showPercent ? u"Margin on net sales"_s : mt::money(at(m, "margin")));
+    MarginLine l =
+        margin_lines::row(u"month-"_s + n, OnbFmt::window(mt::text(at(m, "from_date")), mt::text(at(m, "to_date"))),
+                          in.showPercent ? (nil ? mt::salesBasisLabel(m) : mt::percent(at(m, "margin_pct")))
+                                         : trendMoney(at(m, "margin")),
+                          in.showPercent ? u"Margin on net sales"_s : mt::money(at(m, "margin")));
     l.action = u"month:"_s + n;
     out.push_back(l);
     const auto start = point ? mt::number(at(*point, "start_ratio")) : std::nullopt;
     const auto end = point ? mt::number(at(*point, "end_ratio")) : std::nullopt;
     const auto zero = mt::number(at(chart, "zero_ratio"));
     if (!point) {
-      out.push_back(note(u"month-nobar-"_s + n, nil ? mt::salesBasisLabel(m) + u" · margin % not applicable"_s : u"Unavailable — no bar drawn"_s));
+      out.push_back(
+          margin_lines::note(u"month-nobar-"_s + n, nil ? mt::salesBasisLabel(m) + u" · margin % not applicable"_s
+                                                        : u"Unavailable — no bar drawn"_s));
     } else if (start && end && zero) {
-      MarginLine bar = make(u"month-bar-"_s + n, MarginLineRole::Bar,
-                            in.showPercent ? mt::percent(at(*point, "value")) : mt::money(at(*point, "value")));
+      MarginLine bar =
+          margin_lines::make(u"month-bar-"_s + n, MarginLineRole::Bar,
+                             in.showPercent ? mt::percent(at(*point, "value")) : mt::money(at(*point, "value")));
       bar.start = std::clamp(std::min(*start, *end), 0.0, 1.0);
       bar.end = std::clamp(std::max(*start, *end), 0.0, 1.0);
       bar.zero = std::clamp(*zero, 0.0, 1.0);
@@ -436,9 +457,10 @@ std::vector<MarginLine> trend(const Inputs& in) {
       bar.action = u"month:"_s + n;
       out.push_back(bar);
     }
-    if (at(m, "partial_period") == Json(true)) out.push_back(note(u"month-partial-"_s + n, u"Partial month · comparison unavailable"_s));
-    out.push_back(action(u"month-open-"_s + n, u"See this month’s working →"_s, u"month:"_s + n));
-    out.push_back(divider(u"month-divider-"_s + n));
+    if (at(m, "partial_period") == Json(true))
+      out.push_back(margin_lines::note(u"month-partial-"_s + n, u"Partial month · comparison unavailable"_s));
+    out.push_back(margin_lines::action(u"month-open-"_s + n, u"See this month’s working →"_s, u"month:"_s + n));
+    out.push_back(margin_lines::divider(u"month-divider-"_s + n));
   }
   return out;
 }
