@@ -134,8 +134,16 @@ Column {
             }
             StyledText { visible: text !== ""; width: parent.width; role: "reportExact"; wrapMode: Text.Wrap; text: root.view.exactLine || "" }
             StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: root.view.currentNote || "" }
-            VoucherButton { objectName: "credit-notes-open-vouchers"; visible: root.view.openCurrent === true; text: "See items & Credit Notes"; side: "current" }
-            VoucherButton { objectName: "credit-notes-open-earlier-vouchers"; visible: root.view.openPrior === true; text: "See earlier Credit Notes"; side: "prior" }
+            VButton {
+                objectName: "credit-notes-open-vouchers"; look: voucherLook; visible: root.view.openCurrent === true
+                text: "See items & Credit Notes →"; accessibleName: "See items & Credit Notes"; active: !swipe.loading
+                onTapped: swipe.openVouchers("current")
+            }
+            VButton {
+                objectName: "credit-notes-open-earlier-vouchers"; look: voucherLook; visible: root.view.openPrior === true
+                text: "See earlier Credit Notes →"; accessibleName: "See earlier Credit Notes"; active: !swipe.loading
+                onTapped: swipe.openVouchers("prior")
+            }
         }
     }
 
@@ -176,15 +184,20 @@ Column {
         }
     }
 
-    component VoucherButton: Item {
-        id: vb
-        property string text
-        property string side
-        width: Math.min(vbText.implicitWidth + 8, card.width)
-        height: visible ? Math.max(44, vbText.implicitHeight + 12) : 0
-        opacity: swipe.loading ? 0.5 : 1
-        StyledText { id: vbText; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: vb.text + " →" }
-        VTapArea { enabled: !swipe.loading; Accessible.name: vb.text; onTapped: swipe.openVouchers(vb.side) }
+    // The links to the vouchers: the report action in the accent at the left, 4 spare at either end, 44 high
+    // at least; at half strength while the swipe reads.
+    VButtonLook {
+        id: voucherLook
+        readonly property var style: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent,
+                                                      undefined, undefined, Font.Normal)
+        font: style.font
+        color: style.color
+        padding: 4
+        labelLeft: 0
+        verticalPadding: 6
+        minHeight: 44
+        maxWidth: card.width
+        inactiveOpacity: 0.5
     }
 
     component ExplanationSheetBody: Column {

@@ -107,7 +107,7 @@ Rectangle {
                             model: notes.items
                             delegate: ItemLine { required property var modelData; item: modelData; objectName: modelData.key }
                         }
-                        MoreButton { objectName: "credit-note-items-load-more"; text: screen.lines.itemsMore || ""; onTapped: notes.loadMoreItems() }
+                        VButton { objectName: "credit-note-items-load-more"; look: moreLook; text: screen.lines.itemsMore || ""; visible: text !== ""; onTapped: notes.loadMoreItems() }
                         StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: "Recorded item quantity does not by itself prove goods were returned." }
                         Item { width: 1; height: 6 }
                         StyledText { role: "reportSection"; text: "Supporting Credit Notes" }
@@ -116,7 +116,7 @@ Rectangle {
                             model: notes.vouchers
                             delegate: VoucherTile {}
                         }
-                        MoreButton { objectName: "credit-note-load-more"; text: screen.lines.vouchersMore || ""; onTapped: notes.loadMoreVouchers() }
+                        VButton { objectName: "credit-note-load-more"; look: moreLook; text: screen.lines.vouchersMore || ""; visible: text !== ""; onTapped: notes.loadMoreVouchers() }
                     }
                 }
             }
@@ -140,15 +140,17 @@ Rectangle {
         }
     }
 
-    component MoreButton: Item {
-        id: mb
-        property string text
-        signal tapped()
-        visible: text !== ""
-        width: mbText.implicitWidth + 8
-        height: visible ? 44 : 0
-        StyledText { id: mbText; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: mb.text }
-        VTapArea { Accessible.name: mb.text; onTapped: mb.tapped() }
+    // The load-more links: the report action in the accent at the left, 8 spare after it, 44 high.
+    VButtonLook {
+        id: moreLook
+        readonly property var style: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent,
+                                                      undefined, undefined, Font.Normal)
+        font: style.font
+        color: style.color
+        padding: 4
+        labelLeft: 0
+        verticalPadding: 0
+        minHeight: 44
     }
 
     component ItemLine: Column {

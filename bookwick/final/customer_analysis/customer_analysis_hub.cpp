@@ -62,14 +62,6 @@ std::vector<const Json*> orderedReports(const std::vector<Json>& reports) {
 
 QVariantMap variantOf(const Json& map) { return QJsonDocument::fromJson(json::dump(map)).object().toVariantMap(); }
 
-FinalDateSelection findingRange(const QString& from, const QString& to) {
-  if (from.isEmpty() || to.isEmpty()) return FinalDateSelection::none();
-  FinalDateSelection s;
-  s.fromYmd = from;
-  s.toYmd = to;
-  return s;
-}
-
 QString fullDate(const QString& ymd) {
   const QDate d = QDate::fromString(ymd, QStringLiteral("yyyyMMdd"));
   return d.isValid() ? OnbFmt::fullDate(d) : ymd;
@@ -237,14 +229,14 @@ FinalDateSelection CustomerAnalysisHubState::findingDatesMain() const {
   const Json* r = reportOf(currentId());
   if (!r || periodKind() != Period::FindingDates) return FinalDateSelection::none();
   const Json& sel = ca::map(*r, "selections");
-  return findingRange(ca::text(sel, "from_date"), ca::text(sel, "to_date"));
+  return customer_report_dates::reportRange(ca::text(sel, "from_date"), ca::text(sel, "to_date"));
 }
 
 FinalDateSelection CustomerAnalysisHubState::findingDatesComparison() const {
   const Json* r = reportOf(currentId());
   if (!r || periodKind() != Period::FindingDates) return FinalDateSelection::none();
   const Json& sel = ca::map(*r, "selections");
-  return findingRange(ca::text(sel, "compare_from_date"), ca::text(sel, "compare_to_date"));
+  return customer_report_dates::reportRange(ca::text(sel, "compare_from_date"), ca::text(sel, "compare_to_date"));
 }
 
 void CustomerAnalysisHubState::applyFindingDates(const QString& from, const QString& to,

@@ -101,27 +101,7 @@ QVariantList entriesAbout(const Json& reply) {
                               {QStringLiteral("role"), int(role)}});
   };
   const auto words = [&](const Json* root) {
-    std::vector<std::pair<const Json*, int>> stack{{root, 0}};
-    while (!stack.empty()) {
-      const auto [v, level] = stack.back();
-      stack.pop_back();
-      if (!v || v->is_null() || level >= 16) continue;
-      if (v->is_array()) {
-        for (auto it = v->rbegin(); it != v->rend(); ++it) stack.push_back({&*it, level + 1});
-      } else if (v->is_object()) {
-        const Json* info = ca::at(*v, "info");
-        const Json* meaning = ca::at(*v, "meaning");
-        if (!info && !meaning) {
-          std::vector<const Json*> values;
-          for (const Json& e : *v) values.push_back(&e);
-          for (auto it = values.rbegin(); it != values.rend(); ++it) stack.push_back({*it, level + 1});
-        } else {
-          stack.push_back({info && !info->is_null() ? info : meaning, level + 1});
-        }
-      } else {
-        add(ca::text(v), CustomerParagraph::Body);
-      }
-    }
+    for (const QString& text : ca::infoTexts(root)) add(text, CustomerParagraph::Body);
   };
   add(QStringLiteral("These entries"), CustomerParagraph::Title);
   words(ca::at(reply, "summary"));

@@ -28,32 +28,10 @@ bool oneOf(const QString& id, std::initializer_list<const char16_t*> ids) {
   return false;
 }
 
-// The explanation texts of one value, depth-first in order: a map without `info` and `meaning` gives its
-// values, else its `info` (or `meaning`); a list its elements; anything else its text. Walked with a stack
-// and cut at 16 levels, so a deep reply cannot exhaust the stack.
+// The explanation texts of one value as body paragraphs.
 void infoWords(const Json* root, QVariantList& out) {
-  constexpr int kMaxLevels = 16;
-  std::vector<std::pair<const Json*, int>> stack{{root, 0}};
-  while (!stack.empty()) {
-    const auto [v, level] = stack.back();
-    stack.pop_back();
-    if (!v || v->is_null() || level >= kMaxLevels) continue;
-    if (v->is_object()) {
-      const Json* info = ca::at(*v, "info");
-      const Json* meaning = ca::at(*v, "meaning");
-      if (!info && !meaning) {
-        std::vector<const Json*> values;
-        for (const Json& e : *v) values.push_back(&e);
-        for (auto it = values.rbegin(); it != values.rend(); ++it) stack.push_back({*it, level + 1});
-      } else {
-        stack.push_back({info && !info->is_null() ? info : meaning, level + 1});
-      }
-    } else if (v->is_array()) {
-      for (auto it = v->rbegin(); it != v->rend(); ++it) stack.push_back({&*it, level + 1});
-    } else {
-      out.push_back(QVariantMap{{QStringLiteral("text"), ca::text(v)}, {QStringLiteral("role"), int(CustomerParagraph::Body)}});
-    }
-  }
+  for (const QString& text : ca::infoTexts(root))
+    out.push_back(QVariantMap{{QStringLiteral("text"), text}, {QStringLiteral("role"), int(CustomerParagraph::Body)}});
 }
 
 QVariantMap paragraph(const QString& text, CustomerParagraph::Role role) {
@@ -349,28 +327,18 @@ QString CustomerAnalysisPageState::periodLabel() const {
   return current && !current->is_null() ? ca::text(current) : ca::text(*in_.reply, "period_label");
 }
 
-namespace {
-FinalDateSelection rangeMap(const QString& from, const QString& to) {
-  if (from.isEmpty() || to.isEmpty()) return FinalDateSelection::none();
-  FinalDateSelection s;
-  s.fromYmd = from;
-  s.toYmd = to;
-  return s;
-}
-}  // namespace
-
 FinalDateSelection CustomerAnalysisPageState::reportDatesMain() const {
   const std::optional<Json> r = shownReport();
   if (!r) return FinalDateSelection::none();
   const Json& sel = ca::map(*r, "selections");
-  return rangeMap(ca::text(sel, "from_date"), ca::text(sel, "to_date"));
+  return customer_report_dates::reportRange(ca::text(sel, "from_date"), ca::text(sel, "to_date"));
 }
 
 FinalDateSelection CustomerAnalysisPageState::reportDatesComparison() const {
   const std::optional<Json> r = shownReport();
   if (!r) return FinalDateSelection::none();
   const Json& sel = ca::map(*r, "selections");
-  return rangeMap(ca::text(sel, "compare_from_date"), ca::text(sel, "compare_to_date"));
+  return customer_report_dates::reportRange(ca::text(sel, "compare_from_date"), ca::text(sel, "compare_to_date"));
 }
 
 void CustomerAnalysisPageState::applyReportDates(const QString& from, const QString& to,

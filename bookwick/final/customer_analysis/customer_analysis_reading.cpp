@@ -87,6 +87,33 @@ QString reportIcon(const QString& kind) {
   return QStringLiteral("bar_chart");
 }
 
+QStringList infoTexts(const Json* root) {
+  constexpr int kMaxLevels = 16;
+  QStringList out;
+  std::vector<std::pair<const Json*, int>> stack{{root, 0}};
+  while (!stack.empty()) {
+    const auto [v, level] = stack.back();
+    stack.pop_back();
+    if (!v || v->is_null() || level >= kMaxLevels) continue;
+    if (v->is_object()) {
+      const Json* info = at(*v, "info");
+      const Json* meaning = at(*v, "meaning");
+      if (!info && !meaning) {
+        std::vector<const Json*> values;
+        for (const Json& e : *v) values.push_back(&e);
+        for (auto it = values.rbegin(); it != values.rend(); ++it) stack.push_back({*it, level + 1});
+      } else {
+        stack.push_back({info && !info->is_null() ? info : meaning, level + 1});
+      }
+    } else if (v->is_array()) {
+      for (auto it = v->rbegin(); it != v->rend(); ++it) stack.push_back({&*it, level + 1});
+    } else {
+      out << text(v);
+    }
+  }
+  return out;
+}
+
 QStringList summaryWords(const Json& reply) {
   QStringList out;
   std::vector<const Json*> stack{at(reply, "summary")};

@@ -35,5 +35,9 @@ QString reportIcon(const QString& chartKind);
 // A drill reply's `summary` words in order, as the "About" sheet walks them: a map gives its `info`, else its
 // `meaning`; a list its elements; anything else its text. Walked with a stack and cut at 256 steps.
 QStringList summaryWords(const Json& reply);
+// The explanation texts of one value, depth-first in order: a map without `info` and `meaning` gives its
+// values, else its `info` (or `meaning`); a list its elements; anything else its text. Walked with a stack
+// and cut at 16 levels, so a deep reply cannot exhaust the stack.
+QStringList infoTexts(const Json* root);
 
 }  // namespace customer_analysis

@@ -337,26 +337,16 @@ QString CreditNoteSwipeState::errorText() const {
   return page_ ? page_->errorOf(QStringLiteral("S6")).value_or(QString()) : QString();
 }
 
-namespace {
-FinalDateSelection rangeOf(const QString& from, const QString& to) {
-  if (from.isEmpty() || to.isEmpty()) return FinalDateSelection::none();
-  FinalDateSelection s;
-  s.fromYmd = from;
-  s.toYmd = to;
-  return s;
-}
-}  // namespace
-
 FinalDateSelection CreditNoteSwipeState::datesMain() const {
   const Json r = report();
   const Json& sel = ca::map(r, "selections");
-  return rangeOf(ca::text(sel, "from_date"), ca::text(sel, "to_date"));
+  return customer_report_dates::reportRange(ca::text(sel, "from_date"), ca::text(sel, "to_date"));
 }
 
 FinalDateSelection CreditNoteSwipeState::datesComparison() const {
   const Json r = report();
   const Json& sel = ca::map(r, "selections");
-  return rangeOf(ca::text(sel, "compare_from_date"), ca::text(sel, "compare_to_date"));
+  return customer_report_dates::reportRange(ca::text(sel, "compare_from_date"), ca::text(sel, "compare_to_date"));
 }
 
 void CreditNoteSwipeState::applyDates(const QString& from, const QString& to,

@@ -129,4 +129,9 @@ std::optional<Json> customDatesRequest(const Json& report, const QString& fromYm
   return r;
 }
 
+FinalDateSelection reportRange(const QString& fromYmd, const QString& toYmd) {
+  if (fromYmd.isEmpty() || toYmd.isEmpty()) return FinalDateSelection::none();
+  return FinalDateSelection{.fromYmd = fromYmd, .toYmd = toYmd};
+}
+
 }  // namespace customer_report_dates

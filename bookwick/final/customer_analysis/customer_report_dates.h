@@ -2,6 +2,7 @@
 // Reading one report again for another period: the selections sent, and the echo check a reply must pass
 // before it replaces the report. Any failed step is the format error "The period reply does not match".
 #include "core/json.h"
+#include "kits/final_shared/final_date_api.h"
 
 #include <QString>
 #include <optional>
@@ -26,5 +27,8 @@ void checkPeriodEcho(const QString& id, const Json& reply, const Json& report, c
 // the dates did not change (no comparison on either side counting as equal) or the report names no period.
 std::optional<Json> customDatesRequest(const Json& report, const QString& fromYmd, const QString& toYmd,
                                        const std::optional<std::pair<QString, QString>>& compare);
+
+// A report's period as its dates control shows it: the two days, or none when either is missing.
+FinalDateSelection reportRange(const QString& fromYmd, const QString& toYmd);
 
 }  // namespace customer_report_dates

@@ -24,14 +24,6 @@ bool salesPerformanceIsTrue(const Json& m, const char* key) {
   return v && v->is_boolean() && v->get<bool>();
 }
 
-FinalDateSelection salesPerformanceRangeMap(const QString& from, const QString& to) {
-  if (from.isEmpty() || to.isEmpty()) return FinalDateSelection::none();
-  FinalDateSelection s;
-  s.fromYmd = from;
-  s.toYmd = to;
-  return s;
-}
-
 }  // namespace
 
 // ---- Report card ----
@@ -202,12 +194,12 @@ SalesSectionHead SalesReportSectionState::head() const {
 
 FinalDateSelection SalesReportSectionState::datesMain() const {
   const Json& sel = ca::map(report_, "selections");
-  return salesPerformanceRangeMap(ca::text(sel, "from_date"), ca::text(sel, "to_date"));
+  return customer_report_dates::reportRange(ca::text(sel, "from_date"), ca::text(sel, "to_date"));
 }
 
 FinalDateSelection SalesReportSectionState::datesComparison() const {
   const Json& sel = ca::map(report_, "selections");
-  return salesPerformanceRangeMap(ca::text(sel, "compare_from_date"), ca::text(sel, "compare_to_date"));
+  return customer_report_dates::reportRange(ca::text(sel, "compare_from_date"), ca::text(sel, "compare_to_date"));
 }
 
 SalesReportSectionState::Trend SalesReportSectionState::trend() const {

@@ -1,6 +1,7 @@
 #include "final/receivables/balance_question_reply.h"
 
 #include "core/errors.h"
+#include "core/reply_check.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
 #include "period/date_utils.h"
@@ -11,13 +12,6 @@
 namespace balance_question_reply {
 
 namespace {
-
-const Json& at(const Json& m, const char* key) {
-  static const Json none;
-  if (!m.is_object()) return none;
-  const auto it = m.find(key);
-  return it == m.end() ? none : *it;
-}
 
 bool sameText(const Json& v, const QString& want) { return v.is_string() && json::toQString(v.get<std::string>()) == want; }
 
@@ -38,16 +32,18 @@ std::vector<Json> maps(const Json& v) {
 }
 
 Json validate(const Json& reply, const QString& companyGuid, const QString& asOn) {
-  Json answer = map(at(reply, "answer"));
-  const Json& scope = at(answer, "scope");
-  if (!sameText(at(scope, "company_guid"), companyGuid) || !sameText(at(scope, "as_on"), asOn) ||
-      !sameText(at(scope, "report_id"), QStringLiteral("R1")))
+  Json answer = map(json::member(reply, "answer"));
+  const Json& scope = json::member(answer, "scope");
+  if (!sameText(json::member(scope, "company_guid"), companyGuid) || !sameText(json::member(scope, "as_on"), asOn) ||
+      !sameText(json::member(scope, "report_id"), QStringLiteral("R1")))
     throw FormatError(QStringLiteral("Receivable scope differs"));
   (void)ReceivablesOverview::fromFinalR1(answer);
-  std::vector<Json> all = maps(at(answer, "export_rows"));
-  for (Json& r : maps(at(at(answer, "company_totals"), "customer_credit_rows"))) all.push_back(std::move(r));
+  std::vector<Json> all = maps(json::member(answer, "export_rows"));
+  for (Json& r : maps(json::member(json::member(answer, "company_totals"), "customer_credit_rows")))
+    all.push_back(std::move(r));
   for (const Json& r : all)
-    if (!sameText(at(r, "company_guid"), companyGuid)) throw FormatError(QStringLiteral("Customer company differs"));
+    if (!sameText(json::member(r, "company_guid"), companyGuid))
+      throw FormatError(QStringLiteral("Customer company differs"));
   return answer;
 }
 
@@ -57,12 +53,13 @@ QString title(bool credit) {
 
 const Json& totals(const Json& answer) {
   static const Json empty = Json::object();
-  const Json& t = at(answer, "company_totals");
+  const Json& t = json::member(answer, "company_totals");
   return t.is_object() ? t : empty;
 }
 
 std::vector<Json> rows(const Json& answer, bool credit) {
-  return credit ? maps(at(totals(answer), "customer_credit_rows")) : maps(at(answer, "export_rows"));
+  return credit ? maps(json::member(totals(answer), "customer_credit_rows"))
+                : maps(json::member(answer, "export_rows"));
 }
 
 std::vector<Json> matching(const std::vector<Json>& rows, const QString& query) {
@@ -70,7 +67,7 @@ std::vector<Json> matching(const std::vector<Json>& rows, const QString& query) 
   if (q.isEmpty()) return rows;
   std::vector<Json> out;
   for (const Json& r : rows)
-    if (QbFields::text(at(r, "customer")).toLower().contains(q)) out.push_back(r);
+    if (QbFields::text(json::member(r, "customer")).toLower().contains(q)) out.push_back(r);
   return out;
 }
 
@@ -79,11 +76,12 @@ QString heroHeading(bool credit) {
 }
 
 QString heroValue(const Json& answer, bool credit) {
-  return QbMoney::compact(QbFields::number(at(totals(answer), credit ? "customer_credit_total" : "total_owed")));
+  return QbMoney::compact(
+      QbFields::number(json::member(totals(answer), credit ? "customer_credit_total" : "total_owed")));
 }
 
 QString countLine(const Json& answer, bool credit) {
-  const Json& n = at(totals(answer), credit ? "customers_in_credit" : "customers_owing");
+  const Json& n = json::member(totals(answer), credit ? "customers_in_credit" : "customers_owing");
   const bool one = QbFields::number(n) == 1.0;
   return QbFields::text(n) + (one ? QStringLiteral(" customer") : QStringLiteral(" customers")) +
          QStringLiteral(" · Ledger closing balances");
@@ -96,20 +94,24 @@ QString emptyLine(const QString& query, bool credit) {
 
 std::vector<Working> workings(const Json& answer) {
   const Json& t = totals(answer);
-  const bool below = QbFields::number(at(t, "net_receivable")).value_or(0) < 0;
-  return {{QStringLiteral("Customers owe"), QbMoney::exactText(at(t, "total_owed"))},
-          {QStringLiteral("Less customer credits"), QbMoney::exactText(at(t, "customer_credit_total"))},
-          {below ? QStringLiteral("Net credit balance") : QStringLiteral("Net receivable"), QbMoney::exactText(at(t, "net_receivable"))}};
+  const bool below = QbFields::number(json::member(t, "net_receivable")).value_or(0) < 0;
+  return {{QStringLiteral("Customers owe"), QbMoney::exactText(json::member(t, "total_owed"))},
+          {QStringLiteral("Less customer credits"), QbMoney::exactText(json::member(t, "customer_credit_total"))},
+          {below ? QStringLiteral("Net credit balance") : QStringLiteral("Net receivable"),
+           QbMoney::exactText(json::member(t, "net_receivable"))}};
 }
 
 QString csv(const Json& answer, bool credit, const QString& company, const QString& asOn) {
   const QString day = OnbFmt::fullDate(QDate::fromString(asOn, QStringLiteral("yyyyMMdd")));
   std::vector<Json> records;
   for (const Json& r : rows(answer, credit)) {
-    Json balance = at(r, credit ? "credit_amount" : "amount");
-    records.push_back(Json{{"company", json::toStd(company)}, {"as_on", json::toStd(day)},
-                           {"basis", "Ledger closing balance including GST"}, {"customer", at(r, "customer")},
-                           {"balance", std::move(balance)}, {"side", credit ? "Cr" : "Dr"}});
+    Json balance = json::member(r, credit ? "credit_amount" : "amount");
+    records.push_back(Json{{"company", json::toStd(company)},
+                           {"as_on", json::toStd(day)},
+                           {"basis", "Ledger closing balance including GST"},
+                           {"customer", json::member(r, "customer")},
+                           {"balance", std::move(balance)},
+                           {"side", credit ? "Cr" : "Dr"}});
   }
   return QbFields::csv({QStringLiteral("company"), QStringLiteral("as_on"), QStringLiteral("basis"), QStringLiteral("customer"),
                         QStringLiteral("balance"), QStringLiteral("side")},
@@ -117,11 +119,11 @@ QString csv(const Json& answer, bool credit, const QString& company, const QStri
 }
 
 QString information(const Json& answer) {
-  const Json& outputs = at(at(answer, "metadata"), "outputs");
+  const Json& outputs = json::member(json::member(answer, "metadata"), "outputs");
   QStringList texts;
   for (const char* key : {"totals.total_owed", "totals.customer_credit_total", "totals.net_receivable", "totals.customers_owing",
                           "totals.customers_in_credit", "totals.customer_credit_rows[].credit_amount", "rows[].amount"}) {
-    const Json& meaning = at(at(outputs, key), "meaning");
+    const Json& meaning = json::member(json::member(outputs, key), "meaning");
     if (meaning.is_string()) texts << json::toQString(meaning.get<std::string>());
   }
   return texts.isEmpty() ? QStringLiteral("Explanation unavailable.") : texts.join(QStringLiteral("\n\n"));

@@ -1,6 +1,7 @@
 #include "final/receivables/paying_speed_reply.h"
 
 #include "core/errors.h"
+#include "core/reply_check.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,13 +12,6 @@ namespace paying_speed_reply {
 namespace {
 
 [[noreturn]] void fail(const char* sentence) { throw FormatError(QString::fromLatin1(sentence)); }
-
-const Json& at(const Json& m, const char* key) {
-  static const Json none;
-  if (!m.is_object()) return none;
-  const auto it = m.find(key);
-  return it == m.end() ? none : *it;
-}
 
 bool sameText(const Json& v, const QString& want) { return v.is_string() && json::toQString(v.get<std::string>()) == want; }
 
@@ -50,23 +44,25 @@ Json request(const QString& companyGuid, const QString& from, const QString& to)
 }
 
 void validate(const Json& reply, bool faster, const QString& companyGuid, const QString& from, const QString& to) {
-  const Json& selection = at(reply, "selection");
-  const Json& state = at(reply, "state");
-  if (!sameText(at(reply, "page_id"), QStringLiteral("receivables.customers_paying_") + direction(faster)) || !selection.is_object() ||
-      !sameText(at(selection, "company_guid"), companyGuid) || !sameText(at(selection, "from_date"), from) ||
-      !sameText(at(selection, "to_date"), to) || !at(reply, "rows").is_array() ||
-      !(state == "available" || state == "zero" || state == "unavailable"))
+  const Json& selection = json::member(reply, "selection");
+  const Json& state = json::member(reply, "state");
+  if (!sameText(json::member(reply, "page_id"), QStringLiteral("receivables.customers_paying_") + direction(faster)) ||
+      !selection.is_object() || !sameText(json::member(selection, "company_guid"), companyGuid) ||
+      !sameText(json::member(selection, "from_date"), from) || !sameText(json::member(selection, "to_date"), to) ||
+      !json::member(reply, "rows").is_array() || !(state == "available" || state == "zero" || state == "unavailable"))
     fail("Payment speed scope is inconsistent");
   if (state == "unavailable") return;
 
   const std::string key = json::toStd(countKey(faster));
-  const auto count = whole(at(reply, key.c_str())), unknown = whole(at(reply, "unknown_count")),
-             assessed = whole(at(reply, "assessed_count")), customers = whole(at(reply, "customer_count"));
+  const auto count = whole(json::member(reply, key.c_str())), unknown = whole(json::member(reply, "unknown_count")),
+             assessed = whole(json::member(reply, "assessed_count")),
+             customers = whole(json::member(reply, "customer_count"));
   for (const auto& n : {count, unknown, assessed, customers})
     if (!n || *n < 0) fail("Payment speed coverage is missing");
 
-  const Json& rows = at(reply, "rows");
-  const QString asOn = at(reply, "as_on").is_null() ? QString() : json::textForm(at(reply, "as_on"));
+  const Json& rows = json::member(reply, "rows");
+  const QString asOn =
+      json::member(reply, "as_on").is_null() ? QString() : json::textForm(json::member(reply, "as_on"));
   const bool eightDigits = asOn.size() == 8 && std::all_of(asOn.begin(), asOn.end(), [](QChar c) { return c.isDigit(); });
   if (*assessed + *unknown != *customers || *count > *assessed || std::int64_t(rows.size()) != *count || !eightDigits || asOn > to)
     fail("Payment speed count or date is inconsistent");
@@ -74,21 +70,23 @@ void validate(const Json& reply, bool faster, const QString& companyGuid, const 
   std::set<std::string> ledgers;
   for (const Json& row : rows) {
     if (!row.is_object()) fail("Missing customer");
-    const Json& ledger = at(row, "ledger_guid");
-    const Json& name = at(row, "customer");
-    const auto earlier = whole(at(row, "earlier_days")), recent = whole(at(row, "recent_days")), sample = whole(at(row, "sample_size"));
-    bool ok = sameText(at(row, "company_guid"), companyGuid) && ledger.is_string() && !ledger.get<std::string>().empty() &&
-              ledgers.insert(ledger.get<std::string>()).second && name.is_string() &&
-              !json::toQString(name.get<std::string>()).trimmed().isEmpty() &&
-              at(row, "shift") == (faster ? "improved" : "worsened") && earlier && recent && sample &&
-              amountOf(at(row, "amount")).has_value();
+    const Json& ledger = json::member(row, "ledger_guid");
+    const Json& name = json::member(row, "customer");
+    const auto earlier = whole(json::member(row, "earlier_days")), recent = whole(json::member(row, "recent_days")),
+               sample = whole(json::member(row, "sample_size"));
+    bool ok = sameText(json::member(row, "company_guid"), companyGuid) && ledger.is_string() &&
+              !ledger.get<std::string>().empty() && ledgers.insert(ledger.get<std::string>()).second &&
+              name.is_string() && !json::toQString(name.get<std::string>()).trimmed().isEmpty() &&
+              json::member(row, "shift") == (faster ? "improved" : "worsened") && earlier && recent && sample &&
+              amountOf(json::member(row, "amount")).has_value();
     if (ok && faster) {
-      const auto byDays = whole(at(row, "days_faster"));
+      const auto byDays = whole(json::member(row, "days_faster"));
       ok = byDays && *byDays >= 1 && *byDays == *earlier - *recent;
     }
-    const Json& drill = at(row, "drill");
-    ok = ok && drill.is_object() && sameText(at(drill, "company_guid"), companyGuid) && at(drill, "ledger_guid") == ledger &&
-         sameText(at(drill, "from_date"), from) && sameText(at(drill, "to_date"), to);
+    const Json& drill = json::member(row, "drill");
+    ok = ok && drill.is_object() && sameText(json::member(drill, "company_guid"), companyGuid) &&
+         json::member(drill, "ledger_guid") == ledger && sameText(json::member(drill, "from_date"), from) &&
+         sameText(json::member(drill, "to_date"), to);
     if (!ok) fail("Payment speed customer is inconsistent");
   }
 }
@@ -96,8 +94,8 @@ void validate(const Json& reply, bool faster, const QString& companyGuid, const 
 QString days(std::int64_t n) { return QString::number(n) + (n == 1 ? QStringLiteral(" day") : QStringLiteral(" days")); }
 
 std::optional<QString> changeLine(const Json& row, bool faster) {
-  if (faster) return days(whole(at(row, "days_faster")).value_or(0)) + QStringLiteral(" faster");
-  const Json& headline = at(row, "headline");
+  if (faster) return days(whole(json::member(row, "days_faster")).value_or(0)) + QStringLiteral(" faster");
+  const Json& headline = json::member(row, "headline");
   return headline.is_string() ? std::optional<QString>(json::toQString(headline.get<std::string>())) : std::nullopt;
 }
 

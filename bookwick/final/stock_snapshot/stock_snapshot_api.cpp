@@ -13,17 +13,7 @@ namespace {
 [[noreturn]] void refuse(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
 
 bool isMap(const Json* v) { return v && v->is_object(); }
-const Json& valueOf(const Json& map, const char* key) {
-  static const Json none;
-  const Json* v = json::find(map, key);
-  return v ? *v : none;
-}
 bool same(const Json& a, const Json& b) { return json::equals(a, b); }
-// A key that holds a value (a key sent as null asks nothing).
-const Json* sentValue(const Json& request, const char* key) {
-  const Json* v = json::find(request, key);
-  return v && !v->is_null() ? v : nullptr;
-}
 const Json* mapAt(const Json& map, const char* key) {
   const Json* v = json::find(map, key);
   return isMap(v) ? v : nullptr;
@@ -35,12 +25,13 @@ void checkLocations(const Json& reply, const Json& request) {
   for (const auto& [asked, echo] : {std::pair{"godownGuid", "godown_guid"}, {"batchOffset", "requested_offset"},
                                     {"batchPageSize", "page_size"}, {"batchSearch", "search"}}) {
     const Json* sent = json::find(request, asked);
-    if (sent && (!batches || !same(valueOf(*batches, echo), *sent)))
+    if (sent && (!batches || !same(json::member(*batches, echo), *sent)))
       refuse("Snapshot batch selection does not match its request.");
   }
   if (const Json* size = json::find(request, "godownPageSize")) {
     const Json* godowns = locations ? mapAt(*locations, "godowns") : nullptr;
-    if (!godowns || !same(valueOf(*godowns, "page_size"), *size)) refuse("Snapshot godown page does not match its request.");
+    if (!godowns || !same(json::member(*godowns, "page_size"), *size))
+      refuse("Snapshot godown page does not match its request.");
   }
 }
 
@@ -64,13 +55,15 @@ void checkShape(const Json& reply, const std::string& section) {
 void checkPeriod(const Json& reply, const Json& request) {
   const Json* rates = mapAt(reply, "rates");
   const Json* period = rates ? mapAt(*rates, "period") : nullptr;
-  if (const Json* from = sentValue(request, "periodFromDate")) {
-    if (!period || !same(valueOf(*period, "from_date"), *from) || !same(valueOf(*period, "to_date"), valueOf(request, "periodToDate")))
+  if (const Json* from = json::present(request, "periodFromDate")) {
+    if (!period || !same(json::member(*period, "from_date"), *from) ||
+        !same(json::member(*period, "to_date"), json::member(request, "periodToDate")))
       refuse("Snapshot period does not match its request.");
   }
   for (const auto& [asked, echo] : {std::pair{"periodKind", "kind"}, {"periodAnchor", "anchor"}}) {
-    const Json* sent = sentValue(request, asked);
-    if (sent && (!period || !same(valueOf(*period, echo), *sent))) refuse("Snapshot period does not match its request.");
+    const Json* sent = json::present(request, asked);
+    if (sent && (!period || !same(json::member(*period, echo), *sent)))
+      refuse("Snapshot period does not match its request.");
   }
 }
 
@@ -78,20 +71,20 @@ void checkPeriod(const Json& reply, const Json& request) {
 
 void StockSnapshotApi::validate(const Json& reply, const Json& request) {
   const Json* context = mapAt(reply, "context");
-  if (!context || !same(valueOf(*context, "company_guid"), valueOf(request, "companyGuid")) ||
-      !same(valueOf(*context, "item_guid"), valueOf(request, "itemGuid")))
+  if (!context || !same(json::member(*context, "company_guid"), json::member(request, "companyGuid")) ||
+      !same(json::member(*context, "item_guid"), json::member(request, "itemGuid")))
     refuse("Snapshot scope does not match its request.");
-  if (const Json* asOn = sentValue(request, "asOnDate"); asOn && !same(valueOf(*context, "as_on_date"), *asOn))
+  if (const Json* asOn = json::present(request, "asOnDate"); asOn && !same(json::member(*context, "as_on_date"), *asOn))
     refuse("Snapshot scope does not match its request.");
 
-  const Json* sectionValue = sentValue(request, "section");
+  const Json* sectionValue = json::present(request, "section");
   const std::string section = sectionValue && sectionValue->is_string() ? sectionValue->get<std::string>() : std::string();
   const bool whole = !sectionValue;
   if (whole || section == "locations") checkLocations(reply, request);
   if (const Json* production = json::find(request, "withProduction"); production && *production == Json(true) &&
                                                                         !mapAt(reply, "production"))
     refuse("Snapshot production answer is missing.");
-  const Json& echoed = valueOf(reply, "section");
+  const Json& echoed = json::member(reply, "section");
   if (!same(echoed, sectionValue ? *sectionValue : Json())) refuse("Snapshot section does not match its request.");
   if (!whole) {
     if (!sectionValue->is_string()) refuse("Unknown snapshot section.");
@@ -99,9 +92,10 @@ void StockSnapshotApi::validate(const Json& reply, const Json& request) {
   }
   if (whole || section == "rates") checkPeriod(reply, request);
   if (section == "locations" || section == "rates") return;
-  if (const Json* month = sentValue(request, "month")) {
+  if (const Json* month = json::present(request, "month")) {
     const Json* selection = mapAt(reply, "material_selection");
-    if (!selection || !same(valueOf(*selection, "month"), *month)) refuse("Snapshot period does not match its request.");
+    if (!selection || !same(json::member(*selection, "month"), *month))
+      refuse("Snapshot period does not match its request.");
   }
 }
 
@@ -118,11 +112,11 @@ bool sameStockSnapshotCut(const Json& previous, const Json& reply) {
   const Json* a = mapAt(previous, "context");
   const Json* b = mapAt(reply, "context");
   if (!a || !b) return false;
-  const Json& synced = valueOf(*a, "synced_at_utc");
+  const Json& synced = json::member(*a, "synced_at_utc");
   if (!synced.is_string() || synced.get_ref<const std::string&>().empty()) return false;
   for (const char* key : {"company_guid", "item_guid", "as_on_date", "synced_at_utc"}) {
-    const Json& v = valueOf(*a, key);
-    if (v.is_null() || !same(v, valueOf(*b, key))) return false;
+    const Json& v = json::member(*a, key);
+    if (v.is_null() || !same(v, json::member(*b, key))) return false;
   }
   return true;
 }

@@ -112,13 +112,16 @@ Item {
         Item {
             width: parent.width
             height: 44
-            IconTextButton {
+            VButton {
+                role: VButton.Secondary
+                look: glyphLook
+                tipDelay: 600
                 id: backButton
                 objectName: "ledger-story-back"
                 visible: story.sheet || !story.storyState.atTop
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                glyph: "‹"
+                text: "‹"
                 tip: "Back"
                 onTapped: story.back()
             }
@@ -129,11 +132,14 @@ Item {
                 font: OnbPalette.reportTitle(story.ctx, 17).font
                 color: story.inkTone
             }
-            IconTextButton {
+            VButton {
+                role: VButton.Secondary
+                look: glyphLook
+                tipDelay: 600
                 objectName: "ledger-story-info"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                glyph: "i"
+                text: "i"
                 tip: "How this story is grouped"
                 onTapped: {
                     story.informationRequested()
@@ -340,23 +346,20 @@ Item {
     }
 
     // A round text-glyph button of the story's bar, at least 44 square, with its tooltip.
-    component IconTextButton: Rectangle {
-        id: button
-        property string glyph
-        property string tip
-        signal tapped()
-        width: 44
-        height: 44
+    // The bar's round glyph buttons: 44 square, the glyph centred at 22 demi-bold in the story's ink, the fill
+    // tone under the pointer; the tip after 600 ms of rest.
+    VButtonLook {
+        id: glyphLook
+        font: Qt.font({ family: "Inter", pixelSize: Math.round(22 * AppTypography.scale), weight: Font.DemiBold })
+        color: story.inkTone
+        fill: "transparent"
+        hoverFill: story.fillTone
+        borderWidth: 0
         radius: 22
-        color: hover.hovered ? story.fillTone : "transparent"
-        activeFocusOnTab: true
-        Accessible.role: Accessible.Button
-        Accessible.name: tip
-        Keys.onReturnPressed: tapped()
-        VText { anchors.centerIn: parent; text: button.glyph; font.pixelSize: 22 * AppTypography.scale; font.weight: Font.DemiBold; color: story.inkTone }
-        HoverHandler { id: hover }
-        VToolTip { text: button.tip; visible: hover.hovered; delay: 600 }
-        VTapArea { onTapped: button.tapped() }
-        VFocusRing {}
+        padding: 0
+        verticalPadding: 0
+        minWidth: 44
+        maxWidth: 44
+        minHeight: 44
     }
 }

@@ -31,26 +31,38 @@ Item {
     }
     property bool answeredOnce: false
 
-    // The kit's dialog button: the action filled in the brand colour, the others drawn in the page's colours.
-    component DialogButton: Button {
-        id: dialogButton
-        property bool primary: false
-        leftPadding: 18; rightPadding: 18; topPadding: 8; bottomPadding: 8
-        opacity: enabled ? 1 : 0.45
-        contentItem: VText {
-            text: dialogButton.text
-            color: dialogButton.primary ? "white" : AppColors.text
-            font.pixelSize: 14 * AppTypography.scale
-            font.weight: Font.DemiBold
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-        }
-        background: Rectangle {
-            radius: 10
-            color: dialogButton.primary ? AppColors.brand : AppColors.surface
-            border.width: dialogButton.primary ? 0 : 1
-            border.color: AppColors.line
-        }
+    // The dialog's buttons: the label centred, 14 demi-bold, padded 18 by 8 in corners of 10, at 0.45 while
+    // it takes no taps; the action filled in the brand colour, the other on the surface inside a line.
+    VButtonLook {
+        id: dialogLook
+        font: Qt.font({ family: "Inter", pixelSize: Math.round(14 * AppTypography.scale), weight: Font.DemiBold })
+        color: AppColors.text
+        fill: AppColors.surface
+        borderColor: AppColors.line
+        borderWidth: 1
+        radius: 10
+        padding: 18
+        verticalPadding: 8
+        minHeight: 0
+        labelFills: true
+        labelInset: 18
+        horizontalAlignment: Text.AlignHCenter
+        inactiveOpacity: 0.45
+    }
+    VButtonLook {
+        id: dialogActionLook
+        font: dialogLook.font
+        color: "white"
+        fill: AppColors.brand
+        borderWidth: 0
+        radius: 10
+        padding: 18
+        verticalPadding: 8
+        minHeight: 0
+        labelFills: true
+        labelInset: 18
+        horizontalAlignment: Text.AlignHCenter
+        inactiveOpacity: 0.45
     }
 
     Popup {
@@ -81,12 +93,13 @@ Item {
             Row {
                 width: parent.width
                 spacing: 8
-                DialogButton {
+                VButton {
                     id: upButton
                     objectName: "saveFileUp"
+                    look: dialogLook
                     text: "Up"
-                    enabled: picker.canGoUp
-                    onClicked: picker.goUp()
+                    active: picker.canGoUp
+                    onTapped: picker.goUp()
                 }
                 VText {
                     objectName: "saveFileFolder"
@@ -172,17 +185,18 @@ Item {
             Row {
                 anchors.right: parent.right
                 spacing: 10
-                DialogButton {
+                VButton {
                     objectName: "saveFileCancel"
+                    look: dialogLook
                     text: "Cancel"
-                    onClicked: dialog.close()
+                    onTapped: dialog.close()
                 }
-                DialogButton {
+                VButton {
                     objectName: "saveFileSave"
-                    primary: true
+                    look: dialogActionLook
                     text: picker.saveLabel
-                    enabled: picker.canSave
-                    onClicked: root.save()
+                    active: picker.canSave
+                    onTapped: root.save()
                 }
             }
         }

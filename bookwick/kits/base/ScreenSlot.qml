@@ -44,6 +44,13 @@ Item {
         Navigator.handInputs(slot.item, before, screenProperties)
     }
     onScreenPropertiesChanged: if (_ready) Later.call(_hand)
+    // Lets go of the page now (out of the scene, deleted later), for a host let go of before it is deleted: a bound
+    // list's delegate, whose page would otherwise be taken apart with it while its bindings still run.
+    function release() {
+        _ready = false
+        slot.item = null
+        Navigator.fillSlot(slot, "", ({}))
+    }
     Component.onCompleted: {
         _ready = true
         reload()

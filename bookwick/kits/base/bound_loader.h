@@ -49,3 +49,13 @@ class BoundLoader : public QQuickItem {
   bool active_ = true;
   bool updatingSize_ = false;
 };
+
+// A BoundLoader that is a focus scope, as a Loader is: the item's own `focus` takes the keys only while the loader
+// has the focus, so an item made while the loader is out of focus leaves the keys where they are.
+class BoundFocusLoader : public BoundLoader {
+  Q_OBJECT
+  QML_ELEMENT
+
+ public:
+  explicit BoundFocusLoader(QQuickItem* parent = nullptr) : BoundLoader(parent) { setFlag(ItemIsFocusScope); }
+};

@@ -50,35 +50,21 @@ Rectangle {
     Component.onCompleted: viewState.setShown(true)
     Component.onDestruction: viewState.setShown(false)
 
-    component TextButton: Item {
-        id: button
-        property string label
-        property bool selected: true
-        property bool enabledNow: true
-        property real sidePadding: 8
-        property var textStyle: OnbPalette.reportAction(root.ctx, root.accentColor, true)
-        signal tapped()
-        implicitWidth: buttonText.implicitWidth + 2 * sidePadding
-        implicitHeight: Math.max(44, buttonText.implicitHeight + 12)
-        opacity: enabledNow ? 1 : 0.45
-        Accessible.role: Accessible.Button
-        Accessible.name: label
-        VText {
-            id: buttonText
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, button.width - 2 * button.sidePadding)
-            text: button.label
-            font: button.textStyle.font
-            color: button.textStyle.color
-            elide: Text.ElideRight
-            maximumLineCount: 1
-        }
-        MouseArea {
-            anchors.fill: parent
-            enabled: button.enabledNow
-            cursorShape: Qt.PointingHandCursor
-            onClicked: button.tapped()
-        }
+    // The control's text buttons: the report action in the accent unless given a style, centred on one line
+    // (cut short when narrower), 8 either side unless told and 6 above and below in 44 at least; at 0.45
+    // while they take no taps.
+    VButtonLook {
+        id: textLook
+        readonly property var style: OnbPalette.reportAction(root.ctx, root.accentColor, true)
+        font: style.font
+        color: style.color
+        fill: "transparent"
+        borderWidth: 0
+        padding: 8
+        verticalPadding: 6
+        minHeight: 44
+        elide: Text.ElideRight
+        inactiveOpacity: 0.45
     }
 
     Column {
@@ -110,11 +96,13 @@ Rectangle {
                 // One line from 280 inside at the normal text size; larger text wraps rather than cut a date.
                 wrapMode: Text.Wrap
             }
-            TextButton {
+            VButton {
+                role: VButton.Secondary
+                look: textLook
                 id: wideChange
                 objectName: viewState.narrow ? "" : root.changeKey
-                label: "Change"
-                sidePadding: 4
+                text: "Change"
+                padding: 4
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 onTapped: viewState.change()
@@ -135,9 +123,11 @@ Rectangle {
                 text: viewState.fromText + "\n" + viewState.toText
                 wrapMode: Text.Wrap
             }
-            TextButton {
+            VButton {
+                role: VButton.Secondary
+                look: textLook
                 objectName: viewState.narrow ? root.changeKey : ""
-                label: "Change"
+                text: "Change"
                 anchors.right: parent.right
                 onTapped: viewState.change()
             }
@@ -155,21 +145,25 @@ Rectangle {
             visible: root.showShortcuts
             narrow: viewState.narrow
             width: parent.width
-            TextButton {
+            VButton {
+                role: VButton.Secondary
+                look: textLook
                 objectName: "final-date-bar-fy"
-                label: "This FY"
+                text: "This FY"
                 width: shortcuts.cellWidth > 0 ? shortcuts.cellWidth : implicitWidth
-                enabledNow: !viewState.busy
+                active: !viewState.busy
                 textStyle: OnbPalette.chip(root.ctx,
                                            viewState.thisFySelected ? root.accentColor : root.mutedColor,
                                            viewState.thisFySelected)
                 onTapped: viewState.shortcut("fy")
             }
-            TextButton {
+            VButton {
+                role: VButton.Secondary
+                look: textLook
                 objectName: "final-date-bar-lastfy"
-                label: "Last FY"
+                text: "Last FY"
                 width: shortcuts.cellWidth > 0 ? shortcuts.cellWidth : implicitWidth
-                enabledNow: !viewState.busy
+                active: !viewState.busy
                 textStyle: OnbPalette.chip(root.ctx,
                                            viewState.lastFySelected ? root.accentColor : root.mutedColor,
                                            viewState.lastFySelected)

@@ -64,4 +64,15 @@ QtObject {
             }
         }
     }
+
+    // A flat text link of a report page ("Open ledger ›", "Load more", a retry line): the report action's text
+    // in the accent ink on no fill, padded 8 at either side, at least 44 high.
+    readonly property VButtonLook link: VButtonLook {
+        readonly property var style: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+        font: style.font
+        color: style.color
+        padding: 8
+        verticalPadding: 6
+        minHeight: 44
+    }
 }

@@ -138,10 +138,10 @@ Rectangle {
         border.color: root.t.border
         Column {
             id: controls
-            MapButton { ink: root.t.ink; key: "sales-map-zoom-in"; glyph: "+"; tip: "Zoom in"; onTapped: root.map.zoomIn() }
-            MapButton { ink: root.t.ink; key: "sales-map-zoom-out"; glyph: "−"; tip: "Zoom out"; onTapped: root.map.zoomOut() }
-            MapButton { ink: root.t.ink; key: "sales-map-fit"; glyph: "◎"; tip: "Fit selected place"; onTapped: root.map.fit() }
-            MapButton { ink: root.t.ink; key: "sales-map-about"; glyph: "i"; tip: "About this map"; onTapped: aboutSheet.open() }
+            VButton { role: VButton.Secondary; look: mapLook; objectName: "sales-map-zoom-in"; text: "+"; tip: "Zoom in"; onTapped: root.map.zoomIn() }
+            VButton { role: VButton.Secondary; look: mapLook; objectName: "sales-map-zoom-out"; text: "−"; tip: "Zoom out"; onTapped: root.map.zoomOut() }
+            VButton { role: VButton.Secondary; look: mapLook; objectName: "sales-map-fit"; text: "◎"; tip: "Fit selected place"; onTapped: root.map.fit() }
+            VButton { role: VButton.Secondary; look: mapLook; objectName: "sales-map-about"; text: "i"; tip: "About this map"; onTapped: aboutSheet.open() }
         }
     }
     // The caption bar.
@@ -205,23 +205,18 @@ Rectangle {
         }
     }
 
-    component MapButton: Item {
-        id: button
-        property string key
-        property string glyph
-        property string tip
-        property color ink: OnbPalette.ink
-        signal tapped()
-        objectName: key
-        width: 44; height: 44
-        Accessible.role: Accessible.Button
-        Accessible.name: tip
-        activeFocusOnTab: true
-        Keys.onReturnPressed: button.tapped()
-        HoverHandler { id: hover }
-        VToolTip { text: button.tip; visible: hover.hovered; delay: 500 }
-        VText { anchors.centerIn: parent; text: button.glyph; color: button.ink; font.pixelSize: 18 * AppTypography.scale; font.weight: Font.Bold }
-        VFocusRing {}
-        VTapArea { onTapped: button.tapped() }
+    // The map's glyph buttons: 44 square, the glyph centred at 18 bold in the map's ink.
+    VButtonLook {
+        id: mapLook
+        font: Qt.font({ family: "Inter", pixelSize: Math.round(18 * AppTypography.scale), weight: Font.Bold })
+        color: root.t.ink
+        fill: "transparent"
+        borderWidth: 0
+        radius: 0
+        padding: 0
+        verticalPadding: 0
+        minWidth: 44
+        maxWidth: 44
+        minHeight: 44
     }
 }

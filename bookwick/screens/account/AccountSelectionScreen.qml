@@ -59,54 +59,6 @@ Item {
             }))
         }
 
-        // A quiet button with a line around it, or without one (a text button).
-        component LineButton: Item {
-            id: lineButton
-            property string label
-            property string icon
-            property color ink: WsPaint.accentInk
-            property color edge: AppColors.divider
-            property bool outlined: true
-            property bool active: false
-            signal tapped()
-            implicitWidth: lineRow.implicitWidth + 2 * 16
-            implicitHeight: Math.max(40, lineLabel.implicitHeight + 22)
-            opacity: active ? 1 : 0.5
-            Rectangle {
-                anchors.fill: parent
-                radius: 11
-                color: "transparent"
-                border.width: lineButton.outlined ? 1 : 0
-                border.color: lineButton.edge
-            }
-            Row {
-                id: lineRow
-                anchors.centerIn: parent
-                spacing: 8
-                WsIcon {
-                    visible: lineButton.icon !== ""
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: lineButton.icon
-                    color: lineButton.ink
-                }
-                VText {
-                    id: lineLabel
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: lineButton.label
-                    color: lineButton.ink
-                    font.pixelSize: 13.5 * AppTypography.scale
-                    font.weight: 700
-                }
-            }
-            WsInkSurface {
-                anchors.fill: parent
-                objectName: lineButton.objectName + "Tap"
-                radius: 11
-                enabled: lineButton.active
-                onClicked: lineButton.tapped()
-            }
-        }
-
         // Phone: who is signed in, under the head.
         Item {
             objectName: "emailLine"
@@ -262,20 +214,24 @@ Item {
                         active: !viewState.busy
                         onTapped: viewState.retry()
                     }
-                    LineButton {
+                    VButton {
+                        look: AccountLooks.line
                         objectName: "continueButton"
+                        tapName: "continueButtonTap"
                         visible: viewState.saved.shown
-                        label: "Continue to app"
-                        icon: "login"
+                        text: "Continue to app"
+                        iconName: "login"
                         active: !viewState.busy
                         onTapped: viewState.continueSaved()
                     }
-                    LineButton {
+                    VButton {
+                        look: AccountLooks.line
                         objectName: "signInAgainButton"
+                        tapName: "signInAgainButtonTap"
                         visible: viewState.offersSignOut
-                        outlined: false
-                        label: "Sign in again"
-                        icon: "person"
+                        borderWidth: 0
+                        text: "Sign in again"
+                        iconName: "person"
                         active: !viewState.busy
                         onTapped: viewState.signInAgain()
                     }
@@ -408,13 +364,15 @@ Item {
                         y: invite.beside ? (invite.height - height) / 2 : inviteText.y + inviteText.implicitHeight + 12
                         height: Math.max(declineButton.implicitHeight, acceptButton.implicitHeight)
                         spacing: 10
-                        LineButton {
+                        VButton {
+                            look: AccountLooks.line
                             id: declineButton
                             objectName: "declineButton"
+                            tapName: "declineButtonTap"
                             anchors.verticalCenter: parent.verticalCenter
-                            label: "Decline"
-                            ink: AppColors.dangerFg
-                            edge: AppColors.dangerBg
+                            text: "Decline"
+                            color: AppColors.dangerFg
+                            borderColor: AppColors.dangerBg
                             active: !viewState.busy
                             onTapped: viewState.declineInvitation(invite.accountId)
                         }

@@ -21,35 +21,32 @@ Rectangle {
 
     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.line }
 
-    component BarButton: Rectangle {
-        id: button
-        property string label
-        property string accessible
-        signal tapped()
-        width: Math.max(44, caption.implicitWidth + 20)
-        height: 40
+    // The bar's text buttons: the label centred, 14 demi-bold in the brand ink, 10 either side in 40 by 44 at
+    // least, corners of 10; the page colour under the pointer, at 0.4 while it takes no taps.
+    VButtonLook {
+        id: barLook
+        font: Qt.font({ family: "Inter", pixelSize: Math.round(14 * bar.s), weight: Font.DemiBold })
+        color: AppColors.brandInk
+        fill: "transparent"
+        borderWidth: 0
         radius: 10
-        color: tap.containsMouse ? AppColors.background : "transparent"
-        opacity: enabled ? 1 : 0.4
-        VText {
-            id: caption
-            anchors.centerIn: parent
-            text: button.label
-            font.pixelSize: 14 * bar.s
-            font.weight: Font.DemiBold
-            color: AppColors.brandInk
-        }
-        VTapArea { id: tapArea; enabled: button.enabled; Accessible.name: button.accessible; onTapped: button.tapped() }
-        MouseArea { id: tap; anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.NoButton }
+        padding: 10
+        verticalPadding: 0
+        minWidth: 44
+        minHeight: 40
+        hoverFill: AppColors.background
+        inactiveOpacity: 0.4
     }
 
-    BarButton {
+    VButton {
         id: back
         objectName: "backButton"
+        role: VButton.Secondary
+        look: barLook
         x: 8
         anchors.verticalCenter: parent.verticalCenter
-        label: "‹ Back"
-        accessible: "Back"
+        text: "‹ Back"
+        accessibleName: "Back"
         onTapped: Navigator.back()
     }
     Column {
@@ -84,20 +81,24 @@ Rectangle {
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         spacing: 4
-        BarButton {
+        VButton {
             objectName: "exportButton"
+            role: VButton.Secondary
+            look: barLook
             visible: bar.exportShown
-            enabled: bar.exportEnabled
-            label: "Export"
-            accessible: bar.exportTip
+            active: bar.exportEnabled
+            text: "Export"
+            accessibleName: bar.exportTip
             onTapped: bar.exported()
-            VToolTip { text: bar.exportTip; visible: parent.enabled && hover.hovered; delay: 500 }
+            VToolTip { text: bar.exportTip; visible: bar.exportEnabled && hover.hovered; delay: 500 }
             HoverHandler { id: hover }
         }
-        BarButton {
+        VButton {
             objectName: "refreshButton"
-            label: "Refresh"
-            accessible: "Refresh"
+            role: VButton.Secondary
+            look: barLook
+            text: "Refresh"
+            accessibleName: "Refresh"
             onTapped: bar.refreshed()
         }
     }

@@ -30,13 +30,15 @@ Item {
         color: AppColors.surface
         z: 2
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.line }
-        BarButton {
+        VButton {
             id: back
             objectName: "backButton"
+            role: VButton.Secondary
+            look: barLook
             x: 8
             anchors.verticalCenter: parent.verticalCenter
-            label: "‹ Back"
-            accessible: "Back"
+            text: "‹ Back"
+            accessibleName: "Back"
             onTapped: Navigator.back()
         }
         VText {
@@ -77,14 +79,16 @@ Item {
             VText { anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; text: "▾"; font.pixelSize: 12 * screen.s; color: AppColors.brandInk; Accessible.ignored: true }
             VTapArea { Accessible.name: "Change period: " + viewState.periodChip; onTapped: viewState.pickPeriod() }
         }
-        BarButton {
+        VButton {
             id: refresh
             objectName: "pnlRefresh"
+            role: VButton.Secondary
+            look: barLook
             anchors.right: parent.right
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
-            label: "⟳"
-            accessible: "Refresh"
+            text: "⟳"
+            accessibleName: "Refresh"
             onTapped: viewState.refresh()
         }
     }
@@ -267,17 +271,19 @@ Item {
         }
     }
 
-    component BarButton: Rectangle {
-        id: button
-        property string label
-        property string accessible
-        signal tapped()
-        width: Math.max(44, caption.implicitWidth + 20)
-        height: 40
+    // The bar's text buttons: the label centred, 14 demi-bold in the brand ink, 10 either side in 40 by 44 at
+    // least.
+    VButtonLook {
+        id: barLook
+        font: Qt.font({ family: "Inter", pixelSize: Math.round(14 * screen.s), weight: Font.DemiBold })
+        color: AppColors.brandInk
+        fill: "transparent"
+        borderWidth: 0
         radius: 10
-        color: "transparent"
-        VText { id: caption; anchors.centerIn: parent; text: button.label; font.pixelSize: 14 * screen.s; font.weight: Font.DemiBold; color: AppColors.brandInk }
-        VTapArea { Accessible.name: button.accessible; onTapped: button.tapped() }
+        padding: 10
+        verticalPadding: 0
+        minWidth: 44
+        minHeight: 40
     }
 
     // One card of the wide form: debit and credit columns and the result band.

@@ -20,27 +20,27 @@ Rectangle {
     color: GstTheme.surface
     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: GstTheme.line }
 
-    component IconButton: Item {
-        id: iconButton
-        property string icon
-        property string tooltip
-        property bool busy: false
-        signal tapped()
-        implicitWidth: 36
-        implicitHeight: 36
-        opacity: enabled ? 1 : 0.45
-        Rectangle { anchors.fill: parent; radius: 9; color: iconHover.hovered ? GstTheme.neutralFill : "transparent" }
-        WsIcon {
-            visible: !iconButton.busy
-            anchors.centerIn: parent
-            name: iconButton.icon
-            size: 20
-            color: GstTheme.strongText
-        }
-        WsSpinner { visible: iconButton.busy; anchors.centerIn: parent }
-        HoverHandler { id: iconHover }
-        TapHandler { enabled: iconButton.enabled && !iconButton.busy; onTapped: iconButton.tapped() }
-        VToolTip { text: iconButton.tooltip; visible: iconHover.hovered }
+    // The bar's icon buttons: a 20-px icon in the strong text tone centred in 36 square, the neutral fill in
+    // corners of 9 under the pointer; busy, the spinner in its place. Their tips show at once.
+    VButtonLook {
+        id: iconLook
+        color: GstTheme.strongText
+        fill: "transparent"
+        hoverFill: GstTheme.neutralFill
+        borderWidth: 0
+        radius: 9
+        padding: 0
+        verticalPadding: 0
+        minWidth: 36
+        maxWidth: 36
+        minHeight: 36
+        inactiveOpacity: 0.45
+        iconPlacement: Qt.AlignLeft
+        iconSize: 20
+        snugLabel: true
+        icon: Component { WsIcon {} }
+        // The spinner at its own size and colour, in the icon's place.
+        spinner: Component { Item { WsSpinner { anchors.centerIn: parent } } }
     }
 
     RowLayout {
@@ -52,10 +52,13 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 10
 
-        IconButton {
+        VButton {
+            role: VButton.Secondary
+            look: iconLook
+            tipDelay: 0
             objectName: "gstHubBack"
-            icon: "arrow-back"
-            tooltip: "Back"
+            iconName: "arrow-back"
+            tip: "Back"
             onTapped: Navigator.back()
         }
         VText {
@@ -173,11 +176,14 @@ Rectangle {
             color: GstTheme.mutedText
             font.pixelSize: 11.5 * bar.s
         }
-        IconButton {
+        VButton {
+            role: VButton.Secondary
+            look: iconLook
+            tipDelay: 0
             objectName: "gstHubRecheck"
             visible: !bar.backOnly
-            icon: "refresh"
-            tooltip: "Recheck"
+            iconName: "refresh"
+            tip: "Recheck"
             busy: bar.hub ? bar.hub.rechecking : false
             onTapped: bar.hub.recheck()
         }
@@ -205,11 +211,14 @@ Rectangle {
             TapHandler { onTapped: bar.hub.addCompany() }
             VToolTip { text: "Add company"; visible: addHover.hovered && bar.compact }
         }
-        IconButton {
+        VButton {
+            role: VButton.Secondary
+            look: iconLook
+            tipDelay: 0
             objectName: "gstHubSettings"
             visible: !bar.backOnly
-            icon: "tune"
-            tooltip: "Settings"
+            iconName: "tune"
+            tip: "Settings"
             onTapped: bar.hub.openSettings()
         }
     }

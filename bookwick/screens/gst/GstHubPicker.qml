@@ -20,21 +20,17 @@ GstHubPanel {
         VText { text: parent.title; color: GstTheme.strongText; font.pixelSize: 14.5 * picker.s; font.bold: true }
         VText { text: parent.line; color: GstTheme.mutedText; font.pixelSize: 11.5 * picker.s }
     }
-    component TextButton: Item {
-        id: textButton
-        property string label
-        signal tapped()
-        implicitWidth: textLabel.implicitWidth + 16
-        implicitHeight: Math.max(28, textLabel.implicitHeight + 8)
-        VText {
-            id: textLabel
-            anchors.centerIn: parent
-            text: textButton.label
-            color: GstTheme.accent
-            font.pixelSize: 12 * picker.s
-            font.weight: Font.DemiBold
-        }
-        TapHandler { onTapped: textButton.tapped() }
+    // The pickers' text buttons: the label centred, 12 demi-bold in the accent, 8 either side, 4 above and
+    // below in 28 at least.
+    VButtonLook {
+        id: textLook
+        font: Qt.font({ family: "Inter", pixelSize: Math.round(12 * picker.s), weight: Font.DemiBold })
+        color: GstTheme.accent
+        fill: "transparent"
+        borderWidth: 0
+        padding: 8
+        verticalPadding: 4
+        minHeight: 28
     }
     component Chip: Rectangle {
         id: chip
@@ -159,13 +155,15 @@ GstHubPanel {
         width: parent.width
         height: Math.max(yearsTitle.implicitHeight, resetYears.height)
         SectionTitle { id: yearsTitle; title: "Years"; line: "Leave as All for everything" }
-        TextButton {
+        VButton {
             id: resetYears
             objectName: "gstHubResetYears"
+            role: VButton.Secondary
+            look: textLook
             visible: picker.hub && !picker.hub.allYearsPicked
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            label: "Reset to all"
+            text: "Reset to all"
             onTapped: picker.hub.pickAllYears()
         }
     }
@@ -232,13 +230,15 @@ GstHubPanel {
         width: parent.width
         height: visible ? Math.max(monthsTitle.implicitHeight, wholeYear.height) : 0
         SectionTitle { id: monthsTitle; title: "Months"; line: "Leave as All for the whole year" }
-        TextButton {
+        VButton {
             id: wholeYear
             objectName: "gstHubWholeYear"
+            role: VButton.Secondary
+            look: textLook
             visible: picker.hub && !picker.hub.allMonthsPicked
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            label: "Whole year"
+            text: "Whole year"
             onTapped: picker.hub.pickWholeYear()
         }
     }

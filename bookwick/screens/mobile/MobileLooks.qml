@@ -1,6 +1,8 @@
 pragma Singleton
 import QtQuick
 import Velmora
+import Velmora.Report
+import Velmora.QbKit
 import Velmora.WorkspaceKit
 
 // The phone pages' button looks, held once: `VButton { look: MobileLooks.outline }`. All are 44 high at
@@ -162,6 +164,31 @@ QtObject {
         borderWidth: 0
     }
 
+    // One of two segments: 14 semibold, corners 10, 40 high at least; segment, the text tone on the surface
+    // inside a divider-tone border; segmentOn, the surface tone on the brand ink.
+    readonly property VButtonLook segment: SegmentLook {
+        color: AppColors.textPrimary
+        fill: AppColors.surface
+        borderColor: AppColors.divider
+    }
+    readonly property VButtonLook segmentOn: SegmentLook {
+        color: AppColors.surface
+        fill: AppColors.brandInk
+        borderColor: AppColors.brandInk
+    }
+
+    component SegmentLook: VButtonLook {
+        font: Qt.font({ family: AppTypography.family, pixelSize: Math.round(14 * AppTypography.scale), weight: Font.DemiBold })
+        borderWidth: 1
+        radius: 10
+        padding: 12
+        verticalPadding: 8
+        minHeight: 40
+        labelFills: true
+        labelInset: 8
+        horizontalAlignment: Text.AlignHCenter
+        elide: Text.ElideRight
+    }
     component ChipLook: VButtonLook {
         font: Qt.font({ family: AppTypography.family, pixelSize: Math.round(12 * AppTypography.scale), weight: Font.DemiBold, letterSpacing: 0.4 })
         pill: true
@@ -244,5 +271,29 @@ QtObject {
         labelInset: 4
         horizontalAlignment: Text.AlignHCenter
         labelFills: true
+    }
+    // The receivables overview's pill actions: the strong label in the selected ink on the selected fill, a
+    // 16-px glyph 6 before it when given, 14 either side and 8 above and below in 40 at least; at half
+    // strength while they take no taps.
+    readonly property VButtonLook selectedPill: VButtonLook {
+        font: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal).font
+        color: OnbPalette.selectedInk
+        fill: OnbPalette.selectedFill
+        borderWidth: 0
+        pill: true
+        padding: 14
+        verticalPadding: 8
+        minHeight: 40
+        inactiveOpacity: 0.5
+        iconPlacement: Qt.AlignLeft
+        iconSize: 16
+        iconGap: 6
+        snugLabel: true
+        icon: Component {
+            QbGlyph {
+                property string name
+                kind: name || "calendar"
+            }
+        }
     }
 }

@@ -208,15 +208,17 @@ Rectangle {
                                 width: parent.width - change.width - 12; anchors.verticalCenter: parent.verticalCenter
                                 role: "reportBody"; wrapMode: Text.Wrap; text: viewState.asOnLine
                             }
-                            ActionButton {
+                            VButton {
+                                role: VButton.Chip
+                                look: MobileLooks.selectedPill
                                 id: change
                                 objectName: "receivables-change-date"
                                 anchors.right: parent.right
                                 anchors.verticalCenter: parent.verticalCenter
-                                enabled: viewState.changeEnabled
-                                glyph: "calendar"
-                                label: "Change"
-                                onClicked: viewState.chooseDate()
+                                active: viewState.changeEnabled
+                                iconName: "calendar"
+                                text: "Change"
+                                onTapped: viewState.chooseDate()
                             }
                         }
                     }
@@ -326,12 +328,14 @@ Rectangle {
                                 visible: text !== ""
                                 width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: viewState.emptyText
                             }
-                            ActionButton {
+                            VButton {
+                                role: VButton.Chip
+                                look: MobileLooks.selectedPill
                                 objectName: "receivables-load-more"
                                 visible: viewState.loadMoreText !== ""
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                label: viewState.loadMoreText
-                                onClicked: viewState.loadMore()
+                                text: viewState.loadMoreText
+                                onTapped: viewState.loadMore()
                             }
                             StyledText { objectName: "receivables-footer"; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: viewState.footer }
                         }
@@ -410,25 +414,6 @@ Rectangle {
         }
     }
 
-    component ActionButton: Rectangle {
-        id: action
-        property string label
-        property string glyph: ""
-        signal clicked()
-        implicitWidth: actionRow.implicitWidth + 28
-        implicitHeight: Math.max(40, actionText.implicitHeight + 16)
-        radius: height / 2
-        color: OnbPalette.selectedFill
-        opacity: enabled ? 1 : 0.5
-        Row {
-            id: actionRow
-            anchors.centerIn: parent
-            spacing: 6
-            QbGlyph { visible: action.glyph !== ""; kind: action.glyph || "calendar"; color: OnbPalette.selectedInk; width: 16; height: 16; anchors.verticalCenter: parent.verticalCenter }
-            StyledText { id: actionText; role: "labelStrong"; color: OnbPalette.selectedInk; text: action.label; anchors.verticalCenter: parent.verticalCenter }
-        }
-        VTapArea { Accessible.name: action.label; onTapped: if (action.enabled) action.clicked() }
-    }
 
     component WorkingLine: Item {
         id: itemRoot

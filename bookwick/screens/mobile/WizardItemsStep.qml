@@ -17,31 +17,17 @@ Column {
         width: parent.width
         Repeater {
             model: [["Stock items", false], ["Amount only", true]]
-            delegate: Button {
+            delegate: VButton {
                 id: segment
                 required property var modelData
                 required property int index
                 readonly property bool on: step.items.amountOnly === modelData[1]
                 objectName: "segment-" + index
+                role: VButton.Secondary
+                look: segment.on ? MobileLooks.segmentOn : MobileLooks.segment
                 width: segments.width / 2
-                implicitHeight: Math.max(40, implicitContentHeight + 16)
-                focusPolicy: Qt.StrongFocus
-                onClicked: step.items.setAmountOnly(modelData[1])
-                contentItem: VText {
-                    text: segment.modelData[0]
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: 14 * step.s
-                    font.weight: Font.DemiBold
-                    color: segment.on ? AppColors.surface : AppColors.textPrimary
-                }
-                background: Rectangle {
-                    radius: 10
-                    color: segment.on ? AppColors.brandInk : AppColors.surface
-                    border.width: 1
-                    border.color: segment.on ? AppColors.brandInk : AppColors.divider
-                    VFocusRing { control: segment }
-                }
+                text: segment.modelData[0]
+                onTapped: step.items.setAmountOnly(modelData[1])
             }
         }
     }

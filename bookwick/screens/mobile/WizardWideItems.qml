@@ -18,31 +18,17 @@ Column {
         spacing: 0
         Repeater {
             model: [["Stock items", false], ["Amount only", true]]
-            delegate: Button {
+            delegate: VButton {
                 id: segment
                 required property var modelData
                 required property int index
                 readonly property bool on: body.items.amountOnly === modelData[1]
                 objectName: "wide-segment-" + index
+                role: VButton.Secondary
+                look: segment.on ? MobileLooks.segmentOn : MobileLooks.segment
                 width: 180
-                implicitHeight: Math.max(40, implicitContentHeight + 16)
-                focusPolicy: Qt.StrongFocus
-                onClicked: body.items.setAmountOnly(modelData[1])
-                contentItem: VText {
-                    text: segment.modelData[0]
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: 14 * body.s
-                    font.weight: Font.DemiBold
-                    color: segment.on ? AppColors.surface : AppColors.textPrimary
-                }
-                background: Rectangle {
-                    radius: 10
-                    color: segment.on ? AppColors.brandInk : AppColors.surface
-                    border.width: 1
-                    border.color: segment.on ? AppColors.brandInk : AppColors.divider
-                    VFocusRing { control: segment }
-                }
+                text: segment.modelData[0]
+                onTapped: body.items.setAmountOnly(modelData[1])
             }
         }
     }

@@ -321,6 +321,44 @@ TEST(WizardFrameCases, DatePickedOnTheCalendar) {
   EXPECT_TRUE(page.h.warnings().isEmpty()) << page.h.warnings().join('\n').toStdString();
 }
 
+// The calendar fades the days of the months around the one shown, however the month falls on the weeks: months
+// that start on a Monday (a whole week before them) or a Sunday, long and short, a leap February.
+TEST(WizardFrameCases, TheCalendarFadesOnlyTheNeighbouringMonthsDays) {
+  auto script = std::make_shared<Script>();
+  script->masters = typeBooks();
+  Page page(script);
+  ASSERT_TRUE(page.state && page.state->ready());
+  for (const QDate shown : {QDate(2021, 2, 10), QDate(2026, 3, 31), QDate(2026, 11, 1), QDate(2025, 3, 31),
+                            QDate(2024, 2, 29)}) {
+    SCOPED_TRACE(shown.toString(Qt::ISODate).toStdString());
+    page.state->setDate(QDateTime(shown, QTime(9, 0)));
+    page.state->openDatePicker();
+    page.h.settleUntil([&] { return page.h.find("wizardDateGrid") != nullptr; });
+    page.h.settle();
+    auto* grid = page.item("wizardDateGrid");
+    ASSERT_NE(grid, nullptr);
+    QList<QQuickItem*> days;
+    for (QQuickItem* cell : grid->property("contentItem").value<QQuickItem*>()->childItems())
+      if (cell->property("day").isValid()) days << cell;
+    ASSERT_EQ(days.size(), 42);
+    const QDate first = shown.addDays(1 - shown.day());
+    // The grid opens on the Monday before the 1st: a whole week before a month that starts on a Monday.
+    const QDate start = first.addDays(first.dayOfWeek() == 1 ? -7 : 1 - first.dayOfWeek());
+    int faded = 0;
+    for (int i = 0; i < days.size(); ++i) {
+      const QDate at = start.addDays(i);
+      EXPECT_EQ(days[i]->property("day").toInt(), at.day()) << i;
+      EXPECT_EQ(days[i]->opacity() == 1.0, at.month() == shown.month()) << at.toString(Qt::ISODate).toStdString();
+      faded += days[i]->opacity() < 1.0;
+    }
+    EXPECT_EQ(faded, 42 - shown.daysInMonth());
+    QTest::keyClick(page.h.window(), Qt::Key_Escape);
+    page.h.settleUntil([&] { return page.h.find("wizardDatePicker") == nullptr; });
+    page.h.settle();
+  }
+  EXPECT_TRUE(page.h.warnings().isEmpty()) << page.h.warnings().join('\n').toStdString();
+}
+
 TEST(WizardFrameCases, PagesAtEachSizeScaleAndTheme) {
   for (bool dark : {false, true})
     for (double scale : {1.0, 1.3})

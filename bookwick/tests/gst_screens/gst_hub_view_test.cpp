@@ -99,6 +99,8 @@ TEST_F(HubView, TheSwitcherListsEveryCompanyTheShownOneBoldAndATapSwitches) {
   ASSERT_TRUE(waitUntil([&] { return hub->page() == GstDownloadScreenState::Page::Company; }));
   const QString before = hub->companyId();
   ASSERT_TRUE(shown(h, QStringLiteral("gstHubSwitcher")));
+  // The company row is laid out once the page shows; the tap goes where it is drawn.
+  ASSERT_TRUE(h.settleLayout());
   tap(h, QStringLiteral("gstHubSwitcher"));
   h.settle(50);
   QObject* menu = h.find(QStringLiteral("gstHubSwitcherMenu"));

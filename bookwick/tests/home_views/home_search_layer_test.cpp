@@ -94,7 +94,9 @@ TEST(HomeSearchLayer, TheBarPushesItOnceAndItIsLeftFromEitherStage) {
   ASSERT_TRUE(layer->searching());
   EXPECT_EQ(layer->submitted(), u"acme"_s);
   h.settle(50);
-  EXPECT_NE(named(page, u"home-layer-search-acme"_s), nullptr);
+  QQuickItem* stage = named(page, u"home-layer-search-acme"_s);
+  ASSERT_NE(stage, nullptr);
+  EXPECT_TRUE(stage->isAncestorOf(h.window()->activeFocusItem())) << "the keys go to the search, not the words left";
   EXPECT_NE(named(page, u"homeSearchLayerTitle"_s), nullptr);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u"\n"_s).toStdString();
   QQuickItem* back = named(page, u"homeSearchLayerBack"_s);

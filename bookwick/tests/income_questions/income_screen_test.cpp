@@ -823,15 +823,15 @@ TEST_F(IncomeScreen, IncomeScreenCasesChooseDatesOpensThePickerAndThePeriodBoxDr
   auto* exportButton = qobject_cast<QQuickItem*>(h.find(u"income-export"_s));
   auto* ring = qobject_cast<QQuickItem*>(h.find(u"income-export-ring"_s));
   ASSERT_TRUE(exportButton && ring);
-  EXPECT_TRUE(exportButton->property("enabledNow").toBool());
+  EXPECT_TRUE(exportButton->property("active").toBool());
   EXPECT_FALSE(ring->isVisible());
   server.delayMs = 300;
   QMetaObject::invokeMethod(exportButton, "tapped");
   ASSERT_TRUE(h.settleUntil([&] { return ring->isVisible(); }));
-  EXPECT_FALSE(exportButton->property("enabledNow").toBool());
+  EXPECT_FALSE(exportButton->property("active").toBool());
   ASSERT_TRUE(h.settleUntil([&] { return !st->exporting(); }));
   EXPECT_FALSE(ring->isVisible());
-  EXPECT_TRUE(exportButton->property("enabledNow").toBool());
+  EXPECT_TRUE(exportButton->property("active").toBool());
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
 }
 
@@ -861,7 +861,7 @@ TEST_F(IncomeScreen, IncomeScreenCasesTheExportButtonOpensTheSheetWithThisAnswer
     ASSERT_TRUE(button && icon);
     EXPECT_TRUE(icon->isVisible());
     EXPECT_EQ(icon->property("kind").toString(), u"share"_s);
-    EXPECT_EQ(button->property("label").toString(), QString());
+    EXPECT_EQ(button->property("text").toString(), QString());
     EXPECT_EQ(button->property("tip").toString(), u"Export exact income"_s);
     const auto callsBefore = server.calls.size();
     QTest::mouseClick(h.window(), Qt::LeftButton, Qt::NoModifier,

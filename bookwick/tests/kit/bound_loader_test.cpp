@@ -4,6 +4,7 @@
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
+#include "kits/base/screen_registry.h"
 #include "tests/support/qml_harness.h"
 
 namespace {
@@ -144,6 +145,11 @@ TEST(BoundLoader, AViewPartMakesABoundHeaderAndFooterAsWideAsTheList) {
   h.settle();
   EXPECT_DOUBLE_EQ(head->height(), 3 * oneLine);
   EXPECT_DOUBLE_EQ(first->mapToItem(head, QPointF(0, 0)).y(), head->height()) << "the rows move down with the header";
+
+  host->setProperty("width", 240);
+  h.settle();
+  EXPECT_EQ(head->width(), 240) << "a narrower list narrows its header";
+  EXPECT_EQ(foot->width(), 240);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
@@ -185,5 +191,74 @@ TEST(BoundLoader, AnItemGoingWithItsDataReadsNoMoreOfIt) {
   host->setProperty("detail", QVariant::fromValue(nullptr));
   h.settle();
   EXPECT_EQ(loader->property("item").value<QObject*>(), nullptr);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// The focus-scope loader: its item, made while the loader is out of focus, leaves the keys with the field; the
+// loader given the focus hands them to its item, and they go back when it loses it.
+TEST(BoundLoader, AFocusLoadersItemTakesTheKeysOnlyWithTheLoader) {
+  QmlHarness h;
+  QObject* host = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_KIT_TEST_DIR "/BoundFocusLoaderHost.qml")), {},
+                         QSize(300, 200));
+  ASSERT_TRUE(host) << h.warnings().join('\n').toStdString();
+  h.settle();
+  const auto focused = [&](const char* name) {
+    auto* item = qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name)));
+    return item && item->hasActiveFocus();
+  };
+  ASSERT_TRUE(focused("field"));
+
+  host->setProperty("staged", true);
+  h.settle();
+  ASSERT_TRUE(h.find(QStringLiteral("stageItem")));
+  EXPECT_TRUE(focused("field")) << "an item made out of focus takes no keys";
+  EXPECT_FALSE(focused("stageItem"));
+
+  host->setProperty("stageFocused", true);
+  h.settle();
+  EXPECT_TRUE(focused("stageItem"));
+  EXPECT_FALSE(focused("field"));
+
+  host->setProperty("stageFocused", false);
+  h.settle();
+  EXPECT_TRUE(focused("field"));
+  EXPECT_FALSE(focused("stageItem"));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// A page in a slot of a bound list's delegate: when the list lets the delegate go, the slot lets go of the page
+// and its reads stop at once, so nothing reads the page or its parent while they are taken apart.
+TEST(BoundScreenSlot, APageInABoundListsSlotStopsReadingWhenTheListLetsItGo) {
+  ScreenRegistry::registerScreen(QStringLiteral("kitSlotPage"),
+                                 QUrl::fromLocalFile(QStringLiteral(VELMORA_KIT_TEST_DIR "/SlotPage.qml")));
+  QmlHarness h;
+  QObject* host = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_KIT_TEST_DIR "/SlotListHost.qml")), {},
+                         QSize(300, 200));
+  ASSERT_TRUE(host) << h.warnings().join('\n').toStdString();
+  h.settle();
+  // The rows are the list's items, not the page's children.
+  const auto inScene = [host](const QString& name) -> QQuickItem* {
+    QList<QQuickItem*> todo{qobject_cast<QQuickItem*>(host)};
+    while (!todo.isEmpty()) {
+      QQuickItem* i = todo.takeFirst();
+      if (i->objectName() == name) return i;
+      todo << i->childItems();
+    }
+    return nullptr;
+  };
+  QQuickItem* slot = inScene(QStringLiteral("slot-first"));
+  ASSERT_TRUE(slot);
+  const QPointer<QObject> page = slot->property("item").value<QObject*>();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->objectName(), QStringLiteral("slotPage"));
+  EXPECT_TRUE(page->property("wide").toBool());
+
+  host->setProperty("rows", QStringList{QStringLiteral("second")});
+  h.settle();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  h.settle();
+  EXPECT_TRUE(page.isNull()) << "the page goes with its row";
+  ASSERT_TRUE(inScene(QStringLiteral("slot-second")));
+  EXPECT_TRUE(inScene(QStringLiteral("slot-second"))->property("item").value<QObject*>()) << "the other row keeps its page";
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }

@@ -151,7 +151,7 @@ class SaveDialogView : public ::testing::Test {
   }
   bool buttonOn() {
     QQuickItem* b = item(u"saveFileSave"_s);
-    return b && b->isEnabled();
+    return b && b->property("active").toBool();
   }
 
   QTemporaryDir folder;

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextOption>
 #include <gtest/gtest.h>
@@ -679,6 +680,25 @@ TEST(KitButtonTest, KeyboardFocusShowsAsTheBoxBorderWhenToldElseTheRing) {
   h.settle();
   EXPECT_EQ(border(), std::pair(QColor("#00ff00"), 1.0)) << "the focus border stayed after focus moved on";
   EXPECT_TRUE(ringShown(item("ringed"))) << "a button not told lost the kit's ring";
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// Asked to, a button takes keyboard focus as a Tab to it gives it (a dialog's default action on opening), and
+// Return then taps it.
+TEST(KitButtonTest, TakeFocusGivesTheButtonTheKeys) {
+  QmlHarness h;
+  ASSERT_NE(h.load(fixture("VButtonFocusHost.qml"), {}, QSize(300, 200)), nullptr);
+  h.settle();
+  auto* ringed = qobject_cast<QQuickItem*>(h.find(QStringLiteral("ringed")));
+  ASSERT_NE(ringed, nullptr);
+  QSignalSpy taps(ringed, SIGNAL(tapped()));
+  ASSERT_TRUE(QMetaObject::invokeMethod(ringed, "takeFocus"));
+  h.settle();
+  ASSERT_NE(h.window()->activeFocusItem(), nullptr);
+  EXPECT_TRUE(ringed->isAncestorOf(h.window()->activeFocusItem())) << "the focus went elsewhere";
+  QTest::keyClick(h.window(), Qt::Key_Return);
+  h.settle();
+  EXPECT_EQ(taps.count(), 1) << "Return did not tap the focused button";
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 

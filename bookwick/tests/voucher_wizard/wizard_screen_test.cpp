@@ -113,6 +113,8 @@ TEST_F(PhoneWizardStepsOnScreen, EwayNoticeQueuesOnlyOnItsMainButton) {
   EXPECT_EQ(ewayAnswer([&] { tap("wizardEwayBack"); }), std::optional<bool>(false));
   EXPECT_EQ(ewayAnswer([&] { pressKey(harness.window(), Qt::Key_Escape); }), std::optional<bool>(false));
   EXPECT_EQ(ewayAnswer([&] { tap("wizardEwayQueue"); }), std::optional<bool>(true));
+  // The notice opens with the keys on Queue.
+  EXPECT_EQ(ewayAnswer([&] { pressKey(harness.window(), Qt::Key_Return); }), std::optional<bool>(true));
   settled();
 }
 

@@ -34,7 +34,8 @@ Item {
     }
     PageDialogHost { page: button; screenState: viewState }
 
-    Loader {
+    // The owner's builder may be bound to its own file.
+    BoundLoader {
         id: custom
         width: button.width
         active: button.builder !== null && !viewState.hidden

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -97,7 +98,7 @@ FocusScope {
         }
     }
 
-    Loader {
+    BoundFocusLoader {
         id: searchStage
         anchors.fill: parent
         active: layerState.searching

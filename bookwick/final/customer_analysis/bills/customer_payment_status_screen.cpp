@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/log.h"
+#include "core/reply_check.h"
 #include "final/customer_analysis/kit/customer_readers.h"
 #include "final/customer_analysis/kit/customer_route.h"
 #include "kits/voucher_door/customer_voucher_opening.h"
@@ -26,21 +27,16 @@ const QString kOpenFailed = QStringLiteral("Could not open this voucher. Refresh
 const QString kOtherScope = QStringLiteral("Payment status belongs to another scope");
 const QString kLog = QStringLiteral("[PAYMENT STATUS] ");
 
-const Json* at(const Json& m, const char* key) {
-  if (!m.is_object()) return nullptr;
-  const auto it = m.find(key);
-  return it == m.end() ? nullptr : &*it;
-}
-Json mapAt(const Json& m, const char* key) { return customer_readers::map(at(m, key)); }
-std::vector<Json> mapsAt(const Json& m, const char* key) { return customer_readers::maps(at(m, key)); }
-QString cleanAt(const Json& m, const char* key) { return clean(at(m, key)).value_or(QString()); }
+Json mapAt(const Json& m, const char* key) { return customer_readers::map(json::find(m, key)); }
+std::vector<Json> mapsAt(const Json& m, const char* key) { return customer_readers::maps(json::find(m, key)); }
+QString cleanAt(const Json& m, const char* key) { return clean(json::find(m, key)).value_or(QString()); }
 // The value as it travels, or null when absent: a text never equals a number.
 Json valueAt(const Json& m, const char* key) {
-  const Json* v = at(m, key);
+  const Json* v = json::find(m, key);
   return v ? *v : Json(nullptr);
 }
 QVariant numberAt(const Json& m, const char* key) {
-  const std::optional<double> n = customer_readers::number(at(m, key));
+  const std::optional<double> n = customer_readers::number(json::find(m, key));
   return n ? QVariant(*n) : QVariant();
 }
 QString textOfValue(const Json* v) {
@@ -65,8 +61,11 @@ class DrillRoute final : public CallRoute {
 
 // The customer scope a voucher request names, validated; none when it does not validate.
 std::optional<CustomerSnapshotScope> scopeOf(const Json& request) {
-  CustomerSnapshotScope s{textOfValue(at(request, "company_guid")), textOfValue(at(request, "ledger_guid")),
-                          textOfValue(at(request, "from_date")), textOfValue(at(request, "to_date")), std::nullopt,
+  CustomerSnapshotScope s{textOfValue(json::find(request, "company_guid")),
+                          textOfValue(json::find(request, "ledger_guid")),
+                          textOfValue(json::find(request, "from_date")),
+                          textOfValue(json::find(request, "to_date")),
+                          std::nullopt,
                           std::nullopt};
   try {
     s.validate();
@@ -84,7 +83,8 @@ bool wrongVoucherRequest(const Json& row, const QString& companyGuid, const QStr
   const Json request = mapAt(row, "voucher_request");
   if (request.empty()) return false;
   const std::optional<CustomerSnapshotScope> s = scopeOf(request);
-  return !s || s->companyGuid != companyGuid || s->ledgerGuid != ledgerGuid || !clean(at(request, "voucher_guid"));
+  return !s || s->companyGuid != companyGuid || s->ledgerGuid != ledgerGuid ||
+         !clean(json::find(request, "voucher_guid"));
 }
 
 QCoro::Task<std::optional<QVariantMap>> CustomerPaymentStatusServices::pickCustomer(QString companyGuid,
@@ -217,7 +217,8 @@ Json CustomerPaymentStatusState::request(bool more) const {
   std::int64_t offset = 0;
   const Json paging = currentPaging();
   if (more)
-    if (const Json* next = at(paging, "next_offset"); next && next->is_number()) offset = std::int64_t(next->get<double>());
+    if (const Json* next = json::find(paging, "next_offset"); next && next->is_number())
+      offset = std::int64_t(next->get<double>());
   return Json{{"company_guid", json::toStd(companyGuid_)},
               {"ledger_guid", json::toStd(ledgerGuid_)},
               {"from_date", json::toStd(fromYmd_)},
@@ -232,14 +233,14 @@ Json CustomerPaymentStatusState::request(bool more) const {
 
 void CustomerPaymentStatusState::validateReply(const Json& reply, const Json& q) const {
   if (cleanAt(reply, "report_id") != u"B4") refuse(kOtherScope);
-  const Json* mode = at(reply, "mode");
+  const Json* mode = json::find(reply, "mode");
   const bool hasMode = mode && !mode->is_null();
   if (hasMode && cleanAt(reply, "mode") != u"bills" && cleanAt(reply, "mode") != u"ledger") refuse(kOtherScope);
   const Json sel = mapAt(reply, "selections");
   for (const char* key : {"company_guid", "ledger_guid", "from_date", "to_date", "as_on", "search"})
     if (!json::equals(valueAt(sel, key), q[key])) refuse(kOtherScope);
-  const Json* echoed = at(sel, "requested_status");
-  if (!echoed) echoed = at(sel, "status");
+  const Json* echoed = json::find(sel, "requested_status");
+  if (!echoed) echoed = json::find(sel, "status");
   if (!echoed || !json::equals(*echoed, q["status"])) refuse(kOtherScope);
   if (hasMode) {
     const Json paging = mapAt(reply, "paging");
@@ -263,7 +264,7 @@ QCoro::Task<void> CustomerPaymentStatusState::load(bool more) {
   searchTimer_.stop();
   if (more) {
     const Json paging = currentPaging();
-    const Json* next = at(paging, "next_offset");
+    const Json* next = json::find(paging, "next_offset");
     if (!next || !next->is_number()) {
       dropRequest();
       co_return;
@@ -272,7 +273,7 @@ QCoro::Task<void> CustomerPaymentStatusState::load(bool more) {
   more_ = more;
   asked_ = request(more);
   openingVoucher_ = false;
-  fingerprint_ = reply_ ? clean(at(*reply_, "data_fingerprint")) : std::optional<QString>();
+  fingerprint_ = reply_ ? clean(json::find(*reply_, "data_fingerprint")) : std::optional<QString>();
   if (!more) {
     reply_.reset();
     pageRows_.clear();
@@ -289,7 +290,7 @@ QCoro::Task<Json> CustomerPaymentStatusState::fetch() {
 bool CustomerPaymentStatusState::acceptReply(const Json& given) {
   Json reply = given;
   validateReply(reply, asked_);
-  if (more_ && fingerprint_ && clean(at(reply, "data_fingerprint")) != fingerprint_)
+  if (more_ && fingerprint_ && clean(json::find(reply, "data_fingerprint")) != fingerprint_)
     refuse(QStringLiteral("The books changed; refresh the report"));
   // A continuation repeating a bill or entry already shown is another version of the list.
   if (more_) {
@@ -309,8 +310,8 @@ bool CustomerPaymentStatusState::acceptReply(const Json& given) {
         refuse(QStringLiteral("The books changed; refresh the report"));
   }
   const Json sel = mapAt(reply, "selections");
-  if (const Json* s = at(sel, "status"); s && s->is_string()) status_ = json::toQString(s->get<std::string>());
-  if (const Json* n = at(reply, "customer_name"); n && n->is_string())
+  if (const Json* s = json::find(sel, "status"); s && s->is_string()) status_ = json::toQString(s->get<std::string>());
+  if (const Json* n = json::find(reply, "customer_name"); n && n->is_string())
     customerName_ = json::toQString(n->get<std::string>()).trimmed();
   for (Json& r : mapsAt(reply, "rows")) pageRows_.push_back(std::move(r));
   for (Json& r : mapsAt(mapAt(reply, "credit_context"), "rows")) creditRows_.push_back(std::move(r));
@@ -448,7 +449,7 @@ QString CustomerPaymentStatusState::searchHint() const {
 PaymentStatusHero CustomerPaymentStatusState::hero() const {
   if (!reply_) return {};
   const Json summary = mapAt(*reply_, "summary");
-  const std::optional<double> amount = customer_readers::number(at(summary, "amount"));
+  const std::optional<double> amount = customer_readers::number(json::find(summary, "amount"));
   QString label = cleanAt(summary, "label");
   PaymentStatusHero hero;
   hero.label = label.isEmpty() ? u"Payment status"_qs : label;
@@ -489,7 +490,7 @@ QString CustomerPaymentStatusState::explanation() const {
 
 bool CustomerPaymentStatusState::loadMoreShown() const {
   const Json paging = currentPaging();
-  const Json* next = at(paging, "next_offset");
+  const Json* next = json::find(paging, "next_offset");
   return !loadingMore() && next && next->is_number();
 }
 
@@ -508,22 +509,27 @@ void CustomerPaymentStatusState::show() {
   if (reply_) {
     const Json& r = *reply_;
     for (const Json& t : mapsAt(r, "tabs")) {
-      const QString key = textOfValue(at(t, "key"));
-      tabs.push_back({key, cleanAt(t, "label") + QStringLiteral(" (") + textOfValue(at(t, "count")) + QStringLiteral(")"),
-                      key == status_});
+      const QString key = textOfValue(json::find(t, "key"));
+      tabs.push_back(
+          {key, cleanAt(t, "label") + QStringLiteral(" (") + textOfValue(json::find(t, "count")) + QStringLiteral(")"),
+           key == status_});
     }
     const Json summary = mapAt(r, "summary");
     const std::pair<const char*, const char*> heroKeys[] = {
         {"gross_open", "Gross open bills"}, {"unapplied_credit", "Unapplied credit"}, {"unlinked_balance", "Unlinked ledger balance"}};
     for (const auto& [key, label] : heroKeys)
-      if (const Json* v = at(summary, key); v && !v->is_null())
+      if (const Json* v = json::find(summary, key); v && !v->is_null())
         hero.push_back({QString::fromLatin1(key), QString::fromUtf8(label), numberAt(summary, key)});
     const Json mv = mapAt(r, "movement");
     const Json inner = mapAt(mv, "movement");
-    if (at(mv, "opening_owes")) movement.push_back({u"opening"_qs, u"Opening balance"_qs, numberAt(mv, "opening_owes")});
-    if (at(inner, "period_debit")) movement.push_back({u"debit"_qs, u"Debit movements"_qs, numberAt(inner, "period_debit")});
-    if (at(inner, "period_credit")) movement.push_back({u"credit"_qs, u"Credit movements"_qs, numberAt(inner, "period_credit")});
-    if (at(mv, "closing_owes")) movement.push_back({u"closing"_qs, u"Closing balance"_qs, numberAt(mv, "closing_owes")});
+    if (json::find(mv, "opening_owes"))
+      movement.push_back({u"opening"_qs, u"Opening balance"_qs, numberAt(mv, "opening_owes")});
+    if (json::find(inner, "period_debit"))
+      movement.push_back({u"debit"_qs, u"Debit movements"_qs, numberAt(inner, "period_debit")});
+    if (json::find(inner, "period_credit"))
+      movement.push_back({u"credit"_qs, u"Credit movements"_qs, numberAt(inner, "period_credit")});
+    if (json::find(mv, "closing_owes"))
+      movement.push_back({u"closing"_qs, u"Closing balance"_qs, numberAt(mv, "closing_owes")});
     const bool ledger = cleanAt(r, "mode") == u"ledger";
     const std::vector<Json>& moving = ledger ? pageRows_ : creditRows_;
     for (size_t i = 0; i < moving.size(); ++i) {
@@ -561,8 +567,8 @@ void CustomerPaymentStatusState::show() {
         {"rows.events.amount", "Bill history movement"},
         {"rows.events.source.cash_bank_received", "Cash / bank received"}};
     for (const auto& [key, label] : kInfo) {
-      const Json* v = at(information, key);
-      if (v && v->is_object()) v = at(*v, "info");
+      const Json* v = json::find(information, key);
+      if (v && v->is_object()) v = json::find(*v, "info");
       if (const std::optional<QString> t = clean(v)) info.push_back({QString::fromUtf8(label), *t});
     }
   }

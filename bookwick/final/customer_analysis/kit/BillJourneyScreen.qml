@@ -103,31 +103,20 @@ Rectangle {
         }
         TextMetrics { id: moneyRuler; font: factMoney.font; text: factMoney.text }
     }
-    component LinkButton: Rectangle {
-        id: link
-        property string label
-        signal tapped()
-        width: Math.min(parent ? parent.width : 300, linkText.implicitWidth + 16)
-        height: Math.max(44, linkText.implicitHeight + 12)
+    // The page's links: the report action's font in the accent, wrapping 8 from either edge, 6 above and below
+    // in 44 at least, corners of 8 filled while the pointer rests on them; never wider than their parent.
+    VButtonLook {
+        id: linkLook
+        font: OnbPalette.reportAction(screen.ctx).font
+        color: OnbPalette.accent
+        fill: "transparent"
+        hoverFill: OnbPalette.fill
         radius: 8
-        color: linkHover.hovered ? OnbPalette.fill : "transparent"
-        activeFocusOnTab: true
-        Accessible.role: Accessible.Link
-        Accessible.name: label
-        Keys.onReturnPressed: tapped()
-        VText {
-            id: linkText
-            x: 8
-            width: parent.width - 16
-            anchors.verticalCenter: parent.verticalCenter
-            text: link.label
-            wrapMode: Text.Wrap
-            font: OnbPalette.reportAction(screen.ctx).font
-            color: OnbPalette.accent
-        }
-        HoverHandler { id: linkHover }
-        VTapArea { onTapped: link.tapped() }
-        VFocusRing {}
+        padding: 8
+        labelLeft: 8
+        verticalPadding: 6
+        minHeight: 44
+        wrap: true
     }
 
     // The events are the list's rows, made only while in sight: the card around them is drawn by the head (its
@@ -208,7 +197,7 @@ Rectangle {
                                 Fact { key: "selected"; label: "Unpaid on this reference"; money: viewState.selected.money || "" }
                                 Line { visible: text !== ""; text: viewState.selected.basis || "" }
                                 Line { visible: text !== ""; text: viewState.selected.timing || "" }
-                                LinkButton { label: viewState.selected.link || ""; onTapped: viewState.openDueLink(-1) }
+                                VButton { role: VButton.Text; look: linkLook; maxWidth: parent ? parent.width : 300; Accessible.role: Accessible.Link; text: viewState.selected.link || ""; onTapped: viewState.openDueLink(-1) }
                                 Line { text: "Full original bill and settlements below." }
                             }
                         }
@@ -312,11 +301,15 @@ Rectangle {
                         }
                         Repeater {
                             model: viewState.dueLinks
-                            delegate: LinkButton {
+                            delegate: VButton {
+                                role: VButton.Text
+                                look: linkLook
+                                maxWidth: parent ? parent.width : 300
+                                Accessible.role: Accessible.Link
                                 required property int index
-                                required property string text
+                                required property var model
                                 objectName: "bill-journey-due-link-" + index
-                                label: text
+                                text: model.text
                                 onTapped: viewState.openDueLink(index)
                             }
                         }
@@ -403,10 +396,14 @@ Rectangle {
                         font: OnbPalette.reportBody(screen.ctx).font
                         color: OnbPalette.reportSupport
                     }
-                    LinkButton {
+                    VButton {
+                        role: VButton.Text
+                        look: linkLook
+                        maxWidth: parent ? parent.width : 300
+                        Accessible.role: Accessible.Link
                         objectName: "bill-journey-voucher-" + point.index
                         visible: point.hasVoucher
-                        label: point.voucherText
+                        text: point.voucherText
                         onTapped: viewState.openEventVoucher(point.index)
                     }
                     Line { visible: !point.hasVoucher; text: point.voucherText }

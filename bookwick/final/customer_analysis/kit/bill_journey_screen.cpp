@@ -1,5 +1,6 @@
 #include "final/customer_analysis/kit/bill_journey_screen.h"
 
+#include "core/reply_check.h"
 #include "final/customer_analysis/kit/customer_kit_screen_ids.h"
 #include "final/customer_analysis/kit/customer_readers.h"
 #include "kits/base/navigator.h"
@@ -18,26 +19,21 @@ namespace {
 
 using customer_readers::clean;
 
-const Json* at(const Json& m, const char* key) {
-  if (!m.is_object()) return nullptr;
-  const auto it = m.find(key);
-  return it == m.end() ? nullptr : &*it;
-}
-Json mapAt(const Json& m, const char* key) { return customer_readers::map(at(m, key)); }
-std::vector<Json> mapsAt(const Json& m, const char* key) { return customer_readers::maps(at(m, key)); }
-QString cleanAt(const Json& m, const char* key) { return clean(at(m, key)).value_or(QString()); }
+Json mapAt(const Json& m, const char* key) { return customer_readers::map(json::find(m, key)); }
+std::vector<Json> mapsAt(const Json& m, const char* key) { return customer_readers::maps(json::find(m, key)); }
+QString cleanAt(const Json& m, const char* key) { return clean(json::find(m, key)).value_or(QString()); }
 bool isTrue(const Json& m, const char* key) {
-  const Json* v = at(m, key);
+  const Json* v = json::find(m, key);
   return v && v->is_boolean() && v->get<bool>();
 }
 bool isFalse(const Json& m, const char* key) {
-  const Json* v = at(m, key);
+  const Json* v = json::find(m, key);
   return v && v->is_boolean() && !v->get<bool>();
 }
 // The first of the keys with clean text.
 QString firstOf(const Json& m, std::initializer_list<const char*> keys, const QString& fallback) {
   for (const char* k : keys)
-    if (auto t = clean(at(m, k))) return *t;
+    if (auto t = clean(json::find(m, k))) return *t;
   return fallback;
 }
 QString typeOf(const Json& event) { return cleanAt(event, "event_type"); }
@@ -91,8 +87,8 @@ QString basisText(const Json& chase) {
 }
 
 QString lateDays(const Json& chase) {
-  const Json* v = at(chase, "late_days");
-  if (!v || v->is_null()) v = at(chase, "overdue_days");
+  const Json* v = json::find(chase, "late_days");
+  if (!v || v->is_null()) v = json::find(chase, "overdue_days");
   const QString n = v && !v->is_null() ? (v->is_string() ? json::toQString(v->get<std::string>()) : json::textForm(*v))
                                        : QString();
   return n + (n == u"1" ? QStringLiteral(" day") : QStringLiteral(" days"));
@@ -103,8 +99,8 @@ QString stateText(const Json& bill) {
   if (closed(bill)) return QStringLiteral("Settled against bill");
   const QString b = band(chase);
   if (b == u"overdue") {
-    const Json* lateV = at(chase, "late_days");
-    const Json* overV = at(chase, "overdue_days");
+    const Json* lateV = json::find(chase, "late_days");
+    const Json* overV = json::find(chase, "overdue_days");
     const bool hasLate = lateV && !lateV->is_null(), hasOver = overV && !overV->is_null();
     if (!hasLate && !hasOver) return QStringLiteral("Overdue");
     if (hasLate) return lateDays(chase) + QStringLiteral(" late");
@@ -146,7 +142,8 @@ std::vector<Json> preparedEvents(const Json& bill) {
 QString eventLabel(const Json& e) {
   const QString type = typeOf(e), kind = cleanAt(e, "bounce_kind");
   const Json source = mapAt(e, "source");
-  if (type == u"original_receivable") return nonBillNoun(at(e, "source_noun")) ? cleanAt(e, "source_noun") : QStringLiteral("Bill raised");
+  if (type == u"original_receivable")
+    return nonBillNoun(json::find(e, "source_noun")) ? cleanAt(e, "source_noun") : QStringLiteral("Bill raised");
   if (type == u"later_debit_addition") return QStringLiteral("Later debit / bill reopened");
   if (type == u"adjustment_reduction") return QStringLiteral("Bill adjustment");
   if (type == u"bounced_receipt") {
@@ -165,18 +162,19 @@ QString eventLabel(const Json& e) {
     return QStringLiteral("Paid back · probable cheque bounce?");
   }
   if (cleanAt(source, "voucher_type") == u"Receipt") return QStringLiteral("Receipt allocated");
-  if (auto l = clean(at(source, "label"))) return *l;
+  if (auto l = clean(json::find(source, "label"))) return *l;
   return firstOf(e, {"source_noun"}, QStringLiteral("Payment / settlement"));
 }
 
 QString velmoraApplied(const Json& e) {
   QStringList tags;
-  if (const Json* t = at(e, "tally_tags"); t && t->is_array())
+  if (const Json* t = json::find(e, "tally_tags"); t && t->is_array())
     for (const Json& v : *t)
       if (auto s = clean(&v)) tags << *s;
   if (tags.isEmpty()) return QStringLiteral("Applied to oldest unpaid bill; this entry did not name the bill.");
   const QString kind = typeOf(e) == u"adjustment_reduction" ? QStringLiteral("Adjustment") : QStringLiteral("Payment");
-  QString s = kind + QStringLiteral(" of ") + QbMoney::exactText(at(e, "amount") ? *at(e, "amount") : Json(nullptr)) +
+  QString s = kind + QStringLiteral(" of ") +
+              QbMoney::exactText(json::find(e, "amount") ? *json::find(e, "amount") : Json(nullptr)) +
               QStringLiteral(" applied by Velmora to the oldest bill.");
   if (tags.contains(u"none"_qs)) return s + QStringLiteral(" Tally did not name a bill.");
   QStringList phrases;
@@ -197,9 +195,11 @@ QString voucherWords(const Json& e) {
   const Json source = mapAt(e, "source");
   QStringList words;
   if (typeOf(e) != u"original_receivable")
-    if (auto t = clean(at(source, "voucher_type"))) words << *t;
-  if (auto n = clean(at(e, "voucher_number"))) words << *n;
-  else if (auto m = clean(at(source, "voucher_number"))) words << *m;
+    if (auto t = clean(json::find(source, "voucher_type"))) words << *t;
+  if (auto n = clean(json::find(e, "voucher_number")))
+    words << *n;
+  else if (auto m = clean(json::find(source, "voucher_number")))
+    words << *m;
   return words.join(QLatin1Char(' '));
 }
 
@@ -210,7 +210,7 @@ std::vector<SheetLine> sheetLines(const Json& bill) {
   };
   line(BillSheetLine::Line, QStringLiteral("Original bill plus later debits, less recorded payments and adjustments, leaves the balance "
                               "remaining. Settled against bill is not necessarily cash received."));
-  if (const Json* w = at(bill, "weighted_days"); w && !w->is_null())
+  if (const Json* w = json::find(bill, "weighted_days"); w && !w->is_null())
     line(BillSheetLine::Line, (w->is_string() ? json::toQString(w->get<std::string>()) : json::textForm(*w)) +
                      QStringLiteral(" days to pay · Weighted for part-payments"));
   for (const Json& e : mapsAt(bill, "events")) {
@@ -219,8 +219,8 @@ std::vector<SheetLine> sheetLines(const Json& bill) {
     QString name = cleanAt(source, "label");
     if (name.isEmpty()) name = firstOf(e, {"source_noun"}, QStringLiteral("Recorded entry"));
     line(BillSheetLine::Title, name);
-    if (auto c = clean(at(source, "caveat"))) line(BillSheetLine::Support, *c);
-    if (const Json* cl = at(source, "counter_ledgers"); cl && cl->is_array())
+    if (auto c = clean(json::find(source, "caveat"))) line(BillSheetLine::Support, *c);
+    if (const Json* cl = json::find(source, "counter_ledgers"); cl && cl->is_array())
       for (const Json& item : *cl)
         if (!item.is_object())
           if (auto t = clean(&item)) line(BillSheetLine::Support, *t);
@@ -235,21 +235,25 @@ std::vector<SheetLine> sheetLines(const Json& bill) {
       QString by = cleanAt(e, "returned_by_label");
       if (by.isEmpty()) {
         by = firstOf(e, {"returned_by_type"}, QStringLiteral("Payment"));
-        if (auto n = clean(at(e, "returned_by_number"))) by += QLatin1Char(' ') + *n;
+        if (auto n = clean(json::find(e, "returned_by_number"))) by += QLatin1Char(' ') + *n;
       }
-      line(BillSheetLine::Support, what + QStringLiteral(" on ") + date(at(e, "returned_on_ymd")) + QStringLiteral(" · ") + by +
-                          QStringLiteral(". Not counted as paid."));
-    } else if (!isBounce(type) && at(source, "cash_bank_received") && !at(source, "cash_bank_received")->is_null()) {
-      line(BillSheetLine::Fact, QStringLiteral("Cash / bank received in this voucher"), exact(at(source, "cash_bank_received")));
+      line(BillSheetLine::Support, what + QStringLiteral(" on ") + date(json::find(e, "returned_on_ymd")) +
+                                       QStringLiteral(" · ") + by + QStringLiteral(". Not counted as paid."));
+    } else if (!isBounce(type) && json::find(source, "cash_bank_received") &&
+               !json::find(source, "cash_bank_received")->is_null()) {
+      line(BillSheetLine::Fact, QStringLiteral("Cash / bank received in this voucher"),
+           exact(json::find(source, "cash_bank_received")));
     }
     for (const Json& c : mapsAt(source, "counter_ledgers"))
-      line(BillSheetLine::Fact, firstOf(c, {"ledger_name", "name"}, QStringLiteral("Recorded ledger")), exact(at(c, "amount")));
+      line(BillSheetLine::Fact, firstOf(c, {"ledger_name", "name"}, QStringLiteral("Recorded ledger")),
+           exact(json::find(c, "amount")));
     const std::vector<Json> lines = mapsAt(source, "original_lines");
     if (!lines.empty()) {
       line(BillSheetLine::Support, QStringLiteral("Whole voucher entries · Dr − / Cr +"));
       for (const Json& l : lines)
         line(BillSheetLine::Fact, firstOf(l, {"ledger_name", "name"}, QStringLiteral("Recorded ledger")),
-             exact(at(l, "amount") && !at(l, "amount")->is_null() ? at(l, "amount") : at(l, "raw_amount")));
+             exact(json::find(l, "amount") && !json::find(l, "amount")->is_null() ? json::find(l, "amount")
+                                                                                  : json::find(l, "raw_amount")));
     }
   }
   return out;
@@ -346,12 +350,13 @@ void BillJourneyScreenState::rebuild() {
   const Json& bill = in_.bill;
   prepared_ = bj::preparedEvents(bill);
   std::vector<BillJourneyFact> facts;
-  const bool nonBill = bj::nonBillNoun(at(bill, "source_noun"));
+  const bool nonBill = bj::nonBillNoun(json::find(bill, "source_noun"));
   facts.push_back({u"original"_qs, nonBill ? u"Original amount"_qs : u"Original bill · including GST"_qs,
-                   bj::exact(at(bill, "original_principal"))});
+                   bj::exact(json::find(bill, "original_principal"))});
   if (isTrue(bill, "show_later_debits"))
-    facts.push_back({u"later"_qs, u"Later debits"_qs, bj::exact(at(bill, "later_debit_additions"))});
-  facts.push_back({u"settled"_qs, u"Settled against bill"_qs, bj::exact(at(bill, "settled_or_adjusted_total"))});
+    facts.push_back({u"later"_qs, u"Later debits"_qs, bj::exact(json::find(bill, "later_debit_additions"))});
+  facts.push_back(
+      {u"settled"_qs, u"Settled against bill"_qs, bj::exact(json::find(bill, "settled_or_adjusted_total"))});
   facts_->setRows(std::move(facts));
 
   std::vector<BillJourneyDueLink> links;
@@ -370,16 +375,17 @@ void BillJourneyScreenState::rebuild() {
     BillJourneyEventRow r;
     r.index = int(i);
     r.heading = cleanAt(e, "date_label");
-    if (r.heading.isEmpty()) r.heading = bj::date(at(e, "date_ymd"));
+    if (r.heading.isEmpty()) r.heading = bj::date(json::find(e, "date_ymd"));
     r.label = bj::eventLabel(e);
-    const Json* effect = at(e, "balance_effect");
-    r.money = bj::exact(bounce || !effect || effect->is_null() ? at(e, "amount") : effect);
+    const Json* effect = json::find(e, "balance_effect");
+    r.money = bj::exact(bounce || !effect || effect->is_null() ? json::find(e, "amount") : effect);
     r.muted = bounce;
     if (type == u"bounced_receipt" && isTrue(e, "whole_account"))
       r.note = QStringLiteral("For the customer's whole account, not against this bill.");
     else if (type == u"bounced_return")
       r.note = QStringLiteral("Not counted as paid. Both entries are in Tally.");
-    if (!own && clean(at(e, "balance_after"))) r.left = bj::exact(at(e, "balance_after")) + QStringLiteral(" left");
+    if (!own && clean(json::find(e, "balance_after")))
+      r.left = bj::exact(json::find(e, "balance_after")) + QStringLiteral(" left");
     r.hasVoucher = !mapAt(e, "voucher_request").empty();
     const QString words = bj::voucherWords(e);
     r.voucherText = r.hasVoucher ? (words.isEmpty() ? u"Open original voucher"_qs : words) + QStringLiteral(" ›")
@@ -397,25 +403,26 @@ std::vector<Json> BillJourneyScreenState::pieces() const { return mapsAt(in_.bil
 BillJourneyHeader BillJourneyScreenState::header() const {
   const Json& b = in_.bill;
   QString billDate = cleanAt(b, "date_label");
-  if (billDate.isEmpty()) billDate = bj::date(at(b, "invoice_date_ymd"));
+  if (billDate.isEmpty()) billDate = bj::date(json::find(b, "invoice_date_ymd"));
   const Json asOn = json::toStd(in_.asOn);
-  return {in_.companyName, cleanAt(b, "customer_name"), firstOf(b, {"label", "reference", "voucher_number"}, u"Bill"_qs),
+  return {in_.companyName, cleanAt(b, "customer_name"),
+          firstOf(b, {"label", "reference", "voucher_number"}, u"Bill"_qs),
           billDate + QStringLiteral(" · As on ") + bj::date(&asOn),
-          bj::nonBillNoun(at(b, "source_noun")) ? cleanAt(b, "source_noun") : QString()};
+          bj::nonBillNoun(json::find(b, "source_noun")) ? cleanAt(b, "source_noun") : QString()};
 }
 
 BillJourneySelected BillJourneyScreenState::selected() const {
   if (!in_.selectedReference) return {};
   const Json& r = *in_.selectedReference;
   QString timing = cleanAt(r, "timing_date_label");
-  if (const Json* d = at(r, "timing_date"); d && d->is_string()) timing += QStringLiteral(": ") + bj::date(d);
-  return {cleanAt(r, "label"), bj::exact(at(r, "remaining_principal")), cleanAt(r, "timing_basis_label"), timing,
-          QStringLiteral("See due-date journey · ") + firstOf(r, {"label", "reference"}, u"Bill"_qs)};
+  if (const Json* d = json::find(r, "timing_date"); d && d->is_string()) timing += QStringLiteral(": ") + bj::date(d);
+  return {cleanAt(r, "label"), bj::exact(json::find(r, "remaining_principal")), cleanAt(r, "timing_basis_label"),
+          timing, QStringLiteral("See due-date journey · ") + firstOf(r, {"label", "reference"}, u"Bill"_qs)};
 }
 
 QString BillJourneyScreenState::heroMoney() const {
-  const Json* v = at(in_.bill, "remaining_principal");
-  return bj::exact(v && !v->is_null() ? v : at(in_.bill, "amount"));
+  const Json* v = json::find(in_.bill, "remaining_principal");
+  return bj::exact(v && !v->is_null() ? v : json::find(in_.bill, "amount"));
 }
 
 BillJourneyScreenState::Timing BillJourneyScreenState::timing() const {
@@ -435,9 +442,9 @@ BillJourneyStatus BillJourneyScreenState::status() const {
           track,
           json::toQString(journey.dump()),
           cleanAt(b, "customer_last_payment_date"),
-          bj::asOnFirst(at(chase, "chase_due_date"), in_.asOn),
+          bj::asOnFirst(json::find(chase, "chase_due_date"), in_.asOn),
           rec ? u"Payment due"_qs : u"Expected payment"_qs,
-          bj::date(at(chase, "chase_due_date")),
+          bj::date(json::find(chase, "chase_due_date")),
           isClosed ? u"As on"_qs : u"Still unpaid as on"_qs,
           bj::date(&asOn),
           !rec && !chase.empty() && !track ? bj::basisText(chase) : QString()};
@@ -450,15 +457,15 @@ QString BillJourneyScreenState::closingHeading() const {
 QString BillJourneyScreenState::closingLabel() const {
   return bj::closed(in_.bill) ? QStringLiteral("Balance remaining") : QStringLiteral("Still unpaid");
 }
-QString BillJourneyScreenState::closingMoney() const { return bj::exact(at(in_.bill, "remaining_principal")); }
+QString BillJourneyScreenState::closingMoney() const { return bj::exact(json::find(in_.bill, "remaining_principal")); }
 
 BillDueJourneyInputs BillJourneyScreenState::dueJourneyFor(const Json* piece) const {
   const Json& b = in_.bill;
   const Json& p = piece ? *piece : in_.selectedReference ? *in_.selectedReference : b;
   QString label = firstOf(p, {"label", "reference"}, QString());
   if (label.isEmpty()) label = firstOf(b, {"label"}, u"Bill"_qs);
-  const Json* amount = at(p, "remaining_principal");
-  if (!amount || amount->is_null()) amount = at(p, "amount");
+  const Json* amount = json::find(p, "remaining_principal");
+  if (!amount || amount->is_null()) amount = json::find(p, "amount");
   BillDueJourneyInputs m{json::toQString(mapAt(p, "due_date_journey").dump()), in_.companyName, cleanAt(b, "customer_name"), label,
                          in_.asOn, amount && !amount->is_null() ? json::textForm(*amount) : QString()};
   if (!mapAt(b, "voucher_request").empty() && in_.onVoucher) {

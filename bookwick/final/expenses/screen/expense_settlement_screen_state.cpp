@@ -8,6 +8,7 @@
 #include "kits/base/message_helper.h"
 #include "kits/final_shared/final_date_control.h"
 #include "kits/qb/final_question_api.h"
+#include "kits/qb/question_call_route.h"
 #include "kits/qb/qb_bar_action.h"
 #include "kits/qb/qb_sheets.h"
 #include "kits/qb/qb_widgets.h"
@@ -54,19 +55,6 @@ const QString kStVoucherFailed = u"This voucher could not open. Please try again
 
 std::shared_ptr<const Json> stJsonOf(const QVariant& v) {
   if (v.canConvert<std::shared_ptr<const Json>>()) return v.value<std::shared_ptr<const Json>>();
-  return nullptr;
-}
-
-CallRoutePtr stRouteOf(const QVariant& call) {
-  if (call.canConvert<std::shared_ptr<const FinalQuestionApi>>()) {
-    const auto api = call.value<std::shared_ptr<const FinalQuestionApi>>();
-    return api ? api->customerRoute() : nullptr;
-  }
-  if (call.canConvert<std::shared_ptr<FinalQuestionApi>>()) {
-    const auto api = call.value<std::shared_ptr<FinalQuestionApi>>();
-    return api ? api->customerRoute() : nullptr;
-  }
-  if (call.canConvert<CallRoutePtr>()) return call.value<CallRoutePtr>();
   return nullptr;
 }
 
@@ -244,7 +232,7 @@ void ExpenseSettlementScreenState::open(const QVariantMap& p) {
   }
   opened_ = true;
   level_ = level == u"head" ? Level::Head : level == u"party" ? Level::Party : Level::Company;
-  route_ = stRouteOf(p.value(u"call"_s));
+  route_ = routeOfCall(p.value(u"call"_s));
   reportId_ = p.value(u"listingId"_s).toString();
   wording_ = p.value(u"wording"_s).toString();
   tags_ = stJsonOf(p.value(u"tags"_s));

@@ -35,21 +35,18 @@ OnbCard {
     Component.onCompleted: { completed = true; reopen() }
     Component.onDestruction: viewState.setShown(false)
 
-    component RetryButton: Item {
-        id: retry
-        property string label
-        width: parent ? parent.width : implicitWidth
-        implicitHeight: Math.max(44, retryText.implicitHeight + 12)
-        Accessible.role: Accessible.Button
-        Accessible.name: label
-        StyledText {
-            id: retryText
-            anchors.verticalCenter: parent.verticalCenter
-            width: parent.width
-            role: "reportAction"; context: card.ctx; tint: OnbPalette.accent
-            text: retry.label; wrapMode: Text.Wrap
-        }
-        VTapArea { onTapped: viewState.retry() }
+    // The retry lines: the report action in the accent, as wide as the card and wrapping, 44 high at least.
+    VButtonLook {
+        id: retryLook
+        readonly property var style: OnbPalette.style("reportAction", card.ctx, OnbPalette.accent, undefined, undefined, Font.Normal)
+        font: style.font
+        color: style.color
+        padding: 0
+        labelLeft: 0
+        verticalPadding: 6
+        minHeight: 44
+        wrap: true
+        fillsWidth: true
     }
 
     Column {
@@ -103,7 +100,7 @@ OnbCard {
         Item { width: 1; height: 12 }
 
         // The balances.
-        RetryButton { objectName: "cash-bank-home-balances-retry"; visible: viewState.balanceView === CashBankHomeReportState.BalancesFailed; label: "Balances could not load. Retry" }
+        VButton { objectName: "cash-bank-home-balances-retry"; look: retryLook; visible: viewState.balanceView === CashBankHomeReportState.BalancesFailed; text: "Balances could not load. Retry"; onTapped: viewState.retry() }
         ProgressBar { objectName: "cash-bank-home-balances-loading"; visible: viewState.balanceView === CashBankHomeReportState.BalancesLoading; indeterminate: true; width: parent.width }
         StyledText {
             objectName: "cash-bank-home-balances-message"
@@ -213,7 +210,7 @@ OnbCard {
         Item { width: 1; height: 10 }
 
         // The movement.
-        RetryButton { objectName: "cash-bank-home-flow-retry"; visible: viewState.flowView === CashBankHomeReportState.FlowFailed; label: "Money movement could not load. Retry" }
+        VButton { objectName: "cash-bank-home-flow-retry"; look: retryLook; visible: viewState.flowView === CashBankHomeReportState.FlowFailed; text: "Money movement could not load. Retry"; onTapped: viewState.retry() }
         ProgressBar { objectName: "cash-bank-home-flow-loading"; visible: viewState.flowView === CashBankHomeReportState.FlowLoading; indeterminate: true; width: parent.width }
         QbNote { objectName: "cash-bank-home-coverage"; visible: viewState.coverageNote !== ""; text: viewState.coverageNote }
         QbNote { objectName: "cash-bank-home-flow-note"; visible: viewState.flowView === CashBankHomeReportState.FlowUnavailable; text: viewState.flowNote }

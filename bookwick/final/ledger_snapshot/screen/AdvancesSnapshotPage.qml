@@ -49,11 +49,6 @@ Item {
     onLedgerGuidChanged: if (_opened) viewState.open(inputs())
     onToYmdChanged: if (_opened) viewState.open(inputs())
 
-    component LinkButton: Button {
-        flat: true
-        palette.windowText: OnbPalette.accent
-        palette.buttonText: OnbPalette.accent
-    }
 
     AdvancesLight {
         anchors.fill: parent
@@ -89,8 +84,8 @@ Item {
                             font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
                     AdvancesPeriodPanel { pageState: viewState }
                     ProgressBar { objectName: "advancesLoading"; visible: viewState.status === ScreenState.Loading; indeterminate: true; width: parent.width }
-                    LinkButton { objectName: "advancesRetry"; visible: viewState.status === ScreenState.Failed
-                                 text: "These ledger figures could not be read. Retry"; onClicked: viewState.retry() }
+                    VButton { look: QbLooks.link; objectName: "advancesRetry"; visible: viewState.status === ScreenState.Failed
+                                 text: "These ledger figures could not be read. Retry"; onTapped: viewState.retry() }
                     VText { objectName: "advancesUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
                             text: viewState.unavailableText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
 
@@ -211,7 +206,7 @@ Item {
                         AdvancesPanel {
                             LedgerBalanceChart { objectName: "advancesChart"; width: parent.width; chartState: viewState.chart }
                         }
-                        LinkButton { objectName: "advances-open-ledger"; text: "Open ledger \u203A"; onClicked: viewState.openLedger() }
+                        VButton { look: QbLooks.link; objectName: "advances-open-ledger"; text: "Open ledger \u203A"; onTapped: viewState.openLedger() }
                     }
                 }
             }

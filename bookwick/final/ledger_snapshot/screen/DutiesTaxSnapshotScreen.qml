@@ -44,11 +44,6 @@ Item {
     onLedgerGuidChanged: if (_opened) viewState.open(inputs())
     onToYmdChanged: if (_opened) viewState.open(inputs())
 
-    component LinkButton: Button {
-        flat: true
-        palette.windowText: OnbPalette.accent
-        palette.buttonText: OnbPalette.accent
-    }
 
     AdvancesLight {
         anchors.fill: parent
@@ -90,13 +85,13 @@ Item {
                             height: Math.max(period.implicitHeight, change.implicitHeight)
                             VText { id: period; objectName: "duties-period"; width: parent.width - change.width - 8; anchors.verticalCenter: parent.verticalCenter
                                     wrapMode: Text.Wrap; text: viewState.periodText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
-                            LinkButton { id: change; objectName: "duties-change"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                                         text: "Change"; onClicked: viewState.changePeriod() }
+                            VButton { look: QbLooks.link; id: change; objectName: "duties-change"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                                         text: "Change"; onTapped: viewState.changePeriod() }
                         }
                     }
                     ProgressBar { objectName: "dutiesLoading"; visible: viewState.status === ScreenState.Loading; indeterminate: true; width: parent.width }
-                    LinkButton { objectName: "dutiesRetry"; visible: viewState.status === ScreenState.Failed
-                                 text: "These figures could not be read. Retry"; onClicked: viewState.retry() }
+                    VButton { look: QbLooks.link; objectName: "dutiesRetry"; visible: viewState.status === ScreenState.Failed
+                                 text: "These figures could not be read. Retry"; onTapped: viewState.retry() }
                     VText { objectName: "dutiesUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
                             text: viewState.unavailableText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
 
@@ -178,7 +173,7 @@ Item {
                             visible: viewState.showChart
                             LedgerBalanceChart { objectName: "dutiesChart"; width: parent.width; chartState: viewState.chart }
                         }
-                        LinkButton { objectName: "duties-open-ledger"; text: "Open ledger \u203A"; onClicked: viewState.openDrill("all") }
+                        VButton { look: QbLooks.link; objectName: "duties-open-ledger"; text: "Open ledger \u203A"; onTapped: viewState.openDrill("all") }
                     }
                 }
             }

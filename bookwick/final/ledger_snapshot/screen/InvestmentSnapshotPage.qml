@@ -49,24 +49,22 @@ Item {
     onLedgerGuidChanged: if (_opened) viewState.open(inputs())
     onToYmdChanged: if (_opened) viewState.open(inputs())
 
-    component LinkButton: Button {
-        flat: true
-        palette.windowText: OnbPalette.accent
-        palette.buttonText: OnbPalette.accent
-    }
     component MemberRows: Repeater {
         id: rows
         property bool nil: false
-        delegate: Column {
-            id: memberRow
-            required property string rowKey
-            required property string name
-            required property string amount
-            required property int rowIndex
-            width: parent.width
-            Rectangle { visible: memberRow.rowIndex > 0 || rows.nil; width: parent.width; height: 1; color: OnbPalette.border }
-            AdvancesPair { objectName: memberRow.rowKey; label: memberRow.name; amount: memberRow.amount; tappable: true
-                           onTapped: rows.nil ? viewState.openNil(memberRow.rowIndex) : viewState.openActive(memberRow.rowIndex) }
+        // An explicit Component: Qt 6.4 cannot wrap an object as the delegate in a file's first inline component.
+        delegate: Component {
+            Column {
+                id: memberRow
+                required property string rowKey
+                required property string name
+                required property string amount
+                required property int rowIndex
+                width: parent.width
+                Rectangle { visible: memberRow.rowIndex > 0 || rows.nil; width: parent.width; height: 1; color: OnbPalette.border }
+                AdvancesPair { objectName: memberRow.rowKey; label: memberRow.name; amount: memberRow.amount; tappable: true
+                               onTapped: rows.nil ? viewState.openNil(memberRow.rowIndex) : viewState.openActive(memberRow.rowIndex) }
+            }
         }
     }
 
@@ -104,8 +102,8 @@ Item {
                             font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
                     AdvancesPeriodPanel { pageState: viewState; keyPrefix: "investment" }
                     ProgressBar { objectName: "investmentLoading"; visible: viewState.status === ScreenState.Loading; indeterminate: true; width: parent.width }
-                    LinkButton { objectName: "investmentRetry"; visible: viewState.status === ScreenState.Failed
-                                 text: "These ledger figures could not be read. Retry"; onClicked: viewState.retry() }
+                    VButton { look: QbLooks.link; objectName: "investmentRetry"; visible: viewState.status === ScreenState.Failed
+                                 text: "These ledger figures could not be read. Retry"; onTapped: viewState.retry() }
                     VText { objectName: "investmentUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
                             text: viewState.unavailableText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
 
@@ -208,8 +206,8 @@ Item {
                                 }
                             }
                         }
-                        LinkButton { objectName: "investment-open-ledger"; visible: !viewState.groupMode
-                                     text: "Open ledger \u203A"; onClicked: viewState.openLedger() }
+                        VButton { look: QbLooks.link; objectName: "investment-open-ledger"; visible: !viewState.groupMode
+                                     text: "Open ledger \u203A"; onTapped: viewState.openLedger() }
 
                         // The group: the deposits lists, or the investment ledgers with the nil panel.
                         DepositsMemberList { visible: viewState.groupMode && viewState.depositsKind; width: parent.width; pageState: viewState }

@@ -68,21 +68,25 @@ Rectangle {
         QbExactAmount { anchors.right: parent.right; width: implicitWidth; visible: parent.exact !== ""; text: parent.exact; align: Text.AlignRight
                         style: OnbPalette.plain(screen.ctx, 10, Font.Normal, screen.c.muted) }
     }
-    component TextButton: Item {
-        id: tb
-        property string label
-        signal tapped()
-        width: parent ? parent.width : 200
-        implicitWidth: tbText.implicitWidth + 24
-        implicitHeight: Math.max(44, tbText.implicitHeight + 16)
-        activeFocusOnTab: true
-        Accessible.role: Accessible.Button
-        Accessible.name: label
-        Keys.onReturnPressed: tb.tapped()
-        StyledText { id: tbText; anchors.centerIn: parent; width: Math.min(implicitWidth, Math.max(0, tb.width - 8)); wrapMode: Text.Wrap
-                     context: screen.ctx; role: "reportAction"; tint: screen.c.accent; text: tb.label }
-        Rectangle { anchors.fill: parent; radius: 8; color: "transparent"; border.width: tb.activeFocus ? 2 : 0; border.color: screen.c.accent }
-        TapHandler { onTapped: tb.tapped() }
+    // The page's text buttons: the report action in the accent, centred and wrapping (kept 4 from each edge),
+    // 12 either side and 8 above and below in 44 at least, as wide as their parent unless told; keyboard focus
+    // borders the box in the accent.
+    VButtonLook {
+        id: textLook
+        readonly property var style: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+        font: style.font
+        color: style.color
+        fill: "transparent"
+        borderWidth: 0
+        radius: 8
+        padding: 12
+        labelInset: 4
+        verticalPadding: 8
+        minHeight: 44
+        wrap: true
+        fillsWidth: true
+        focusBorderColor: screen.c.accent
+        focusBorderWidth: 2
     }
     component Door: Card {
         id: door
@@ -157,7 +161,7 @@ Rectangle {
             StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; context: screen.ctx; role: "rowName"
                          text: rc.card.title || "" }
             Line { visible: text !== ""; text: rc.card.message || "" }
-            TextButton { visible: rc.card.mode === PurchaseRead.Failed; objectName: "purchase-dashboard-retry"; label: "Retry"
+            VButton { role: VButton.Secondary; look: textLook; visible: rc.card.mode === PurchaseRead.Failed; objectName: "purchase-dashboard-retry"; text: "Retry"
                          onTapped: viewState.read() }
         }
     }
@@ -170,14 +174,16 @@ Rectangle {
         color: screen.c.page
         z: 2
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: screen.c.border }
-        TextButton {
+        VButton {
+            role: VButton.Secondary
+            look: textLook
             id: backButton
             objectName: "backButton"
             x: 4
             width: 84
             anchors.verticalCenter: parent.verticalCenter
             visible: Navigator.depth > 1
-            label: "‹ Back"
+            text: "‹ Back"
             onTapped: Navigator.back()
         }
         StyledText {
@@ -247,13 +253,15 @@ Rectangle {
                 Item {
                     width: parent.width
                     height: compare.implicitHeight
-                    TextButton {
+                    VButton {
+                        role: VButton.Secondary
+                        look: textLook
                         id: compare
                         objectName: "purchase-compare-toggle"
                         anchors.right: parent.right
                         width: Math.min(implicitWidth, parent.width)
-                        label: "+ Compare"
-                        enabled: viewState.canCompare
+                        text: "+ Compare"
+                        active: viewState.canCompare
                         opacity: enabled ? 1 : 0.4
                         onTapped: viewState.openComparison()
                     }
@@ -316,7 +324,7 @@ Rectangle {
                             StyledText { role: "chartMeta"; context: screen.ctx; width: parent.width; text: parent.sel.label || "" }
                             PurchaseFigure { width: parent.width; figure: parent.sel.figure || ({}); ctx: screen.ctx }
                             Line { text: parent.sel.window || "" }
-                            TextButton { objectName: "purchase-month-open"; width: Math.min(implicitWidth, parent.width); label: "View this month’s purchases"
+                            VButton { role: VButton.Secondary; look: textLook; objectName: "purchase-month-open"; width: Math.min(implicitWidth, parent.width); text: "View this month’s purchases"
                                          onTapped: viewState.openMonth(parent.sel.row) }
                         }
                     }
@@ -351,8 +359,8 @@ Rectangle {
                                 TapHandler { enabled: ledgerRowDelegate.opens; onTapped: viewState.openLedger(ledgerRowDelegate.rowIndex) }
                             }
                         }
-                        TextButton { objectName: "purchase-breakup-toggle"; visible: label !== ""; label: viewState.breakup.toggle || ""; onTapped: viewState.toggleLedgers() }
-                        TextButton { objectName: "purchase-breakup-all"; visible: viewState.breakup.viewAll === true; label: "View all Purchase ledgers"
+                        VButton { role: VButton.Secondary; look: textLook; objectName: "purchase-breakup-toggle"; visible: text !== ""; text: viewState.breakup.toggle || ""; onTapped: viewState.toggleLedgers() }
+                        VButton { role: VButton.Secondary; look: textLook; objectName: "purchase-breakup-all"; visible: viewState.breakup.viewAll === true; text: "View all Purchase ledgers"
                                      onTapped: viewState.openOverview() }
                         Repeater {
                             model: viewState.breakup.caveats || []
@@ -521,10 +529,10 @@ Rectangle {
                             Row {
                                 width: parent.width
                                 spacing: 8
-                                TextButton { objectName: "purchase-dashboard-more"; visible: viewState.top.more === true; width: (parent.width - 8) / 2
-                                             label: "+ Load more"; onTapped: viewState.loadMore() }
-                                TextButton { objectName: "purchase-view-all"; width: viewState.top.more === true ? (parent.width - 8) / 2 : parent.width
-                                             label: (viewState.top.viewAll || "") + " →"; onTapped: viewState.openTab() }
+                                VButton { role: VButton.Secondary; look: textLook; objectName: "purchase-dashboard-more"; visible: viewState.top.more === true; width: (parent.width - 8) / 2
+                                             text: "+ Load more"; onTapped: viewState.loadMore() }
+                                VButton { role: VButton.Secondary; look: textLook; objectName: "purchase-view-all"; width: viewState.top.more === true ? (parent.width - 8) / 2 : parent.width
+                                             text: (viewState.top.viewAll || "") + " →"; onTapped: viewState.openTab() }
                             }
                         }
                     }
@@ -711,7 +719,7 @@ Rectangle {
                                     x: 16
                                     width: parent.width - 32
                                     spacing: 8
-                                    TextButton { objectName: "purchase-breakup-all"; visible: monthList.s.footer === true; label: "View all Purchase ledgers"
+                                    VButton { role: VButton.Secondary; look: textLook; objectName: "purchase-breakup-all"; visible: monthList.s.footer === true; text: "View all Purchase ledgers"
                                                  onTapped: viewState.openOverview() }
                                     Repeater {
                                         model: monthList.s.caveats || []

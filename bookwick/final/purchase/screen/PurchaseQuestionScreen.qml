@@ -67,29 +67,39 @@ Rectangle {
         function onInfoRequested() { infoSheet.open() }
     }
 
-    component PButton: Rectangle {
-        id: btn
-        property string label
-        property string tip: ""
-        property bool outlined: true
-        property bool enabledNow: true
-        signal tapped()
-        implicitWidth: btnText.implicitWidth + 28
-        implicitHeight: Math.max(40, btnText.implicitHeight + 16)
+    // The page's buttons: the report action's label centred in corners of 8, 14 either side (the label kept 8
+    // from each edge, cut short when narrower), 8 above and below in 40 at least; outlined in the accent, or filled with it under the card colour;
+    // at 0.4 while it takes no taps.
+    VButtonLook {
+        id: outlineLook
+        readonly property var style: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+        font: style.font
+        color: style.color
+        fill: "transparent"
+        borderColor: screen.c.accent
+        borderWidth: 1
         radius: 8
-        color: outlined ? "transparent" : screen.c.accent
-        border.color: outlined ? screen.c.accent : "transparent"
-        opacity: enabledNow ? 1 : 0.4
-        StyledText {
-            id: btnText
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, btn.width - 16)
-            role: "reportAction"; context: screen.ctx; tint: btn.outlined ? screen.c.accent : screen.c.card
-            text: btn.label; elide: Text.ElideRight
-        }
-        MouseArea { anchors.fill: parent; enabled: btn.enabledNow; onClicked: btn.tapped() }
-        HoverHandler { id: btnHover }
-        VToolTip { text: btn.tip; visible: btn.tip !== "" && btnHover.hovered; delay: 500 }
+        padding: 14
+        labelInset: 8
+        verticalPadding: 8
+        minHeight: 40
+        elide: Text.ElideRight
+        inactiveOpacity: 0.4
+    }
+    VButtonLook {
+        id: fillLook
+        readonly property var style: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal)
+        font: style.font
+        color: style.color
+        fill: screen.c.accent
+        borderWidth: 0
+        radius: 8
+        padding: 14
+        labelInset: 8
+        verticalPadding: 8
+        minHeight: 40
+        elide: Text.ElideRight
+        inactiveOpacity: 0.4
     }
     component Card: Rectangle {
         default property alias content: inner.data
@@ -274,12 +284,14 @@ Rectangle {
                 readonly property var b: leaf.b
                 width: parent ? parent.width : 0
                 implicitHeight: leafBtn.implicitHeight
-                PButton {
+                VButton {
+                    role: VButton.Secondary
+                    look: outlineLook
                     id: leafBtn
                     objectName: buttonLine.b.key || ""
                     width: buttonLine.b.full ? parent.width : Math.min(implicitWidth, parent.width)
-                    label: buttonLine.b.label || ""
-                    enabledNow: buttonLine.b.enabled !== false
+                    text: buttonLine.b.label || ""
+                    active: buttonLine.b.enabled !== false
                     onTapped: viewState.answerTap(buttonLine.b.action, -1)
                 }
             }
@@ -413,10 +425,12 @@ Rectangle {
                 StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; text: sideDelegate.modelData.title; wrapMode: Text.Wrap }
                 StyledText { role: "chartMeta"; context: screen.ctx; width: parent.width; visible: text !== ""; text: sideDelegate.modelData.dates; wrapMode: Text.Wrap }
                 PurchaseFigure { width: parent.width; figure: sideDelegate.modelData.figure; ctx: screen.ctx }
-                PButton {
+                VButton {
+                    role: VButton.Secondary
+                    look: outlineLook
                     objectName: sideDelegate.index === 0 ? (pair.pairView.currentKey || "") : (pair.pairView.comparisonKey || "")
                     visible: sideDelegate.index === 0 ? !!pair.pairView.canCurrent : !!pair.pairView.canComparison
-                    label: "View bills"
+                    text: "View bills"
                     onTapped: viewState.openComparison(pair.rowIndex, sideDelegate.index === 1)
                 }
             }
@@ -459,7 +473,7 @@ Rectangle {
             StyledText { role: "chartMeta"; context: screen.ctx; width: parent.width; text: parent.sel.label || "" }
             PurchaseFigure { width: parent.width; figure: parent.sel.figure || ({}); ctx: screen.ctx }
             Line { role: "caption"; text: parent.sel.window || "" }
-            PButton { objectName: "purchase-month-open"; visible: !!parent.sel.canOpen; label: "View this month’s purchases"
+            VButton { role: VButton.Secondary; look: outlineLook; objectName: "purchase-month-open"; visible: !!parent.sel.canOpen; text: "View this month’s purchases"
                       onTapped: viewState.openMonthRow(parent.sel.row) }
         }
     }
@@ -471,11 +485,13 @@ Rectangle {
         color: screen.c.page
         z: 2
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: screen.c.border }
-        PButton {
+        VButton {
+            role: VButton.Secondary
+            look: outlineLook
             id: backButton
             objectName: viewState.hasFrames || viewState.inDrill ? "purchase-back" : "backButton"
             x: 8; anchors.verticalCenter: parent.verticalCenter
-            label: "‹ Back"; tip: "Back"
+            text: "‹ Back"; tip: "Back"
             Accessible.name: "Back"
             onTapped: if (!viewState.back()) Navigator.back()
         }
@@ -493,19 +509,23 @@ Rectangle {
         Row {
             id: actions
             anchors.right: parent.right; anchors.rightMargin: 8; height: parent.height; spacing: 6
-            PButton {
+            VButton {
+                role: VButton.Secondary
+                look: outlineLook
                 objectName: "purchase-info"
                 anchors.verticalCenter: parent.verticalCenter
-                label: "i"; enabledNow: viewState.hasAnswer
+                text: "i"; active: viewState.hasAnswer
                 tip: "About these purchases"
                 Accessible.name: tip
                 onTapped: viewState.openInfo()
             }
-            PButton {
+            VButton {
+                role: VButton.Secondary
+                look: outlineLook
                 objectName: "purchase-export"
                 anchors.verticalCenter: parent.verticalCenter
                 width: 44
-                enabledNow: viewState.canExport
+                active: viewState.canExport
                 tip: "Export exact purchases"
                 Accessible.name: tip
                 onTapped: viewState.exportAnswer()
@@ -567,15 +587,15 @@ Rectangle {
                                     StyledText { role: "reportTitle"; context: screen.ctx; width: parent.width; text: viewState.itemLabel; wrapMode: Text.Wrap }
                                     TapHandler { onTapped: viewState.choose("item") }
                                 }
-                                PButton { id: changeItem; label: "▾"; tip: "Change item"; onTapped: viewState.choose("item") }
-                                PButton { id: filtersInline; objectName: visible ? "purchase-item-supplier-filters" : "purchase-item-filters-row"
+                                VButton { role: VButton.Secondary; look: outlineLook; id: changeItem; text: "▾"; tip: "Change item"; onTapped: viewState.choose("item") }
+                                VButton { role: VButton.Secondary; look: outlineLook; id: filtersInline; objectName: visible ? "purchase-item-supplier-filters" : "purchase-item-filters-row"
                                           visible: viewState.filtersInRow(AppTypography.scale)
-                                          label: "☰ Filters"; onTapped: viewState.toggleItemFilters() }
+                                          text: "☰ Filters"; onTapped: viewState.toggleItemFilters() }
                             }
-                            PButton { objectName: visible ? "purchase-item-supplier-filters" : "purchase-item-filters-line"
+                            VButton { role: VButton.Secondary; look: outlineLook; objectName: visible ? "purchase-item-supplier-filters" : "purchase-item-filters-line"
                                       anchors.right: parent.right
                                       visible: !viewState.filtersInRow(AppTypography.scale)
-                                      label: "☰ Filters"; onTapped: viewState.toggleItemFilters() }
+                                      text: "☰ Filters"; onTapped: viewState.toggleItemFilters() }
                             Repeater { model: viewState.showItemFilters ? [] : viewState.itemFilterLines
                                        delegate: Line { required property string modelData; role: "caption"; text: modelData } }
                         }
@@ -586,10 +606,12 @@ Rectangle {
                             Repeater {
                                 id: controlRepeater
                                 model: viewState.itemLanding && !viewState.showItemFilters ? null : viewState.controls
-                                delegate: PButton {
+                                delegate: VButton {
+                                    role: VButton.Secondary
+                                    look: outlineLook
                                     required property var modelData
                                     objectName: modelData.key
-                                    label: modelData.label + "  ▾"
+                                    text: modelData.label + "  ▾"
                                     width: Math.min(implicitWidth, column.width)
                                     onTapped: viewState.choose(modelData.kind)
                                 }
@@ -619,8 +641,8 @@ Rectangle {
                                                   onPicked: (value) => viewState.changeTop(value, "") }
                                 }
                             }
-                            PButton { objectName: "purchase-top-selection"; width: parent.width; label: (topBox.t.selection || "") + "  ▾"
-                                      enabledNow: !!topBox.t.selectionEnabled; onTapped: viewState.answerTap("selection", -1) }
+                            VButton { role: VButton.Secondary; look: outlineLook; objectName: "purchase-top-selection"; width: parent.width; text: (topBox.t.selection || "") + "  ▾"
+                                      active: !!topBox.t.selectionEnabled; onTapped: viewState.answerTap("selection", -1) }
                         }
                         QbNote { objectName: "purchase-voucher-error"; width: parent.width; visible: viewState.voucherError !== ""; text: viewState.voucherError }
                         QbNote { objectName: "purchase-export-error"; width: parent.width; visible: viewState.exportError !== ""; text: viewState.exportError }
@@ -634,7 +656,7 @@ Rectangle {
                             Line { role: "reportSection"; text: readBox.rs.mode === PurchaseRead.Loading ? "" : (readBox.rs.title || "") }
                             Line { objectName: "purchase-state"; text: readBox.rs.message || "" }
                             Line { role: "caption"; text: readBox.rs.mode === PurchaseRead.Message ? (readBox.rs.basis || "") : "" }
-                            PButton { objectName: "purchase-retry"; visible: readBox.rs.mode === PurchaseRead.Failed; label: "Retry"; onTapped: viewState.retry() }
+                            VButton { role: VButton.Secondary; look: outlineLook; objectName: "purchase-retry"; visible: readBox.rs.mode === PurchaseRead.Failed; text: "Retry"; onTapped: viewState.retry() }
                         }
 
                         // The summary of the overview: the sales summary card in its plain design, every part given.
@@ -665,7 +687,7 @@ Rectangle {
                                 StyledText { role: "reportSection"; context: screen.ctx; text: sumCard.s.heading || ""; wrapMode: Text.Wrap }
                             }
                             information: Component {
-                                PButton { label: "i"; tip: "About these purchases"; onTapped: viewState.openInfo() }
+                                VButton { role: VButton.Secondary; look: outlineLook; text: "i"; tip: "About these purchases"; onTapped: viewState.openInfo() }
                             }
                             heroValue: Component {
                                 PurchaseFigure {
@@ -707,10 +729,10 @@ Rectangle {
                                         }
                                     }
                                     QbNote { width: parent.width; visible: (screen.breakupInfo.empty || "") !== ""; text: screen.breakupInfo.empty || "" }
-                                    PButton { objectName: "purchase-breakup"; visible: (screen.breakupInfo.toggle || "") !== ""
-                                              label: screen.breakupInfo.toggle || ""; onTapped: viewState.toggleBreakup() }
-                                    PButton { objectName: "purchase-more"; visible: !!screen.breakupInfo.footer; enabledNow: !viewState.loadingMore
-                                              label: "Show more Purchase ledgers"; onTapped: viewState.more() }
+                                    VButton { role: VButton.Secondary; look: outlineLook; objectName: "purchase-breakup"; visible: (screen.breakupInfo.toggle || "") !== ""
+                                              text: screen.breakupInfo.toggle || ""; onTapped: viewState.toggleBreakup() }
+                                    VButton { role: VButton.Secondary; look: outlineLook; objectName: "purchase-more"; visible: !!screen.breakupInfo.footer; active: !viewState.loadingMore
+                                              text: "Show more Purchase ledgers"; onTapped: viewState.more() }
                                 }
                             }
                         }
@@ -726,7 +748,7 @@ Rectangle {
                                 StyledText { id: heroTitle; width: parent.width - (heroInfo.visible ? heroInfo.width + 8 : 0)
                                              role: heroCard.h.evidenceMode ? "reportKicker" : "reportTitle"; context: screen.ctx
                                              text: heroCard.h.heading || ""; wrapMode: Text.Wrap }
-                                PButton { id: heroInfo; visible: !!heroCard.h.evidenceMode; anchors.right: parent.right; label: "i"
+                                VButton { role: VButton.Secondary; look: outlineLook; id: heroInfo; visible: !!heroCard.h.evidenceMode; anchors.right: parent.right; text: "i"
                                           tip: "About these purchases"; onTapped: viewState.openInfo() }
                             }
                             Line { role: "caption"; text: (heroCard.h.period || "") !== "" ? "Purchase evidence period" : "" }
@@ -925,8 +947,8 @@ Rectangle {
                         spacing: 8
                         visible: viewState.showList
                         BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; visible: viewState.loadingMore; running: visible }
-                        PButton { objectName: "purchase-more"; visible: !viewState.loadingMore && !!screen.footInfo.hasMore
-                                  label: "Load more"; onTapped: viewState.more() }
+                        VButton { role: VButton.Secondary; look: outlineLook; objectName: "purchase-more"; visible: !viewState.loadingMore && !!screen.footInfo.hasMore
+                                  text: "Load more"; onTapped: viewState.more() }
                         QbNote { objectName: "purchase-paging-error"; width: parent.width; visible: viewState.pagingError !== ""; text: viewState.pagingError }
                         Card {
                             visible: !!screen.listInfo.shownTotal
@@ -1059,7 +1081,7 @@ Rectangle {
                        delegate: Line { required property string modelData; role: "caption"; text: modelData; tint: screen.c.support } }
             Repeater { model: infoSheet.visible ? viewState.infoCaveats : []
                        delegate: QbNote { required property string modelData; width: infoColumn.width; text: modelData } }
-            PButton { objectName: "purchase-info-close"; label: "Close"; onTapped: infoSheet.close() }
+            VButton { role: VButton.Secondary; look: outlineLook; objectName: "purchase-info-close"; text: "Close"; onTapped: infoSheet.close() }
         }
     }
 
@@ -1114,7 +1136,7 @@ Rectangle {
                     TapHandler { onTapped: { viewState.pickChoice(choiceRow.modelData.index); choiceSheet.close() } }
                 }
             }
-            PButton { id: choiceCancel; objectName: "purchase-choice-cancel"; label: "Cancel"; onTapped: choiceSheet.close() }
+            VButton { role: VButton.Secondary; look: outlineLook; id: choiceCancel; objectName: "purchase-choice-cancel"; text: "Cancel"; onTapped: choiceSheet.close() }
         }
     }
 }

@@ -40,21 +40,24 @@ Rectangle {
                                             toYmd: toYmd, api: api !== undefined ? api : call })
     Component.onDestruction: viewState.close()
 
-    component RButton: Rectangle {
-        id: btn
-        property string label
-        property string tip: ""
-        signal tapped()
-        implicitWidth: btnText.implicitWidth + 28
-        implicitHeight: Math.max(40, btnText.implicitHeight + 16)
+    // The page's buttons: the report action's label centred in corners of 8, 14 either side (the label kept 8
+    // from each edge, cut short when narrower), 8 above and below in 40 at least; outlined in the accent;
+    // at 0.4 while it takes no taps.
+    VButtonLook {
+        id: outlineLook
+        readonly property var style: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+        font: style.font
+        color: style.color
+        fill: "transparent"
+        borderColor: screen.c.accent
+        borderWidth: 1
         radius: 8
-        color: "transparent"
-        border.color: screen.c.accent
-        StyledText { id: btnText; anchors.centerIn: parent; width: Math.min(implicitWidth, btn.width - 16)
-                     role: "reportAction"; context: screen.ctx; tint: screen.c.accent; text: btn.label; elide: Text.ElideRight }
-        MouseArea { anchors.fill: parent; onClicked: btn.tapped() }
-        HoverHandler { id: btnHover }
-        VToolTip { text: btn.tip; visible: btn.tip !== "" && btnHover.hovered; delay: 500 }
+        padding: 14
+        labelInset: 8
+        verticalPadding: 8
+        minHeight: 40
+        elide: Text.ElideRight
+        inactiveOpacity: 0.4
     }
     component Card: Rectangle {
         default property alias content: inner.data
@@ -79,11 +82,13 @@ Rectangle {
         color: screen.c.page
         z: 2
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: screen.c.border }
-        RButton {
+        VButton {
+            role: VButton.Secondary
+            look: outlineLook
             id: backButton
             objectName: "backButton"
             x: 8; anchors.verticalCenter: parent.verticalCenter
-            label: "‹ Back"; tip: "Back"
+            text: "‹ Back"; tip: "Back"
             Accessible.name: "Back"
             onTapped: Navigator.back()
         }
@@ -128,7 +133,7 @@ Rectangle {
                 objectName: "purchase-rate-failed"
                 visible: viewState.failed
                 Line { text: "Purchase rates could not be read." }
-                RButton { objectName: "purchase-rate-retry"; label: "Retry"; onTapped: viewState.retry() }
+                VButton { role: VButton.Secondary; look: outlineLook; objectName: "purchase-rate-retry"; text: "Retry"; onTapped: viewState.retry() }
             }
             // The comparison card.
             Card {
@@ -150,7 +155,7 @@ Rectangle {
                     Line { text: cmpCard.cmp.earlier || "" }
                 }
                 Line { objectName: "purchase-rate-basis"; role: "caption"; text: cmpCard.cmp.basis || "" }
-                RButton { objectName: "purchase-rate-info"; visible: !!cmpCard.cmp.hasInfo; label: "ⓘ How this is calculated"
+                VButton { role: VButton.Secondary; look: outlineLook; objectName: "purchase-rate-info"; visible: !!cmpCard.cmp.hasInfo; text: "ⓘ How this is calculated"
                           onTapped: infoSheet.open() }
             }
             // The months card.
@@ -267,7 +272,7 @@ Rectangle {
                          text: "Purchase rates" }
             Repeater { model: infoSheet.visible ? viewState.info : []
                        delegate: Line { required property string modelData; role: "caption"; text: modelData } }
-            RButton { objectName: "purchase-rate-info-close"; label: "Close"; onTapped: infoSheet.close() }
+            VButton { role: VButton.Secondary; look: outlineLook; objectName: "purchase-rate-info-close"; text: "Close"; onTapped: infoSheet.close() }
         }
     }
 }

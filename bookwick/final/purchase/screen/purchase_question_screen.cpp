@@ -14,6 +14,7 @@
 #include "kits/final_shared/final_compare_views.h"
 #include "kits/final_shared/final_date_control.h"
 #include "kits/qb/final_question_api.h"
+#include "kits/qb/question_call_route.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/qb/qb_sheets.h"
 #include "kits/report/onb_chart.h"
@@ -36,19 +37,6 @@ using purchase_json::plainText;
 namespace {
 
 const QString kLog = u"[PURCHASE] "_s;
-
-CallRoutePtr routeOf(const QVariant& call) {
-  if (call.canConvert<std::shared_ptr<const FinalQuestionApi>>()) {
-    const auto api = call.value<std::shared_ptr<const FinalQuestionApi>>();
-    return api ? api->customerRoute() : nullptr;
-  }
-  if (call.canConvert<std::shared_ptr<FinalQuestionApi>>()) {
-    const auto api = call.value<std::shared_ptr<FinalQuestionApi>>();
-    return api ? api->customerRoute() : nullptr;
-  }
-  if (call.canConvert<CallRoutePtr>()) return call.value<CallRoutePtr>();
-  return nullptr;
-}
 
 std::optional<QString> optionalText(const QVariantMap& p, const QString& key) {
   const QString v = p.value(key).toString();
@@ -97,7 +85,7 @@ std::vector<PurchaseRowItem> blockRows(const QVariantList& maps) {
 
 }  // namespace
 
-CallRoutePtr purchaseCallRoute(const QVariant& call) { return routeOf(call); }
+CallRoutePtr purchaseCallRoute(const QVariant& call) { return routeOfCall(call); }
 
 QCoro::Task<void> PurchaseQuestionServices::voucher(QPointer<QObject> c, UniversalVoucherRequest r,
                                                     VoucherDrilldownOptions o) {
@@ -149,7 +137,7 @@ void PurchaseQuestionScreenState::open(const QVariantMap& p) {
     } catch (const std::exception&) {
     }
   }
-  const CallRoutePtr route = routeOf(p.value(u"call"_s));
+  const CallRoutePtr route = routeOfCall(p.value(u"call"_s));
   const bool sameApi = api_ && api_->rpc() == route;
   const auto supplier = optionalText(p, u"supplierGuid"_s), ledger = optionalText(p, u"ledgerGuid"_s),
              item = optionalText(p, u"itemGuid"_s), unit = optionalText(p, u"unit"_s),

@@ -3,27 +3,39 @@
 #include "kits/final_shared/final_as_on_picker.h"
 #include "kits/final_shared/final_date_api.h"
 #include "kits/qb/final_question_api.h"
+#include "kits/qb/question_call_route.h"
 #include "core/clock.h"
+#include "core/reply_check.h"
 #include "services/api/cloud_route.h"
 
 #include <memory>
 
 namespace cash_bank_inputs {
 
-CallRoutePtr routeOf(const QVariant& call) {
-  if (call.canConvert<std::shared_ptr<const FinalQuestionApi>>()) {
-    if (const auto api = call.value<std::shared_ptr<const FinalQuestionApi>>()) return api->customerRoute();
-    return nullptr;
-  }
-  if (call.canConvert<std::shared_ptr<FinalQuestionApi>>()) {
-    if (const auto api = call.value<std::shared_ptr<FinalQuestionApi>>()) return api->customerRoute();
-    return nullptr;
-  }
-  if (call.canConvert<CallRoutePtr>()) return call.value<CallRoutePtr>();
-  return nullptr;
-}
+CallRoutePtr routeOf(const QVariant& call) { return routeOfCall(call); }
 
 QString text(const QVariantMap& p, const char* key) { return p.value(QString::fromLatin1(key)).toString(); }
+
+QStringList fieldInfoParagraphs(const Json* reply, std::initializer_list<const char*> keys) {
+  QStringList out;
+  if (!reply) return out;
+  const Json& info = json::member(*reply, "field_info");
+  if (!info.is_object()) return out;
+  for (const auto& [k, v] : info.items()) {
+    if (!v.is_object()) {
+      out << json::textForm(v);
+      continue;
+    }
+    QString text;
+    for (const char* key : keys)
+      if (v.contains(key) && !v[key].is_null()) {
+        text = json::textForm(v[key]);
+        break;
+      }
+    out << text;
+  }
+  return out;
+}
 
 QString dayOr(const QString& ymd) {
   return ymd.isEmpty() ? Clock::instance().indiaToday().toString(QStringLiteral("yyyyMMdd")) : ymd;

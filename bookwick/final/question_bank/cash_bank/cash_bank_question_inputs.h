@@ -7,8 +7,10 @@
 #include "core/json.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -28,6 +30,9 @@ QString dayOr(const QString& ymd);
 QString yearStartOr(const QString& ymd);
 // The reply of "getFinalBusinessQuestion" with text parameters, through `route` or the cloud.
 QCoro::Task<Json> businessQuestion(CallRoutePtr route, Json params);
+// The About paragraphs of a reply (none without one)'s "field_info", one a field: its first non-null member of `keys`
+// in text form ("" when none), or the field itself in text form when it is no map.
+QStringList fieldInfoParagraphs(const Json* reply, std::initializer_list<const char*> keys);
 }  // namespace cash_bank_inputs
 
 // The as-on picker, as the screens open it; a test derives and picks a day.

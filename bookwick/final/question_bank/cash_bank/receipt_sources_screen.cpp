@@ -520,22 +520,5 @@ void ReceiptSourcesScreenState::closeInfo() {
 }
 
 QStringList ReceiptSourcesScreenState::infoParagraphs() const {
-  QStringList out;
-  if (!reply_) return out;
-  const Json& info = member(*reply_, "field_info");
-  if (!info.is_object()) return out;
-  for (const auto& [k, v] : info.items()) {
-    if (!v.is_object()) {
-      out << json::textForm(v);
-      continue;
-    }
-    QString text;
-    for (const char* key : {"meaning", "description", "explanation"})
-      if (v.contains(key) && !v[key].is_null()) {
-        text = json::textForm(v[key]);
-        break;
-      }
-    out << text;
-  }
-  return out;
+  return cash_bank_inputs::fieldInfoParagraphs(reply_.get(), {"meaning", "description", "explanation"});
 }

@@ -338,24 +338,8 @@ bool RepeatedPaymentsScreenState::moreCases() const {
 }
 
 QStringList RepeatedPaymentsScreenState::infoParagraphs() const {
-  QStringList out;
-  if (!reply_) return out;
-  const Json& info = member(*reply_, "field_info");
-  if (!info.is_object()) return out;
-  for (const auto& [k, v] : info.items()) {
-    if (!v.is_object()) {
-      out << json::textForm(v);
-      continue;
-    }
-    QString text;
-    for (const char* key : {"meaning", "description", "info", "explanation"})
-      if (v.contains(key) && !v[key].is_null()) {
-        text = json::textForm(v[key]);
-        break;
-      }
-    out << text;
-  }
-  return out;
+  return cash_bank_inputs::fieldInfoParagraphs(reply_ ? &*reply_ : nullptr,
+                                               {"meaning", "description", "info", "explanation"});
 }
 
 void RepeatedPaymentsScreenState::info() {

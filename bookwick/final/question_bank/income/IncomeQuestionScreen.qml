@@ -53,29 +53,39 @@ Rectangle {
         }
     }
 
-    component IncomeButton: Rectangle {
-        id: btn
-        property string label
-        property string tip: ""
-        property bool outlined: false
-        property bool enabledNow: true
-        signal tapped()
-        implicitWidth: btnText.implicitWidth + 28
-        implicitHeight: Math.max(40, btnText.implicitHeight + 16)
+    // The page's buttons: the report action's label centred in corners of 8, 14 either side (the label kept 8
+    // from each edge, cut short when narrower), 8 above and below in 40 at least; outlined in the accent, or filled with it under the card colour;
+    // at 0.4 while it takes no taps.
+    VButtonLook {
+        id: outlineLook
+        readonly property var style: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+        font: style.font
+        color: style.color
+        fill: "transparent"
+        borderColor: screen.c.accent
+        borderWidth: 1
         radius: 8
-        color: outlined ? "transparent" : screen.c.accent
-        border.color: outlined ? screen.c.accent : "transparent"
-        opacity: enabledNow ? 1 : 0.4
-        StyledText {
-            id: btnText
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, btn.width - 16)
-            role: "reportAction"; context: screen.ctx; tint: btn.outlined ? screen.c.accent : screen.c.card
-            text: btn.label; elide: Text.ElideRight
-        }
-        MouseArea { anchors.fill: parent; enabled: btn.enabledNow; onClicked: btn.tapped() }
-        HoverHandler { id: btnHover }
-        VToolTip { text: btn.tip; visible: btn.tip !== "" && btnHover.hovered; delay: 500 }
+        padding: 14
+        labelInset: 8
+        verticalPadding: 8
+        minHeight: 40
+        elide: Text.ElideRight
+        inactiveOpacity: 0.4
+    }
+    VButtonLook {
+        id: fillLook
+        readonly property var style: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal)
+        font: style.font
+        color: style.color
+        fill: screen.c.accent
+        borderWidth: 0
+        radius: 8
+        padding: 14
+        labelInset: 8
+        verticalPadding: 8
+        minHeight: 40
+        elide: Text.ElideRight
+        inactiveOpacity: 0.4
     }
     component Card: Rectangle {
         default property alias content: inner.data
@@ -127,10 +137,12 @@ Rectangle {
             x: 8; height: parent.height; spacing: 8
             // One drill step while steps are stacked (through takeBack), else the page closes: on a desktop
             // it is the only way out a mouse has.
-            IncomeButton {
+            VButton {
+                role: VButton.Secondary
+                look: outlineLook
                 objectName: "backButton"
                 anchors.verticalCenter: parent.verticalCenter
-                outlined: true; label: "‹ Back"; tip: "Back"
+                text: "‹ Back"; tip: "Back"
                 Accessible.name: "Back"
                 onTapped: Navigator.back()
             }
@@ -143,19 +155,23 @@ Rectangle {
         }
         Row {
             anchors.right: parent.right; anchors.rightMargin: 8; height: parent.height; spacing: 6
-            IncomeButton {
+            VButton {
+                role: VButton.Secondary
+                look: outlineLook
                 objectName: "income-info"
                 anchors.verticalCenter: parent.verticalCenter
-                outlined: true; label: "i"; enabledNow: viewState.hasReply
+                text: "i"; active: viewState.hasReply
                 tip: "About this " + viewState.noun.toLowerCase()
                 Accessible.name: tip
                 onTapped: infoSheet.open()
             }
-            IncomeButton {
+            VButton {
+                role: VButton.Secondary
+                look: outlineLook
                 objectName: "income-export"
                 anchors.verticalCenter: parent.verticalCenter
                 width: 44
-                outlined: true; enabledNow: viewState.canExport
+                active: viewState.canExport
                 tip: "Export exact income"
                 Accessible.name: tip
                 onTapped: viewState.exportAll()
@@ -200,7 +216,7 @@ Rectangle {
                         visible: !viewState.reading && (viewState.failed || !viewState.hasReply)
                         StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: viewState.card.failedTitle; wrapMode: Text.Wrap }
                         StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; text: viewState.card.failedText; wrapMode: Text.Wrap }
-                        IncomeButton { objectName: "income-retry"; label: "Retry"; onTapped: viewState.retry() }
+                        VButton { role: VButton.Secondary; look: fillLook; objectName: "income-retry"; text: "Retry"; onTapped: viewState.retry() }
                     }
                     Card {
                         objectName: "income-unavailable"
@@ -209,17 +225,21 @@ Rectangle {
                         StyledText { objectName: "income-state-message"; role: "reportBody"; context: screen.ctx; width: parent.width
                                      text: viewState.card.unavailableText || ""; wrapMode: Text.Wrap }
                         StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: viewState.card.basis || ""; wrapMode: Text.Wrap }
-                        IncomeButton {
+                        VButton {
+                            role: VButton.Secondary
+                            look: outlineLook
                             objectName: "income-choose-dates"
                             visible: !!viewState.card.needsComparison
-                            label: "Choose dates"; outlined: true
+                            text: "Choose dates"
                             onTapped: viewState.chooseDates()
                         }
                     }
-                    IncomeButton {
+                    VButton {
+                        role: VButton.Secondary
+                        look: outlineLook
                         objectName: visible ? "income-scope" : "income-scope-top"
                         visible: viewState.scopeAllowed && (!viewState.available || viewState.failed)
-                        outlined: true; label: "⛃ " + viewState.scopeLabel
+                        text: "⛃ " + viewState.scopeLabel
                         width: Math.min(implicitWidth, parent.width)
                         onTapped: scopeSheet.open()
                     }
@@ -285,13 +305,15 @@ Rectangle {
                             QbExactAmount { width: parent.width; visible: totalDelegate.modelData.available; text: totalDelegate.modelData.exact; style: OnbPalette.metric(screen.ctx) }
                             StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; visible: !totalDelegate.modelData.available; text: totalDelegate.modelData.message; wrapMode: Text.Wrap }
                             StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: totalDelegate.modelData.basis; wrapMode: Text.Wrap }
-                            IncomeButton { visible: totalDelegate.modelData.drills; outlined: true; label: "See entries"; onTapped: viewState.openTotal(totalDelegate.index) }
+                            VButton { role: VButton.Secondary; look: outlineLook; visible: totalDelegate.modelData.drills; text: "See entries"; onTapped: viewState.openTotal(totalDelegate.index) }
                         }
                     }
-                    IncomeButton {
+                    VButton {
+                        role: VButton.Secondary
+                        look: outlineLook
                         objectName: visible ? "income-scope" : "income-scope-answer"
                         visible: viewState.scopeAllowed && viewState.available && !viewState.failed
-                        outlined: true; label: "⛃ " + viewState.scopeLabel
+                        text: "⛃ " + viewState.scopeLabel
                         width: Math.min(implicitWidth, parent.width)
                         onTapped: scopeSheet.open()
                     }
@@ -345,10 +367,12 @@ Rectangle {
                         width: parent.width - 28
                         spacing: 6
                             BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; visible: viewState.loadingMore; running: visible }
-                            IncomeButton {
+                            VButton {
+                                role: VButton.Secondary
+                                look: outlineLook
                                 objectName: "income-load-more"
                                 visible: !viewState.loadingMore && !!viewState.list.hasMore
-                                outlined: true; label: "Load more"
+                                text: "Load more"
                                 onTapped: viewState.loadMore()
                             }
                             QbNote { objectName: "income-more-note"; width: parent.width; visible: viewState.moreNote !== ""; text: viewState.moreNote }
@@ -435,10 +459,10 @@ Rectangle {
                         width: parent.width
                         spacing: 4
                         StyledText { role: "caption"; context: screen.ctx; text: "Main period · " + rowItem.mainAmount; width: parent.width; wrapMode: Text.Wrap }
-                        IncomeButton { objectName: rowItem.key + "-main"; outlined: true; label: "Main entries"; onTapped: viewState.openComparison(rowItem.index, false) }
+                        VButton { role: VButton.Secondary; look: outlineLook; objectName: rowItem.key + "-main"; text: "Main entries"; onTapped: viewState.openComparison(rowItem.index, false) }
                         StyledText { role: "caption"; context: screen.ctx; text: "Compare with · " + rowItem.compareAmount; width: parent.width; wrapMode: Text.Wrap }
                         StyledText { role: "caption"; context: screen.ctx; visible: text !== ""; text: rowItem.compareNote; width: parent.width; wrapMode: Text.Wrap }
-                        IncomeButton { objectName: rowItem.key + "-compare"; outlined: true; label: "Compare entries"; onTapped: viewState.openComparison(rowItem.index, true) }
+                        VButton { role: VButton.Secondary; look: outlineLook; objectName: rowItem.key + "-compare"; text: "Compare entries"; onTapped: viewState.openComparison(rowItem.index, true) }
                     }
                     StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: rowItem.extras; wrapMode: Text.Wrap }
                     Rectangle {
@@ -516,7 +540,7 @@ Rectangle {
                 delegate: StyledText { required property string modelData; role: "reportBody"; context: screen.ctx
                                        width: infoSheetColumn.width; text: modelData; wrapMode: Text.Wrap }
             }
-            IncomeButton { objectName: "income-info-close"; outlined: true; label: "Close"; onTapped: infoSheet.close() }
+            VButton { role: VButton.Secondary; look: outlineLook; objectName: "income-info-close"; text: "Close"; onTapped: infoSheet.close() }
         }
     }
 
@@ -556,7 +580,7 @@ Rectangle {
                     }
                 }
             }
-            IncomeButton { objectName: "income-scope-cancel"; outlined: true; label: "Cancel"; onTapped: scopeSheet.close() }
+            VButton { role: VButton.Secondary; look: outlineLook; objectName: "income-scope-cancel"; text: "Cancel"; onTapped: scopeSheet.close() }
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "kits/final_shared/final_date_control.h"
 #include "kits/final_shared/final_date_selector_open.h"
 #include "kits/qb/final_question_api.h"
+#include "kits/qb/question_call_route.h"
 #include "kits/qb/qb_sheets.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
@@ -75,19 +76,6 @@ std::optional<double> number(const Json& v) {
   return std::nullopt;
 }
 QString colour(quint32 rgb) { return QColor::fromRgba(rgb | 0xff000000u).name(); }
-
-CallRoutePtr routeOf(const QVariant& call) {
-  if (call.canConvert<std::shared_ptr<const FinalQuestionApi>>()) {
-    const auto api = call.value<std::shared_ptr<const FinalQuestionApi>>();
-    return api ? api->customerRoute() : nullptr;
-  }
-  if (call.canConvert<std::shared_ptr<FinalQuestionApi>>()) {
-    const auto api = call.value<std::shared_ptr<FinalQuestionApi>>();
-    return api ? api->customerRoute() : nullptr;
-  }
-  if (call.canConvert<CallRoutePtr>()) return call.value<CallRoutePtr>();
-  return nullptr;
-}
 
 bool sameDates(const IncomeQuestionScope& s, const FinalDateSelection& main, const std::optional<FinalDateSelection>& cmp,
                const std::optional<QString>& guid) {
@@ -169,7 +157,7 @@ IncomeQuestionScreenState::~IncomeQuestionScreenState() = default;
 void IncomeQuestionScreenState::open(const QVariantMap& p) {
   setShown(true);
   const bool sales = p.value(u"salesIncome"_s).toBool() || p.value(u"apiClass"_s).toString() == u"SalesIncomeQuestionApi"_s;
-  const CallRoutePtr route = routeOf(p.value(u"call"_s));
+  const CallRoutePtr route = routeOfCall(p.value(u"call"_s));
   std::shared_ptr<const IncomeQuestionApi> api =
       sales ? std::make_shared<const SalesIncomeQuestionApi>(route) : std::make_shared<const IncomeQuestionApi>(route);
   // A page opened without its period (a walk through every screen) answers for the financial year to today.

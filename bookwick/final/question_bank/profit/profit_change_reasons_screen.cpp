@@ -51,16 +51,8 @@ void ProfitChangeReasonsScreenState::statusSettled() {
 }
 
 void ProfitChangeReasonsScreenState::open(profit_inputs::Inputs in) {
-  const bool same = opened_ && in.companyGuid == in_.companyGuid && in.fromYmd == in_.fromYmd && in.toYmd == in_.toYmd &&
-                    in.route == in_.route;
-  in_.companyName = in.companyName;
-  in_.wording = in.wording;
-  if (same) return;
-  opened_ = true;
-  in_ = std::move(in);
-  startPeriods();
-  emit frameChanged();
-  retry();
+  const bool same = asksShown(in, true);
+  takeInputs(std::move(in), same);
 }
 
 QString ProfitChangeReasonsScreenState::infoText() const {

@@ -122,16 +122,8 @@ void ProfitGrowthScreenState::statusSettled() {
 }
 
 void ProfitGrowthScreenState::open(profit_inputs::Inputs in) {
-  const bool same = opened_ && in.companyGuid == in_.companyGuid && in.fromYmd == in_.fromYmd && in.toYmd == in_.toYmd;
-  in_.companyName = in.companyName;
-  in_.wording = in.wording;
-  if (same) return;
-  opened_ = true;
-  in_ = std::move(in);
-  // No earlier period at opening: the server chooses it.
-  startPeriods();
-  emit frameChanged();
-  retry();
+  const bool same = asksShown(in, false);
+  takeInputs(std::move(in), same);
 }
 
 bool ProfitGrowthScreenState::available() const {

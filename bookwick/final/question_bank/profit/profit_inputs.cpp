@@ -4,6 +4,7 @@
 #include "kits/base/message_helper.h"
 #include "kits/base/navigator.h"
 #include "kits/qb/final_question_api.h"
+#include "kits/qb/question_call_route.h"
 #include "kits/voucher_door/voucher_door.h"
 
 #include <QDate>
@@ -22,18 +23,7 @@ QCoro::Task<void> ProfitServices::voucher(QPointer<QObject> context, UniversalVo
 
 namespace profit_inputs {
 
-CallRoutePtr routeOf(const QVariant& call) {
-  if (call.canConvert<std::shared_ptr<const FinalQuestionApi>>()) {
-    const auto api = call.value<std::shared_ptr<const FinalQuestionApi>>();
-    return api ? api->customerRoute() : nullptr;
-  }
-  if (call.canConvert<std::shared_ptr<FinalQuestionApi>>()) {
-    const auto api = call.value<std::shared_ptr<FinalQuestionApi>>();
-    return api ? api->customerRoute() : nullptr;
-  }
-  if (call.canConvert<CallRoutePtr>()) return call.value<CallRoutePtr>();
-  return nullptr;
-}
+CallRoutePtr routeOf(const QVariant& call) { return routeOfCall(call); }
 
 Inputs read(const QVariantMap& p) {
   const auto text = [&p](const char* key) { return p.value(QString::fromLatin1(key)).toString(); };

@@ -22,6 +22,22 @@ void ProfitPeriodsState::chooseComparison(const QVariantMap& p) {
   retry();
 }
 
+bool ProfitPeriodsState::asksShown(const profit_inputs::Inputs& in, bool byRoute) const {
+  return opened_ && in.companyGuid == in_.companyGuid && in.fromYmd == in_.fromYmd && in.toYmd == in_.toYmd &&
+         (!byRoute || in.route == in_.route);
+}
+
+void ProfitPeriodsState::takeInputs(profit_inputs::Inputs in, bool same) {
+  in_.companyName = in.companyName;
+  in_.wording = in.wording;
+  if (same) return;
+  opened_ = true;
+  in_ = std::move(in);
+  startPeriods();
+  emit frameChanged();
+  retry();
+}
+
 bool ProfitPeriodsState::startPeriods(const QString& previousFrom, const QString& previousTo) {
   main_ = FinalDateSelection{};
   main_.fromYmd = in_.fromYmd;

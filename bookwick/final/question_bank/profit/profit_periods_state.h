@@ -45,6 +45,12 @@ class ProfitPeriodsState : public ScreenState {
  protected:
   bool canFetch() const override { return opened_; }
 
+  // The opener's inputs ask what is shown already: the same company and main period (and, with `byRoute`, the
+  // same call).
+  bool asksShown(const profit_inputs::Inputs& in, bool byRoute) const;
+  // New inputs: the names at once; unless `same`, the rest too, the periods from the main one with no earlier
+  // one (the server chooses it) and a read.
+  void takeInputs(profit_inputs::Inputs in, bool same);
   // A fresh start on the inputs' main period; the earlier one is taken when both its days are given (else the
   // server chooses it). Says whether it was taken.
   bool startPeriods(const QString& previousFrom = {}, const QString& previousTo = {});

@@ -35,19 +35,12 @@ const QString kClosingValuePrefix = u"[CLOSING STOCK] "_s;
 }
 
 StockClosingValueScreenState::StockClosingValueScreenState(QObject* parent)
-    : ScreenState(parent), lines_(stock_report::makeModel(this)) {
-  setLogPrefix(kClosingValuePrefix);
+    : StockClosingState(kClosingValuePrefix, stock_closing::kGeneralFailure, parent) {
   redraw();
 }
 
 void StockClosingValueScreenState::open(const QVariantMap& p) {
-  QString date = p.value(u"asOnYmd"_s).toString();
-  if (date.isEmpty()) date = p.value(u"asOnDate"_s).toString();
-  if (date.isEmpty()) date = p.value(u"toYmd"_s).toString();
-  if (date.isEmpty()) {
-    QString from;
-    stock_texts::defaultPeriod(from, date);
-  }
+  const QString date = stock_texts::asOnDay(p);
   const QString company = p.value(u"companyGuid"_s).toString();
   const CallRoutePtr route = questionRouteOf(p);
   companyName_ = p.value(u"companyName"_s).toString();
@@ -65,43 +58,12 @@ void StockClosingValueScreenState::open(const QVariantMap& p) {
   load();
 }
 
-void StockClosingValueScreenState::load() {
-  reply_.reset();
-  aboutOpen_ = false;
-  redraw();
-  launchAndLog(reload(), kClosingValuePrefix);
-}
-
-void StockClosingValueScreenState::retry() { load(); }
-
 QCoro::Task<Json> StockClosingValueScreenState::fetch() {
   StockHeadlineApi api(route_);
   auto job = api.read(date_, companyGuid_);
   Json reply = co_await std::move(job);
   if (!json::member(reply, "presentation").is_object()) throw FormatError(stock_closing::kNoPresentation);
   co_return reply;
-}
-
-bool StockClosingValueScreenState::acceptReply(const Json& reply) {
-  reply_ = reply;
-  return true;
-}
-
-QString StockClosingValueScreenState::failureText(const std::exception& error) {
-  failure_ = stock_closing::failureMessage(error, stock_closing::kGeneralFailure);
-  reply_.reset();
-  return failure_;
-}
-
-void StockClosingValueScreenState::changeDateTo(const QString& ymd) {
-  if (ymd.isEmpty() || ymd == date_) return;
-  date_ = ymd;
-  load();
-}
-
-void StockClosingValueScreenState::close() {
-  cancel();
-  setShown(false);
 }
 
 QString StockClosingValueScreenState::words(const char* key, const QString& fallback) const {
@@ -111,8 +73,6 @@ QString StockClosingValueScreenState::words(const char* key, const QString& fall
 }
 
 QString StockClosingValueScreenState::title() const { return words("screen_title", u"Closing stock value"_s); }
-
-StockPageColours StockClosingValueScreenState::colours() const { return stock_texts::pageColours(); }
 
 void StockClosingValueScreenState::redraw() {
   std::vector<StockReportLine> lines;
@@ -158,8 +118,6 @@ void StockClosingValueScreenState::redraw() {
   lines_->setRows(std::move(lines));
   Q_EMIT linesChanged();
 }
-
-void StockClosingValueScreenState::act(const QString& action) { launchAndLog(actFlow(action), kClosingValuePrefix); }
 
 QCoro::Task<void> StockClosingValueScreenState::actFlow(QString action) {
   QPointer<StockClosingValueScreenState> self(this);

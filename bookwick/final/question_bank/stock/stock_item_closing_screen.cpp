@@ -45,19 +45,12 @@ QString paragraph(const Json& v) { return v.is_string() ? json::text(v) : json::
 // ---- The item closing screen ----
 
 StockItemClosingScreenState::StockItemClosingScreenState(QObject* parent)
-    : ScreenState(parent), lines_(stock_report::makeModel(this)) {
-  setLogPrefix(kItemClosingPrefix);
+    : StockClosingState(kItemClosingPrefix, stock_item_closing::kGeneralFailure, parent) {
   redraw();
 }
 
 void StockItemClosingScreenState::open(const QVariantMap& p) {
-  QString date = p.value(u"asOnYmd"_s).toString();
-  if (date.isEmpty()) date = p.value(u"asOnDate"_s).toString();
-  if (date.isEmpty()) date = p.value(u"toYmd"_s).toString();
-  if (date.isEmpty()) {
-    QString from;
-    stock_texts::defaultPeriod(from, date);
-  }
+  const QString date = stock_texts::asOnDay(p);
   const QString company = p.value(u"companyGuid"_s).toString();
   const QString item = p.value(u"itemGuid"_s).toString();
   const CallRoutePtr route = questionRouteOf(p);
@@ -79,41 +72,10 @@ void StockItemClosingScreenState::open(const QVariantMap& p) {
   load();
 }
 
-void StockItemClosingScreenState::load() {
-  reply_.reset();
-  aboutOpen_ = false;
-  redraw();
-  launchAndLog(reload(), kItemClosingPrefix);
-}
-
-void StockItemClosingScreenState::retry() { load(); }
-
 QCoro::Task<Json> StockItemClosingScreenState::fetch() {
   const StockItemClosingApi api(route_);
   auto job = api.read(date_, companyGuid_, itemGuid_);
   co_return co_await std::move(job);
-}
-
-bool StockItemClosingScreenState::acceptReply(const Json& reply) {
-  reply_ = reply;
-  return true;
-}
-
-QString StockItemClosingScreenState::failureText(const std::exception& error) {
-  failure_ = stock_closing::failureMessage(error, stock_item_closing::kGeneralFailure);
-  reply_.reset();
-  return failure_;
-}
-
-void StockItemClosingScreenState::changeDateTo(const QString& ymd) {
-  if (ymd.isEmpty() || ymd == date_) return;
-  date_ = ymd;
-  load();
-}
-
-void StockItemClosingScreenState::close() {
-  cancel();
-  setShown(false);
 }
 
 QString StockItemClosingScreenState::words(const char* key, const QString& fallback) const {
@@ -121,8 +83,6 @@ QString StockItemClosingScreenState::words(const char* key, const QString& fallb
 }
 
 QString StockItemClosingScreenState::title() const { return words("screen_title", u"Item closing stock"_s); }
-
-StockPageColours StockItemClosingScreenState::colours() const { return stock_texts::pageColours(); }
 
 void StockItemClosingScreenState::redraw() {
   std::vector<StockReportLine> lines;
@@ -184,8 +144,6 @@ void StockItemClosingScreenState::redraw() {
   lines_->setRows(std::move(lines));
   Q_EMIT linesChanged();
 }
-
-void StockItemClosingScreenState::act(const QString& action) { launchAndLog(actFlow(action), kItemClosingPrefix); }
 
 QCoro::Task<void> StockItemClosingScreenState::actFlow(QString action) {
   QPointer<StockItemClosingScreenState> self(this);

@@ -28,62 +28,30 @@ struct GodownPageStart {
 }  // namespace stock_item_closing
 Q_DECLARE_METATYPE(std::shared_ptr<const stock_item_closing::GodownPageStart>)
 
-class StockItemClosingScreenState : public ScreenState {
+class StockItemClosingScreenState : public StockClosingState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY linesChanged)
-  Q_PROPERTY(bool answered READ answered NOTIFY linesChanged)
-  Q_PROPERTY(bool failed READ failed NOTIFY linesChanged)
-  Q_PROPERTY(QString failureText READ failureSentence NOTIFY linesChanged)
-  Q_PROPERTY(StockPageColours colours READ colours CONSTANT)
-  Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
 
  public:
   explicit StockItemClosingScreenState(QObject* parent = nullptr);
 
   // companyGuid, companyName, itemGuid, itemLabel (or itemName), asOnYmd (or toYmd), call / api / rpc, periodApi.
   Q_INVOKABLE void open(const QVariantMap& properties);
-  Q_INVOKABLE void act(const QString& action);
-  Q_INVOKABLE void close();
-  Q_INVOKABLE void retry() override;
-  void setDoors(StockPageDoorsPtr doors) { doors_ = std::move(doors); }
-  void changeDateTo(const QString& ymd);
-  QCoro::Task<void> actFlow(QString action);
+  QCoro::Task<void> actFlow(QString action) override;
 
   QString title() const;
-  bool answered() const { return reply_.has_value(); }
-  bool failed() const { return status() == Status::Failed; }
-  QString failureSentence() const { return failure_; }
-  StockPageColours colours() const;
-  KeyedListModelBase* lines() const { return lines_; }
-  const std::vector<StockReportLine>& lineList() const { return lines_->rows(); }
-  QString asOnYmd() const { return date_; }
-
- Q_SIGNALS:
-  void linesChanged();
 
  protected:
   QCoro::Task<Json> fetch() override;
-  bool acceptReply(const Json& reply) override;
   // Opened by id alone (no item) it asks nothing and says how to open one.
   bool canFetch() const override { return opened_ && !itemGuid_.isEmpty(); }
-  QString failureText(const std::exception& error) override;
-  void statusSettled() override { redraw(); }
 
  private:
-  void load();
-  void redraw();
+  void redraw() override;
   QString words(const char* key, const QString& fallback = {}) const;
 
-  QString companyGuid_, companyName_, itemGuid_, itemName_, inputDate_, date_;
-  CallRoutePtr route_;
-  bool periodApi_ = false;
-  bool opened_ = false;
-  bool aboutOpen_ = false;
-  std::optional<Json> reply_;
-  QString failure_ = stock_item_closing::kGeneralFailure;
-  StockPageDoorsPtr doors_ = std::make_shared<StockPageDoors>();
-  KeyedListModel<StockReportLine>* lines_;
+  QString itemGuid_, itemName_;
 };
 
 class ItemClosingGodownsScreenState : public ScreenState {

@@ -57,13 +57,7 @@ StockMoneyScreenState::StockMoneyScreenState(QObject* parent)
 void StockMoneyScreenState::open(const QVariantMap& p) {
   const QString grouping = p.value(u"grouping"_s).toString();
   const Ranking ranking = grouping == u"groups" ? Ranking::Groups : grouping == u"items" ? Ranking::Items : Ranking::Godowns;
-  QString date = p.value(u"asOnYmd"_s).toString();
-  if (date.isEmpty()) date = p.value(u"asOnDate"_s).toString();
-  if (date.isEmpty()) date = p.value(u"toYmd"_s).toString();
-  if (date.isEmpty()) {
-    QString from;
-    stock_texts::defaultPeriod(from, date);
-  }
+  const QString date = stock_texts::asOnDay(p);
   QString selected, key;
   if (ranking == Ranking::Godowns) {
     selected = p.value(u"godownGuid"_s).toString();

@@ -70,6 +70,17 @@ void defaultPeriod(QString& fromYmd, QString& toYmd) {
   }
 }
 
+QString asOnDay(const QVariantMap& p) {
+  QString date = p.value(u"asOnYmd"_s).toString();
+  if (date.isEmpty()) date = p.value(u"asOnDate"_s).toString();
+  if (date.isEmpty()) date = p.value(u"toYmd"_s).toString();
+  if (date.isEmpty()) {
+    QString from;
+    defaultPeriod(from, date);
+  }
+  return date;
+}
+
 StockPageColours pageColours() {
   const OnbTheme& t = OnbTheme::of(AppBrightness::instance().dark());
   const auto colour = [](quint32 rgb) { return QColor::fromRgba(rgb | 0xff000000u); };

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -55,6 +56,8 @@ inline const QString kNotAvailable = QStringLiteral("Not available");
 
 // A page opened without its period (from the registry alone) reads the financial year to today, India time.
 void defaultPeriod(QString& fromYmd, QString& toYmd);
+// The day an opener asks for: asOnYmd, asOnDate or toYmd, else the default period's last day.
+QString asOnDay(const QVariantMap& properties);
 
 // The page colours of the theme in use.
 StockPageColours pageColours();

@@ -94,7 +94,6 @@ Rectangle {
     readonly property bool balancesOpen: viewState.balancesOpen
     component Card: StockDetailCard { radius: 14 }
     component Line: StyledText { width: parent ? parent.width : 0; role: "reportBody"; wrapMode: Text.Wrap }
-    component LinkButton: Button { flat: true; font.bold: true; palette.buttonText: OnbPalette.accent }
 
     Rectangle {
         id: bar
@@ -254,7 +253,7 @@ Rectangle {
                         }
                     }
                 }
-                LinkButton { objectName: "dashboard-more"; visible: viewState.moreShown; text: "Load more"; onClicked: viewState.loadMore() }
+                VButton { look: QbLooks.link; objectName: "dashboard-more"; visible: viewState.moreShown; text: "Load more"; onTapped: viewState.loadMore() }
             }
 
             // The hero, the partial note, the party cards, the chase card and the customers card.
@@ -465,12 +464,12 @@ Rectangle {
                         width: parent.width
                         height: Math.max(footer.implicitHeight, viewAllLink.implicitHeight)
                         StyledText { id: footer; width: parent.width - viewAllLink.width - 8; anchors.verticalCenter: parent.verticalCenter; role: "chartMeta"; wrapMode: Text.Wrap; text: viewState.customersFooter }
-                        LinkButton {
+                        VButton { look: QbLooks.link;
                             id: viewAllLink
                             objectName: "dashboard-view-all"
                             anchors.right: parent.right
                             text: viewState.viewAll + " ›"
-                            onClicked: viewState.showBalances(viewState.credits, false, false)
+                            onTapped: viewState.showBalances(viewState.credits, false, false)
                         }
                     }
                 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -166,21 +167,21 @@ Rectangle {
                 required property int index
                 required property string title
                 required property string railLabel
-                readonly property bool selected: index === viewState.current
+                readonly property bool selected: chip.index === viewState.current
                 objectName: "onb-deck-chip"
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                 height: Math.max(32, chipText.implicitHeight + 12)
                 width: chipText.implicitWidth + 28
                 radius: height / 2
-                color: selected ? OnbPalette.accent : OnbPalette.card
+                color: chip.selected ? OnbPalette.accent : OnbPalette.card
                 border.width: 1
-                border.color: selected ? OnbPalette.accent : OnbPalette.border
+                border.color: chip.selected ? OnbPalette.accent : OnbPalette.border
                 Behavior on color { ColorAnimation { duration: OnbMotion.durationFor(160); easing.type: Easing.OutCubic } }
                 Behavior on border.color { ColorAnimation { duration: OnbMotion.durationFor(160); easing.type: Easing.OutCubic } }
                 Accessible.role: Accessible.Button
-                Accessible.name: railLabel
-                Accessible.selected: selected
-                Accessible.onPressAction: viewState.go(index)
+                Accessible.name: chip.railLabel
+                Accessible.selected: chip.selected
+                Accessible.onPressAction: viewState.go(chip.index)
                 VText {
                     id: chipText
                     anchors.centerIn: parent
@@ -226,10 +227,14 @@ Rectangle {
                 width: pages.pageWidth
                 height: pages.height
                 ScreenSlot {
+                    id: deckSlot
                     anchors.fill: parent
                     screenId: page.screenId
                     key: page.screenId
                     screenProperties: page.pageProperties
+                    // A bound delegate's page does not stop with the list's row: let go of by the list, the
+                    // delegate lets go of its deck at once.
+                    Component.onDestruction: deckSlot.release()
                 }
             }
         }
@@ -344,7 +349,7 @@ Rectangle {
         visible: false
         width: 0
         height: 0
-        Loader {
+        BoundLoader {
             active: viewState.warmLayer
             sourceComponent: Column {
                 Repeater {
@@ -356,9 +361,11 @@ Rectangle {
                         width: 0
                         height: 0
                         ScreenSlot {
+                            id: warmSlot
                             anchors.fill: parent
                             screenId: itemDelegate.model.screenId
                             screenProperties: itemDelegate.model.properties
+                            Component.onDestruction: warmSlot.release()
                         }
                     }
                 }

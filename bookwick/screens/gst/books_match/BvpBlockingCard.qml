@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.WorkspaceKit
+import Velmora.DesktopWidgets
 import Velmora.Gst
 
 // A blocking card in place of figures the screen will not show: the icon and chip in the card's tone, the
@@ -99,13 +100,13 @@ Flickable {
             }
             Repeater {
                 model: root.card.actions || []
-                delegate: Button {
+                delegate: VButton {
                     required property var modelData
                     objectName: modelData.objectName
+                    role: modelData.filled ? VButton.Primary : VButton.Text
+                    look: modelData.filled ? DLooks.primary : GstLooks.link
                     text: modelData.label
-                    highlighted: modelData.filled
-                    flat: !modelData.filled
-                    onClicked: root.frame.act(modelData.action)
+                    onTapped: root.frame.act(modelData.action)
                 }
             }
         }

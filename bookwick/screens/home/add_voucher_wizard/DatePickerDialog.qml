@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -60,21 +61,12 @@ Popup {
             VButton { objectName: "wizardDateNext"; role: VButton.Secondary; look: WizardLooks.bordered; text: "\u203A"; onTapped: picker.step(1) }
         }
         DayOfWeekRow { locale: Qt.locale("en_GB"); width: grid.width }
-        MonthGrid {
+        WizardMonthGrid {
             id: grid
             objectName: "wizardDateGrid"
             width: 280
             month: picker.month
             year: picker.year
-            locale: Qt.locale("en_GB")
-            delegate: VText {
-                required property var model
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                opacity: model.month === grid.month ? 1 : 0.35
-                text: model.day
-                font.pixelSize: 13 * picker.s
-            }
             onClicked: function(date) {
                 const text = date.getFullYear() + "-" + picker.pad(date.getMonth() + 1) + "-" + picker.pad(date.getDate())
                 if (text >= picker.firstDate && text <= picker.lastDate) picker.choose(text)

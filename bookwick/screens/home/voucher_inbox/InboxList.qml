@@ -4,6 +4,7 @@ import QtQuick.Controls
 import Velmora
 import Velmora.WorkspaceKit
 import Velmora.DesktopWidgets
+import Velmora.VoucherInbox
 
 // The list of phone vouchers in a rounded card, rows built as they come into view; or why it is empty.
 Rectangle {
@@ -55,7 +56,7 @@ Rectangle {
         clip: true
         reuseItems: true
         ScrollIndicator.vertical: ScrollIndicator {}
-        delegate: AbstractButton {
+        delegate: VButton {
             id: row
             required property string remoteId
             required property string party
@@ -67,25 +68,21 @@ Rectangle {
             required property bool selected
             required property bool spinning
             objectName: "inbox-row-" + remoteId
+            role: VButton.Secondary
+            look: InboxLooks.row
             width: view.width
             height: Math.max(60, texts.implicitHeight + 20)
-            focusPolicy: Qt.StrongFocus
-            Accessible.name: party
-            onClicked: {
+            fill: row.selected ? AppColors.infoBg : "transparent"
+            hoverFill: row.selected ? AppColors.infoBg : AppColors.background
+            accessibleName: party
+            onTapped: {
                 if (card.screenState.wide) card.screenState.select(remoteId)
                 else card.screenState.openSheet(remoteId)
             }
-            Keys.onReturnPressed: clicked()
-            background: Rectangle {
-                color: row.selected ? AppColors.infoBg : row.hovered ? AppColors.background : "transparent"
-                border.width: row.visualFocus ? 2 : 0
-                border.color: AppColors.brand
-                Rectangle { visible: row.selected; width: 3; height: parent.height; color: AppColors.brand }
-                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.divider }
-            }
-            // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
-            contentItem: contentBody
-            property Item contentBody: Item {
+            Rectangle { visible: row.selected; width: 3; height: parent.height; color: AppColors.brand }
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.divider }
+            Item {
+                anchors.fill: parent
                 Rectangle {
                     id: dotMark
                     x: 14

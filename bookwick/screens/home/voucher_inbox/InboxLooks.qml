@@ -37,6 +37,17 @@ QtObject {
         borderWidth: 1
     }
 
+    // A row of the list: no box or corners of its own (the call site gives the chosen and hovered fills);
+    // keyboard focus a brand border of 2; the call site draws the row's content inside.
+    readonly property VButtonLook row: VButtonLook {
+        borderWidth: 0
+        radius: 0
+        padding: 0
+        verticalPadding: 0
+        minHeight: 0
+        focusBorderColor: AppColors.brand
+    }
+
     component SegmentLook: VButtonLook {
         radius: 8
         padding: 0

@@ -14,27 +14,6 @@ Flickable {
     contentHeight: col.implicitHeight + 40
     clip: true
 
-    component OutlineButton: Button {
-        id: ob
-        property string glyph
-        implicitHeight: Math.max(48, implicitContentHeight + 20)
-        contentItem: VText {
-            text: (ob.glyph !== "" ? ob.glyph + "  " : "") + ob.text
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            font.pixelSize: 15 * view.s
-            font.weight: Font.Bold
-            color: AppColors.brandInk
-        }
-        background: Rectangle {
-            implicitWidth: ob.implicitContentWidth + 32
-            radius: 12
-            color: ob.down ? AppColors.infoBg : AppColors.surface
-            border.color: ob.visualFocus ? AppColors.focusRing : AppColors.infoBg
-            border.width: ob.visualFocus ? 2 : 1.5
-        }
-    }
-
     Column {
         id: col
         x: 20
@@ -168,14 +147,16 @@ Flickable {
                                 color: AppColors.textBody
                             }
                         }
-                        PromptLink {
+                        VButton {
                             id: addIt
                             objectName: "after.add." + late.model.rowKey
+                            role: VButton.Text
+                            look: PromptLooks.link
                             visible: !late.model.added
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             text: "Add it"
-                            onClicked: view.a.addLate(late.model.rowKey)
+                            onTapped: view.a.addLate(late.model.rowKey)
                         }
                     }
                 }
@@ -194,18 +175,20 @@ Flickable {
             visible: view.a.posted
             width: parent.width
             spacing: 10
-            OutlineButton {
+            VButton {
                 objectName: "after.seeBill"
-                glyph: "👁"
-                text: view.a.seeLabel
-                onClicked: view.a.seeBill()
+                look: PromptLooks.outline
+                text: "👁  " + view.a.seeLabel
+                accessibleName: view.a.seeLabel
+                onTapped: view.a.seeBill()
             }
-            OutlineButton {
+            VButton {
                 objectName: "after.send"
                 visible: view.a.shareLabel !== ""
-                glyph: "⇪"
-                text: view.a.shareLabel
-                onClicked: view.a.sendBill()
+                look: PromptLooks.outline
+                text: "⇪  " + view.a.shareLabel
+                accessibleName: view.a.shareLabel
+                onTapped: view.a.sendBill()
             }
         }
         Rectangle {

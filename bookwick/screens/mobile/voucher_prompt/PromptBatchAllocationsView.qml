@@ -180,22 +180,26 @@ Flickable {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 4
-                        Button {
+                        VButton {
                             objectName: item.rowId + ".history"
+                            role: VButton.Text
+                            look: PromptLooks.link
                             visible: item.history
-                            flat: true
+                            active: !view.bp.locked
+                            font: PromptLooks.linkFont(13)
                             text: "Used before"
-                            font.pixelSize: 13 * view.s
-                            enabled: !view.bp.locked
-                            onClicked: choices.openFor(item.planId, item.rowKey, true)
+                            onTapped: choices.openFor(item.planId, item.rowKey, true)
                         }
-                        ToolButton {
+                        VButton {
                             id: removeButton
                             objectName: item.rowId + ".remove"
-                            text: "✕"
-                            enabled: !view.bp.locked
-                            VToolTip { text: "Remove batch " + (item.place + 1); visible: removeButton.hovered }
-                            onClicked: view.bp.removeRow(item.planId, item.rowKey)
+                            role: VButton.Icon
+                            look: PromptLooks.mark
+                            active: !view.bp.locked
+                            iconSize: 16 * view.s
+                            iconName: "✕"
+                            tip: "Remove batch " + (item.place + 1)
+                            onTapped: view.bp.removeRow(item.planId, item.rowKey)
                         }
                     }
                 }
@@ -240,13 +244,14 @@ Flickable {
                     font.pixelSize: 13 * view.s
                     color: view.body
                 }
-                Button {
+                VButton {
                     objectName: item.rowId + ".remaining"
+                    role: VButton.Text
+                    look: PromptLooks.link
                     visible: item.isRow && item.remaining && !view.bp.locked
-                    flat: true
+                    font: PromptLooks.linkFont(13.5)
                     text: "Use remaining quantity"
-                    font.pixelSize: 13.5 * view.s
-                    onClicked: view.bp.useRemaining(item.planId, item.rowKey)
+                    onTapped: view.bp.useRemaining(item.planId, item.rowKey)
                 }
                 Field {
                     objectName: item.rowId + ".alternate_qty"
@@ -258,32 +263,33 @@ Flickable {
                     onTextEdited: view.bp.setField(item.planId, item.rowKey, "alternate_qty", text)
                     onActiveFocusChanged: view.bp.setFocus(item.planId, item.rowKey, "alternate_qty", activeFocus)
                 }
-                Button {
+                VButton {
                     objectName: item.rowId + ".godown"
+                    role: VButton.Text
+                    look: PromptLooks.link
                     visible: item.isRow
                     width: parent.width
-                    flat: true
-                    enabled: !view.bp.locked
-                    contentItem: Text {
-                        textFormat: Text.PlainText
-                        text: "⌂  " + item.godown
-                        elide: Text.ElideRight
-                        font.pixelSize: 14 * view.s
-                        font.weight: Font.DemiBold
-                        color: view.ink
-                    }
-                    onClicked: choices.openFor(item.planId, item.rowKey, false)
+                    active: !view.bp.locked
+                    color: view.ink
+                    wrap: false
+                    labelFills: true
+                    elide: Text.ElideRight
+                    text: "⌂  " + item.godown
+                    onTapped: choices.openFor(item.planId, item.rowKey, false)
                 }
                 Rectangle { visible: item.isRow; width: parent.width; height: 1; color: view.rule }
 
                 // The line's foot.
-                Button {
+                VButton {
                     objectName: item.isFoot ? item.planId + ".add" : ""
+                    role: VButton.Secondary
+                    look: PromptLooks.sheetOutlined
                     visible: item.isFoot
-                    enabled: !view.bp.locked
+                    active: !view.bp.locked
+                    minHeight: 44
+                    font: PromptLooks.linkFont(14)
                     text: "+  Add batch"
-                    font.pixelSize: 14 * view.s
-                    onClicked: view.bp.addRow(item.planId)
+                    onTapped: view.bp.addRow(item.planId)
                 }
                 Text {
                     textFormat: Text.PlainText

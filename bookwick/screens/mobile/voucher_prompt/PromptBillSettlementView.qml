@@ -117,13 +117,15 @@ Flickable {
                 font.pixelSize: 14 * view.s
                 color: AppColors.textBody
             }
-            PromptLink {
+            VButton {
                 id: suggest
                 objectName: "settlement.suggest"
+                role: VButton.Text
+                look: PromptLooks.link
                 anchors.right: parent.right
                 text: "Suggest again"
-                enabled: !view.st.busy
-                onClicked: view.st.suggestAgain()
+                active: !view.st.busy
+                onTapped: view.st.suggestAgain()
             }
         }
         TextField {
@@ -331,11 +333,13 @@ Flickable {
                     font.pixelSize: 13 * view.s
                     color: AppColors.textBody
                 }
-                PromptLink {
+                VButton {
                     objectName: "settlement.changeAmount"
+                    role: VButton.Text
+                    look: PromptLooks.link
                     text: "Change entry amount"
-                    enabled: !view.st.busy
-                    onClicked: toTop.start()
+                    active: !view.st.busy
+                    onTapped: toTop.start()
                 }
             }
         }
@@ -352,10 +356,12 @@ Flickable {
             property bool open: false
             width: parent.width
             spacing: 8
-            PromptLink {
+            VButton {
                 objectName: "settlement.other"
+                role: VButton.Text
+                look: PromptLooks.link
                 text: other.open ? "Other adjustments ▴" : "Other adjustments ▾"
-                onClicked: other.open = !other.open
+                onTapped: other.open = !other.open
             }
             Repeater {
                 model: other.open ? [["Keep all on account", "On Account", "settlement.keepOnAccount"],

@@ -89,23 +89,27 @@ Flickable {
                         font.pixelSize: 14 * view.s
                         color: AppColors.brandInk
                     }
-                    PromptLink {
+                    VButton {
                         objectName: "voucher.clear"
+                        role: VButton.Text
+                        look: PromptLooks.link
                         visible: view.c.showClear
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Clear"
-                        onClicked: { view.viewState.clearWords(); field.forceActiveFocus() }
+                        onTapped: { view.viewState.clearWords(); field.forceActiveFocus() }
                     }
                 }
             }
         }
-        PromptLink {
+        VButton {
             objectName: "voucher.voice.language"
+            role: VButton.Text
+            look: PromptLooks.link
             text: view.c.languageLabel
-            enabled: !view.c.listening
-            size: 13.5
-            onClicked: view.viewState.chooseLineLanguage()
+            active: !view.c.listening
+            font: PromptLooks.linkFont(13.5)
+            onTapped: view.viewState.chooseLineLanguage()
         }
         VText {
             objectName: "voucher.liveLine"

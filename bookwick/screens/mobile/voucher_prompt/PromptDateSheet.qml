@@ -110,40 +110,13 @@ PromptSheetFrame {
                 }
             }
         }
-        Button {
-            id: another
+        VButton {
             objectName: "sheet.calendar"
+            role: VButton.Secondary
+            look: PromptLooks.calendarOutlined
             width: sheet.width - 40
             text: "Another date"
-            contentItem: Row {
-                spacing: 8
-                // A small calendar: a frame with its header band.
-                Rectangle {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 16 * sheet.s
-                    height: 16 * sheet.s
-                    radius: 3
-                    color: "transparent"
-                    border.width: 2
-                    border.color: AppColors.brandInk
-                    Rectangle { width: parent.width; height: parent.height * 0.32; radius: 3; color: AppColors.brandInk }
-                }
-                VText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: another.text
-                    font.pixelSize: 15.5 * sheet.s
-                    font.weight: Font.Bold
-                    color: AppColors.brandInk
-                }
-            }
-            background: Rectangle {
-                implicitHeight: 50
-                radius: 12
-                color: AppColors.surface
-                border.width: another.visualFocus ? 2 : 1
-                border.color: another.visualFocus ? AppColors.focusRing : AppColors.line
-            }
-            onClicked: {
+            onTapped: {
                 calendar.showMonthOf(sheet.n.calendarStart)
                 sheet.n.anotherDate()
             }

@@ -150,12 +150,14 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         Repeater {
             model: cell.kind === PromptRowKind.Ask ? cell.entry.buttons : []
-            delegate: PromptLink {
+            delegate: VButton {
                 required property var modelData
                 objectName: modelData.key
+                role: VButton.Text
+                look: PromptLooks.link
                 text: modelData.label
-                enabled: modelData.enabled && !cell.busy
-                onClicked: cell.owner.tapButton(modelData.key)
+                active: modelData.enabled && !cell.busy
+                onTapped: cell.owner.tapButton(modelData.key)
             }
         }
     }
@@ -170,36 +172,18 @@ Rectangle {
         spacing: 8
         Repeater {
             model: cell.kind === PromptRowKind.Buttons ? cell.entry.buttons : []
-            delegate: Button {
+            delegate: VButton {
                 id: b
                 required property var modelData
                 objectName: modelData.key
+                role: b.modelData.primary ? VButton.Primary : VButton.Secondary
+                look: b.modelData.primary ? PromptLooks.rowPrimary : PromptLooks.rowSecondary
                 text: (modelData.plus ? "+  " : "") + modelData.label
                 // "Keep" and the more button stay live while a reading runs.
-                enabled: modelData.enabled && (!cell.busy || modelData.action === "keep" || modelData.action === "more")
-                focusPolicy: Qt.StrongFocus
-                leftPadding: 14
-                rightPadding: 14
-                implicitWidth: Math.min(flow.width, implicitContentWidth + leftPadding + rightPadding)
-                implicitHeight: Math.max(44, implicitContentHeight + 14)
-                onClicked: cell.owner.tapButton(modelData.key)
-                contentItem: VText {
-                    text: b.text
-                    wrapMode: Text.Wrap
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: 14.5 * cell.s
-                    font.weight: Font.Bold
-                    color: b.modelData.primary ? (b.enabled ? "white" : AppColors.textSecondary)
-                                               : (b.enabled ? AppColors.brandInk : AppColors.textSecondary)
-                }
-                background: Rectangle {
-                    radius: 10
-                    color: b.modelData.primary ? (b.enabled ? AppColors.brand : AppColors.line)
-                                               : (b.down ? AppColors.infoBg : AppColors.surface)
-                    border.width: b.visualFocus ? 2 : (b.modelData.primary ? 0 : 1.2)
-                    border.color: b.visualFocus ? AppColors.focusRing : (b.enabled ? AppColors.infoBg : AppColors.line)
-                }
+                active: modelData.enabled && (!cell.busy || modelData.action === "keep" || modelData.action === "more")
+                maxWidth: flow.width
+                borderColor: b.modelData.primary ? "transparent" : b.active ? AppColors.infoBg : AppColors.line
+                onTapped: cell.owner.tapButton(modelData.key)
             }
         }
     }

@@ -48,16 +48,18 @@ PromptSheetFrame {
             font.pixelSize: 16 * AppTypography.scale
             color: dateBody.day !== "" ? AppColors.textPrimary : AppColors.textSecondary
         }
-        PromptLink {
+        VButton {
             id: clearDay
             objectName: "detail.clearDate." + dateBody.key
+            role: VButton.Text
+            look: PromptLooks.link
             visible: dateBody.day !== ""
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: "✕"
-            Accessible.name: "Clear the date"
-            VToolTip { text: "Clear the date"; visible: clearDay.hovered }
-            onClicked: dateBody.cleared()
+            accessibleName: "Clear the date"
+            tip: "Clear the date"
+            onTapped: dateBody.cleared()
         }
     }
 
@@ -106,24 +108,25 @@ PromptSheetFrame {
                 }
             }
             // Date box.
-            Button {
+            VButton {
                 id: dateBox
                 objectName: "detail.field." + fieldCol.f.key
+                role: VButton.Secondary
+                look: PromptLooks.fieldBox
                 visible: fieldCol.f.kind === PromptFieldKind.Date
                 width: parent.width
-                Accessible.name: fieldCol.f.label
-                onClicked: sheet.n.pickDate(fieldCol.f.key)
-                contentItem: DateBoxBody {
+                minHeight: dateFace.implicitHeight + 12
+                accessibleName: fieldCol.f.label
+                onTapped: sheet.n.pickDate(fieldCol.f.key)
+                DateBoxBody {
+                    id: dateFace
+                    anchors.fill: parent
+                    anchors.leftMargin: 12
+                    anchors.rightMargin: 12
                     key: fieldCol.f.key
                     day: fieldCol.f.day
                     hint: fieldCol.f.hint
                     onCleared: sheet.n.clearDate(fieldCol.f.key)
-                }
-                background: Rectangle {
-                    radius: 10
-                    color: AppColors.surface
-                    border.width: dateBox.visualFocus ? 2 : 1
-                    border.color: dateBox.visualFocus ? AppColors.focusRing : AppColors.line
                 }
             }
             // Choice chips.
@@ -133,35 +136,24 @@ PromptSheetFrame {
                 spacing: 8
                 Repeater {
                     model: fieldCol.f.kind === PromptFieldKind.Choice ? fieldCol.f.chips : []
-                    delegate: Button {
+                    delegate: VButton {
                         id: chip
                         required property var modelData
                         objectName: "detail.choice." + fieldCol.f.key + "." + modelData.value
-                        checkable: false
+                        role: VButton.Chip
+                        look: chip.modelData.selected ? PromptLooks.choiceChosen : PromptLooks.choice
                         text: modelData.label
-                        Accessible.name: text
-                        onClicked: sheet.n.tapChip(fieldCol.f.key, modelData.value)
-                        contentItem: VText {
-                            text: chip.text
-                            font.pixelSize: 14 * sheet.s
-                            font.weight: chip.modelData.selected ? Font.Bold : Font.Normal
-                            color: chip.modelData.selected ? "white" : AppColors.textPrimary
-                        }
-                        background: Rectangle {
-                            implicitHeight: 40
-                            radius: 20
-                            color: chip.modelData.selected ? AppColors.brand : AppColors.surface
-                            border.width: chip.visualFocus ? 2 : 1
-                            border.color: chip.visualFocus ? AppColors.focusRing : AppColors.line
-                        }
+                        onTapped: sheet.n.tapChip(fieldCol.f.key, modelData.value)
                     }
                 }
-                PromptLink {
+                VButton {
                     objectName: "detail.choice." + fieldCol.f.key + ".more"
+                    role: VButton.Text
+                    look: PromptLooks.link
                     visible: fieldCol.f.moreChips
                     height: 40
                     text: "More types"
-                    onClicked: sheet.n.moreChipsOf(fieldCol.f.key)
+                    onTapped: sheet.n.moreChipsOf(fieldCol.f.key)
                 }
             }
             // Text box.
@@ -193,37 +185,31 @@ PromptSheetFrame {
                     border.color: box.activeFocus ? AppColors.focusRing : AppColors.line
                 }
             }
-            Button {
+            VButton {
                 id: micButton
                 objectName: "detail.mic." + fieldCol.f.key
+                role: VButton.Icon
+                look: PromptLooks.mic
                 visible: fieldCol.f.mic === true
                 anchors.right: parent.right
+                minWidth: 52
+                minHeight: 52
+                fill: fieldCol.f.listening ? AppColors.brand : AppColors.surface
                 text: fieldCol.f.listening ? "Stop listening" : "Speak the narration"
-                Accessible.name: text
-                VToolTip { text: micButton.text; visible: micButton.hovered }
-                onClicked: sheet.n.mic(fieldCol.f.key)
-                contentItem: Item {
-                    implicitWidth: 52
-                    implicitHeight: 52
-                    Rectangle {
-                        visible: fieldCol.f.listening === true
-                        anchors.centerIn: parent
-                        width: 14; height: 14; radius: 2
-                        color: "white"
-                    }
-                    Rectangle {
-                        visible: fieldCol.f.listening !== true
-                        anchors.centerIn: parent
-                        width: 12; height: 20; radius: 6
-                        color: AppColors.brand
-                    }
+                tip: text
+                Rectangle {
+                    visible: fieldCol.f.listening === true
+                    anchors.centerIn: parent
+                    width: 14; height: 14; radius: 2
+                    color: "white"
                 }
-                background: Rectangle {
-                    radius: 26
-                    color: fieldCol.f.listening ? AppColors.brand : AppColors.surface
-                    border.width: micButton.visualFocus ? 2 : 1
-                    border.color: micButton.visualFocus ? AppColors.focusRing : AppColors.line
+                Rectangle {
+                    visible: fieldCol.f.listening !== true
+                    anchors.centerIn: parent
+                    width: 12; height: 20; radius: 6
+                    color: AppColors.brand
                 }
+                onTapped: sheet.n.mic(fieldCol.f.key)
             }
             VText {
                 objectName: "detail.voice.status"
@@ -243,13 +229,15 @@ PromptSheetFrame {
                 font.pixelSize: 12.5 * sheet.s
                 color: AppColors.textSecondary
             }
-            PromptLink {
+            VButton {
                 objectName: "detail.voice.language"
+                role: VButton.Text
+                look: PromptLooks.link
                 visible: fieldCol.f.mic === true && sheet.n.languageShown
                 text: sheet.n.languageLabel
-                enabled: !sheet.n.dictating
-                size: 13
-                onClicked: sheet.n.chooseLanguage()
+                active: !sheet.n.dictating
+                font: PromptLooks.linkFont(13)
+                onTapped: sheet.n.chooseLanguage()
             }
             VText {
                 visible: fieldCol.f.mic === true
@@ -270,11 +258,13 @@ PromptSheetFrame {
             }
         }
     }
-    PromptLink {
+    VButton {
         objectName: "detail.moreFields"
+        role: VButton.Text
+        look: PromptLooks.link
         visible: sheet.n.moreFields && sheet.n.calendarField === ""
         text: "+  More fields"
-        onClicked: sheet.n.showAll()
+        onTapped: sheet.n.showAll()
     }
     VButton {
         role: VButton.Primary

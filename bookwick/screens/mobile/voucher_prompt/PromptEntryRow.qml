@@ -138,34 +138,20 @@ Rectangle {
             color: AppColors.textSecondary
         }
     }
-    Button {
-        id: balanceInfo
+    VButton {
         objectName: "entry.balance.info"
+        role: VButton.Icon
+        look: PromptLooks.mark
         visible: cell.kind === PromptRowKind.Balance && cell.entry.action === "balanceInfo"
         anchors.right: parent.right
         anchors.rightMargin: 6
         anchors.top: parent.top
-        text: "ⓘ"
-        enabled: !cell.busy
-        contentItem: VText {
-            text: balanceInfo.text
-            font.family: "DejaVu Sans"
-            font.pixelSize: 18 * cell.s
-            color: AppColors.brandInk
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-        }
-        background: Rectangle {
-            implicitWidth: 44
-            implicitHeight: 44
-            radius: 22
-            color: balanceInfo.down ? AppColors.line : "transparent"
-            border.width: balanceInfo.visualFocus ? 2 : 0
-            border.color: AppColors.focusRing
-        }
-        Accessible.name: cell.entry.value
-        VToolTip { text: cell.entry.value; visible: balanceInfo.hovered; delay: 500 }
-        onClicked: cell.tapped()
+        active: !cell.busy
+        color: AppColors.brandInk
+        iconSize: 18 * cell.s
+        iconName: "ⓘ"
+        tip: cell.entry.value
+        onTapped: cell.tapped()
     }
     VText {
         id: figure

@@ -222,12 +222,14 @@ PromptSheetFrame {
         active: sheet.n.canUse
         onTapped: sheet.n.use()
     }
-    PromptLink {
+    VButton {
         objectName: "sheet.remove"
+        role: VButton.Text
+        look: PromptLooks.link
         visible: sheet.n.canRemove
         text: "Take this item out of the bill"
-        tint: AppColors.dangerFg
-        onClicked: sheet.n.remove()
+        color: AppColors.dangerFg
+        onTapped: sheet.n.remove()
     }
     VText {
         visible: text !== ""

@@ -24,14 +24,16 @@ Column {
     Item {
         width: parent.width
         height: 44
-        PromptLink {
+        VButton {
+            role: VButton.Text
+            look: PromptLooks.link
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             text: "‹"
-            size: 24
-            Accessible.name: "Earlier month"
-            enabled: cal.active && grid.year * 12 + grid.month > cal.first.getFullYear() * 12 + cal.first.getMonth()
-            onClicked: { if (grid.month === 0) { grid.month = 11; grid.year -= 1 } else grid.month -= 1 }
+            font: PromptLooks.linkFont(24)
+            accessibleName: "Earlier month"
+            active: cal.active && grid.year * 12 + grid.month > cal.first.getFullYear() * 12 + cal.first.getMonth()
+            onTapped: { if (grid.month === 0) { grid.month = 11; grid.year -= 1 } else grid.month -= 1 }
         }
         VText {
             anchors.centerIn: parent
@@ -40,14 +42,16 @@ Column {
             font.weight: Font.Bold
             color: AppColors.textPrimary
         }
-        PromptLink {
+        VButton {
+            role: VButton.Text
+            look: PromptLooks.link
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: "›"
-            size: 24
-            Accessible.name: "Later month"
-            enabled: cal.active && grid.year * 12 + grid.month < cal.last.getFullYear() * 12 + cal.last.getMonth()
-            onClicked: { if (grid.month === 11) { grid.month = 0; grid.year += 1 } else grid.month += 1 }
+            font: PromptLooks.linkFont(24)
+            accessibleName: "Later month"
+            active: cal.active && grid.year * 12 + grid.month < cal.last.getFullYear() * 12 + cal.last.getMonth()
+            onTapped: { if (grid.month === 11) { grid.month = 0; grid.year += 1 } else grid.month += 1 }
         }
     }
     DayOfWeekRow {

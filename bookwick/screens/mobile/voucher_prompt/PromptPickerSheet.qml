@@ -122,25 +122,22 @@ PromptSheetFrame {
             font.pixelSize: 18 * sheet.s
             color: AppColors.textSecondary
         }
-        ToolButton {
+        VButton {
             id: clear
             objectName: "sheet.search.clear"
+            role: VButton.Icon
+            look: PromptLooks.mark
             visible: field.text.trim() !== ""
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             width: 44
             height: 44
-            Accessible.name: "Clear"
-            contentItem: VText {
-                text: "✕"
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                font.family: "DejaVu Sans"
-                font.pixelSize: 15 * sheet.s
-                color: AppColors.textSecondary
-            }
-            background: Item {}
-            onClicked: sheet.n.pickerQuery = ""
+            color: AppColors.textSecondary
+            pressFill: "transparent"
+            iconSize: 15 * sheet.s
+            iconName: "✕"
+            accessibleName: "Clear"
+            onTapped: sheet.n.pickerQuery = ""
         }
     }
     VText {

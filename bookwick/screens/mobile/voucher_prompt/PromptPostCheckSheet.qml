@@ -82,14 +82,16 @@ PromptSheetFrame {
                     font.weight: Font.Bold
                     color: AppColors.textPrimary
                 }
-                PromptLink {
+                VButton {
                     id: changeButton
                     objectName: "postCheck.changeNumber"
+                    role: VButton.Text
+                    look: PromptLooks.link
                     visible: sheet.c.changeShown === true
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Change"
-                    onClicked: sheet.n.postAction("number")
+                    onTapped: sheet.n.postAction("number")
                 }
             }
             Repeater {
@@ -185,13 +187,15 @@ PromptSheetFrame {
                     font.pixelSize: 14 * sheet.s
                     color: AppColors.textBody
                 }
-                PromptLink {
+                VButton {
                     id: addLink
                     objectName: "beforePost.add"
+                    role: VButton.Text
+                    look: PromptLooks.link
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Add"
-                    onClicked: sheet.n.postAction("add")
+                    onTapped: sheet.n.postAction("add")
                 }
             }
             Column {
@@ -199,9 +203,11 @@ PromptSheetFrame {
                 visible: (sheet.c.typedLine || "") !== ""
                 width: parent.width
                 spacing: 4
-                PromptLink {
+                VButton {
+                    role: VButton.Text
+                    look: PromptLooks.link
                     text: (sheet.wordsOpen ? "▾ " : "▸ ") + "Your words"
-                    onClicked: sheet.wordsOpen = !sheet.wordsOpen
+                    onTapped: sheet.wordsOpen = !sheet.wordsOpen
                 }
                 VText {
                     objectName: "postCheck.originalText"
@@ -243,26 +249,13 @@ PromptSheetFrame {
     Row {
         width: parent.width
         spacing: 10
-        Button {
-            id: notYet
+        VButton {
             objectName: "postCheck.notYet"
+            role: VButton.Secondary
+            look: PromptLooks.sheetOutlined
             width: (parent.width - 10) / 3
-            implicitHeight: Math.max(54, implicitContentHeight + 20)
-            contentItem: VText {
-                text: "Back"
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                font.pixelSize: 16 * sheet.s
-                font.weight: Font.Bold
-                color: AppColors.brandInk
-            }
-            background: Rectangle {
-                radius: 14
-                color: AppColors.surface
-                border.color: notYet.visualFocus ? AppColors.focusRing : AppColors.line
-                border.width: notYet.visualFocus ? 2 : 1
-            }
-            onClicked: sheet.n.postAction("back")
+            text: "Back"
+            onTapped: sheet.n.postAction("back")
         }
         VButton {
             role: VButton.Primary

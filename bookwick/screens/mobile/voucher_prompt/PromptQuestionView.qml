@@ -208,11 +208,13 @@ Flickable {
                 }
             }
         }
-        PromptLink {
+        VButton {
             objectName: "answer.none"
+            role: VButton.Text
+            look: PromptLooks.link
             visible: view.q.notInListShown
             text: "Not in this list"
-            onClicked: view.q.notInList()
+            onTapped: view.q.notInList()
         }
         VText {
             objectName: "answer.noneNote"

@@ -75,30 +75,17 @@ Item {
                             color: AppColors.textSecondary
                         }
                     }
-                    Button {
-                        id: close
+                    VButton {
                         objectName: frame.closeKey
+                        role: VButton.Icon
+                        look: PromptLooks.mark
                         anchors.right: parent.right
                         anchors.top: parent.top
-                        text: "✕"
-                        contentItem: VText {
-                            text: close.text
-                            font.family: "DejaVu Sans"
-                            font.pixelSize: 18 * frame.s
-                            color: AppColors.textPrimary
-                            horizontalAlignment: Text.AlignHCenter
-                        }
-                        background: Rectangle {
-                            implicitWidth: 44
-                            implicitHeight: 44
-                            radius: 22
-                            color: close.down ? AppColors.line : "transparent"
-                            border.width: close.visualFocus ? 2 : 0
-                            border.color: AppColors.focusRing
-                        }
-                        Accessible.name: "Close"
-                        VToolTip { text: frame.closeTip; visible: close.hovered; delay: 500 }
-                        onClicked: frame.closed()
+                        iconSize: 18 * frame.s
+                        iconName: "✕"
+                        accessibleName: "Close"
+                        tip: frame.closeTip
+                        onTapped: frame.closed()
                     }
                 }
                 Column {

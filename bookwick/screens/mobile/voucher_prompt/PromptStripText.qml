@@ -43,30 +43,16 @@ Item {
             border.color: box.activeFocus ? AppColors.focusRing : AppColors.line
         }
     }
-    Button {
+    VButton {
         id: saveButton
         objectName: "strip.save." + strip.field.key
+        role: VButton.Primary
+        look: PromptLooks.stripSave
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        enabled: strip.canSave
+        active: strip.canSave
         text: "Save"
-        Accessible.name: "Save " + strip.label
-        onClicked: strip.send()
-        contentItem: VText {
-            text: saveButton.text
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            font.pixelSize: 15 * strip.s
-            font.weight: Font.Bold
-            color: saveButton.enabled ? "white" : AppColors.textSecondary
-        }
-        background: Rectangle {
-            implicitWidth: 72
-            implicitHeight: 44
-            radius: 10
-            color: saveButton.enabled ? AppColors.brand : AppColors.line
-            border.width: saveButton.visualFocus ? 2 : 1
-            border.color: saveButton.visualFocus ? AppColors.focusRing : "transparent"
-        }
+        accessibleName: "Save " + strip.label
+        onTapped: strip.send()
     }
 }

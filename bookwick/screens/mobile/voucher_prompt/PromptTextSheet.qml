@@ -38,50 +38,43 @@ PromptSheetFrame {
                 border.color: field.activeFocus ? AppColors.focusRing : AppColors.line
             }
         }
-        Button {
+        VButton {
             id: mic
             objectName: "textSheet.mic"
+            role: VButton.Icon
+            look: PromptLooks.mic
             visible: sheet.n.textMicShown
             anchors.right: parent.right
             readonly property bool on: sheet.n.textListening
+            minWidth: 54
+            minHeight: 54
+            fill: mic.on ? AppColors.brandInk : AppColors.infoBg
+            borderColor: AppColors.infoBg
+            fillDuration: 200
             text: on ? "Stop listening" : "Speak the item"
-            Accessible.name: text
-            VToolTip { text: mic.text; visible: mic.hovered }
+            tip: text
             // A mic (a capsule on a stand) while idle, a stop square while listening.
-            contentItem: Item {
-                implicitWidth: 54
-                implicitHeight: 54
-                Rectangle {
-                    visible: mic.on
-                    anchors.centerIn: parent
-                    width: 14; height: 14; radius: 2
-                    color: "white"
-                }
-                Rectangle {
-                    visible: !mic.on
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    y: 15
-                    width: 10; height: 17; radius: 5
-                    color: AppColors.brandInk
-                }
-                Rectangle {
-                    visible: !mic.on
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    y: 34
-                    width: 2; height: 5
-                    color: AppColors.brandInk
-                }
+            Rectangle {
+                visible: mic.on
+                anchors.centerIn: parent
+                width: 14; height: 14; radius: 2
+                color: "white"
             }
-            background: Rectangle {
-                implicitWidth: 54
-                implicitHeight: 54
-                radius: 27
-                color: mic.on ? AppColors.brandInk : AppColors.infoBg
-                Behavior on color { ColorAnimation { duration: 200 } }
-                border.width: mic.visualFocus ? 2 : 1
-                border.color: mic.visualFocus ? AppColors.focusRing : AppColors.infoBg
+            Rectangle {
+                visible: !mic.on
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 15
+                width: 10; height: 17; radius: 5
+                color: AppColors.brandInk
             }
-            onClicked: sheet.n.textMic()
+            Rectangle {
+                visible: !mic.on
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 34
+                width: 2; height: 5
+                color: AppColors.brandInk
+            }
+            onTapped: sheet.n.textMic()
         }
     }
     VButton {

@@ -54,30 +54,17 @@ Item {
             height: Math.max(56, titleText.implicitHeight + 16)
             color: AppColors.surface
             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.line }
-            Button {
+            VButton {
                 id: backButton
                 objectName: "backButton"
+                role: VButton.Icon
+                look: PromptLooks.mark
                 x: 6
                 anchors.verticalCenter: parent.verticalCenter
-                text: viewState.backIsClose ? "✕" : "‹"
-                contentItem: VText {
-                    text: backButton.text
-                    font.family: "DejaVu Sans"
-                    font.pixelSize: 22 * screen.s
-                    color: AppColors.textPrimary
-                    horizontalAlignment: Text.AlignHCenter
-                }
-                background: Rectangle {
-                    implicitWidth: 44
-                    implicitHeight: 44
-                    radius: 22
-                    color: backButton.down ? AppColors.line : "transparent"
-                    border.width: backButton.visualFocus ? 2 : 0
-                    border.color: AppColors.focusRing
-                }
-                Accessible.name: viewState.backIsClose ? "Close" : "Back"
-                VToolTip { text: viewState.backIsClose ? "Close" : "Back"; visible: backButton.hovered; delay: 500 }
-                onClicked: viewState.back()
+                iconSize: 22 * screen.s
+                iconName: viewState.backIsClose ? "✕" : "‹"
+                tip: viewState.backIsClose ? "Close" : "Back"
+                onTapped: viewState.back()
             }
             VText {
                 id: titleText
@@ -198,29 +185,16 @@ Item {
                 height: visible ? implicitHeight : 0
                 Repeater {
                     model: pairChips.visible ? viewState.pairChips : []
-                    delegate: Button {
+                    delegate: VButton {
                         id: chip
                         required property string modelData
                         required property int index
                         readonly property bool chosen: index === viewState.pairIndex
                         objectName: "pair.tally." + index
-                        implicitHeight: Math.max(40, implicitContentHeight + 16)
-                        contentItem: VText {
-                            text: chip.modelData
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            font.pixelSize: 14 * screen.s
-                            font.weight: Font.Bold
-                            color: chip.chosen ? "white" : AppColors.brandInk
-                        }
-                        background: Rectangle {
-                            implicitWidth: chip.implicitContentWidth + 28
-                            radius: 20
-                            color: chip.chosen ? AppColors.brand : AppColors.infoBg
-                            border.width: chip.visualFocus ? 2 : 0
-                            border.color: AppColors.focusRing
-                        }
-                        onClicked: viewState.pairIndex = index
+                        role: VButton.Chip
+                        look: chip.chosen ? PromptLooks.pairChosen : PromptLooks.pair
+                        text: chip.modelData
+                        onTapped: viewState.pairIndex = index
                     }
                 }
             }
@@ -260,21 +234,20 @@ Item {
                 font.weight: Font.DemiBold
                 color: viewState.toastWarning ? AppColors.warningFg : AppColors.background
             }
-            Button {
+            VButton {
                 id: toastAction
                 objectName: viewState.toastHasAction ? "voucher.undo" : "voucher.toastClose"
+                role: VButton.Text
+                look: PromptLooks.link
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
+                minWidth: 64
+                minHeight: 44
                 text: viewState.toastHasAction ? "Undo" : "✕"
-                contentItem: VText {
-                    text: toastAction.text
-                    font.family: viewState.toastHasAction ? "Inter" : "DejaVu Sans"
-                    font.pixelSize: 15 * screen.s
-                    font.weight: Font.ExtraBold
-                    color: viewState.toastWarning ? AppColors.warningFg : AppColors.background
-                }
-                background: Item { implicitWidth: 64; implicitHeight: 44 }
-                onClicked: viewState.toastHasAction ? viewState.toastUndo() : viewState.hideToast()
+                font: Qt.font({ family: viewState.toastHasAction ? "Inter" : "DejaVu Sans", pixelSize: 15 * screen.s, weight: Font.ExtraBold })
+                color: viewState.toastWarning ? AppColors.warningFg : AppColors.background
+                pressFill: "transparent"
+                onTapped: viewState.toastHasAction ? viewState.toastUndo() : viewState.hideToast()
             }
         }
 
