@@ -289,7 +289,7 @@ CEILINGS = {
     "report_pages_off_frame": 0,
     "button_components": 0,
     "inline_buttons": 3,
-    "raw_buttons": 29,
+    "raw_buttons": 0,
     "own_flags": 0,
     "raw_ingest_reads": 20,
 }

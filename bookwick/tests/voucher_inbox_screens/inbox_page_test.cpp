@@ -686,6 +686,39 @@ TEST(InboxPreflightDoor, ThePageAsksThroughTheDoor) {
   EXPECT_EQ(gotTargets, QList<TargetCompany>{b});
 }
 
+// At a phone's width and large text a section tab's label and count stay inside the tab: side by side while
+// they fit, else one above the other in a taller track.
+TEST_F(InboxPageCases, SectionTabsKeepTheirWordsInsideAtLargeText) {
+  script.rows = {row("a", "pending", "queued")};
+  script.masters = {master(row("a", "pending", "queued"), "m1", "Naik Hardware", std::nullopt)};
+  // The tabs are a repeater's, found among the drawn items.
+  const auto drawn = [&](const QString& name) -> QQuickItem* {
+    QList<QQuickItem*> todo{harness.window()->contentItem()};
+    while (!todo.isEmpty()) {
+      QQuickItem* item = todo.takeLast();
+      if (item->objectName() == name) return item;
+      todo << item->childItems();
+    }
+    return nullptr;
+  };
+  for (const double scale : {1.0, 1.3, 1.6}) {
+    run(FontScaleNotifier::instance().setScale(scale));
+    ASSERT_TRUE(load(QSize(390, 844)));
+    for (const char* key : {"inbox-section-vouchers", "inbox-section-masters"}) {
+      QQuickItem* tab = drawn(QLatin1String(key));
+      ASSERT_TRUE(tab) << key;
+      const QRectF box = tab->mapRectToScene(QRectF(0, 0, tab->width(), tab->height()));
+      for (const QString part : {QStringLiteral("-label"), QStringLiteral("-count")}) {
+        QQuickItem* text = drawn(QLatin1String(key) + part);
+        ASSERT_TRUE(text) << key << part.toStdString();
+        const QRectF drawn = text->mapRectToScene(QRectF(0, 0, text->implicitWidth(), text->height()));
+        EXPECT_TRUE(box.contains(drawn)) << key << part.toStdString() << " at " << scale;
+      }
+    }
+  }
+  run(FontScaleNotifier::instance().setScale(1.0));
+}
+
 // Pictures of the page for a person to look at: each state, the sheet and the section, both themes.
 TEST_F(InboxPageCases, Screenshots) {
   LocalInboxVoucher sale = row("s", "pending", "queued", 253.33);

@@ -85,7 +85,8 @@ Item {
                     AdvancesPeriodPanel { pageState: viewState }
                     ProgressBar { objectName: "advancesLoading"; visible: viewState.status === ScreenState.Loading; indeterminate: true; width: parent.width }
                     VButton { look: QbLooks.link; objectName: "advancesRetry"; visible: viewState.status === ScreenState.Failed
-                                 text: "These ledger figures could not be read. Retry"; onTapped: viewState.retry() }
+                                 text: "These ledger figures could not be read. Retry"; onTapped: viewState.retry()
+                                 width: Math.min(implicitWidth, parent.width); wrap: true }
                     VText { objectName: "advancesUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
                             text: viewState.unavailableText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
 

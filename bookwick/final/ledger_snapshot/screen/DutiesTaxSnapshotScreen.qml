@@ -91,7 +91,8 @@ Item {
                     }
                     ProgressBar { objectName: "dutiesLoading"; visible: viewState.status === ScreenState.Loading; indeterminate: true; width: parent.width }
                     VButton { look: QbLooks.link; objectName: "dutiesRetry"; visible: viewState.status === ScreenState.Failed
-                                 text: "These figures could not be read. Retry"; onTapped: viewState.retry() }
+                                 text: "These figures could not be read. Retry"; onTapped: viewState.retry()
+                                 width: Math.min(implicitWidth, parent.width); wrap: true }
                     VText { objectName: "dutiesUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
                             text: viewState.unavailableText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
 

@@ -103,7 +103,8 @@ Item {
                     AdvancesPeriodPanel { pageState: viewState; keyPrefix: "investment" }
                     ProgressBar { objectName: "investmentLoading"; visible: viewState.status === ScreenState.Loading; indeterminate: true; width: parent.width }
                     VButton { look: QbLooks.link; objectName: "investmentRetry"; visible: viewState.status === ScreenState.Failed
-                                 text: "These ledger figures could not be read. Retry"; onTapped: viewState.retry() }
+                                 text: "These ledger figures could not be read. Retry"; onTapped: viewState.retry()
+                                 width: Math.min(implicitWidth, parent.width); wrap: true }
                     VText { objectName: "investmentUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
                             text: viewState.unavailableText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
 

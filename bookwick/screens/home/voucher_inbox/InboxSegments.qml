@@ -13,10 +13,21 @@ Rectangle {
     property int current: 0
     signal picked(int index)
     readonly property real s: AppTypography.scale
-    implicitHeight: Math.max(38, 30 * s + 8)
+    // A tab whose label and count do not fit side by side stacks them, and the track grows to hold both lines.
+    property var stackedBy: ({})
+    readonly property bool anyStacked: Object.keys(stackedBy).some(k => stackedBy[k])
+    implicitHeight: Math.max(38, 30 * s + 8, anyStacked ? labelLine.height + countLine.height + 14 : 0)
+    function markStacked(index: int, on: bool) {
+        if (!!stackedBy[index] === on) return
+        const next = Object.assign({}, stackedBy)
+        next[index] = on
+        stackedBy = next
+    }
     height: implicitHeight
     radius: 10
     color: AppColors.pillBg
+    FontMetrics { id: labelLine; font.pixelSize: 12.5 * track.s; font.weight: Font.DemiBold }
+    FontMetrics { id: countLine; font.pixelSize: 12 * track.s }
     Row {
         anchors.fill: parent
         anchors.margins: 3
@@ -35,13 +46,23 @@ Rectangle {
                 height: parent.height
                 accessibleName: tabRow.label
                 onTapped: track.picked(index)
-                Row {
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 6
-                    Item { width: Math.max(0, (tab.width - labelText.implicitWidth - countText.implicitWidth - 6) / 2); height: 1 }
+                readonly property bool stacked: labelText.implicitWidth + countText.implicitWidth + 6 > width - 12
+                onStackedChanged: track.markStacked(index, stacked)
+                Component.onCompleted: track.markStacked(index, stacked)
+                Component.onDestruction: track.markStacked(index, false)
+                Grid {
+                    id: content
+                    anchors.centerIn: parent
+                    columns: tab.stacked ? 1 : 2
+                    columnSpacing: 6
+                    horizontalItemAlignment: Grid.AlignHCenter
+                    verticalItemAlignment: Grid.AlignVCenter
                     VText {
                         id: labelText
-                        anchors.verticalCenter: parent.verticalCenter
+                        objectName: tab.tabRow.key + "-label"
+                        width: Math.min(implicitWidth, tab.width - 12)
+                        horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideRight
                         text: tab.tabRow.label
                         font.pixelSize: 12.5 * track.s
                         font.weight: tab.index === track.current ? Font.DemiBold : Font.Normal
@@ -50,7 +71,9 @@ Rectangle {
                     VText {
                         id: countText
                         objectName: tab.tabRow.key + "-count"
-                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, tab.width - 12)
+                        horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideRight
                         text: String(tab.tabRow.count)
                         font.pixelSize: 12 * track.s
                         color: tab.tabRow.ink
