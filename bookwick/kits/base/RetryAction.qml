@@ -13,20 +13,24 @@ import Velmora
 //   shadow ({color, dx, dy, blur, spread}, under the box as the workspace kit's glow draws it);
 //   alignment (the text's place: centred, or with Qt.AlignLeft at `padding` from the left edge, with
 //   Qt.AlignTop at verticalPadding from the top), verticalPadding (above and below the text or icon), minWidth.
+//   look: a VButtonLook giving the font, color, fill, hoverFill, pressFill, borderColor, borderWidth, radius,
+//   padding, verticalPadding, minHeight and minWidth it holds, so the action is drawn as the area's buttons are
+//   (what the call site sets wins over it).
 Item {
     id: action
     objectName: "retryAction"
-    property font font: Qt.font({ family: AppTypography.family, pixelSize: Math.round(14 * AppTypography.scale),
-                                  weight: Font.DemiBold })
-    property color color: AppColors.brandInk
-    property color fill: "transparent"
-    property color hoverFill: "transparent"
-    property color pressedFill: "transparent"
-    property color borderColor: "transparent"
-    property real borderWidth: 0
-    property real radius: 8
-    property real padding: 12
-    property real minHeight: 44
+    property VButtonLook look: null
+    property font font: look?.font ?? Qt.font({ family: AppTypography.family, pixelSize: Math.round(14 * AppTypography.scale),
+                                                weight: Font.DemiBold })
+    property color color: look?.color ?? AppColors.brandInk
+    property color fill: look?.fill ?? "transparent"
+    property color hoverFill: look?.hoverFill ?? "transparent"
+    property color pressedFill: look?.pressFill ?? "transparent"
+    property color borderColor: look?.borderColor ?? "transparent"
+    property real borderWidth: look?.borderWidth ?? 0
+    property real radius: look?.radius ?? 8
+    property real padding: look?.padding ?? 12
+    property real minHeight: look?.minHeight ?? 44
     property alias textName: label.objectName
     signal retried()
 
@@ -35,8 +39,8 @@ Item {
     property real iconSpacing: 8
     property var shadow: null
     property int alignment: Qt.AlignCenter
-    property real verticalPadding: 8
-    property real minWidth: 0
+    property real verticalPadding: look?.verticalPadding ?? 8
+    property real minWidth: look?.minWidth ?? 0
     readonly property real iconRoom: icon ? iconSize + iconSpacing : 0
 
     implicitWidth: Math.max(minWidth, label.implicitWidth + iconRoom + 2 * padding)

@@ -7,6 +7,7 @@ import Velmora.Final.Shared
 // The report screens' shared button looks, held once for every button drawn with them:
 // `VButton { look: FinalLooks.compare; text: "Change"; onTapped: ... }`.
 QtObject {
+    id: looks
     // A text button of the comparison controls: the report action's accent text after an optional 18-px
     // picker icon (4 from it), at least 44 high, padded 8; at 0.45 when it takes no taps. A page with its
     // own palette gives its report action style as the button's textStyle.
@@ -60,6 +61,19 @@ QtObject {
         hoverFill: OnbPalette.fill
         borderColor: OnbPalette.border
         inactiveOpacity: 0.45
+    }
+    // A failed read's "Try again" (the kit's retry action) drawn as a boxed action beside it is: boxAction's
+    // colours in the outlined button's box (a 1-px border, corners 8, padded 14 and 8, at least 40 high).
+    readonly property VButtonLook retryBox: VButtonLook {
+        color: looks.boxAction.color
+        fill: looks.boxAction.fill
+        hoverFill: looks.boxAction.hoverFill
+        borderColor: looks.boxAction.borderColor
+        borderWidth: 1
+        radius: 8
+        padding: 14
+        verticalPadding: 8
+        minHeight: 40
     }
     readonly property VButtonLook mainAction: VButtonLook {
         color: OnbPalette.card

@@ -16,11 +16,6 @@ QString compareS(const char* t) { return QString::fromUtf8(t); }
 
 const QString kLog = QStringLiteral("[PERIOD] ");
 
-std::optional<FinalDateSelection> optionalFromMap(const QVariantMap& m) {
-  if (m.value(compareS("fromYmd")).toString().isEmpty()) return std::nullopt;
-  return finalSelectionFromMap(m);
-}
-
 std::optional<QString> nonEmpty(const QString& t) { return t.isEmpty() ? std::nullopt : std::optional<QString>(t); }
 
 // The as-on picker from that date: its chosen day.
@@ -99,7 +94,6 @@ void FinalCompareControlState::setComparison(std::optional<FinalDateSelection> s
   Q_EMIT changed();
 }
 
-void FinalCompareControlState::setComparisonMap(const QVariantMap& m) { setComparison(optionalFromMap(m)); }
 
 void FinalCompareControlState::setNote(const QString& n) {
   if (n == note_) return;
@@ -163,7 +157,6 @@ void FinalComparisonDateControlState::setComparison(std::optional<FinalDateSelec
   Q_EMIT changed();
 }
 
-void FinalComparisonDateControlState::setComparisonMap(const QVariantMap& m) { setComparison(optionalFromMap(m)); }
 
 void FinalComparisonDateControlState::setAsOn(bool v) {
   if (v == asOn_) return;
@@ -314,7 +307,6 @@ void FinalComparePairStripState::setComparison(std::optional<FinalDateSelection>
   Q_EMIT chipsChanged();
 }
 
-void FinalComparePairStripState::setComparisonMap(const QVariantMap& m) { setComparison(optionalFromMap(m)); }
 
 void FinalComparePairStripState::syncChips() {
   std::vector<FinalStripChip> out;

@@ -67,21 +67,14 @@ class FinalCompareControlState : public ScreenState {
 
   void setSelection(const FinalDateSelection& s);
   const FinalDateSelection& selection() const { return selection_; }
-  QVariantMap selectionMap() const { return finalSelectionToMap(selection_); }
-  void setSelectionMap(const QVariantMap& m) { setSelection(finalSelectionFromMap(m)); }
   QVariant selectionPeriod() const { return QVariant::fromValue(selection_); }
-  void setSelectionPeriod(const QVariant& v) {
-    if (v.metaType() == QMetaType::fromType<FinalDateSelection>()) setSelection(v.value<FinalDateSelection>());
-    else setSelectionMap(v.toMap());
-  }
+  void setSelectionPeriod(const QVariant& v) { setSelection(finalSelectionFromInput(v)); }
   void setRelation(FinalCompareRelation r);
   FinalCompareRelation relation() const { return relation_; }
   QString relationName() const { return finalRelationName(relation_); }
   void setRelationName(const QString& name);
   void setComparison(std::optional<FinalDateSelection> s);
   const std::optional<FinalDateSelection>& comparison() const { return comparison_; }
-  QVariantMap comparisonMap() const { return comparison_ ? finalSelectionToMap(*comparison_) : QVariantMap(); }
-  void setComparisonMap(const QVariantMap& m);
   QVariant comparisonPeriod() const { return QVariant::fromValue(comparison_.value_or(FinalDateSelection::none())); }
   void setComparisonPeriod(const QVariant& v) { setComparison(finalSelectionFromValue(v)); }
   QString note() const { return note_; }
@@ -150,17 +143,10 @@ class FinalComparisonDateControlState : public ScreenState {
 
   void setSelection(const FinalDateSelection& s);
   const FinalDateSelection& selection() const { return selection_; }
-  QVariantMap selectionMap() const { return finalSelectionToMap(selection_); }
-  void setSelectionMap(const QVariantMap& m) { setSelection(finalSelectionFromMap(m)); }
   QVariant selectionPeriod() const { return QVariant::fromValue(selection_); }
-  void setSelectionPeriod(const QVariant& v) {
-    if (v.metaType() == QMetaType::fromType<FinalDateSelection>()) setSelection(v.value<FinalDateSelection>());
-    else setSelectionMap(v.toMap());
-  }
+  void setSelectionPeriod(const QVariant& v) { setSelection(finalSelectionFromInput(v)); }
   void setComparison(std::optional<FinalDateSelection> s);
   const std::optional<FinalDateSelection>& comparison() const { return comparison_; }
-  QVariantMap comparisonMap() const { return comparison_ ? finalSelectionToMap(*comparison_) : QVariantMap(); }
-  void setComparisonMap(const QVariantMap& m);
   QVariant comparisonPeriod() const { return QVariant::fromValue(comparison_.value_or(FinalDateSelection::none())); }
   void setComparisonPeriod(const QVariant& v) { setComparison(finalSelectionFromValue(v)); }
   bool asOn() const { return asOn_; }
@@ -246,16 +232,9 @@ class FinalComparePairStripState : public ScreenState {
 
   void setSelection(const FinalDateSelection& s);
   const FinalDateSelection& selection() const { return selection_; }
-  QVariantMap selectionMap() const { return finalSelectionToMap(selection_); }
-  void setSelectionMap(const QVariantMap& m) { setSelection(finalSelectionFromMap(m)); }
   QVariant selectionPeriod() const { return QVariant::fromValue(selection_); }
-  void setSelectionPeriod(const QVariant& v) {
-    if (v.metaType() == QMetaType::fromType<FinalDateSelection>()) setSelection(v.value<FinalDateSelection>());
-    else setSelectionMap(v.toMap());
-  }
+  void setSelectionPeriod(const QVariant& v) { setSelection(finalSelectionFromInput(v)); }
   void setComparison(std::optional<FinalDateSelection> s);
-  QVariantMap comparisonMap() const { return comparison_ ? finalSelectionToMap(*comparison_) : QVariantMap(); }
-  void setComparisonMap(const QVariantMap& m);
   QVariant comparisonPeriod() const { return QVariant::fromValue(comparison_.value_or(FinalDateSelection::none())); }
   void setComparisonPeriod(const QVariant& v) { setComparison(finalSelectionFromValue(v)); }
   void setPickers(FinalComparePickersPtr pickers) { pickers_ = std::move(pickers); }

@@ -45,6 +45,11 @@ std::optional<FinalDateSelection> finalSelectionFromValue(const QVariant& value)
   return finalSelectionFromMap(map);
 }
 
+FinalDateSelection finalSelectionFromInput(const QVariant& value) {
+  if (value.metaType() == QMetaType::fromType<FinalDateSelection>()) return value.value<FinalDateSelection>();
+  return finalSelectionFromMap(value.toMap());
+}
+
 QCoro::Task<std::optional<FinalDateSelection>> FinalDatePickerOpener::open(DialogHost* host, FinalDatePickerInputs inputs) {
   return showFinalDateSelector(host, std::move(inputs));
 }

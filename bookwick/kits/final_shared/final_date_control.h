@@ -55,6 +55,8 @@ FinalDateSelection finalSelectionFromMap(const QVariantMap& map);
 // A period as a control's input takes it from QML: the period value, or a map of one (pages not yet on the
 // value). No period (an empty map, or a value not chosen) reads as none.
 std::optional<FinalDateSelection> finalSelectionFromValue(const QVariant& value);
+// A control's `selection` as QML gives it: the period value, or a map of one.
+FinalDateSelection finalSelectionFromInput(const QVariant& value);
 
 // The button is narrow under 280 px inside, or when 14 px text would draw larger than 19.
 bool finalDateControlNarrow(double insideWidth, double textScale);
@@ -87,13 +89,8 @@ class FinalDateControlState : public ScreenState {
   // The screen's period. New dates or a new key forget the remembered key of a same-dates pick.
   void setSelection(const FinalDateSelection& selection);
   const FinalDateSelection& selection() const { return selection_; }
-  QVariantMap selectionMap() const { return finalSelectionToMap(selection_); }
-  void setSelectionMap(const QVariantMap& map) { setSelection(finalSelectionFromMap(map)); }
   QVariant selectionPeriod() const { return QVariant::fromValue(selection_); }
-  void setSelectionPeriod(const QVariant& v) {
-    if (v.metaType() == QMetaType::fromType<FinalDateSelection>()) setSelection(v.value<FinalDateSelection>());
-    else setSelectionMap(v.toMap());
-  }
+  void setSelectionPeriod(const QVariant& v) { setSelection(finalSelectionFromInput(v)); }
   // Called with a period whose dates differ from the selection's (the signal periodChosen goes too).
   void setOnChanged(std::function<void(const FinalDateSelection&)> onChanged) { onChanged_ = std::move(onChanged); }
   // None: the shared FinalDateApi.

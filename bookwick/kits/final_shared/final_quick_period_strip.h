@@ -36,13 +36,8 @@ class FinalQuickPeriodStripState : public ScreenState {
 
   void setSelection(const FinalDateSelection& selection);
   const FinalDateSelection& selection() const { return selection_; }
-  QVariantMap selectionMap() const { return finalSelectionToMap(selection_); }
-  void setSelectionMap(const QVariantMap& map) { setSelection(finalSelectionFromMap(map)); }
   QVariant selectionPeriod() const { return QVariant::fromValue(selection_); }
-  void setSelectionPeriod(const QVariant& v) {
-    if (v.metaType() == QMetaType::fromType<FinalDateSelection>()) setSelection(v.value<FinalDateSelection>());
-    else setSelectionMap(v.toMap());
-  }
+  void setSelectionPeriod(const QVariant& v) { setSelection(finalSelectionFromInput(v)); }
   void setOnChanged(std::function<void(const FinalDateSelection&)> onChanged) { onChanged_ = std::move(onChanged); }
   void setOpener(FinalDatePickerOpenerPtr opener) { opener_ = std::move(opener); }
   // None: the shared FinalDateApi.

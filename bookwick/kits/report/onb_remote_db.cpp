@@ -43,6 +43,23 @@ struct Token {
   qsizetype size;
 };
 
+// Just past the quote opened at `open` (a doubled quote mark stays inside it), or the end of the text.
+qsizetype sqlQuotedEnd(QStringView sql, qsizetype open) {
+  const QChar mark = sql[open];
+  qsizetype j = open + 1;
+  while (j < sql.size()) {
+    if (sql[j] == mark) {
+      if (j + 1 < sql.size() && sql[j + 1] == mark) {
+        j += 2;
+        continue;
+      }
+      return j + 1;
+    }
+    ++j;
+  }
+  return j;
+}
+
 // The statement cut into code, quoted texts and names (copied as written), and line comments.
 std::vector<Token> tokens(QStringView sql) {
   std::vector<Token> out;
@@ -55,18 +72,7 @@ std::vector<Token> tokens(QStringView sql) {
     const QChar c = sql[i];
     if (c == u'\'' || c == u'"') {
       flushCode(i);
-      qsizetype j = i + 1;
-      while (j < n) {
-        if (sql[j] == c) {
-          if (j + 1 < n && sql[j + 1] == c) {
-            j += 2;
-            continue;
-          }
-          ++j;
-          break;
-        }
-        ++j;
-      }
+      const qsizetype j = sqlQuotedEnd(sql, i);
       out.push_back({Piece::Quoted, i, j - i});
       i = codeFrom = j;
     } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
@@ -105,21 +111,6 @@ void rewrite(QStringView s, Match match, QString& out) {
   out.append(s.mid(copied));
 }
 
-qsizetype charCode(QStringView s, qsizetype i, QString& out) {
-  if (!wordAt(s, i, QLatin1StringView("CHAR"))) return -1;
-  qsizetype j = skipSpace(s, i + 4);
-  if (j >= s.size() || s[j] != u'(') return -1;
-  j = skipSpace(s, j + 1);
-  const qsizetype digits = j;
-  while (j < s.size() && isDigit(s[j])) ++j;
-  if (j == digits) return -1;
-  const qsizetype digitsEnd = j;
-  j = skipSpace(s, j);
-  if (j >= s.size() || s[j] != u')') return -1;
-  out.append(QLatin1StringView("CHR(")).append(s.mid(digits, digitsEnd - digits)).append(u')');
-  return j + 1;
-}
-
 // Where a character code ends, without writing it.
 qsizetype charCodeEnd(QStringView s, qsizetype i) {
   if (!wordAt(s, i, QLatin1StringView("CHAR"))) return -1;
@@ -132,6 +123,16 @@ qsizetype charCodeEnd(QStringView s, qsizetype i) {
   j = skipSpace(s, j);
   if (j >= s.size() || s[j] != u')') return -1;
   return j + 1;
+}
+
+qsizetype charCode(QStringView s, qsizetype i, QString& out) {
+  const qsizetype end = charCodeEnd(s, i);
+  if (end < 0) return -1;
+  const qsizetype digits = skipSpace(s, skipSpace(s, i + 4) + 1);
+  qsizetype digitsEnd = digits;
+  while (isDigit(s[digitsEnd])) ++digitsEnd;
+  out.append(QLatin1StringView("CHR(")).append(s.mid(digits, digitsEnd - digits)).append(u')');
+  return end;
 }
 
 qsizetype unlimited(QStringView s, qsizetype i, QString&) {
@@ -346,19 +347,7 @@ QString onbToPostgres(const QString& sqliteSql) {
         break;
       }
       case kSqlQuote: {
-        qsizetype j = i + 1;
-        while (j < n) {
-          if (in[j] == c) {
-            if (j + 1 < n && in[j + 1] == c) {
-              j += 2;
-              continue;
-            }
-            ++j;
-            break;
-          }
-          ++j;
-        }
-        i = j;
+        i = sqlQuotedEnd(s, i);
         break;
       }
       case kSqlDash:

@@ -78,6 +78,12 @@ QString CompanySyncResult::text() const {
 
 CompanySync::CompanySync(CompanySyncDeps deps) : deps_(std::move(deps)) { fillCompanySyncDefaults(deps_); }
 
+QCoro::Task<CompanySyncResult> syncCompaniesOver(AccountService* accounts) {
+  CompanySync sync(CompanySyncDeps{.accessGate = [accounts] { return SyncAccess::requireSyncAccess(accounts); }});
+  auto run = sync.syncCompany();
+  co_return co_await std::move(run);
+}
+
 QCoro::Task<CompanySyncResult> CompanySync::syncCompany() {
   auto gate = deps_.accessGate();
   const AccountMembership membership = co_await std::move(gate);

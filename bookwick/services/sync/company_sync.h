@@ -49,3 +49,7 @@ class CompanySync {
  private:
   CompanySyncDeps deps_;
 };
+
+class AccountService;
+// A run started from a screen: its gate asks the same workspace service as the screen's own button.
+QCoro::Task<CompanySyncResult> syncCompaniesOver(AccountService* accounts);

@@ -228,9 +228,29 @@ class CustomerBillsViews : public ::testing::Test {
     EXPECT_FALSE(h.savePng(name).isEmpty());
   }
 
+  // The named button, in sight, drawn in the dark theme: a dark box with a light label, never the style's
+  // white box.
+  void expectDarkBox(QmlHarness& h, const char* name) {
+    SCOPED_TRACE(name);
+    auto* button = qobject_cast<QQuickItem*>(findItem(h.window()->contentItem(), QString::fromLatin1(name)));
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(button->isVisible());
+    const QRectF box = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+    ASSERT_TRUE(QRectF(QPointF(0, 0), QSizeF(h.window()->size())).contains(box)) << "in sight";
+    const QImage shot = h.window()->grabWindow();
+    const qreal ratio = shot.devicePixelRatio();
+    // The box just inside its left edge, and the lightest point of the label.
+    const QColor fill = shot.pixelColor(QPointF(box.left() + 4, box.center().y()).toPoint() * ratio);
+    EXPECT_LT(fill.lightnessF(), 0.35) << fill.name().toStdString();
+    float lightest = 0;
+    for (int x = int(box.left()) + 2; x < int(box.right()) - 2; ++x)
+      lightest = std::max(lightest, shot.pixelColor(QPoint(x, int(box.center().y())) * ratio).lightnessF());
+    EXPECT_GT(lightest, 0.6);
+  }
+
   bool ledgerMode = false, failing = false, speedUnavailable = false;
   CallRoutePtr route = makeCallRoute([this](QString name, Json q) -> QCoro::Task<Json> {
-    if (name == u"getFinalCustomerDues") co_return duesReply(q);
+    if (name == u"getFinalCustomerDues") co_return failing ? Json::object() : duesReply(q);
     if (name == u"getFinalCustomerPaymentSpeed") co_return failing ? Json::object() : speedReply(q, speedUnavailable);
     if (q.value("report_id", std::string()) == "customer.payment_timing") {
       if (failing) co_return Json{{"report_id", "B4"}};
@@ -424,22 +444,7 @@ TEST_F(CustomerBillsViews, DuesButtonsAreDrawnInTheDarkTheme) {
   p.insert(u"asOnYmd"_qs, u"20250331"_qs);
   ASSERT_TRUE(load(h, kDues, p, QSize(390, 844)));
   h.settle(120);
-  const auto drawnInTheTheme = [&](const char* name) {
-    SCOPED_TRACE(name);
-    auto* button = qobject_cast<QQuickItem*>(findItem(h.window()->contentItem(), QString::fromLatin1(name)));
-    ASSERT_TRUE(button);
-    const QRectF box = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
-    ASSERT_TRUE(QRectF(QPointF(0, 0), QSizeF(h.window()->size())).contains(box)) << "in sight";
-    const QImage shot = h.window()->grabWindow();
-    const qreal ratio = shot.devicePixelRatio();
-    // The box just inside its left edge, and the lightest point of the label.
-    const QColor fill = shot.pixelColor(QPointF(box.left() + 4, box.center().y()).toPoint() * ratio);
-    EXPECT_LT(fill.lightnessF(), 0.35) << fill.name().toStdString();
-    float lightest = 0;
-    for (int x = int(box.left()) + 2; x < int(box.right()) - 2; ++x)
-      lightest = std::max(lightest, shot.pixelColor(QPoint(x, int(box.center().y())) * ratio).lightnessF());
-    EXPECT_GT(lightest, 0.6);
-  };
+  const auto drawnInTheTheme = [&](const char* name) { expectDarkBox(h, name); };
   drawnInTheTheme("dues-change-date");
   drawnInTheTheme("dues-window-30");
   if (QObject* list = h.find(u"dues-list"_qs)) list->setProperty("contentY", 500);
@@ -447,6 +452,33 @@ TEST_F(CustomerBillsViews, DuesButtonsAreDrawnInTheDarkTheme) {
   h.settle(120);
   drawnInTheTheme("dues-load-more");
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// A failed page's "Try again" is boxed as the buttons beside it are: on the dark theme a dark box, not the
+// light push button of the style.
+TEST_F(CustomerBillsViews, RetryButtonsAreDrawnInTheDarkTheme) {
+  AppBrightness::instance().set(AppBrightness::Brightness::Dark);
+  QVariantMap dues = statusProps();
+  dues.insert(u"asOnYmd"_qs, u"20250331"_qs);
+  const struct {
+    const QString& view;
+    QVariantMap props;
+    const char* retry;
+  } pages[] = {{kDues, dues, "dues-retry"},
+               {kStatus, statusProps(), "payment-status-retry"},
+               {kSpeed, speedProps(route, false), "payment-speed-retry"}};
+  failing = true;
+  for (const auto& page : pages) {
+    QmlHarness h;
+    ASSERT_TRUE(load(h, page.view, page.props, QSize(390, 844)));
+    h.settleUntil([&] {
+      auto* retry = findItem(h.window()->contentItem(), QString::fromLatin1(page.retry));
+      return retry && retry->isVisible();
+    });
+    h.settle(120);
+    expectDarkBox(h, page.retry);
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
 }
 
 TEST_F(CustomerBillsViews, TheJourneyPageShowsTheBillItsStatusAndEvents) {

@@ -538,6 +538,43 @@ TEST(KitButtonTest, RolesLayOutTheirLabelAndOnlyActiveOnesTap) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
+// A retry action given an area's button look takes the look's colours, box and sizes (a value its call site
+// gives wins), so does a prompt's action through actionLook, and one without a look keeps the kit's own.
+TEST(KitButtonTest, RetryActionTakesTheAreasButtonLook) {
+  QmlHarness h;
+  QObject* host = h.load(fixture("RetryLookHost.qml"), {}, QSize(400, 400));
+  ASSERT_NE(host, nullptr);
+  h.settle();
+  const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name))); };
+  for (const char* name : {"lookRetry", "ownRadiusRetry", "promptRetry"}) {
+    SCOPED_TRACE(name);
+    QQuickItem* action = item(name);
+    ASSERT_NE(action, nullptr);
+    const bool own = std::string(name) == "ownRadiusRetry";
+    EXPECT_EQ(action->property("color").value<QColor>(), own ? QColor("red") : QColor("#f0f0f0"));
+    EXPECT_EQ(action->property("fill").value<QColor>(), QColor("#202428"));
+    EXPECT_EQ(action->property("hoverFill").value<QColor>(), QColor("#2a2e33"));
+    EXPECT_EQ(action->property("pressedFill").value<QColor>(), QColor("#34383d"));
+    EXPECT_EQ(action->property("borderColor").value<QColor>(), QColor("#50555c"));
+    EXPECT_EQ(action->property("borderWidth").toReal(), 1);
+    EXPECT_EQ(action->property("radius").toReal(), own ? 3 : 8);
+    EXPECT_EQ(action->property("verticalPadding").toReal(), 9);
+    EXPECT_EQ(action->height(), 48);
+  }
+  QQuickItem* label = item("lookRetryText");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(item("lookRetry")->width(), label->implicitWidth() + 2 * 14);
+  QQuickItem* plain = item("plainRetry");
+  EXPECT_EQ(plain->property("fill").value<QColor>().alpha(), 0);
+  EXPECT_EQ(plain->property("padding").toReal(), 12);
+  EXPECT_EQ(plain->property("minHeight").toReal(), 44);
+  QQuickItem* retry = item("lookRetry");
+  QTest::mouseClick(h.window(), Qt::LeftButton, {}, retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint());
+  h.settle();
+  EXPECT_EQ(host->property("retries").toInt(), 1);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 // A button with a tooltip takes the tap that comes with the pointer (the pointer arrives and presses at once),
 // shows its tooltip once the pointer rests on it, beside the button rather than over it, and still takes a
 // tap while the tooltip shows.

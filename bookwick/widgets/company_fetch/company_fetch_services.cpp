@@ -38,15 +38,7 @@ QString CompanyFetchServices::tallyRestriction() { return accounts().restriction
 
 QCoro::Task<QList<Json>> CompanyFetchServices::companyRows() { return DatabaseHelper::instance().getAllCompanies(); }
 
-QCoro::Task<CompanySyncResult> CompanyFetchServices::syncCompanies() {
-  // The sync's own gate asks the same workspace service as the button.
-  AccountService* accounts = &this->accounts();
-  CompanySyncDeps deps;
-  deps.accessGate = [accounts] { return SyncAccess::requireSyncAccess(accounts); };
-  CompanySync sync(std::move(deps));
-  auto run = sync.syncCompany();
-  co_return co_await std::move(run);
-}
+QCoro::Task<CompanySyncResult> CompanyFetchServices::syncCompanies() { return syncCompaniesOver(&accounts()); }
 
 QCoro::Task<QList<Json>> CompanyFetchServices::cloudCompanies() { return CompaniesApi::instance().listMyCompanies(); }
 

@@ -78,15 +78,7 @@ std::optional<QString> SetupGuideServices::workspaceName() {
   return selected->accountName;
 }
 
-QCoro::Task<CompanySyncResult> SetupGuideServices::syncCompanies() {
-  // The upload's own gate asks the same workspace service as the guide.
-  AccountService* accounts = &this->accounts();
-  CompanySyncDeps deps;
-  deps.accessGate = [accounts] { return SyncAccess::requireSyncAccess(accounts); };
-  CompanySync sync(std::move(deps));
-  auto run = sync.syncCompany();
-  co_return co_await std::move(run);
-}
+QCoro::Task<CompanySyncResult> SetupGuideServices::syncCompanies() { return syncCompaniesOver(&accounts()); }
 
 void SetupGuideServices::companiesListChanged() { SecureStorage::bumpCompaniesListVersion(); }
 

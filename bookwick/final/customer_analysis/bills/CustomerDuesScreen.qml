@@ -187,11 +187,7 @@ Rectangle {
                             font: OnbPalette.rowName(screen.ctx).font; color: OnbPalette.ink }
                     RetryAction {
                         objectName: "dues-retry"
-                        // A push button's looks: the system's button colours and the application font, 80 wide at least.
-                        SystemPalette { id: retryButtonPalette1 }
-                        font: Application.font; color: retryButtonPalette1.buttonText
-                        fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
-                        padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
+                        look: FinalLooks.retryBox
                         onRetried: viewState.retry()
                     }
                 }

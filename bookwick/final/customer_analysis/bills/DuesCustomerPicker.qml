@@ -5,6 +5,7 @@ import Velmora
 import Velmora.Report
 import Velmora.QbKit
 import Velmora.Final.CustomerBills
+import Velmora.Final.Shared
 
 // The dues screen's own customer picker: the company's customers, searched as typed; a tap gives the row back.
 //   companyGuid, companyName, rpc / call / api.
@@ -86,11 +87,7 @@ Rectangle {
                             RetryAction {
                                 visible: viewState.failed
                                 objectName: "dues-customer-retry"
-                                // A push button's looks: the system's button colours and the application font, 80 wide at least.
-                                SystemPalette { id: retryButtonPalette1 }
-                                font: Application.font; color: retryButtonPalette1.buttonText
-                                fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
-                                padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
+                                look: FinalLooks.retryBox
                                 onRetried: viewState.retry()
                             }
                         }

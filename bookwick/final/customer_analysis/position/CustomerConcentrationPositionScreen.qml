@@ -4,6 +4,7 @@ import Velmora
 import Velmora.Report
 import Velmora.QbKit
 import Velmora.Final.CustomerPosition
+import Velmora.Final.Shared
 
 // "Customer concentration": the customer's share of the company's sales for the year to date and of all
 // customer outstanding at a position date.
@@ -59,12 +60,7 @@ Rectangle {
             textFont: sentenceStyle.font
             textColor: sentenceStyle.color
             actionName: "concentration-retry"
-            // A push button's looks: the system's button colours and the application font, 80 wide at least.
-            SystemPalette { id: retryButtonPalette1 }
-            actionFont: Application.font; actionColor: retryButtonPalette1.buttonText
-            action.fill: Qt.lighter(retryButtonPalette1.button, 1.03); action.borderColor: Qt.darker(retryButtonPalette1.button, 1.4)
-            action.borderWidth: 1; action.radius: 2; action.padding: 8; action.minHeight: 0
-            action.width: Math.max(80, action.implicitWidth); action.height: action.implicitHeight - 8
+            actionLook: FinalLooks.retryBox
             onRetried: viewState.retry()
         }
 

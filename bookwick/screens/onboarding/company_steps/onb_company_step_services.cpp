@@ -35,13 +35,6 @@ OnbCompanyStepServicesPtr& registeredCompanyStepServices() {
   return services;
 }
 
-QCoro::Task<CompanySyncResult> syncCompaniesOver(AccountService* accounts) {
-  // The sync's own gate asks the same workspace service as the step.
-  CompanySync sync(CompanySyncDeps{.accessGate = [accounts] { return SyncAccess::requireSyncAccess(accounts); }});
-  auto run = sync.syncCompany();
-  co_return co_await std::move(run);
-}
-
 QCoro::Task<QList<QVariantMap>> appCompanyRows() {
   auto read = DatabaseHelper::instance().getAllCompanies();
   const QList<Json> rows = DemoMode::withoutSamples(co_await std::move(read));
