@@ -287,7 +287,8 @@ CEILINGS = {
     "task_functions": 0,
     "request_calls": 0,
     "report_pages_off_frame": 0,
-    "button_components": 1,
+    "button_components": 0,
+    "raw_buttons": 29,
     "own_flags": 0,
     "raw_ingest_reads": 20,
 }

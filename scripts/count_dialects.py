@@ -38,6 +38,8 @@ The report screens' own measures (places are files unless said):
                   draw their own frame rather than the kit's ReportPage (a phone set-up step, a form on the
                   step scaffold, is none)
   button_components  QML button components (files named ...Button...) outside the kit's one button
+  raw_buttons     uses of the plain Qt Controls buttons (Button, RoundButton, ToolButton, AbstractButton, a
+                  `T.Button {` too) outside the kit (lines): they draw in the Qt style's palette, not the theme
   raw_ingest_reads  reads of the stand-in's stored rows (FROM or JOIN ingest_rows, lines; the store's DELETE FROM
                   is no read) outside the books model files (standins/cloud/ingest/books_model*): the routes read
                   the books through the model
@@ -104,8 +106,8 @@ QML_STRING_COMPARE = re.compile(r"\b\w+\.(\w+)\s*[!=]==?\s*[\"']|[\"']\s*[!=]==?
 
 NAMES = ("fallbacks", "function_calls", "readers", "singletons", "crowded_signals", "string_states")
 REDESIGN_NAMES = ("map_properties", "kind_compares", "try_again", "hex_colours", "big_files", "long_functions",
-                  "task_functions", "request_calls", "report_pages_off_frame", "button_components", "own_flags",
-                  "raw_ingest_reads")
+                  "task_functions", "request_calls", "report_pages_off_frame", "button_components", "raw_buttons",
+                  "own_flags", "raw_ingest_reads")
 ALL_NAMES = NAMES + REDESIGN_NAMES
 SKIP_DIRS = ("bookwick/tests/", "bookwick/core/", "bookwick/services/api/")
 # Singletons are looked for everywhere but in tests and the road itself.
@@ -272,6 +274,8 @@ KIND_COMPARE = re.compile(r"\.kind\s*===\s*\"")
 HEX_COLOUR = re.compile(r"[\"']#(?:[0-9A-Fa-f]{3}|[0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})[\"']")
 TASK_FUNCTION = re.compile(r"std::function<\s*QCoro::Task<")
 REQUEST_CALL = re.compile(r"\b(?:beginRequest|finishRequest|failRequest)\s*\(")
+# An object of a plain Qt Controls button.
+RAW_BUTTON = re.compile(r"(?<![\w.])(?:[A-Za-z]\w*\.)?(?:Button|RoundButton|ToolButton|AbstractButton)\s*\{")
 # A report page: a page bar (any area's) and a loading or failed block; on the kit's frame it holds a ReportPage.
 PAGE_BAR = re.compile(r"^\s*(?:\w+:\s*)?\w*(?:PageBar|AppBar)\s*\{", re.M)
 STATE_BLOCK = re.compile(r"\b(?:BusyIndicator|RetryPrompt|RetryAction)\s*\{|\bScreenState\.(?:Failed|Loading)\b")
@@ -423,8 +427,12 @@ def redesign_places(root):
                 bar = PAGE_BAR.search(code)
                 if bar and STATE_BLOCK.search(code) and not REPORT_FRAME.search(code) and not STEP_FRAME.search(code):
                     places["report_pages_off_frame"].append((rel, line_of(code, bar.start())))
-            if rel.startswith("bookwick/") and not rel.startswith(BUTTON_KIT) and "Button" in os.path.basename(rel):
-                places["button_components"].append((rel, 1))
+            if rel.startswith("bookwick/") and not rel.startswith(BUTTON_KIT):
+                if "Button" in os.path.basename(rel):
+                    places["button_components"].append((rel, 1))
+                code = strip_comments(text)
+                for m in RAW_BUTTON.finditer(code):
+                    places["raw_buttons"].append((rel, line_of(code, m.start())))
             continue
         code = strip_comments(text)
         if rel.startswith("standins/") and not rel.startswith(BOOKS_MODEL_FILES):
@@ -590,6 +598,12 @@ QCoro::Task<QList<Json>> ProfileServices::listMyCompanies() { return CompaniesAp
         put("bookwick/kits/base/Kit.qml", "Item {\n    PageBar {}\n    RetryPrompt {}\n}\n")
         put("bookwick/final/w/WButton.qml", "Item {}\n")
         put("bookwick/kits/base/VButton.qml", "Item {}\n")
+        # A plain Qt button counts wherever an area uses it (as an inline component's base too,
+        # and qualified), never in the kit; one of the kit's buttons or a property named like one does not.
+        put("bookwick/final/w/Inline.qml", "Item {\n    component LinkButton: Button { flat: true }\n"
+            "    component Row2: Item {}\n    // component OldButton: Item {}\n    VButton { text: \"a\" }\n"
+            "    T.ToolButton {\n    }\n    RoundButton{}\n    property Item myButton: null\n    PromptButton {}\n}\n")
+        put("bookwick/kits/base/SaveFileDialog.qml", "Item {\n    component DialogButton: Button {}\n    Button {}\n}\n")
         put("bookwick/final/w/long.cpp", "int f(int a) {\n" + "  a += 1;\n" * 160 + "  auto g = [] { return 1; };\n"
             "  return a;\n}\nstruct S {\n  int m() const { return 1; }\n};\nint f2() {\n" + "  ;\n" * 640 + "}\n")
         # A state two bases down keeping its read's progress counts once; the kit's base itself, a flow's busy
@@ -611,7 +625,9 @@ QCoro::Task<QList<Json>> ProfileServices::listMyCompanies() { return CompaniesAp
                           "string_states": 1, "map_properties": 1, "kind_compares": 1, "try_again": 1,
                           "hex_colours": 1, "big_files": 1, "long_functions": 2, "task_functions": 1,
                           "request_calls": 0, "report_pages_off_frame": 1, "button_components": 1,
-                          "own_flags": 1, "raw_ingest_reads": 2}, counts
+                          "raw_buttons": 3, "own_flags": 1, "raw_ingest_reads": 2}, counts
+        assert count_tree(root)["raw_buttons"] == [("bookwick/final/w/Inline.qml", n) for n in (2, 6, 8)], \
+            count_tree(root)["raw_buttons"]
         raw = count_tree(root)["raw_ingest_reads"]
         assert raw == [("standins/cloud/ingest/a_routes.cpp", 1)] * 2, raw
         off_frame = count_tree(root)["report_pages_off_frame"]

@@ -61,19 +61,8 @@ QString fyName(int endYear) {
   return QStringLiteral("FY %1-%2").arg(endYear - 1).arg(endYear % 100, 2, 10, QLatin1Char('0'));
 }
 
-std::pair<int, Json> refuse(const QString& message) {
-  return {400, Json{{"ok", false}, {"error", {{"code", "invalid_argument"}, {"message", message.toStdString()}}}}};
-}
-
-// A whole number, or none for a value of another kind.
-std::optional<qint64> wholeNumber(const Json& v) {
-  if (v.is_number_integer()) return v.get<qint64>();
-  if (v.is_number_float()) {
-    const double d = v.get<double>();
-    if (d == double(qint64(d)) && d > -1e15 && d < 1e15) return qint64(d);
-  }
-  return std::nullopt;
-}
+using calendar_request::refuse;
+using calendar_request::wholeNumber;
 
 bool given(const Json& request, const char* key) {
   return request.is_object() && request.contains(key) && !request[key].is_null();

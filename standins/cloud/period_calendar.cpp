@@ -5,6 +5,21 @@
 
 namespace cloud_standin {
 
+namespace calendar_request {
+std::pair<int, Json> refuse(const QString& message) {
+  return {400, Json{{"ok", false}, {"error", {{"code", "invalid_argument"}, {"message", message.toStdString()}}}}};
+}
+
+std::optional<qint64> wholeNumber(const Json& v) {
+  if (v.is_number_integer()) return v.get<qint64>();
+  if (v.is_number_float()) {
+    const double d = v.get<double>();
+    if (d == double(qint64(d)) && d > -1e15 && d < 1e15) return qint64(d);
+  }
+  return std::nullopt;
+}
+}  // namespace calendar_request
+
 namespace {
 
 const QDate kFirstDay(1900, 1, 1);
@@ -199,18 +214,8 @@ Json quickPeriods(const PeriodDesk& desk, const QDate& today) {
   return out;
 }
 
-std::pair<int, Json> refuse(const QString& message) {
-  return {400, Json{{"ok", false}, {"error", {{"code", "invalid_argument"}, {"message", message.toStdString()}}}}};
-}
-
-std::optional<qint64> wholeNumber(const Json& v) {
-  if (v.is_number_integer()) return v.get<qint64>();
-  if (v.is_number_float()) {
-    const double d = v.get<double>();
-    if (d == double(qint64(d)) && d > -1e15 && d < 1e15) return qint64(d);
-  }
-  return std::nullopt;
-}
+using calendar_request::refuse;
+using calendar_request::wholeNumber;
 
 }  // namespace
 

@@ -24,4 +24,11 @@ struct PeriodDesk {
 // The status and envelope answering one request body.
 std::pair<int, Json> finalDatePeriodsReply(const PeriodDesk& desk, const Json& request);
 
+// What the calendar replies share: a refusal of the request (400, "invalid_argument") and a field's whole
+// number (an integer, or a float with no fraction; none for any other value).
+namespace calendar_request {
+std::pair<int, Json> refuse(const QString& message);
+std::optional<qint64> wholeNumber(const Json& v);
+}  // namespace calendar_request
+
 }  // namespace cloud_standin

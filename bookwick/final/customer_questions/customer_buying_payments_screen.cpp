@@ -71,12 +71,13 @@ QString billsText(const Json& reply, bool rowsGathered) {
 }  // namespace buying_payments
 
 CustomerBuyingPaymentsScreenState::CustomerBuyingPaymentsScreenState(QObject* parent)
-    : ScreenState(parent),
-      bills_(new KeyedListModel<BuyingBillRow>({{"key", &BuyingBillRow::key},
-                                                {"date", &BuyingBillRow::date},
-                                                {"number", &BuyingBillRow::number},
-                                                {"amount", &BuyingBillRow::amount}},
-                                               [](const BuyingBillRow& r) { return r.key; }, this)) {
+    : CustomerAnswerState(parent),
+      bills_(new KeyedListModel<BuyingBillRow>(
+          {{"key", &BuyingBillRow::key},
+           {"date", &BuyingBillRow::date},
+           {"number", &BuyingBillRow::number},
+           {"amount", &BuyingBillRow::amount}},
+          [](const BuyingBillRow& r) { return r.key; }, this)) {
   setLogPrefix(QStringLiteral("[BUYING PAYMENTS] "));
 }
 

@@ -2,9 +2,9 @@
 // Has this customer stopped buying and paying old bills: the ledger closing, the last sale and the last
 // receipt, the latest company entry, and the unpaid bills ten at a time, each bill opening its journey.
 #include "final/customer_questions/customer_buying_payments_api.h"
+#include "final/customer_questions/customer_answer_state.h"
 #include "final/customer_questions/customer_question_services.h"
 #include "kits/base/keyed_list_model.h"
-#include "kits/base/screen_state.h"
 
 #include <optional>
 #include <vector>
@@ -30,7 +30,7 @@ QString latestEntryLine(const Json& reply);
 QString billsText(const Json& reply, bool rowsGathered);
 }  // namespace buying_payments
 
-class CustomerBuyingPaymentsScreenState : public ScreenState {
+class CustomerBuyingPaymentsScreenState : public CustomerAnswerState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
@@ -57,7 +57,6 @@ class CustomerBuyingPaymentsScreenState : public ScreenState {
  public:
   explicit CustomerBuyingPaymentsScreenState(QObject* parent = nullptr);
   ~CustomerBuyingPaymentsScreenState() override;
-  void setServices(CustomerQuestionServicesPtr services) { services_ = std::move(services); }
 
   // companyGuid, companyName, ledgerGuid, customer, asOnYmd (optional), call / api. Reads once.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -101,15 +100,12 @@ class CustomerBuyingPaymentsScreenState : public ScreenState {
   static QString infoText();
 
  Q_SIGNALS:
-  void inputsChanged();
-  void answerChanged();
   void billsChanged();
 
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
   QString failureText(const std::exception&) override { return QStringLiteral("Could not load this answer. Retry"); }
-  bool canFetch() const override { return opened_; }
   void statusSettled() override;
   // The next page of bills: the More section, its progress and failure its own.
   QCoro::Task<Json> fetchSection(ScreenSection* section) override;
@@ -119,11 +115,9 @@ class CustomerBuyingPaymentsScreenState : public ScreenState {
  private:
   void take(const Json& reply, bool append);
 
-  CustomerQuestionServicesPtr services_ = std::make_shared<CustomerQuestionServices>();
   QString companyGuid_, companyName_, ledgerGuid_, customerName_;
   std::optional<QString> asOn_;
   CallRoutePtr route_;
-  bool opened_ = false;
   std::optional<Json> reply_;
   buying_payments::ActivityRow sale_, receipt_;
   ScreenSection* more_ = addSection(SectionKind::More);

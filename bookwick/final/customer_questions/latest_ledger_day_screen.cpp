@@ -149,7 +149,7 @@ QString bankLine(LatestLedgerDayKind kind, const Json& reply) {
 }  // namespace latest_ledger_day
 
 LatestLedgerDayScreenState::LatestLedgerDayScreenState(QObject* parent)
-    : ScreenState(parent),
+    : CustomerAnswerState(parent),
       vouchers_(new KeyedListModel<LedgerDayVoucherRow>(
           {{"key", &LedgerDayVoucherRow::key},
            {"number", &LedgerDayVoucherRow::number},

@@ -2,10 +2,10 @@
 // The last day a ledger has an entry, a customer paid us or we paid a supplier, on or before a day: the day
 // with every voucher of it, the as-on date to move, the basis, and each voucher to open. The reply is read
 // through LatestLedgerDayApi and shown as it is; this state words it.
+#include "final/customer_questions/customer_answer_state.h"
 #include "final/customer_questions/customer_question_services.h"
 #include "kits/ledger_day/latest_ledger_day_api.h"
 #include "kits/base/keyed_list_model.h"
-#include "kits/base/screen_state.h"
 #include "kits/report/views/onb_kit.h"
 
 #include <QStringList>
@@ -41,7 +41,7 @@ LedgerDayVoucherRow row(LatestLedgerDayKind kind, const Json& entry, int place);
 QString bankLine(LatestLedgerDayKind kind, const Json& reply);
 }  // namespace latest_ledger_day
 
-class LatestLedgerDayScreenState : public ScreenState {
+class LatestLedgerDayScreenState : public CustomerAnswerState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY inputsChanged)
@@ -64,7 +64,6 @@ class LatestLedgerDayScreenState : public ScreenState {
 
  public:
   explicit LatestLedgerDayScreenState(QObject* parent = nullptr);
-  void setServices(CustomerQuestionServicesPtr services) { services_ = std::move(services); }
 
   // kind ("entry", "receipt", "payment"), wording, companyGuid, companyName, ledgerName, ledgerGuid, asOnYmd,
   // call / rpc / api. Reads at once.
@@ -102,26 +101,19 @@ class LatestLedgerDayScreenState : public ScreenState {
   // The reply the information button reads: the last one received, kept while a newer read runs.
   const std::optional<Json>& lastReply() const { return lastReply_; }
 
- Q_SIGNALS:
-  void inputsChanged();
-  void answerChanged();
-
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
   QString failureText(const std::exception&) override {
     return QStringLiteral("This answer could not be read. Please try again.");
   }
-  bool canFetch() const override { return opened_; }
   void statusSettled() override;
 
  private:
-  CustomerQuestionServicesPtr services_ = std::make_shared<CustomerQuestionServices>();
   LatestLedgerDayKind kind_ = LatestLedgerDayKind::entry;
   QString question_, companyName_, partyName_;
   LatestLedgerDayScope scope_;
   CallRoutePtr route_;
-  bool opened_ = false;
   bool available_ = false;
   std::optional<Json> lastReply_;
   QString unanswered_, heroDate_, daysBefore_, dayCompact_, dayExact_, countLine_, bankLine_;

@@ -15,7 +15,7 @@
 
 using json::member;
 
-LedgerClosingQuestionScreenState::LedgerClosingQuestionScreenState(QObject* parent) : ScreenState(parent) {
+LedgerClosingQuestionScreenState::LedgerClosingQuestionScreenState(QObject* parent) : CustomerAnswerState(parent) {
   setLogPrefix(QStringLiteral("[LEDGER CLOSING] "));
 }
 

@@ -2,16 +2,16 @@
 // One ledger's closing on a day, or one figure of a period (opening, total debit, total credit, net): the
 // figure with its meaning, side and basis, the date or period to move, and from an available answer the
 // customer or cash and bank snapshot and the full ledger.
+#include "final/customer_questions/customer_answer_state.h"
 #include "final/customer_questions/customer_question_services.h"
 #include "final/customer_questions/ledger_closing_question.h"
-#include "kits/base/screen_state.h"
 #include "core/reply_check.h"
 #include "kits/final_shared/final_date_api.h"
 
 #include <memory>
 #include <optional>
 
-class LedgerClosingQuestionScreenState : public ScreenState {
+class LedgerClosingQuestionScreenState : public CustomerAnswerState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY inputsChanged)
@@ -34,7 +34,6 @@ class LedgerClosingQuestionScreenState : public ScreenState {
 
  public:
   explicit LedgerClosingQuestionScreenState(QObject* parent = nullptr);
-  void setServices(CustomerQuestionServicesPtr services) { services_ = std::move(services); }
 
   // companyGuid, companyName, ledgerGuid, label (the ledger's name), toYmd, fromYmd and measure (period
   // questions), listingId, title, call / api. Reads at once; other settings read again.
@@ -72,26 +71,19 @@ class LedgerClosingQuestionScreenState : public ScreenState {
   bool fullLedger() const;
   bool hasInformation() const;
 
- Q_SIGNALS:
-  void inputsChanged();
-  void answerChanged();
-
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
   QString failureText(const std::exception&) override {
     return QStringLiteral("This answer could not be read. Please try again.");
   }
-  bool canFetch() const override { return opened_; }
   void statusSettled() override;
 
  private:
-  CustomerQuestionServicesPtr services_ = std::make_shared<CustomerQuestionServices>();
   LedgerClosingAsk ask_;
   QString companyName_, ledgerName_, title_;
   CallRoutePtr route_;
   std::shared_ptr<FinalDateApi> dates_;
   std::optional<QVariantMap> chosen_;  // the period control's last selection
   std::optional<Json> reply_;
-  bool opened_ = false;
 };

@@ -257,7 +257,7 @@ QCoro::Task<void> PartyBalanceQuestionScreenState::openPartyFlow(QString key) {
 // ---- the evidence ----------------------------------------------------------------------------------------
 
 PartyBalanceEvidenceScreenState::PartyBalanceEvidenceScreenState(QObject* parent)
-    : ScreenState(parent), story_(new LedgerStoryState(this)) {
+    : CustomerAnswerState(parent), story_(new LedgerStoryState(this)) {
   setLogPrefix(QStringLiteral("[PARTY BALANCE] "));
 }
 

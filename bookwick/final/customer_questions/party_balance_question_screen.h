@@ -2,6 +2,7 @@
 // Which party holds the biggest payable or receivable balance on a day, or which creditors stand in debit:
 // the headline with its count and basis, the side and date to change, the parties largest first with a
 // search and "Show more"; and one party's balance proved by its ledger story.
+#include "final/customer_questions/customer_answer_state.h"
 #include "final/customer_questions/customer_question_services.h"
 #include "final/customer_questions/party_balance_api.h"
 #include "kits/base/keyed_list_model.h"
@@ -126,7 +127,7 @@ class PartyBalanceQuestionScreenState : public ScreenState {
   KeyedListModel<PartyBalanceRow>* rows_;
 };
 
-class PartyBalanceEvidenceScreenState : public ScreenState {
+class PartyBalanceEvidenceScreenState : public CustomerAnswerState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
@@ -140,7 +141,6 @@ class PartyBalanceEvidenceScreenState : public ScreenState {
  public:
   explicit PartyBalanceEvidenceScreenState(QObject* parent = nullptr);
   ~PartyBalanceEvidenceScreenState() override;
-  void setServices(CustomerQuestionServicesPtr services) { services_ = std::move(services); }
 
   // companyGuid, companyName, asOnYmd, questionId, side, row (the party's map), call. Reads once.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -155,26 +155,21 @@ class PartyBalanceEvidenceScreenState : public ScreenState {
   LedgerStoryState* storyState() const { return story_; }
   const std::optional<Json>& reply() const { return reply_; }
 
- Q_SIGNALS:
-  void inputsChanged();
-  void answerChanged();
-
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
-  QString failureText(const std::exception&) override { return QStringLiteral("The balance evidence could not be read."); }
-  bool canFetch() const override { return opened_; }
+  QString failureText(const std::exception&) override {
+    return QStringLiteral("The balance evidence could not be read.");
+  }
   void statusSettled() override;
 
  private:
   void openVoucher(const Json& row);
 
-  CustomerQuestionServicesPtr services_ = std::make_shared<CustomerQuestionServices>();
   PartyBalanceScope scope_;
   QString companyName_;
   Json row_;
   CallRoutePtr route_;
-  bool opened_ = false;
   std::optional<Json> reply_;
   LedgerStoryState* story_;
 };

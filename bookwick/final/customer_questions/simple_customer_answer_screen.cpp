@@ -52,7 +52,7 @@ QString basisLine(const CustomerSnapshotData& d, const QString& focus) {
 
 using namespace simple_customer_answer;
 
-SimpleCustomerAnswerScreenState::SimpleCustomerAnswerScreenState(QObject* parent) : ScreenState(parent) {
+SimpleCustomerAnswerScreenState::SimpleCustomerAnswerScreenState(QObject* parent) : CustomerAnswerState(parent) {
   setLogPrefix(QStringLiteral("[SIMPLE ANSWER] "));
 }
 

@@ -3,9 +3,9 @@
 // the server's presentation names for the question's focus, the line that says on what date or period and
 // basis, the direction and metadata lines, the explanation sheet, the entries behind the figure and the full
 // snapshot. A presentation it cannot use fails the read.
+#include "final/customer_questions/customer_answer_state.h"
 #include "final/customer_questions/customer_question_services.h"
 #include "final/customer_snapshot/customer_snapshot_api.h"
-#include "kits/base/screen_state.h"
 
 #include <optional>
 
@@ -20,7 +20,7 @@ void check(const CustomerSnapshotData& data, const QString& focus);
 QString basisLine(const CustomerSnapshotData& data, const QString& focus);
 }  // namespace simple_customer_answer
 
-class SimpleCustomerAnswerScreenState : public ScreenState {
+class SimpleCustomerAnswerScreenState : public CustomerAnswerState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString wording READ wording NOTIFY inputsChanged)
@@ -41,7 +41,6 @@ class SimpleCustomerAnswerScreenState : public ScreenState {
 
  public:
   explicit SimpleCustomerAnswerScreenState(QObject* parent = nullptr);
-  void setServices(CustomerQuestionServicesPtr services) { services_ = std::move(services); }
 
   // listingId, wording, focus, companyGuid, ledgerGuid, fromYmd, toYmd, companyName, customer, api / call.
   // The same scope, question and API keep the answer.
@@ -70,14 +69,9 @@ class SimpleCustomerAnswerScreenState : public ScreenState {
   Json explanations() const;
   bool sectionFailed() const;
 
- Q_SIGNALS:
-  void inputsChanged();
-  void answerChanged();
-
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
-  bool canFetch() const override { return opened_; }
   QString failureText(const std::exception&) override { return QStringLiteral("This answer could not be read. Please try again."); }
   void statusSettled() override;
 
@@ -85,11 +79,9 @@ class SimpleCustomerAnswerScreenState : public ScreenState {
   CustomerSnapshotSection focused() const;
   CustomerSnapshotSection presentation() const;
 
-  CustomerQuestionServicesPtr services_ = std::make_shared<CustomerQuestionServices>();
   QString listingId_, wording_, focus_, companyName_, customerName_;
   CustomerSnapshotScope scope_;
   CallRoutePtr route_;
   std::optional<CustomerSnapshotData> pending_, data_;
   std::optional<double> figure_;
-  bool opened_ = false;
 };

@@ -16,9 +16,6 @@ using pv::Row;
 
 namespace {
 
-QString valueAt(const Json& map, const char* key) { return json::valueText(pw::at(map, key)); }
-
-
 using pv::action;
 using pv::makeBody;
 struct Rows : pv::RowList {
@@ -64,8 +61,9 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
   }
   const Json& coverage = pw::at(reply, "book_coverage");
   if (coverage.is_object() && !pw::at(coverage, "books_end_ymd").is_null())
-    r.note(QStringLiteral("itc-review-coverage"),
-           QStringLiteral("Latest recorded entry: ") + OnbFmt::date(valueAt(coverage, "books_end_ymd")) + QStringLiteral(" · Based on synced entries"));
+    r.note(QStringLiteral("itc-review-coverage"), QStringLiteral("Latest recorded entry: ") +
+                                                      OnbFmt::date(pw::valueAt(coverage, "books_end_ymd")) +
+                                                      QStringLiteral(" · Based on synced entries"));
 
   r.openCard();
   r.add(makeBody(QStringLiteral("itc-review-reversal-label"), QStringLiteral("text"), QStringLiteral("ITC reversal amount"), QStringLiteral("reportName")));
@@ -77,7 +75,7 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
 
   if (const Json& reason = pw::at(reply, "reason"); !reason.is_null()) r.note(QStringLiteral("itc-review-reason"), json::valueText(reason));
   const std::vector<Json> rows = pw::payablesRows(pw::at(reply, "rows"));
-  if (valueAt(reply, "state") == u"unavailable") {
+  if (pw::valueAt(reply, "state") == u"unavailable") {
     r.note(QStringLiteral("itc-review-unavailable"), QStringLiteral("The books do not provide a complete unpaid-bill answer for this selection."));
   } else {
     r.add(makeBody(QStringLiteral("itc-review-heading"), QStringLiteral("text"), QStringLiteral("Bills to review"), QStringLiteral("reportSection")));
@@ -91,10 +89,13 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
     const QString k = QStringLiteral("itc-bill-%1").arg(i);
     r.openCard();
     const size_t first = r.b.rows.size();
-    r.add(makeBody(k, QStringLiteral("text"), OnbLedgerName::displayCase(valueAt(row, "supplier")), QStringLiteral("reportName")));
+    r.add(makeBody(k, QStringLiteral("text"), OnbLedgerName::displayCase(pw::valueAt(row, "supplier")),
+                   QStringLiteral("reportName")));
     r.add(makeBody(k + QStringLiteral("-reference"), QStringLiteral("text"), pw::reference(row)));
-    r.note(k + QStringLiteral("-book-date"), QStringLiteral("Book date ") + OnbFmt::date(valueAt(row, "book_date")));
-    r.add(pv::detailValue(k + QStringLiteral("-age"), valueAt(row, "age_days") + QStringLiteral(" days from book date"), std::nullopt,
+    r.note(k + QStringLiteral("-book-date"),
+           QStringLiteral("Book date ") + OnbFmt::date(pw::valueAt(row, "book_date")));
+    r.add(pv::detailValue(k + QStringLiteral("-age"),
+                          pw::valueAt(row, "age_days") + QStringLiteral(" days from book date"), std::nullopt,
                           pw::at(row, "unpaid_amount")));
     reasons(r, row, k);
     r.add(makeBody(k + QStringLiteral("-view"), QStringLiteral("button"), QStringLiteral("View bill ›"), QStringLiteral("reportAction")));

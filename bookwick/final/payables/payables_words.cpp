@@ -1,5 +1,6 @@
 #include "final/payables/payables_words.h"
 
+#include "core/reply_check.h"
 #include "kits/report/onb_fmt.h"
 
 #include <nlohmann/json.hpp>
@@ -26,6 +27,8 @@ const Json& at(const Json& map, const char* key) {
 }
 
 QString text(const Json& map, const char* key) { return json::textOf(map, key); }
+
+QString valueAt(const Json& map, const char* key) { return json::valueText(at(map, key)); }
 
 std::optional<double> amount(const Json& value) {
   if (value.is_null()) return std::nullopt;

@@ -18,6 +18,8 @@ inline Json payablesMap(const Json& value) { return payablesMap(&value); }
 const Json& at(const Json& map, const char* key);
 // The member's text form, "" when absent or null.
 QString text(const Json& map, const char* key);
+// The member's value as text (a number or a string as given), "" when absent or null.
+QString valueAt(const Json& map, const char* key);
 
 // The value turned into text and parsed as a number; none when it is not a number.
 std::optional<double> amount(const Json& value);

@@ -16,7 +16,6 @@ using pv::Row;
 
 namespace {
 
-QString valueAt(const Json& map, const char* key) { return json::valueText(pw::at(map, key)); }
 Json str(const QString& s) { return json::toStd(s); }
 
 
@@ -38,7 +37,7 @@ QString sectionLabel(const QString& key) {
 
 std::pair<QString, QString> replyWindow(const Json& reply) {
   const Json& sel = pw::at(reply, "selections");
-  return {valueAt(sel, "from_ymd"), valueAt(sel, "to_ymd")};
+  return {pw::valueAt(sel, "from_ymd"), pw::valueAt(sel, "to_ymd")};
 }
 
 bool windowOneLine(double width, double textScale) { return width >= 328 && 14.0 * textScale <= 18 + 1e-9; }
@@ -71,18 +70,20 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
   r.add(window);
   r.tap(window.key, action(QStringLiteral("window")));
 
-  const QString state = valueAt(reply, "state");
+  const QString state = pw::valueAt(reply, "state");
   if (state == u"unavailable") {
-    const QString reason = valueAt(reply, "reason");
+    const QString reason = pw::valueAt(reply, "reason");
     r.add(pv::emptyRow(QStringLiteral("payments-due-reason"), reason.isEmpty() ? QStringLiteral("Payment dates are not available for these books.") : reason));
     return std::move(r.b);
   }
   // A partial answer without a reason still names the suppliers it set aside.
   if (state == u"partial") {
-    if (const QString reason = valueAt(reply, "reason"); !reason.isEmpty()) r.note(QStringLiteral("payments-due-reason"), reason);
+    if (const QString reason = pw::valueAt(reply, "reason"); !reason.isEmpty())
+      r.note(QStringLiteral("payments-due-reason"), reason);
     int i = 0;
     for (const Json& s : pw::payablesRows(pw::at(reply, "set_aside")))
-      r.note(QStringLiteral("payments-due-set-aside-%1").arg(i++), valueAt(s, "supplier") + QStringLiteral(": ") + valueAt(s, "refusal_line"));
+      r.note(QStringLiteral("payments-due-set-aside-%1").arg(i++),
+             pw::valueAt(s, "supplier") + QStringLiteral(": ") + pw::valueAt(s, "refusal_line"));
   }
   const Json& sections = pw::at(reply, "sections");
   const Json& selected = pw::at(sections, "selected");
@@ -110,7 +111,8 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
   Row u = pv::dueSummaryRow(QStringLiteral("payments-due-unknown"), sectionLabel(QStringLiteral("unknown")), {}, unknown, false, layout);
   r.add(u);
   r.tap(u.key, action(QStringLiteral("section"), QStringLiteral("unknown")));
-  if (const QString reason = valueAt(unknown, "reason"); !reason.isEmpty()) r.note(QStringLiteral("payments-due-unknown-reason"), reason);
+  if (const QString reason = pw::valueAt(unknown, "reason"); !reason.isEmpty())
+    r.note(QStringLiteral("payments-due-unknown-reason"), reason);
   r.closeCard();
 
   r.note(QStringLiteral("payments-due-basis"),
@@ -131,7 +133,8 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
   for (size_t i = 0; i < parties.size(); ++i) {
     const Json& p = parties[i];
     const QString key = QStringLiteral("payments-due-party-%1-%2").arg(view.tab).arg(i);
-    r.add(pv::moneyRow(key, valueAt(p, "supplier"), pw::at(p, "amount"), pw::count(pw::at(p, "count")), true, layout));
+    r.add(pv::moneyRow(key, pw::valueAt(p, "supplier"), pw::at(p, "amount"), pw::count(pw::at(p, "count")), true,
+                       layout));
     r.tap(key, action(QStringLiteral("party"), QString::number(i)));
   }
   r.closeCard();

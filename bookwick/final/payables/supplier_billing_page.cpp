@@ -16,10 +16,9 @@ using pv::Row;
 
 namespace {
 
-QString valueAt(const Json& map, const char* key) { return json::valueText(pw::at(map, key)); }
 QString firstOf(const Json& map, std::initializer_list<const char*> keys) {
   for (const char* k : keys)
-    if (QString t = valueAt(map, k); !t.isEmpty()) return t;
+    if (QString t = pw::valueAt(map, k); !t.isEmpty()) return t;
   return {};
 }
 
@@ -31,20 +30,23 @@ struct Rows : pv::RowList {
 };
 
 QString counts(const Json& map) {
-  return valueAt(map, "bill_count") + QStringLiteral(" bookings · ") + valueAt(map, "return_count") + QStringLiteral(" returns");
+  return pw::valueAt(map, "bill_count") + QStringLiteral(" bookings · ") + pw::valueAt(map, "return_count") +
+         QStringLiteral(" returns");
 }
 
 }  // namespace
 
 QString heading(const PageInputs& in, const Json* reply) {
   if (!in.ledgerGuid) return QStringLiteral("How much did suppliers bill us?");
-  QString name = reply ? valueAt(*reply, "supplier_name") : QString();
+  QString name = reply ? pw::valueAt(*reply, "supplier_name") : QString();
   if (name.isEmpty()) name = in.supplierName.value_or(QString());
   if (name.isEmpty()) name = QStringLiteral("Supplier");
   return OnbLedgerName::displayCase(name);
 }
 
-QString entryLabel(const Json& entry) { return firstOf(entry, {"label", "voucher_type"}) + QStringLiteral(" · ") + valueAt(entry, "voucher_number"); }
+QString entryLabel(const Json& entry) {
+  return firstOf(entry, {"label", "voucher_type"}) + QStringLiteral(" · ") + pw::valueAt(entry, "voucher_number");
+}
 
 pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& reply, const pv::Layout& layout) {
   Rows r;
@@ -66,13 +68,13 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
     r.tap(QStringLiteral("supplier-billing-failed"), action(QStringLiteral("retry")));
     return std::move(r.b);
   }
-  const QString state = valueAt(reply, "state");
+  const QString state = pw::valueAt(reply, "state");
   if (state == u"unavailable") {
-    r.add(pv::emptyRow(QStringLiteral("supplier-billing-reason"), valueAt(reply, "reason")));
+    r.add(pv::emptyRow(QStringLiteral("supplier-billing-reason"), pw::valueAt(reply, "reason")));
     return std::move(r.b);
   }
-  QString coverage = valueAt(reply, "coverage_note");
-  if (coverage.isEmpty()) coverage = valueAt(pw::payablesMap(pw::at(reply, "coverage")), "note");
+  QString coverage = pw::valueAt(reply, "coverage_note");
+  if (coverage.isEmpty()) coverage = pw::valueAt(pw::payablesMap(pw::at(reply, "coverage")), "note");
   if (!coverage.isEmpty()) r.note(QStringLiteral("supplier-billing-coverage"), coverage);
 
   const Json summary = pw::payablesMap(pw::at(reply, "summary"));
@@ -89,7 +91,8 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
   r.add(makeBody(QStringLiteral("supplier-billing-counts"), QStringLiteral("text"), counts(summary)));
   r.closeCard();
   if (state == u"partial")
-    if (const QString reason = valueAt(reply, "reason"); !reason.isEmpty()) r.note(QStringLiteral("supplier-billing-partial"), reason);
+    if (const QString reason = pw::valueAt(reply, "reason"); !reason.isEmpty())
+      r.note(QStringLiteral("supplier-billing-partial"), reason);
 
   r.add(pv::headingRow(QStringLiteral("supplier-billing-adds-up"), QStringLiteral("How it adds up"), {}));
   r.openCard();
@@ -103,8 +106,9 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
     r.add(pv::headingRow(QStringLiteral("supplier-billing-what"), QStringLiteral("What was billed"), {}));
     r.openCard();
     for (size_t i = 0; i < categories.size(); ++i)
-      r.add(pv::moneyRow(QStringLiteral("supplier-billing-category-%1").arg(i), valueAt(categories[i], "label"), pw::at(categories[i], "amount"),
-                         valueAt(categories[i], "voucher_count") + QStringLiteral(" bookings"), false, layout));
+      r.add(pv::moneyRow(QStringLiteral("supplier-billing-category-%1").arg(i), pw::valueAt(categories[i], "label"),
+                         pw::at(categories[i], "amount"),
+                         pw::valueAt(categories[i], "voucher_count") + QStringLiteral(" bookings"), false, layout));
     r.closeCard();
   }
   if (QbFields::number(pw::at(summary, "unclassified_count")).value_or(0) > 0) {
@@ -130,8 +134,9 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
     r.openCard();
     for (size_t i = 0; i < suppliers.size(); ++i) {
       const Json& s = suppliers[i];
-      const QString key = QStringLiteral("supplier-billing-supplier-") + valueAt(s, "ledger_guid");
-      r.add(pv::moneyRow(key, OnbLedgerName::displayCase(valueAt(s, "supplier_name")), pw::at(s, "net_billed_amount"), counts(s), true, layout));
+      const QString key = QStringLiteral("supplier-billing-supplier-") + pw::valueAt(s, "ledger_guid");
+      r.add(pv::moneyRow(key, OnbLedgerName::displayCase(pw::valueAt(s, "supplier_name")),
+                         pw::at(s, "net_billed_amount"), counts(s), true, layout));
       r.tap(key, action(QStringLiteral("supplier"), QString::number(i)));
     }
     r.closeCard();
@@ -152,9 +157,10 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
     const Json& amount = pw::at(v, "amount").is_null() ? pw::at(v, "posted_amount") : pw::at(v, "amount");
     pv::Tap open;
     open.what = pv::Tap::What::Voucher;
-    open.voucherGuid = valueAt(v, "voucher_guid");
-    open.rowCompany = valueAt(v, "company_guid");
-    pv::voucherRow(r.b, key, label, OnbFmt::date(valueAt(v, "voucher_date")), amount, firstOf(v, {"category_label", "reason"}), open, layout);
+    open.voucherGuid = pw::valueAt(v, "voucher_guid");
+    open.rowCompany = pw::valueAt(v, "company_guid");
+    pv::voucherRow(r.b, key, label, OnbFmt::date(pw::valueAt(v, "voucher_date")), amount,
+                   firstOf(v, {"category_label", "reason"}), open, layout);
     for (size_t k = r.b.rows.size() - 3; k < r.b.rows.size(); ++k) r.b.rows[k].inCard = true;
     if (const Json& journey = pw::at(v, "due_date_journey"); journey.is_object()) {
       Row link = makeBody(key + QStringLiteral("-journey"), QStringLiteral("button"), QStringLiteral("See due-date journey"), QStringLiteral("reportAction"));
@@ -162,7 +168,7 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
       pv::Tap j;
       j.what = pv::Tap::What::Journey;
       j.pageId = pv::page_ids::journey;
-      QString party = valueAt(v, "supplier_name");
+      QString party = pw::valueAt(v, "supplier_name");
       if (party.isEmpty()) party = in.supplierName.value_or(QString());
       j.inputs = Json{{"journey", journey},
                       {"companyName", json::toStd(in.companyName)},

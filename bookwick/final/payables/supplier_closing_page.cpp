@@ -14,9 +14,6 @@ using pv::Row;
 
 namespace {
 
-QString valueAt(const Json& map, const char* key) { return json::valueText(pw::at(map, key)); }
-
-
 using pv::action;
 using pv::make;
 using Rows = pv::RowList;
@@ -41,7 +38,7 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
   r.add(make(QStringLiteral("supplier-closing-question"), QStringLiteral("text"), QStringLiteral("What makes up this supplier’s closing balance?"),
              QStringLiteral("pageHeading")));
   const bool ready = answer == payables_pages::Answer::Ready && reply.is_object();
-  const QString named = ready ? valueAt(reply, "supplier") : QString();
+  const QString named = ready ? pw::valueAt(reply, "supplier") : QString();
   r.add(make(QStringLiteral("supplier-closing-supplier"), QStringLiteral("text"), OnbLedgerName::displayCase(named.isEmpty() ? in.supplier : named),
              QStringLiteral("reportTitle")));
   r.add(pv::linkRow(QStringLiteral("supplier-closing-date"), in.companyName + QStringLiteral(" · As on ") + OnbFmt::date(in.date), {},
@@ -59,11 +56,11 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
     return std::move(r.b);
   }
   if (!json::textIs(reply, "state", QStringLiteral("available"))) {
-    r.note(QStringLiteral("supplier-closing-reason"), valueAt(reply, "reason"));
+    r.note(QStringLiteral("supplier-closing-reason"), pw::valueAt(reply, "reason"));
     return std::move(r.b);
   }
   const Json& closing = pw::at(reply, "closing_amount");
-  const QString balanceLabel = valueAt(reply, "balance_label");
+  const QString balanceLabel = pw::valueAt(reply, "balance_label");
   r.openCard();
   Row label = make(QStringLiteral("supplier-closing-label"), QStringLiteral("titleInfo"), balanceLabel, QStringLiteral("reportName"));
   label.caption = QStringLiteral("About this balance");
@@ -74,13 +71,15 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
   r.add(hero);
   r.closeCard(QStringLiteral("supplier-closing-label-card"));
   for (const char* key : {"composition_note", "empty_reason"})
-    if (const QString t = valueAt(reply, key); !t.isEmpty()) r.note(QStringLiteral("supplier-closing-") + QLatin1String(key), t);
-  const QString caption = valueAt(reply, "matching_caption");
+    if (const QString t = pw::valueAt(reply, key); !t.isEmpty())
+      r.note(QStringLiteral("supplier-closing-") + QLatin1String(key), t);
+  const QString caption = pw::valueAt(reply, "matching_caption");
   const Json& sections = pw::at(reply, "sections");
   for (size_t s = 0; s < sections.size(); ++s) {
     const Json& section = sections[s];
     const QString sk = QStringLiteral("supplier-closing-section-%1").arg(s);
-    r.add(make(sk, QStringLiteral("text"), valueAt(section, "title") + QStringLiteral(" · ") + valueAt(section, "count"),
+    r.add(make(sk, QStringLiteral("text"),
+               pw::valueAt(section, "title") + QStringLiteral(" · ") + pw::valueAt(section, "count"),
                QStringLiteral("pageHeading")));
     if (!caption.isEmpty()) r.note(sk + QStringLiteral("-caption"), caption);
     r.openCard();
@@ -88,9 +87,9 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
     for (size_t e = 0; e < entries.size(); ++e) {
       const Json& entry = entries[e];
       const QString place = QStringLiteral("%1/%2").arg(s).arg(e);
-      const QString ek = QStringLiteral("supplier-closing-entry-") + valueAt(entry, "invoice_key");
-      const bool received = valueAt(entry, "source_noun") == u"Money received from him";
-      const QString date = valueAt(entry, "invoice_date_ymd");
+      const QString ek = QStringLiteral("supplier-closing-entry-") + pw::valueAt(entry, "invoice_key");
+      const bool received = pw::valueAt(entry, "source_noun") == u"Money received from him";
+      const QString date = pw::valueAt(entry, "invoice_date_ymd");
       r.add(make(ek + QStringLiteral("-title"), QStringLiteral("text"), pw::entryTitle(entry), QStringLiteral("reportName")));
       r.tap(ek + QStringLiteral("-title"), action(QStringLiteral("entry"), place));
       const QString rowLabel = received ? QStringLiteral("Balance remaining")
@@ -115,8 +114,8 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
     int i = 0;
     for (const Json& item : bridge) {
       if (!item.is_object()) continue;
-      r.add(pv::moneyRow(QStringLiteral("supplier-closing-bridge-%1").arg(i++), valueAt(item, "label"), pw::at(item, "amount"), {}, false,
-                         layout));
+      r.add(pv::moneyRow(QStringLiteral("supplier-closing-bridge-%1").arg(i++), pw::valueAt(item, "label"),
+                         pw::at(item, "amount"), {}, false, layout));
     }
     r.closeCard(QStringLiteral("supplier-closing-bridge-empty"));
   }

@@ -13,9 +13,6 @@ using pv::Row;
 
 namespace {
 
-QString valueAt(const Json& map, const char* key) { return json::valueText(pw::at(map, key)); }
-
-
 using pv::action;
 using pv::makeBody;
 struct Rows : pv::RowList {
@@ -32,8 +29,9 @@ struct Rows : pv::RowList {
       const QString place = section + u'/' + QString::number(index);
       const QString prefix = QStringLiteral("due-now-") + section + QStringLiteral("-%1-").arg(index);
       if (salary) {
-        Row m = pv::moneyRow(prefix + QStringLiteral("salary"), OnbLedgerName::displayCase(valueAt(*row, "supplier")), pw::at(*row, "amount"),
-                             {}, true, layout);
+        Row m =
+            pv::moneyRow(prefix + QStringLiteral("salary"), OnbLedgerName::displayCase(pw::valueAt(*row, "supplier")),
+                         pw::at(*row, "amount"), {}, true, layout);
         add(m);
         tap(m.key, action(QStringLiteral("row"), place));
         continue;
@@ -85,7 +83,8 @@ std::vector<const Json*> passing(const Json& section, const QString& search) {
   if (!rows.is_array()) return out;
   const QString needle = search.toLower();
   for (const Json& row : rows)
-    if (row.is_object() && (needle.isEmpty() || valueAt(row, "supplier").toLower().contains(needle))) out.push_back(&row);
+    if (row.is_object() && (needle.isEmpty() || pw::valueAt(row, "supplier").toLower().contains(needle)))
+      out.push_back(&row);
   return out;
 }
 
@@ -114,7 +113,7 @@ QString infoText(const Json& reply, const QString& status) {
     if (!t.isEmpty()) lines << t;
   };
   if (status == u"all") {
-    for (const char* key : {"basis_line", "order_basis", "information"}) take(valueAt(reply, key));
+    for (const char* key : {"basis_line", "order_basis", "information"}) take(pw::valueAt(reply, key));
   } else {
     take(QStringLiteral("The selected band includes current and old supplier balances. Only bills in this band contribute to its amount. "
                         "Unknown timing, salary, own ledgers and dust-only balances are kept outside the dated lists."));
@@ -122,7 +121,7 @@ QString infoText(const Json& reply, const QString& status) {
   const Json& info = pw::at(reply, "field_info");
   for (const char* key : {"due_now_amount", "allocation_pending_amount"}) {
     const Json& v = pw::at(info, key);
-    take(v.is_object() ? valueAt(v, pw::at(v, "info").is_null() ? "meaning" : "info") : json::valueText(v));
+    take(v.is_object() ? pw::valueAt(v, pw::at(v, "info").is_null() ? "meaning" : "info") : json::valueText(v));
   }
   return lines.join(QStringLiteral("\n\n"));
 }
@@ -155,9 +154,9 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
     r.tap(f.key, action(QStringLiteral("retry")));
     return std::move(r.b);
   }
-  const QString state = valueAt(reply, "state");
+  const QString state = pw::valueAt(reply, "state");
   if (state == u"unavailable") {
-    const QString reason = valueAt(reply, "reason");
+    const QString reason = pw::valueAt(reply, "reason");
     r.note(QStringLiteral("due-now-reason"), reason.isEmpty() ? QStringLiteral("Payment timing is unavailable.") : reason);
     return std::move(r.b);
   }
@@ -165,7 +164,7 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
   if (state == u"partial") {
     Row fold = makeBody(QStringLiteral("due-now-partial"), QStringLiteral("foldout"), QStringLiteral("Some supplier bills could not be assessed"),
                     QStringLiteral("reportAction"));
-    if (const QString reason = valueAt(reply, "reason"); !reason.isEmpty())
+    if (const QString reason = pw::valueAt(reply, "reason"); !reason.isEmpty())
       fold.items.push_back(QVariantMap{{"title", QString()}, {"lines", QStringList{reason}}});
     r.add(fold);
   }
@@ -195,7 +194,7 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
     if (options.is_array() && !options.empty()) {
       QString label = QStringLiteral("Regular suppliers first");
       for (const Json& o : options)
-        if (o.is_object() && valueAt(o, "key") == view.order) label = valueAt(o, "label");
+        if (o.is_object() && pw::valueAt(o, "key") == view.order) label = pw::valueAt(o, "label");
       Row order = makeBody(QStringLiteral("due-now-order"), QStringLiteral("link"), QStringLiteral("Show first: ") + label, QStringLiteral("reportName"));
       order.caption = QStringLiteral("Choose payment order");
       order.figure = QStringLiteral("expand");
@@ -245,9 +244,10 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
     r.button(QStringLiteral("due-now-") + key, (open ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + title + QStringLiteral(" · %1").arg(n),
              action(QStringLiteral("fold"), key));
     if (!open) continue;
-    const QString note = key == u"old_balances" ? valueAt(reply, "old_balances_line")
-                         : key == u"unassessed_review" ? QStringLiteral("No usable due date or paying habit; these are not called overdue.")
-                                                       : valueAt(reply, "salary_creditors_line");
+    const QString note = key == u"old_balances" ? pw::valueAt(reply, "old_balances_line")
+                         : key == u"unassessed_review"
+                             ? QStringLiteral("No usable due date or paying habit; these are not called overdue.")
+                             : pw::valueAt(reply, "salary_creditors_line");
     if (!note.isEmpty()) r.note(QStringLiteral("due-now-") + key + QStringLiteral("-note"), note);
     r.suppliers(key, placed(group, passing(group, view.search), SIZE_MAX), key == u"salary_creditors", true, layout);
   }

@@ -7,17 +7,14 @@
 using namespace Qt::StringLiterals;
 using namespace voucher_snapshot;
 
-const ContraVoucherScreen& ContraVoucherScreen::kind() {
-  static const ContraVoucherScreen k;
-  return k;
-}
+namespace {
 
-QCoro::Task<Json> ContraVoucherScreen::load(CallRoutePtr route, VoucherScope scope) const {
+QCoro::Task<Json> contraLoad(CallRoutePtr route, VoucherScope scope) {
   auto job = ContraVoucherApi(std::move(route)).load({scope.companyGuid, scope.voucherGuid});
   co_return co_await std::move(job);
 }
 
-void ContraVoucherScreen::validate(const Json& reply, const VoucherScope& scope) const {
+void contraValidate(const Json& reply, const VoucherScope& scope) {
   ContraVoucherApi::validate(reply, {scope.companyGuid, scope.voucherGuid});
 }
 
@@ -40,7 +37,7 @@ Block entryRow(const Json& line, bool bill, std::size_t index) {
 
 }  // namespace
 
-std::vector<Block> ContraVoucherScreen::body(const Json& reply, const QString& company, const QStringList& open) const {
+std::vector<Block> contraBody(const Json& reply, const QString& company, const QStringList& open) {
   const Json header = mapOf(member(reply, "header"));
   Blocks b(&open);
   b.company(company);
@@ -79,8 +76,7 @@ std::vector<Block> ContraVoucherScreen::body(const Json& reply, const QString& c
   return b.take();
 }
 
-VoucherSubPage ContraVoucherScreen::entry(const Json& reply, const QString& company, const QString& action,
-                                          const VoucherScope&) const {
+VoucherSubPage contraEntry(const Json& reply, const QString& company, const QString& action, const VoucherScope&) {
   const bool bill = action.startsWith(u"bill:"_s);
   const auto index = actionIndex(action, bill ? u"bill:"_s : u"entry:"_s);
   const std::vector<Json> list = rows(reply, bill ? "bills" : "accounts");
@@ -113,7 +109,7 @@ VoucherSubPage ContraVoucherScreen::entry(const Json& reply, const QString& comp
   return page;
 }
 
-VoucherSubPage ContraVoucherScreen::about(const Json& reply, const QString& company, const VoucherScope&) const {
+VoucherSubPage contraAbout(const Json& reply, const QString& company, const VoucherScope&) {
   Blocks b;
   b.company(company);
   b.beginCard();
@@ -124,4 +120,13 @@ VoucherSubPage ContraVoucherScreen::about(const Json& reply, const QString& comp
   b.rule(u"contra-about-rule-2"_s);
   b.note(u"contra-about-limitations"_s, json::textOf(reply, "limitations"));
   return {u"About this contra"_s, false, b.take()};
+}
+
+}  // namespace
+
+const VoucherSnapshotKind& ContraVoucherScreen::kind() {
+  static const VoucherTypeScreen k({u"Contra voucher"_s, u"This Contra voucher could not be read."_s,
+                                    u"This Contra voucher is unavailable."_s, u"contra-voucher-scroll"_s},
+                                   {&contraLoad, &contraValidate, &contraBody, &contraEntry, &contraAbout});
+  return k;
 }

@@ -7,17 +7,14 @@
 using namespace Qt::StringLiterals;
 using namespace voucher_snapshot;
 
-const JournalVoucherScreen& JournalVoucherScreen::kind() {
-  static const JournalVoucherScreen k;
-  return k;
-}
+namespace {
 
-QCoro::Task<Json> JournalVoucherScreen::load(CallRoutePtr route, VoucherScope scope) const {
+QCoro::Task<Json> journalLoad(CallRoutePtr route, VoucherScope scope) {
   auto job = JournalVoucherApi(std::move(route)).load({scope.companyGuid, scope.voucherGuid});
   co_return co_await std::move(job);
 }
 
-void JournalVoucherScreen::validate(const Json& reply, const VoucherScope& scope) const {
+void journalValidate(const Json& reply, const VoucherScope& scope) {
   JournalVoucherApi::validate(reply, {scope.companyGuid, scope.voucherGuid});
 }
 
@@ -49,7 +46,7 @@ Block journalEntryRow(const Json& line, bool bill, const QString& action) {
 
 }  // namespace
 
-std::vector<Block> JournalVoucherScreen::body(const Json& reply, const QString& company, const QStringList& open) const {
+std::vector<Block> journalBody(const Json& reply, const QString& company, const QStringList& open) {
   const Json header = mapOf(member(reply, "header"));
   Blocks b(&open);
   b.company(company);
@@ -98,8 +95,7 @@ std::vector<Block> JournalVoucherScreen::body(const Json& reply, const QString& 
   return b.take();
 }
 
-VoucherSubPage JournalVoucherScreen::entry(const Json& reply, const QString& company, const QString& action,
-                                           const VoucherScope&) const {
+VoucherSubPage journalEntry(const Json& reply, const QString& company, const QString& action, const VoucherScope&) {
   for (std::size_t l = 0; l < 4; ++l) {
     const auto index = actionIndex(action, QString::fromLatin1(kPrefixes[l]));
     if (!index) continue;
@@ -134,7 +130,7 @@ VoucherSubPage JournalVoucherScreen::entry(const Json& reply, const QString& com
   return {};
 }
 
-VoucherSubPage JournalVoucherScreen::about(const Json& reply, const QString& company, const VoucherScope&) const {
+VoucherSubPage journalAbout(const Json& reply, const QString& company, const VoucherScope&) {
   const Json header = mapOf(member(reply, "header"));
   Blocks b;
   b.beginCard();
@@ -145,4 +141,13 @@ VoucherSubPage JournalVoucherScreen::about(const Json& reply, const QString& com
          u"A Journal voucher can include bank or cash entries. Ledger postings alone do not confirm bank clearance "
          u"or tax compliance."_s);
   return {u"About this voucher"_s, false, b.take()};
+}
+
+}  // namespace
+
+const VoucherSnapshotKind& JournalVoucherScreen::kind() {
+  static const VoucherTypeScreen k({u"Journal voucher"_s, u"This Journal voucher could not be read."_s,
+                                    u"This Journal voucher is unavailable."_s, u"journal-voucher-scroll"_s},
+                                   {&journalLoad, &journalValidate, &journalBody, &journalEntry, &journalAbout});
+  return k;
 }

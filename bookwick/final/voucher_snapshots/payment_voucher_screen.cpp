@@ -8,17 +8,14 @@
 using namespace Qt::StringLiterals;
 using namespace voucher_snapshot;
 
-const PaymentVoucherScreen& PaymentVoucherScreen::kind() {
-  static const PaymentVoucherScreen k;
-  return k;
-}
+namespace {
 
-QCoro::Task<Json> PaymentVoucherScreen::load(CallRoutePtr route, VoucherScope scope) const {
+QCoro::Task<Json> paymentLoad(CallRoutePtr route, VoucherScope scope) {
   auto job = PaymentVoucherApi(std::move(route)).load({scope.companyGuid, scope.voucherGuid});
   co_return co_await std::move(job);
 }
 
-void PaymentVoucherScreen::validate(const Json& reply, const VoucherScope& scope) const {
+void paymentValidate(const Json& reply, const VoucherScope& scope) {
   PaymentVoucherApi::validate(reply, {scope.companyGuid, scope.voucherGuid});
 }
 
@@ -43,7 +40,7 @@ Block paymentEntryRow(const Json& line, bool bill, std::size_t index) {
 
 }  // namespace
 
-std::vector<Block> PaymentVoucherScreen::body(const Json& reply, const QString& company, const QStringList& open) const {
+std::vector<Block> paymentBody(const Json& reply, const QString& company, const QStringList& open) {
   const Json header = mapOf(member(reply, "header"));
   Blocks b(&open);
   b.company(company);
@@ -100,8 +97,7 @@ std::vector<Block> PaymentVoucherScreen::body(const Json& reply, const QString& 
   return b.take();
 }
 
-VoucherSubPage PaymentVoucherScreen::entry(const Json& reply, const QString& company, const QString& action,
-                                           const VoucherScope&) const {
+VoucherSubPage paymentEntry(const Json& reply, const QString& company, const QString& action, const VoucherScope&) {
   const bool bill = action.startsWith(u"bill:"_s);
   const auto index = actionIndex(action, bill ? u"bill:"_s : u"entry:"_s);
   const std::vector<Json> list = rows(reply, bill ? "bills" : "debits");
@@ -130,7 +126,7 @@ VoucherSubPage PaymentVoucherScreen::entry(const Json& reply, const QString& com
   return {bill ? u"Bill reference"_s : u"Entry in this voucher"_s, false, b.take()};
 }
 
-VoucherSubPage PaymentVoucherScreen::about(const Json& reply, const QString& company, const VoucherScope&) const {
+VoucherSubPage paymentAbout(const Json& reply, const QString& company, const VoucherScope&) {
   const Json header = mapOf(member(reply, "header"));
   Blocks b;
   b.beginCard();
@@ -140,4 +136,13 @@ VoucherSubPage PaymentVoucherScreen::about(const Json& reply, const QString& com
   b.note(u"payment-about-fixed"_s,
          u"Supplier payments, expenses, tax payments, loan and capital entries can all appear in Payment vouchers."_s);
   return {u"About this voucher"_s, false, b.take()};
+}
+
+}  // namespace
+
+const VoucherSnapshotKind& PaymentVoucherScreen::kind() {
+  static const VoucherTypeScreen k({u"Payment voucher"_s, u"This Payment voucher could not be read."_s,
+                                    u"This Payment voucher is unavailable."_s, u"payment-voucher-scroll"_s},
+                                   {&paymentLoad, &paymentValidate, &paymentBody, &paymentEntry, &paymentAbout});
+  return k;
 }

@@ -8,17 +8,14 @@
 using namespace Qt::StringLiterals;
 using namespace voucher_snapshot;
 
-const PurchaseVoucherScreen& PurchaseVoucherScreen::kind() {
-  static const PurchaseVoucherScreen k;
-  return k;
-}
+namespace {
 
-QCoro::Task<Json> PurchaseVoucherScreen::load(CallRoutePtr route, VoucherScope scope) const {
+QCoro::Task<Json> purchaseLoad(CallRoutePtr route, VoucherScope scope) {
   auto job = PurchaseVoucherApi(std::move(route)).load({scope.companyGuid, scope.voucherGuid});
   co_return co_await std::move(job);
 }
 
-void PurchaseVoucherScreen::validate(const Json& reply, const VoucherScope& scope) const {
+void purchaseValidate(const Json& reply, const VoucherScope& scope) {
   PurchaseVoucherApi::validate(reply, {scope.companyGuid, scope.voucherGuid});
 }
 
@@ -55,7 +52,7 @@ QString partyLabel(const Json& kind) {
 
 }  // namespace
 
-std::vector<Block> PurchaseVoucherScreen::body(const Json& reply, const QString& company, const QStringList& open) const {
+std::vector<Block> purchaseBody(const Json& reply, const QString& company, const QStringList& open) {
   const Json header = mapOf(member(reply, "header"));
   Blocks b(&open);
   b.company(company);
@@ -126,8 +123,7 @@ std::vector<Block> PurchaseVoucherScreen::body(const Json& reply, const QString&
   return b.take();
 }
 
-VoucherSubPage PurchaseVoucherScreen::entry(const Json& reply, const QString& company, const QString& action,
-                                            const VoucherScope&) const {
+VoucherSubPage purchaseEntry(const Json& reply, const QString& company, const QString& action, const VoucherScope&) {
   const Json header = mapOf(member(reply, "header"));
   Blocks b;
   b.text(u"purchase-page-line"_s, u"reportBody"_s, company + u" · "_s + purchaseNumberOf(header));
@@ -156,7 +152,7 @@ VoucherSubPage PurchaseVoucherScreen::entry(const Json& reply, const QString& co
   return {};
 }
 
-VoucherSubPage PurchaseVoucherScreen::about(const Json& reply, const QString& company, const VoucherScope&) const {
+VoucherSubPage purchaseAbout(const Json& reply, const QString& company, const VoucherScope&) {
   const Json header = mapOf(member(reply, "header"));
   Blocks b;
   b.beginCard();
@@ -167,4 +163,13 @@ VoucherSubPage PurchaseVoucherScreen::about(const Json& reply, const QString& co
          u"Items, expense ledgers, tax entries, discounts and round-off are retained from this voucher. Tax entries do "
          u"not establish input-tax-credit eligibility."_s);
   return {u"About this voucher"_s, false, b.take()};
+}
+
+}  // namespace
+
+const VoucherSnapshotKind& PurchaseVoucherScreen::kind() {
+  static const VoucherTypeScreen k({u"Purchase voucher"_s, u"This Purchase voucher could not be read."_s,
+                                    u"This Purchase voucher is unavailable."_s, u"purchase-voucher-scroll"_s},
+                                   {&purchaseLoad, &purchaseValidate, &purchaseBody, &purchaseEntry, &purchaseAbout});
+  return k;
 }

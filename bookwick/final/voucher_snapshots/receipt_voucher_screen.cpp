@@ -9,17 +9,14 @@
 using namespace Qt::StringLiterals;
 using namespace voucher_snapshot;
 
-const ReceiptVoucherScreen& ReceiptVoucherScreen::kind() {
-  static const ReceiptVoucherScreen k;
-  return k;
-}
+namespace {
 
-QCoro::Task<Json> ReceiptVoucherScreen::load(CallRoutePtr route, VoucherScope scope) const {
+QCoro::Task<Json> receiptLoad(CallRoutePtr route, VoucherScope scope) {
   auto job = ReceiptVoucherApi(std::move(route)).load({scope.companyGuid, scope.voucherGuid});
   co_return co_await std::move(job);
 }
 
-void ReceiptVoucherScreen::validate(const Json& reply, const VoucherScope& scope) const {
+void receiptValidate(const Json& reply, const VoucherScope& scope) {
   ReceiptVoucherApi::validate(reply, {scope.companyGuid, scope.voucherGuid});
 }
 
@@ -49,7 +46,7 @@ Block receiptEntryRow(const Json& line, const QString& keyPrefix, const QString&
 
 }  // namespace
 
-std::vector<Block> ReceiptVoucherScreen::body(const Json& reply, const QString& company, const QStringList& open) const {
+std::vector<Block> receiptBody(const Json& reply, const QString& company, const QStringList& open) {
   const Json header = mapOf(member(reply, "header"));
   Blocks page(&open);
   page.company(company).lineHeight = kBody;
@@ -124,8 +121,7 @@ std::vector<Block> ReceiptVoucherScreen::body(const Json& reply, const QString& 
   return page.take();
 }
 
-VoucherSubPage ReceiptVoucherScreen::entry(const Json& reply, const QString& company, const QString& action,
-                                           const VoucherScope&) const {
+VoucherSubPage receiptEntry(const Json& reply, const QString& company, const QString& action, const VoucherScope&) {
   const std::pair<const char*, const char*> lists[] = {{"credit:", "credits"}, {"bill:", "bills"}, {"debit:", "other_debits"}};
   for (const auto& [prefix, key] : lists) {
     const auto index = actionIndex(action, QString::fromLatin1(prefix));
@@ -161,7 +157,7 @@ VoucherSubPage ReceiptVoucherScreen::entry(const Json& reply, const QString& com
   return {};
 }
 
-VoucherSubPage ReceiptVoucherScreen::about(const Json& reply, const QString& company, const VoucherScope&) const {
+VoucherSubPage receiptAbout(const Json& reply, const QString& company, const VoucherScope&) {
   const Json header = mapOf(member(reply, "header"));
   Blocks b;
   b.beginCard();
@@ -172,4 +168,13 @@ VoucherSubPage ReceiptVoucherScreen::about(const Json& reply, const QString& com
   b.note(u"receipt-about-entries"_s, json::textOf(reply, "about_entries"));
   b.note(u"receipt-about-bills"_s, json::textOf(reply, "about_bills"));
   return {u"About this voucher"_s, false, b.take()};
+}
+
+}  // namespace
+
+const VoucherSnapshotKind& ReceiptVoucherScreen::kind() {
+  static const VoucherTypeScreen k({u"Receipt voucher"_s, u"This Receipt voucher could not be read."_s,
+                                    u"This Receipt voucher is unavailable."_s, u"receipt-voucher-scroll"_s},
+                                   {&receiptLoad, &receiptValidate, &receiptBody, &receiptEntry, &receiptAbout});
+  return k;
 }

@@ -7,17 +7,14 @@
 using namespace Qt::StringLiterals;
 using namespace voucher_snapshot;
 
-const StockJournalVoucherScreen& StockJournalVoucherScreen::kind() {
-  static const StockJournalVoucherScreen k;
-  return k;
-}
+namespace {
 
-QCoro::Task<Json> StockJournalVoucherScreen::load(CallRoutePtr route, VoucherScope scope) const {
+QCoro::Task<Json> stockJournalLoad(CallRoutePtr route, VoucherScope scope) {
   auto job = StockJournalVoucherApi(std::move(route)).load({scope.companyGuid, scope.voucherGuid});
   co_return co_await std::move(job);
 }
 
-void StockJournalVoucherScreen::validate(const Json& reply, const VoucherScope& scope) const {
+void stockJournalValidate(const Json& reply, const VoucherScope& scope) {
   StockJournalVoucherApi::validate(reply, {scope.companyGuid, scope.voucherGuid});
 }
 
@@ -52,8 +49,7 @@ Block movementRow(const Json& line, bool batch, const QString& action, bool rule
 
 }  // namespace
 
-std::vector<Block> StockJournalVoucherScreen::body(const Json& reply, const QString& company,
-                                                   const QStringList& open) const {
+std::vector<Block> stockJournalBody(const Json& reply, const QString& company, const QStringList& open) {
   const Json header = mapOf(member(reply, "header"));
   Blocks b(&open);
   b.company(company);
@@ -111,8 +107,8 @@ std::vector<Block> StockJournalVoucherScreen::body(const Json& reply, const QStr
   return b.take();
 }
 
-VoucherSubPage StockJournalVoucherScreen::entry(const Json& reply, const QString& company, const QString& action,
-                                                const VoucherScope&) const {
+VoucherSubPage stockJournalEntry(const Json& reply, const QString& company, const QString& action,
+                                 const VoucherScope&) {
   // Actions: "<list>:<i>" for a direction line or an unlinked batch, "<list>:<i>:batch:<j>" for a batch of a line.
   const QStringList parts = action.split(u':');
   static const std::pair<const char*, const char*> lists[] = {
@@ -165,7 +161,7 @@ VoucherSubPage StockJournalVoucherScreen::entry(const Json& reply, const QString
   return {batch ? u"Batch entry"_s : u"Item movement"_s, false, b.take()};
 }
 
-VoucherSubPage StockJournalVoucherScreen::about(const Json& reply, const QString& company, const VoucherScope&) const {
+VoucherSubPage stockJournalAbout(const Json& reply, const QString& company, const VoucherScope&) {
   const Json header = mapOf(member(reply, "header"));
   Blocks b;
   b.beginCard();
@@ -175,4 +171,13 @@ VoucherSubPage StockJournalVoucherScreen::about(const Json& reply, const QString
   b.note(u"stock-journal-about-entry"_s, json::textOf(reply, "entry_info"));
   b.note(u"stock-journal-about-batch"_s, json::textOf(reply, "batch_info"));
   return {u"About this voucher"_s, false, b.take()};
+}
+
+}  // namespace
+
+const VoucherSnapshotKind& StockJournalVoucherScreen::kind() {
+  static const VoucherTypeScreen k({u"Stock Journal"_s, u"This Stock Journal voucher could not be read."_s,
+                                    u"This Stock Journal voucher is unavailable."_s, u"stock-journal-scroll"_s},
+                                   {&stockJournalLoad, &stockJournalValidate, &stockJournalBody, &stockJournalEntry, &stockJournalAbout});
+  return k;
 }

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 #include <vector>
 #include <qcoro/qcorotask.h>
+#include <utility>
 
 // The scope any type's page is given: the two GUIDs, and a note's type.
 struct VoucherScope {
@@ -47,6 +48,47 @@ class VoucherSnapshotKind {
   virtual VoucherSubPage entry(const Json& reply, const QString& company, const QString& action,
                                const VoucherScope& scope) const = 0;
   virtual VoucherSubPage about(const Json& reply, const QString& company, const VoucherScope& scope) const = 0;
+};
+
+// A type whose page texts are fixed and whose read, check and blocks are the type's own functions: each
+// type's screen file fills one.
+class VoucherTypeScreen final : public VoucherSnapshotKind {
+ public:
+  struct Texts {
+    QString shellTitle, failureText, unavailableText, scrollKey;
+  };
+  struct Parts {
+    QCoro::Task<Json> (*load)(CallRoutePtr route, VoucherScope scope);
+    void (*validate)(const Json& reply, const VoucherScope& scope);
+    std::vector<voucher_snapshot::Block> (*body)(const Json& reply, const QString& company, const QStringList& open);
+    VoucherSubPage (*entry)(const Json& reply, const QString& company, const QString& action, const VoucherScope& scope);
+    VoucherSubPage (*about)(const Json& reply, const QString& company, const VoucherScope& scope);
+  };
+  VoucherTypeScreen(Texts texts, Parts parts) : texts_(std::move(texts)), parts_(parts) {}
+
+  QString shellTitle(const VoucherScope&) const override { return texts_.shellTitle; }
+  QString failureText(const VoucherScope&) const override { return texts_.failureText; }
+  QString unavailableText() const override { return texts_.unavailableText; }
+  QString scrollKey(const Json&) const override { return texts_.scrollKey; }
+  QCoro::Task<Json> load(CallRoutePtr route, VoucherScope scope) const override {
+    return parts_.load(std::move(route), std::move(scope));
+  }
+  void validate(const Json& reply, const VoucherScope& scope) const override { parts_.validate(reply, scope); }
+  std::vector<voucher_snapshot::Block> body(const Json& reply, const QString& company,
+                                            const QStringList& open) const override {
+    return parts_.body(reply, company, open);
+  }
+  VoucherSubPage entry(const Json& reply, const QString& company, const QString& action,
+                       const VoucherScope& scope) const override {
+    return parts_.entry(reply, company, action, scope);
+  }
+  VoucherSubPage about(const Json& reply, const QString& company, const VoucherScope& scope) const override {
+    return parts_.about(reply, company, scope);
+  }
+
+ private:
+  Texts texts_;
+  Parts parts_;
 };
 
 // The kind a screen id of the drill-down draws; null for another id.

@@ -19,15 +19,16 @@ Popup {
         spacing: 12
         VText { objectName: "noticeTitle"; width: parent.width; wrapMode: Text.Wrap; text: notice.title; font.pixelSize: 17 * AppTypography.scale; font.bold: true }
         VText { objectName: "noticeText"; width: parent.width; wrapMode: Text.Wrap; text: notice.text; font.pixelSize: 14 * AppTypography.scale; color: AppColors.mutedText }
-        Button {
-            id: okButton
+        VButton {
             objectName: "noticeOkButton"
+            role: VButton.Primary
             anchors.right: parent.right
             text: "OK"
-            leftPadding: 22; rightPadding: 22; topPadding: 10; bottomPadding: 10
-            onClicked: notice.close()
-            contentItem: VText { text: okButton.text; color: "white"; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold; horizontalAlignment: Text.AlignHCenter }
-            background: Rectangle { radius: 10; color: AppColors.brand }
+            color: "white"
+            radius: 10
+            padding: 22
+            verticalPadding: 10
+            onTapped: notice.close()
         }
     }
     // However it closes (the button or Escape), whoever waits for it goes on.

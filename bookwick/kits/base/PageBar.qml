@@ -103,46 +103,39 @@ Rectangle {
         color: bar.lineColor
     }
 
-    Button {
+    // The label after a back mark; the bar's background while hovered, its line's tone while pressed. The
+    // mark is drawn in the room the label's line keeps before it (a component made by the button could not
+    // read this file's ids).
+    VButton {
         id: back
         objectName: bar.ownLook ? "" : "backButton"
         visible: !bar.ownLook
+        role: VButton.Text
         x: 12
         anchors.verticalCenter: parent.verticalCenter
         text: "Back"
-        Accessible.name: "Back"
-        focusPolicy: Qt.StrongFocus
-        leftPadding: 10
-        rightPadding: 14
-        topPadding: 8
-        bottomPadding: 8
-        onClicked: Navigator.back()
-        Keys.onReturnPressed: back.clicked()
-        Keys.onEnterPressed: back.clicked()
-        contentItem: Row {
-            spacing: 6
-            VText {
-                anchors.verticalCenter: parent.verticalCenter
-                text: "‹"
-                font.family: "DejaVu Sans"
-                font.pixelSize: 22 * bar.s
-                color: AppColors.textPrimaryFor(bar.dark)
-            }
-            VText {
-                anchors.verticalCenter: parent.verticalCenter
-                text: back.text
-                font.pixelSize: 14 * bar.s
-                font.weight: Font.DemiBold
-                color: AppColors.textPrimaryFor(bar.dark)
-            }
+        font: Qt.font({ family: AppTypography.family, pixelSize: 14 * bar.s, weight: Font.DemiBold })
+        color: AppColors.textPrimaryFor(bar.dark)
+        hoverFill: AppColors.backgroundFor(bar.dark)
+        pressFill: AppColors.lineFor(bar.dark)
+        focusBorderColor: AppColors.brandInkFor(bar.dark)
+        radius: 10
+        padding: 12
+        verticalPadding: 8
+        minHeight: Math.max(40, backMark.implicitHeight + 16)
+        iconPlacement: Qt.AlignLeft
+        keepIconGap: true
+        iconGap: backMark.implicitWidth + 6
+        VText {
+            id: backMark
+            x: back.padding
+            anchors.verticalCenter: parent.verticalCenter
+            text: "‹"
+            font.family: "DejaVu Sans"
+            font.pixelSize: 22 * bar.s
+            color: back.shownColor
         }
-        background: Rectangle {
-            implicitHeight: 40
-            radius: 10
-            color: back.down ? AppColors.lineFor(bar.dark) : back.hovered ? AppColors.backgroundFor(bar.dark) : "transparent"
-            border.width: back.visualFocus ? 2 : 0
-            border.color: AppColors.brandInkFor(bar.dark)
-        }
+        onTapped: Navigator.back()
     }
 
     // A long title wraps to a second line before it elides; the whole of it stays in its accessible name.

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 
@@ -50,7 +51,11 @@ import Velmora
 // fadesContent: without taps only the label, icon and spinner fade (to inactiveOpacity), never the box.
 // spinnerColor: the spinner's colour (the label's unless told). namelessIcon: the icon beside the label shows
 // without an iconName (an area's own mark, any item, drawn in the icon's place).
+// spinnerPlacement: Qt.AlignRight puts the spinner after the label (where an icon after it would be) in place
+// of before it. lineAtStart: the line beside icons starts at labelLeft, its label its own width, in place of
+// centred. inactiveBorderColor: the border while the button is drawn as taking no taps.
 // look: a VButtonLook holding an area's values for all of these once; what a call site sets wins over it.
+// takeFocus(): keyboard focus to the button (as a tab to it gives).
 Item {
     id: button
     enum Role { Primary, Secondary, Text, Chip, Icon, Footer }
@@ -89,6 +94,7 @@ Item {
     property int tipDelay: 500
     property string accessibleName: tip !== "" ? tip : text
     property color borderColor: look?.borderColor ?? (role === VButton.Secondary ? button.color : "transparent")
+    property color inactiveBorderColor: look?.inactiveBorderColor ?? borderColor
     property real borderWidth: look?.borderWidth ?? (role === VButton.Secondary ? 1 : 0)
     property bool pill: look?.pill ?? role === VButton.Chip
     property real radius: pill ? Math.min(look?.radius ?? height / 2, height / 2)
@@ -118,6 +124,8 @@ Item {
     property bool keepIconGap: look?.keepIconGap ?? false
     property bool keepIconHeight: look?.keepIconHeight ?? false
     property Component spinner: look?.spinner ?? null
+    property int spinnerPlacement: look?.spinnerPlacement ?? Qt.AlignLeft
+    property bool lineAtStart: look?.lineAtStart ?? false
     property color spinnerColor: look?.spinnerColor ?? shownColor
     property bool fadesContent: look?.fadesContent ?? false
     property bool namelessIcon: look?.namelessIcon ?? false
@@ -189,7 +197,7 @@ Item {
         visible: button.shownFill.a > 0 || (button.borderWidth > 0 && button.borderColor.a > 0) || button.focusBorderShown
         color: button.shownFill
         radius: button.radius
-        border.color: button.focusBorderShown ? button.focusBorderColor : button.borderColor
+        border.color: button.focusBorderShown ? button.focusBorderColor : button.looksLive ? button.borderColor : button.inactiveBorderColor
         border.width: button.focusBorderShown ? button.focusBorderWidth : button.borderWidth
         Behavior on color { enabled: button.fillDuration > 0; ColorAnimation { duration: button.fillDuration } }
     }
@@ -231,19 +239,23 @@ Item {
     // Beside: the spinner (in a place of its own unless the icon goes before the label), the icon, the label
     // at its measured width, as one line centred in the box.
     readonly property bool iconBefore: beside && iconPlacement === Qt.AlignLeft
-    readonly property bool spinnerApart: spinner !== null && !iconBefore
-    readonly property bool slotShown: iconBefore && (iconShown || spinnerShown)
+    readonly property bool spinnerAfter: beside && spinner !== null && spinnerPlacement === Qt.AlignRight
+    readonly property bool spinnerApart: spinner !== null && !iconBefore && !spinnerAfter
+    // The spinner shows in the icon's place before the label.
+    readonly property bool spinnerInSlot: iconBefore && !spinnerAfter
+    readonly property bool slotShown: iconBefore && (iconShown || (spinnerShown && spinnerInSlot))
     // Without a label the icon or spinner stands alone: no gap after it, and the line is its height.
     readonly property bool labelled: text !== ""
     // The icon beside the label: iconSize square, or its own size when iconNaturalSize (the spinner in its
     // place keeps iconSize).
     readonly property Item sideIcon: iconBefore ? leadIcon.item : trailIcon.item
-    readonly property bool sideNatural: iconNaturalSize && !(iconBefore && spinnerShown)
+    readonly property bool sideNatural: iconNaturalSize && !(spinnerInSlot && spinnerShown)
     readonly property real sideSlotWidth: sideNatural ? (sideIcon ? sideIcon.implicitWidth : 0) : iconSize
     readonly property real sideSlotHeight: sideNatural ? (sideIcon ? sideIcon.implicitHeight : 0) : iconSize
     readonly property real leadWidth: (spinnerShown && spinnerApart ? spinnerSize + spinnerGap : 0)
                                       + (iconBefore ? (slotShown ? sideSlotWidth : 0) + (labelled && (slotShown || keepIconGap) ? iconGap : 0) : 0)
     readonly property real trailWidth: (beside && !iconBefore && iconShown ? iconGap + sideSlotWidth : 0)
+                                       + (spinnerShown && spinnerAfter ? spinnerGap + spinnerSize : 0)
                                        + (beside && endIcon !== null ? endIconGap + endIconSize : 0)
     implicitWidth: Math.min(maxWidth, Math.max(minWidth, role === VButton.Icon ? 0
                                       : beside ? leadWidth + button.lineLabelWidth + trailWidth + 2 * padding
@@ -261,16 +273,19 @@ Item {
     function giveSpinner(item) {
         if ("color" in item) item.color = Qt.binding(() => button.spinnerColor)
     }
+    // Keyboard focus to the button's own tap area (a dialog's default action on opening).
+    function takeFocus() { tap.forceActiveFocus() }
     // Taking no taps, the label and icon say so too (to assistive tools and the contrast check).
     Row {
         id: line
         enabled: button.live
         visible: button.beside
         opacity: button.contentOpacity
-        anchors.centerIn: button.lineFills ? undefined : parent
-        anchors.left: button.lineFills ? parent.left : undefined
-        anchors.leftMargin: button.padding
-        anchors.verticalCenter: button.lineFills ? parent.verticalCenter : undefined
+        readonly property bool atStart: button.lineFills || button.lineAtStart
+        anchors.centerIn: atStart ? undefined : parent
+        anchors.left: atStart ? parent.left : undefined
+        anchors.leftMargin: button.lineFills ? button.padding : button.labelLeft
+        anchors.verticalCenter: atStart ? parent.verticalCenter : undefined
         Loader {
             anchors.verticalCenter: parent.verticalCenter
             visible: button.spinnerShown && button.spinnerApart
@@ -283,13 +298,13 @@ Item {
         Item { width: button.spinnerShown && button.spinnerApart ? button.spinnerGap : 0; height: 1 }
         Item {
             anchors.verticalCenter: parent.verticalCenter
-            visible: button.iconBefore && (button.icon !== null || button.spinner !== null)
+            visible: button.iconBefore && (button.icon !== null || (button.spinner !== null && button.spinnerInSlot))
             width: button.slotShown ? button.sideSlotWidth : 0
             height: button.sideSlotHeight
             Loader {
                 id: leadIcon
                 anchors.fill: button.iconNaturalSize ? undefined : parent
-                visible: button.iconShown && !button.spinnerShown
+                visible: button.iconShown && !(button.spinnerShown && button.spinnerInSlot)
                 active: button.iconBefore && button.icon !== null
                 sourceComponent: button.icon
                 onLoaded: button.giveIcon(item)
@@ -297,7 +312,7 @@ Item {
             Loader {
                 anchors.fill: parent
                 visible: button.spinnerShown
-                active: button.iconBefore && button.spinner !== null
+                active: button.spinnerInSlot && button.spinner !== null
                 sourceComponent: button.spinner
                 onLoaded: button.giveSpinner(item)
             }
@@ -328,6 +343,16 @@ Item {
             active: button.beside && !button.iconBefore && button.icon !== null
             sourceComponent: button.icon
             onLoaded: button.giveIcon(item)
+        }
+        Item { width: button.spinnerShown && button.spinnerAfter ? button.spinnerGap : 0; height: 1 }
+        Loader {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: button.spinnerShown && button.spinnerAfter
+            width: visible ? button.spinnerSize : 0
+            height: button.spinnerSize
+            active: button.spinnerAfter
+            sourceComponent: button.spinner
+            onLoaded: button.giveSpinner(item)
         }
         Item { width: button.endIcon !== null ? button.endIconGap : 0; height: 1 }
         Loader {
@@ -374,7 +399,7 @@ Item {
         }
     }
     Timer { id: tipTimer; interval: Math.max(1, button.tipDelay); onTriggered: button.tipDue = true }
-    Loader {
+    BoundLoader {
         active: button.tipDue && hover.hovered && button.tip !== ""
         sourceComponent: VToolTip { parent: button; text: button.tip; visible: true; delay: 0 }
     }

@@ -25,6 +25,7 @@ QtObject {
     property var fillDuration
     property var borderColor
     property var borderWidth
+    property var inactiveBorderColor
     property var radius
     property var pill
     property var fillsWidth
@@ -52,6 +53,8 @@ QtObject {
     property var spinnerSize
     property var spinnerGap
     property var spinnerColor
+    property var spinnerPlacement
+    property var lineAtStart
     property var fadesContent
     property var namelessIcon
     // The objectNames of the label, the tap area and the box, which the area's tests find them by.

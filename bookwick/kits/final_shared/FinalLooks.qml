@@ -45,4 +45,54 @@ QtObject {
         snugLabel: true
         icon: Component { FinalPickerIcon {} }
     }
+
+    // The report screens' plain actions, in the theme's colours whatever the style's palette:
+    // a flat action is its label alone in the report accent (Text role), a boxed one the page's ink on its
+    // card in the theme's border (Secondary), a dialog's main choice the accent filled (Primary), and a
+    // paging or "Open full ledger" action a box as wide as its column. Each is at 0.45 when it takes no taps.
+    readonly property VButtonLook linkAction: VButtonLook {
+        color: OnbPalette.accent
+        inactiveOpacity: 0.45
+    }
+    readonly property VButtonLook boxAction: VButtonLook {
+        color: OnbPalette.ink
+        fill: OnbPalette.card
+        hoverFill: OnbPalette.fill
+        borderColor: OnbPalette.border
+        inactiveOpacity: 0.45
+    }
+    readonly property VButtonLook mainAction: VButtonLook {
+        color: OnbPalette.card
+        fill: OnbPalette.accent
+        inactiveOpacity: 0.45
+    }
+    // One of a few choices side by side (a window of days, a tab of bills): a pill in the theme's border,
+    // in the selected colours while it is the chosen one (`look: chosen ? choiceChosen : choice`).
+    readonly property VButtonLook choice: VButtonLook {
+        color: OnbPalette.ink
+        fill: OnbPalette.card
+        borderColor: OnbPalette.border
+        borderWidth: 1
+    }
+    readonly property VButtonLook choiceChosen: VButtonLook {
+        color: OnbPalette.selectedInk
+        fill: OnbPalette.selectedFill
+        borderColor: OnbPalette.selectedInk
+        borderWidth: 1
+    }
+    // The "×" that clears a search field, inside its right edge: the muted ink, 18 px.
+    readonly property VButtonLook fieldClear: VButtonLook {
+        color: OnbPalette.muted
+        font: OnbPalette.plain(OnbPalette.context, 18, 400, OnbPalette.muted).font
+        padding: 12
+        minHeight: 40
+    }
+    readonly property VButtonLook pageAction: VButtonLook {
+        color: OnbPalette.ink
+        fill: OnbPalette.card
+        hoverFill: OnbPalette.fill
+        borderColor: OnbPalette.border
+        inactiveOpacity: 0.45
+        fillsWidth: true
+    }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -26,7 +27,7 @@ Item {
     property real radius: 9
     property bool bordered: false
     // The menu is made on the first open: a long list has a closed button on every row in sight.
-    readonly property var menu: menuLoader.item
+    readonly property Popup menu: made.menu
     readonly property bool menuOpen: !!menu && (menu.opened || menu.visible)
     readonly property bool hasItems: entries.length > 0
     visible: hasItems
@@ -37,9 +38,9 @@ Item {
     onVisibleChanged: if (!visible && menu) menu.close()
 
     function toggle() {
-        menuLoader.active = true
-        if (menu.visible) menu.close()
-        else menu.open()
+        if (!made.menu) made.menu = menuComponent.createObject(more)
+        if (made.menu.visible) made.menu.close()
+        else made.menu.open()
     }
 
     VButton {
@@ -53,10 +54,9 @@ Item {
         onTapped: more.toggle()
     }
 
-    Loader {
-        id: menuLoader
-        active: false
-        sourceComponent: menuComponent
+    QtObject {
+        id: made
+        property Popup menu: null
     }
 
     Component {

@@ -69,22 +69,23 @@ Item {
                         color: frame.ink(1)
                         rightPadding: 16
                     }
-                    Button {
+                    VButton {
                         objectName: "bvp-data-issues"
+                        role: VButton.Text
+                        look: GstLooks.link
                         visible: frame.appBar.dataIssues !== ""
-                        flat: true
                         text: frame.appBar.dataIssues
-                        palette.buttonText: frame.ink(5)
-                        onClicked: frame.showDataQuality()
+                        color: frame.ink(5)
+                        onTapped: frame.showDataQuality()
                     }
-                    Button {
+                    VButton {
                         objectName: "bvp-ledgers"
+                        role: VButton.Text
+                        look: frame.appBar.ledgerWarns ? GstLooks.strongLink : GstLooks.link
                         visible: frame.appBar.ledgerLabel !== ""
-                        flat: true
                         text: frame.appBar.ledgerLabel
-                        font.bold: frame.appBar.ledgerWarns
-                        palette.buttonText: frame.ink(frame.appBar.ledgerWarns ? 5 : 2)
-                        onClicked: frame.act(frame.appBar.ledgerAction)
+                        color: frame.ink(frame.appBar.ledgerWarns ? 5 : 2)
+                        onTapped: frame.act(frame.appBar.ledgerAction)
                     }
                     VText {
                         objectName: "bvp-ledger-message"
@@ -99,13 +100,14 @@ Item {
                         font.pixelSize: 11.5 * screen.s
                         color: frame.ink(4)
                     }
-                    Button {
+                    VButton {
                         objectName: "bvp-decisions"
+                        role: VButton.Text
+                        look: GstLooks.link
                         visible: frame.appBar.decisions !== ""
-                        flat: true
                         text: frame.appBar.decisions
-                        palette.buttonText: frame.ink(5)
-                        onClicked: frame.act(9)
+                        color: frame.ink(5)
+                        onTapped: frame.act(9)
                     }
                     ComboBox {
                         objectName: "bvp-year"

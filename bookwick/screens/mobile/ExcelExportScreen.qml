@@ -163,47 +163,21 @@ Item {
             y: 12
             width: parent.width - 32
             spacing: 12
-            Button {
-                id: saveButton
+            VButton {
                 objectName: "excel-save"
+                role: VButton.Secondary
+                look: MobileLooks.excelOutlined
                 width: (buttons.width - 12) / 2
-                focusPolicy: Qt.StrongFocus
-                contentItem: VText {
-                    text: "⤓ Save Excel"
-                    horizontalAlignment: Text.AlignHCenter
-                    color: AppColors.excelGreenInk
-                    font.bold: true
-                    font.pixelSize: 15 * screen.s
-                }
-                background: Rectangle {
-                    implicitHeight: 44
-                    radius: 10
-                    color: "transparent"
-                    border.width: saveButton.visualFocus ? 3 : 1
-                    border.color: saveButton.visualFocus ? AppColors.focusRing : AppColors.excelGreenInk
-                }
-                onClicked: viewState.saveFile()
+                text: "⤓ Save Excel"
+                onTapped: viewState.saveFile()
             }
-            Button {
-                id: shareButton
+            VButton {
                 objectName: "excel-share"
+                role: VButton.Primary
+                look: MobileLooks.excelFilled
                 width: (buttons.width - 12) / 2
-                focusPolicy: Qt.StrongFocus
-                contentItem: VText {
-                    text: "⇪ Share Excel"
-                    horizontalAlignment: Text.AlignHCenter
-                    color: AppColors.inkOnFill
-                    font.bold: true
-                    font.pixelSize: 15 * screen.s
-                }
-                background: Rectangle {
-                    implicitHeight: 44
-                    radius: 10
-                    color: AppColors.excelGreen
-                    border.width: shareButton.visualFocus ? 3 : 0
-                    border.color: AppColors.focusRing
-                }
-                onClicked: viewState.shareFile()
+                text: "⇪ Share Excel"
+                onTapped: viewState.shareFile()
             }
         }
     }

@@ -36,23 +36,20 @@ Item {
         height: Math.max(56, titleText.implicitHeight + 16)
         Rectangle { anchors.fill: parent; color: AppColors.surface }
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.line }
-        ToolButton {
+        VButton {
             id: backButton
             objectName: "backButton"
+            role: VButton.Icon
+            look: MobileLooks.mark
             x: 4
             anchors.verticalCenter: parent.verticalCenter
-            Accessible.name: "Back"
-            focusPolicy: Qt.StrongFocus
-            contentItem: VText { text: "←"; font.pixelSize: 22; color: AppColors.textPrimary; horizontalAlignment: Text.AlignHCenter }
-            background: Rectangle {
-                implicitWidth: 44
-                implicitHeight: 44
-                radius: 22
-                color: backButton.down ? AppColors.line : "transparent"
-                border.width: backButton.visualFocus ? 2 : 0
-                border.color: AppColors.focusRing
-            }
-            onClicked: Navigator.back()
+            minWidth: 44
+            minHeight: 44
+            radius: 22
+            iconSize: 22
+            iconName: "←"
+            accessibleName: "Back"
+            onTapped: Navigator.back()
         }
         VText {
             id: titleText
@@ -69,31 +66,18 @@ Item {
             font.pixelSize: 20 * screen.s
             color: AppColors.textPrimary
         }
-        ToolButton {
+        VButton {
             id: shareButton
             objectName: "metric-share"
+            role: VButton.Icon
+            look: MobileLooks.boxedMark
             anchors.right: parent.right
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
-            enabled: viewState.shareEnabled
-            Accessible.name: "Share report"
-            focusPolicy: Qt.StrongFocus
-            contentItem: VText {
-                text: "⇪"
-                font.pixelSize: 18
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                color: shareButton.enabled ? AppColors.textPrimary : AppColors.mutedText
-            }
-            background: Rectangle {
-                implicitWidth: 40
-                implicitHeight: 40
-                radius: 8
-                color: "transparent"
-                border.width: shareButton.visualFocus ? 2 : 1
-                border.color: shareButton.visualFocus ? AppColors.focusRing : AppColors.line
-            }
-            onClicked: shareSheet.visible = true
+            active: viewState.shareEnabled
+            iconName: "⇪"
+            accessibleName: "Share report"
+            onTapped: shareSheet.visible = true
         }
     }
 
@@ -154,29 +138,16 @@ Item {
                     color: AppColors.textPrimary
                     font: AppTypography.itemTitle.font
                 }
-                Button {
+                VButton {
                     id: changeButton
                     objectName: "metric-stock-change"
+                    role: VButton.Chip
+                    look: MobileLooks.metricChip
                     anchors.right: parent.right
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
-                    focusPolicy: Qt.StrongFocus
-                    contentItem: VText {
-                        text: "Change"
-                        color: AppColors.metricLinkInk
-                        font.bold: true
-                        font.pixelSize: 14 * screen.s
-                        horizontalAlignment: Text.AlignHCenter
-                    }
-                    background: Rectangle {
-                        implicitWidth: 76
-                        implicitHeight: 34
-                        radius: 8
-                        color: AppColors.metricChipFill
-                        border.width: changeButton.visualFocus ? 2 : 0
-                        border.color: AppColors.focusRing
-                    }
-                    onClicked: viewState.openStockDatePicker()
+                    text: "Change"
+                    onTapped: viewState.openStockDatePicker()
                 }
             }
 
@@ -289,21 +260,13 @@ Item {
                         divider: showDivider
                     }
                 }
-                Button {
-                    id: moreButton
+                VButton {
                     objectName: "metric-show-more"
+                    role: VButton.Text
+                    look: MobileLooks.metricLink
                     visible: topState.hasMore
-                    flat: true
-                    focusPolicy: Qt.StrongFocus
-                    contentItem: VText { text: "Show more"; color: AppColors.metricLinkInk; font.bold: true; font.pixelSize: 14 * screen.s }
-                    background: Rectangle {
-                        implicitWidth: 100
-                        implicitHeight: 36
-                        color: "transparent"
-                        border.width: moreButton.visualFocus ? 2 : 0
-                        border.color: AppColors.focusRing
-                    }
-                    onClicked: topState.showMore()
+                    text: "Show more"
+                    onTapped: topState.showMore()
                 }
             }
         }

@@ -43,16 +43,18 @@ Item {
             title: "New voucher"
             note: viewState.barNote
             trailingRoom: sayIt.width + 12
-            WizardLink {
+            VButton {
                 id: sayIt
                 objectName: "voucher.sayIt"
+                role: VButton.Text
+                look: MobileLooks.link
                 anchors.right: parent.right
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Say it"
                 visible: !viewState.onlySpinner
-                enabled: viewState.canSayIt
-                onClicked: viewState.sayIt()
+                active: viewState.canSayIt
+                onTapped: viewState.sayIt()
             }
         }
         loadingContent: BusyIndicator {
@@ -83,11 +85,13 @@ Item {
                 font.pixelSize: 15 * screen.s
                 color: AppColors.textPrimary
             }
-            WizardLink {
+            VButton {
                 objectName: "wizardRetry"
+                role: VButton.Text
+                look: MobileLooks.link
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Retry"
-                onClicked: viewState.retry()
+                onTapped: viewState.retry()
             }
         }
 
@@ -140,29 +144,19 @@ Item {
                                 height: 2
                                 color: dot.connectorDone ? AppColors.successFg : AppColors.divider
                             }
-                            Button {
+                            VButton {
                                 id: circle
                                 objectName: "wizardDot-" + dot.index
+                                role: VButton.Chip
+                                look: MobileLooks.dot
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 width: Math.round(26 * screen.s)
                                 height: width
-                                padding: 0
-                                focusPolicy: Qt.StrongFocus
-                                Accessible.name: dot.label
-                                onClicked: viewState.jumpTo(dot.index)
-                                contentItem: VText {
-                                    text: dot.number
-                                    horizontalAlignment: Text.AlignHCenter
-                                    verticalAlignment: Text.AlignVCenter
-                                    font.pixelSize: 12 * screen.s
-                                    font.weight: Font.DemiBold
-                                    color: dot.look === 2 ? AppColors.textSecondary : AppColors.surface
-                                }
-                                background: Rectangle {
-                                    radius: width / 2
-                                    color: dot.look === 0 ? AppColors.successFg : dot.look === 1 ? AppColors.brandInk : AppColors.pillBg
-                                    VFocusRing { control: circle }
-                                }
+                                text: dot.number
+                                accessibleName: dot.label
+                                color: dot.look === 2 ? AppColors.textSecondary : AppColors.surface
+                                fill: dot.look === 0 ? AppColors.successFg : dot.look === 1 ? AppColors.brandInk : AppColors.pillBg
+                                onTapped: viewState.jumpTo(dot.index)
                             }
                             VText {
                                 id: dotLabel
@@ -303,31 +297,15 @@ Item {
                             text: "Back"
                             onTapped: viewState.goBack()
                         }
-                        Button {
+                        VButton {
                             id: mainButton
                             objectName: "wizardMain"
+                            role: VButton.Primary
+                            look: MobileLooks.wizardMain
                             width: parent.width - backButton.width - 10
-                            implicitHeight: Math.max(44, implicitContentHeight + 20)
-                            focusPolicy: Qt.StrongFocus
-                            enabled: !viewState.submitting
-                            onClicked: viewState.goNext()
-                            Keys.onReturnPressed: mainButton.clicked()
-                            Keys.onEnterPressed: mainButton.clicked()
-                            contentItem: VText {
-                                text: viewState.mainButtonText + (viewState.submitting ? "" : viewState.onLastStep ? "  ☁" : "  →")
-                                horizontalAlignment: Text.AlignHCenter
-                                verticalAlignment: Text.AlignVCenter
-                                elide: Text.ElideRight
-                                font.pixelSize: 15 * screen.s
-                                font.weight: Font.DemiBold
-                                color: "white"
-                            }
-                            // The house blue in both themes: the pale ink shade is for text, not for a fill.
-                            background: Rectangle {
-                                radius: 10
-                                color: AppColors.brand
-                                VFocusRing { control: mainButton }
-                            }
+                            active: !viewState.submitting
+                            text: viewState.mainButtonText + (viewState.submitting ? "" : viewState.onLastStep ? "  ☁" : "  →")
+                            onTapped: viewState.goNext()
                         }
                     }
                 }

@@ -35,25 +35,16 @@ Item {
         loadedShown: viewState.body === MobilePendingVouchersScreenState.List
         barItem: PageBar {
             title: "Pending Vouchers"
-            ToolButton {
-                id: refreshButton
+            VButton {
                 objectName: "pendingRefresh"
+                role: VButton.Icon
+                look: MobileLooks.iconMark
                 anchors.right: parent.right
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
-                Accessible.name: "Refresh"
-                VToolTip { text: "Refresh"; visible: refreshButton.hovered }
-                focusPolicy: Qt.StrongFocus
-                contentItem: WsIcon { name: "refresh"; size: 22; color: AppColors.textPrimary }
-                background: Rectangle {
-                    implicitWidth: 40
-                    implicitHeight: 40
-                    radius: 20
-                    color: refreshButton.down ? AppColors.line : "transparent"
-                    border.width: refreshButton.visualFocus ? 2 : 0
-                    border.color: AppColors.focusRing
-                }
-                onClicked: viewState.reload()
+                iconName: "refresh"
+                tip: "Refresh"
+                onTapped: viewState.reload()
             }
         }
         loadingContent: BusyIndicator {
@@ -83,11 +74,13 @@ Item {
                 font.pixelSize: 15 * screen.s
                 color: AppColors.textPrimary
             }
-            WizardLink {
+            VButton {
                 objectName: "pendingRetry"
+                role: VButton.Text
+                look: MobileLooks.link
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Retry"
-                onClicked: viewState.reload()
+                onTapped: viewState.reload()
             }
         }
         emptyContent: Column {
@@ -145,35 +138,16 @@ Item {
     }
 
     // "New voucher": the entry chooser in this screen's place.
-    Button {
+    VButton {
         id: newButton
         objectName: "pendingNewVoucher"
+        role: VButton.Primary
+        look: MobileLooks.floating
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 20
-        focusPolicy: Qt.StrongFocus
-        Accessible.name: "New voucher"
-        leftPadding: 18
-        rightPadding: 20
-        topPadding: 12
-        bottomPadding: 12
-        onClicked: Navigator.open(ScreenIds.mobileVoucherEntry, { replace: true })
-        contentItem: Row {
-            spacing: 8
-            WsIcon { anchors.verticalCenter: parent.verticalCenter; name: "add"; size: 20; color: AppColors.surface }
-            VText {
-                anchors.verticalCenter: parent.verticalCenter
-                text: "New voucher"
-                font.pixelSize: 15 * screen.s
-                font.weight: Font.DemiBold
-                color: AppColors.surface
-            }
-        }
-        background: Rectangle {
-            radius: 16
-            color: newButton.down ? Qt.darker(AppColors.brandInk, 1.2) : AppColors.brandInk
-            border.width: newButton.visualFocus ? 3 : 0
-            border.color: AppColors.focusRing
-        }
+        text: "New voucher"
+        iconName: "add"
+        onTapped: Navigator.open(ScreenIds.mobileVoucherEntry, { replace: true })
     }
 }

@@ -45,39 +45,21 @@ Item {
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 4
-                ToolButton {
-                    id: downloadButton
+                VButton {
                     objectName: "pdf-download"
-                    Accessible.name: "Download PDF"
-                    VToolTip { text: "Download PDF"; visible: downloadButton.hovered }
-                    focusPolicy: Qt.StrongFocus
-                    contentItem: VText { text: "⤓"; font.pixelSize: 20; color: AppColors.textPrimary; horizontalAlignment: Text.AlignHCenter }
-                    background: Rectangle {
-                        implicitWidth: 40
-                        implicitHeight: 40
-                        radius: 20
-                        color: downloadButton.down ? AppColors.line : "transparent"
-                        border.width: downloadButton.visualFocus ? 2 : 0
-                        border.color: AppColors.focusRing
-                    }
-                    onClicked: viewState.downloadPdf()
+                    role: VButton.Icon
+                    look: MobileLooks.mark
+                    iconName: "⤓"
+                    tip: "Download PDF"
+                    onTapped: viewState.downloadPdf()
                 }
-                ToolButton {
-                    id: sharePdfButton
+                VButton {
                     objectName: "pdf-share"
-                    Accessible.name: "Share PDF"
-                    VToolTip { text: "Share PDF"; visible: sharePdfButton.hovered }
-                    focusPolicy: Qt.StrongFocus
-                    contentItem: VText { text: "⇪"; font.pixelSize: 20; color: AppColors.textPrimary; horizontalAlignment: Text.AlignHCenter }
-                    background: Rectangle {
-                        implicitWidth: 40
-                        implicitHeight: 40
-                        radius: 20
-                        color: sharePdfButton.down ? AppColors.line : "transparent"
-                        border.width: sharePdfButton.visualFocus ? 2 : 0
-                        border.color: AppColors.focusRing
-                    }
-                    onClicked: viewState.sharePdf()
+                    role: VButton.Icon
+                    look: MobileLooks.mark
+                    iconName: "⇪"
+                    tip: "Share PDF"
+                    onTapped: viewState.sharePdf()
                 }
             }
         }

@@ -167,13 +167,14 @@ WizardCard {
         visible: card.model.canCancel
         width: parent.width
         height: cancelLink.height
-        WizardLink {
+        VButton {
             id: cancelLink
             objectName: "pendingCancel"
+            role: VButton.Text
+            look: MobileLooks.dangerLink
             anchors.right: parent.right
-            danger: true
             text: "✕  Cancel"
-            onClicked: card.cancelTapped(card.model.remoteId)
+            onTapped: card.cancelTapped(card.model.remoteId)
         }
     }
 }

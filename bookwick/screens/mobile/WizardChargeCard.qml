@@ -32,51 +32,49 @@ Rectangle {
         Item {
             width: parent.width
             height: Math.max(ledgerButton.implicitHeight, removeLink.implicitHeight)
-            Button {
+            VButton {
                 id: ledgerButton
                 objectName: "charge-ledger-" + charge.position
+                role: VButton.Text
+                look: MobileLooks.bare
                 anchors.left: parent.left
                 anchors.right: removeLink.left
                 anchors.verticalCenter: parent.verticalCenter
-                padding: 4
-                focusPolicy: Qt.StrongFocus
-                onClicked: charge.taxes.pickChargeLedger(charge.position)
-                contentItem: VText {
-                    text: charge.ledgerText
-                    elide: Text.ElideRight
-                    font.pixelSize: 14 * charge.s
-                    font.bold: !charge.ledgerMuted
-                    color: charge.ledgerMuted ? AppColors.textSecondary : AppColors.textPrimary
-                }
-                background: Rectangle {
-                    color: "transparent"
-                    VFocusRing { control: ledgerButton }
-                }
+                text: charge.ledgerText
+                font: Qt.font({ family: AppTypography.family, pixelSize: 14 * charge.s, weight: charge.ledgerMuted ? Font.Normal : Font.Bold })
+                color: charge.ledgerMuted ? AppColors.textSecondary : AppColors.textPrimary
+                onTapped: charge.taxes.pickChargeLedger(charge.position)
             }
-            WizardLink {
+            VButton {
                 id: removeLink
                 objectName: "charge-remove-" + charge.position
+                role: VButton.Text
+                look: MobileLooks.link
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: "✕"
-                Accessible.name: "Remove charge"
-                onClicked: charge.taxes.removeCharge(charge.position)
+                accessibleName: "Remove charge"
+                onTapped: charge.taxes.removeCharge(charge.position)
             }
         }
         Flow {
             width: parent.width
             spacing: 8
-            WizardChip {
+            VButton {
                 objectName: "charge-side-" + charge.position
+                role: VButton.Chip
+                look: MobileLooks.chip
                 text: charge.sideText
-                onClicked: charge.taxes.flipChargeSide(charge.position)
+                onTapped: charge.taxes.flipChargeSide(charge.position)
             }
-            WizardChip {
+            VButton {
                 objectName: "charge-gst-" + charge.position
+                role: VButton.Chip
+                look: MobileLooks.chip
                 text: charge.gstText
                 fill: charge.inGstBase ? AppColors.successBg : AppColors.surface
-                ink: charge.inGstBase ? AppColors.successFg : AppColors.textSecondary
-                onClicked: charge.taxes.flipChargeGst(charge.position)
+                color: charge.inGstBase ? AppColors.successFg : AppColors.textSecondary
+                onTapped: charge.taxes.flipChargeGst(charge.position)
             }
             Rectangle {
                 objectName: "charge:" + charge.position + ":amount"

@@ -31,13 +31,15 @@ BottomSheet {
         Item {
             width: parent.width
             height: Math.max(44, monthTitle.implicitHeight + 12)
-            WizardLink {
+            VButton {
                 objectName: "wizardDatePrev"
+                role: VButton.Text
+                look: MobileLooks.link
                 x: 12
                 anchors.verticalCenter: parent.verticalCenter
                 text: "‹"
-                Accessible.name: "Previous month"
-                onClicked: days.move(-1)
+                accessibleName: "Previous month"
+                onTapped: days.move(-1)
             }
             VText {
                 id: monthTitle
@@ -48,14 +50,16 @@ BottomSheet {
                 font.bold: true
                 color: AppColors.textPrimary
             }
-            WizardLink {
+            VButton {
                 objectName: "wizardDateNext"
+                role: VButton.Text
+                look: MobileLooks.link
                 anchors.right: parent.right
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 text: "›"
-                Accessible.name: "Next month"
-                onClicked: days.move(1)
+                accessibleName: "Next month"
+                onTapped: days.move(1)
             }
         }
         DayPicker {

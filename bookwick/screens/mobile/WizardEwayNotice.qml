@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora
+import Velmora.Mobile
 
 // The notice before a voucher with e-way details is queued: it does not make the e-way bill. "Queue for
 // Tally" answers true; "Back", Escape or a tap outside answer false.
@@ -20,7 +21,7 @@ Popup {
     y: parent ? Math.round(Math.max(16, (parent.height - height) / 2)) : 0
     padding: 20
     onClosed: answered(notice.confirmed)
-    onOpened: queueButton.forceActiveFocus()
+    onOpened: queueButton.takeFocus()
 
     background: Rectangle {
         radius: 16
@@ -88,31 +89,16 @@ Popup {
                 text: "Back"
                 onTapped: notice.close()
             }
-            Button {
+            VButton {
                 id: queueButton
                 objectName: "wizardEwayQueue"
+                role: VButton.Primary
+                look: MobileLooks.inkFilled
                 width: parent.width - backButton.width - 10
-                implicitHeight: Math.max(44, implicitContentHeight + 20)
-                focusPolicy: Qt.StrongFocus
-                onClicked: {
+                text: "Queue for Tally"
+                onTapped: {
                     notice.confirmed = true
                     notice.close()
-                }
-                Keys.onReturnPressed: queueButton.clicked()
-                Keys.onEnterPressed: queueButton.clicked()
-                contentItem: VText {
-                    text: "Queue for Tally"
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
-                    font.pixelSize: 15 * notice.s
-                    font.weight: Font.DemiBold
-                    color: AppColors.surface
-                }
-                background: Rectangle {
-                    radius: 10
-                    color: AppColors.brandInk
-                    VFocusRing { control: queueButton }
                 }
             }
         }

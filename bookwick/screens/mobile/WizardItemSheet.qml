@@ -194,14 +194,16 @@ BottomSheet {
                             color: AppColors.textSecondary
                         }
                     }
-                    WizardLink {
+                    VButton {
                         id: changeLink
                         objectName: "itemSheetChange"
+                        role: VButton.Text
+                        look: MobileLooks.link
                         anchors.right: parent.right
                         anchors.rightMargin: 6
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Change"
-                        onClicked: {
+                        onTapped: {
                             search.text = ""
                             sheet.sheetState.change()
                         }
@@ -333,28 +335,15 @@ BottomSheet {
                 text: "Cancel"
                 onTapped: sheet.finish(false)
             }
-            Button {
+            VButton {
                 id: confirm
                 objectName: "itemSheetConfirm"
+                role: VButton.Primary
+                look: MobileLooks.inkFilled
                 width: parent.width - cancel.width - 10
-                implicitHeight: Math.max(44, implicitContentHeight + 20)
-                focusPolicy: Qt.StrongFocus
                 opacity: sheet.sheetState && sheet.sheetState.chosen ? 1 : 0.45
-                onClicked: if (sheet.sheetState.confirm()) sheet.finish(true)
-                Keys.onReturnPressed: confirm.clicked()
-                contentItem: VText {
-                    text: sheet.sheetState ? sheet.sheetState.confirmText : ""
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: 15 * sheet.s
-                    font.weight: Font.DemiBold
-                    color: AppColors.surface
-                }
-                background: Rectangle {
-                    radius: 10
-                    color: AppColors.brandInk
-                    VFocusRing { control: confirm }
-                }
+                text: sheet.sheetState ? sheet.sheetState.confirmText : ""
+                onTapped: if (sheet.sheetState.confirm()) sheet.finish(true)
             }
         }
     }

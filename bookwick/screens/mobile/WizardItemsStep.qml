@@ -145,15 +145,18 @@ Column {
                         font.weight: Font.DemiBold
                         color: card.titleMuted ? AppColors.mutedText : AppColors.textPrimary
                     }
-                    WizardLink {
+                    VButton {
                         id: actions
                         objectName: "item-actions-" + card.position
+                        role: VButton.Text
+                        look: MobileLooks.link
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         text: "⋯"
-                        VToolTip { text: "Line actions"; visible: actions.hovered; delay: 400 }
-                        Accessible.name: "Line actions"
-                        onClicked: menu.open()
+                        tip: "Line actions"
+                        tipDelay: 400
+                        accessibleName: "Line actions"
+                        onTapped: menu.open()
                         Menu {
                             id: menu
                             y: actions.height
@@ -221,30 +224,14 @@ Column {
         }
     }
 
-    Button {
-        id: addButton
+    VButton {
         objectName: "addItem"
+        role: VButton.Secondary
+        look: MobileLooks.addItem
         visible: !step.items.amountOnly
         width: parent.width
-        implicitHeight: Math.max(44, implicitContentHeight + 20)
-        focusPolicy: Qt.StrongFocus
-        onClicked: step.items.addItem()
-        Keys.onReturnPressed: addButton.clicked()
-        contentItem: VText {
-            text: "+  Add item"
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            font.pixelSize: 14 * step.s
-            font.weight: Font.DemiBold
-            color: AppColors.brandInk
-        }
-        background: Rectangle {
-            radius: 10
-            color: AppColors.iconBgBlue
-            border.width: 1
-            border.color: AppColors.brandInk
-            VFocusRing { control: addButton }
-        }
+        text: "+  Add item"
+        onTapped: step.items.addItem()
     }
 
     Rectangle {

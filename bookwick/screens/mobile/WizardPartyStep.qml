@@ -158,13 +158,14 @@ Column {
             spacing: 8
             Repeater {
                 model: step.party.billTypes
-                delegate: WizardChip {
+                delegate: VButton {
                     required property string modelData
                     required property int index
                     objectName: "billType-" + index
+                    role: VButton.Chip
+                    look: (step.party.billType === modelData) ? MobileLooks.chipChosen : MobileLooks.chip
                     text: modelData
-                    selected: step.party.billType === modelData
-                    onClicked: step.party.setBillType(modelData)
+                    onTapped: step.party.setBillType(modelData)
                 }
             }
         }
@@ -183,7 +184,7 @@ Column {
         WizardCheckRow {
             objectName: "shipSame"
             width: parent.width
-            text: "Ship to the same address as billing"
+            label: "Ship to the same address as billing"
             ticked: step.party.shipSame
             onFlipRequested: step.party.setShipSame(!step.party.shipSame)
         }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora
+import Velmora.Mobile
 
 // A label above a tappable one-line box holding the value (cut with an ellipsis) and an icon at the right.
 // `muted` draws a placeholder value; `bad` the flagged look.
@@ -23,46 +24,38 @@ Column {
         font.weight: Font.DemiBold
         color: field.bad ? AppColors.dangerFg : AppColors.textSecondary
     }
-    Button {
+    VButton {
         id: box
         objectName: field.objectName.length > 0 ? field.objectName + "-box" : ""
+        role: VButton.Secondary
+        look: MobileLooks.pickerBox
         width: parent.width
-        implicitHeight: Math.max(46, valueText.implicitHeight + 22)
-        focusPolicy: Qt.StrongFocus
-        Accessible.name: field.label
-        onClicked: field.tapped()
-        Keys.onReturnPressed: box.clicked()
-        Keys.onEnterPressed: box.clicked()
-        contentItem: Item {
-            VText {
-                id: valueText
-                objectName: field.objectName.length > 0 ? field.objectName + "-value" : ""
-                anchors.left: parent.left
-                anchors.leftMargin: 4
-                anchors.right: mark.left
-                anchors.rightMargin: 8
-                anchors.verticalCenter: parent.verticalCenter
-                text: field.value
-                elide: Text.ElideRight
-                font.pixelSize: 15 * field.s
-                color: field.bad ? AppColors.dangerFg : field.muted ? AppColors.mutedText : AppColors.textPrimary
-            }
-            VText {
-                id: mark
-                anchors.right: parent.right
-                anchors.rightMargin: 4
-                anchors.verticalCenter: parent.verticalCenter
-                text: field.icon
-                font.pixelSize: 17 * field.s
-                color: field.bad ? AppColors.dangerFg : AppColors.textSecondary
-            }
+        minHeight: Math.max(46, valueText.implicitHeight + 22)
+        fill: field.bad ? AppColors.dangerBg : AppColors.surface
+        borderColor: field.bad ? AppColors.dangerFg : AppColors.divider
+        accessibleName: field.label
+        onTapped: field.tapped()
+        VText {
+            id: valueText
+            objectName: field.objectName.length > 0 ? field.objectName + "-value" : ""
+            anchors.left: parent.left
+            anchors.leftMargin: box.padding
+            anchors.right: mark.left
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            text: field.value
+            elide: Text.ElideRight
+            font.pixelSize: 15 * field.s
+            color: field.bad ? AppColors.dangerFg : field.muted ? AppColors.mutedText : AppColors.textPrimary
         }
-        background: Rectangle {
-            radius: 10
-            color: field.bad ? AppColors.dangerBg : AppColors.surface
-            border.width: 1
-            border.color: field.bad ? AppColors.dangerFg : AppColors.divider
-            VFocusRing { control: box }
+        VText {
+            id: mark
+            anchors.right: parent.right
+            anchors.rightMargin: box.padding
+            anchors.verticalCenter: parent.verticalCenter
+            text: field.icon
+            font.pixelSize: 17 * field.s
+            color: field.bad ? AppColors.dangerFg : AppColors.textSecondary
         }
     }
 }

@@ -96,13 +96,15 @@ Column {
                         font.weight: Font.DemiBold
                         color: AppColors.textPrimary
                     }
-                    WizardLink {
+                    VButton {
                         id: edit
                         objectName: "summary-edit-" + section.sectionKey
+                        role: VButton.Text
+                        look: MobileLooks.link
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Edit"
-                        onClicked: step.wizard.jumpTo(section.stepIndex)
+                        onTapped: step.wizard.jumpTo(section.stepIndex)
                     }
                 }
                 VText {

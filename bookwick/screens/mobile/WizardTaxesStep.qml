@@ -181,7 +181,7 @@ Column {
                 anchors.left: parent.left
                 anchors.right: roundDelta.left
                 anchors.rightMargin: 8
-                text: "Round off to nearest rupee"
+                label: "Round off to nearest rupee"
                 ticked: step.taxes.applyRoundOff
                 onFlipRequested: step.taxes.setApplyRoundOff(!step.taxes.applyRoundOff)
             }

@@ -71,18 +71,21 @@ WizardCard {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
-            WizardLink {
+            VButton {
                 id: flip
                 objectName: "entry-flip-" + card.position
+                role: VButton.Text
+                look: MobileLooks.link
                 text: "Flip"
-                onClicked: card.wizard.flipEntry(card.position)
+                onTapped: card.wizard.flipEntry(card.position)
             }
-            WizardLink {
+            VButton {
                 objectName: "entry-remove-" + card.position
+                role: VButton.Text
+                look: MobileLooks.dangerLink
                 visible: card.showRemove
                 text: "Remove"
-                danger: true
-                onClicked: card.wizard.removeEntry(card.position)
+                onTapped: card.wizard.removeEntry(card.position)
             }
         }
     }

@@ -249,14 +249,17 @@ Column {
                         font.weight: Font.DemiBold
                         color: AppColors.textPrimary
                     }
-                    WizardLink {
+                    VButton {
                         id: menuButton
                         objectName: "wide-item-actions-" + line.position
+                        role: VButton.Text
+                        look: MobileLooks.link
                         width: 36
                         text: "⋯"
-                        VToolTip { text: "Line actions"; visible: menuButton.hovered; delay: 400 }
-                        Accessible.name: "Line actions"
-                        onClicked: lineMenu.open()
+                        tip: "Line actions"
+                        tipDelay: 400
+                        accessibleName: "Line actions"
+                        onTapped: lineMenu.open()
                         Menu {
                             id: lineMenu
                             y: menuButton.height
@@ -283,30 +286,14 @@ Column {
         }
     }
 
-    Button {
-        id: addButton
+    VButton {
         objectName: "wide-addItem"
+        role: VButton.Secondary
+        look: MobileLooks.addItem
         visible: !body.items.amountOnly
         width: 180
-        implicitHeight: Math.max(44, implicitContentHeight + 20)
-        focusPolicy: Qt.StrongFocus
-        onClicked: body.items.addItem()
-        Keys.onReturnPressed: addButton.clicked()
-        contentItem: VText {
-            text: "+  Add item"
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            font.pixelSize: 14 * body.s
-            font.weight: Font.DemiBold
-            color: AppColors.brandInk
-        }
-        background: Rectangle {
-            radius: 10
-            color: AppColors.iconBgBlue
-            border.width: 1
-            border.color: AppColors.brandInk
-            VFocusRing { control: addButton }
-        }
+        text: "+  Add item"
+        onTapped: body.items.addItem()
     }
 
     Rectangle {

@@ -29,30 +29,21 @@ Rectangle {
             x: root.contentX
             width: root.contentWidth
             height: parent.height
-            Button {
+            VButton {
                 id: back
                 objectName: "backButton"
+                role: VButton.Icon
+                look: MobileLooks.mark
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.round(40 * root.s)
                 height: width
-                padding: 0
-                focusPolicy: Qt.StrongFocus
-                Accessible.name: "Back"
-                onClicked: Navigator.pop()
-                contentItem: VText {
-                    text: "←"
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    font.family: "DejaVu Sans"
-                    font.pixelSize: 20 * root.s
-                    color: AppColors.textPrimary
-                }
-                background: Rectangle {
-                    radius: 10
-                    color: back.hovered ? AppColors.background : "transparent"
-                    VFocusRing { control: back }
-                }
+                radius: 10
+                hoverFill: AppColors.background
+                iconSize: Math.round(20 * root.s)
+                iconName: "←"
+                accessibleName: "Back"
+                onTapped: Navigator.pop()
             }
             Column {
                 id: titleColumn
@@ -436,13 +427,14 @@ Rectangle {
                         spacing: 6
                         Repeater {
                             model: party.st.billTypes
-                            delegate: WizardChip {
+                            delegate: VButton {
                                 required property string modelData
                                 required property int index
                                 objectName: "billType-" + index
+                                role: VButton.Chip
+                                look: (party.st.billType === modelData) ? MobileLooks.chipChosen : MobileLooks.chip
                                 text: modelData
-                                selected: party.st.billType === modelData
-                                onClicked: party.st.setBillType(modelData)
+                                onTapped: party.st.setBillType(modelData)
                             }
                         }
                     }
@@ -462,7 +454,7 @@ Rectangle {
             WizardCheckRow {
                 objectName: "shipSame"
                 width: parent.width
-                text: "Ship to the same address as billing"
+                label: "Ship to the same address as billing"
                 ticked: party.st.shipSame
                 onFlipRequested: party.st.setShipSame(!party.st.shipSame)
             }
@@ -603,7 +595,7 @@ Rectangle {
                     anchors.left: parent.left
                     anchors.right: roundDelta.left
                     anchors.rightMargin: 8
-                    text: "Round off to nearest rupee"
+                    label: "Round off to nearest rupee"
                     ticked: taxBody.st.applyRoundOff
                     onFlipRequested: taxBody.st.setApplyRoundOff(!taxBody.st.applyRoundOff)
                 }

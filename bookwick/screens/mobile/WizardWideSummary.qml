@@ -198,43 +198,28 @@ Column {
                     }
                 }
             }
-            Button {
+            VButton {
                 id: queueButton
                 objectName: "wide-queue"
+                role: VButton.Primary
+                look: MobileLooks.inkFilled
                 width: parent.width
-                implicitHeight: Math.max(46, queueRow.implicitHeight + 20)
-                focusPolicy: Qt.StrongFocus
-                onClicked: summary.page.queue()
-                Keys.onReturnPressed: queueButton.clicked()
-                Keys.onEnterPressed: queueButton.clicked()
-                contentItem: Item {
-                    Row {
-                        id: queueRow
-                        anchors.centerIn: parent
-                        spacing: 8
-                        BusyIndicator {
-                            objectName: "wide-queue-spinner"
-                            visible: summary.page.queueBusy
-                            running: visible
-                            width: Math.round(18 * summary.s)
-                            height: width
-                            anchors.verticalCenter: parent.verticalCenter
-                        }
-                        VText {
-                            objectName: "wide-queue-text"
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: summary.page.queueText + (summary.page.queueBusy ? "" : "  ☁")
-                            font.pixelSize: 15 * summary.s
-                            font.weight: Font.DemiBold
-                            color: AppColors.surface
-                        }
-                    }
+                minHeight: 46
+                labelFills: false
+                labelName: "wide-queue-text"
+                text: summary.page.queueText + (summary.page.queueBusy ? "" : "  ☁")
+                iconPlacement: Qt.AlignLeft
+                // The spinner stays the control's own, before the label while the queue is busy.
+                BusyIndicator {
+                    objectName: "wide-queue-spinner"
+                    visible: summary.page.queueBusy
+                    running: visible
+                    width: Math.round(18 * summary.s)
+                    height: width
+                    x: 12
+                    anchors.verticalCenter: parent.verticalCenter
                 }
-                background: Rectangle {
-                    radius: 10
-                    color: AppColors.brandInk
-                    VFocusRing { control: queueButton }
-                }
+                onTapped: summary.page.queue()
             }
         }
     }

@@ -65,27 +65,23 @@ Rectangle {
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 12
-                Button {
-                    id: cancelButton
+                // The page keeps its light palette in either theme.
+                VButton {
                     objectName: "resetCancelButton"
+                    role: VButton.Secondary
                     text: "Cancel"
-                    leftPadding: 18; rightPadding: 18; topPadding: 10; bottomPadding: 10
-                    onClicked: viewState.cancelReset()
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
-                    contentItem: VText { text: cancelButton.text; color: page.ink; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.DemiBold; horizontalAlignment: Text.AlignHCenter }
-                    background: Rectangle { radius: 10; color: AppColors.surfaceFor(false); border.color: AppColors.lineFor(false); VFocusRing { control: cancelButton } }
+                    color: page.ink
+                    fill: AppColors.surfaceFor(false)
+                    borderColor: AppColors.lineFor(false)
+                    onTapped: viewState.cancelReset()
                 }
-                Button {
-                    id: confirmButton
+                // The main choice erases: filled in the page's warning colour.
+                VButton {
                     objectName: "resetConfirmButton"
+                    role: VButton.Primary
+                    fill: page.warningFill
                     text: "Erase and restart"
-                    leftPadding: 18; rightPadding: 18; topPadding: 10; bottomPadding: 10
-                    onClicked: viewState.confirmReset()
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
-                    contentItem: VText { text: confirmButton.text; color: "white"; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.DemiBold; horizontalAlignment: Text.AlignHCenter }
-                    background: Rectangle { radius: 10; color: page.warningFill; VFocusRing { control: confirmButton } }
+                    onTapped: viewState.confirmReset()
                 }
             }
         }

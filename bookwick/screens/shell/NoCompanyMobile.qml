@@ -77,27 +77,23 @@ Flickable {
                     width: parent.width
                     onFetched: () => { if (view.shellState) view.shellState.companiesChanged() }
                 }
-                Button {
-                    id: sampleButton
+                // A text action with a play mark before its label.
+                VButton {
                     objectName: "showSampleBooksButton"
+                    role: VButton.Text
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "Show sample books"
-                    onClicked: demoOpener.show()
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
-                    contentItem: Row {
-                        spacing: 6
-                        VText { text: "▶"; font.family: "DejaVu Sans"; font.pixelSize: 12 * AppTypography.scale; color: AppColors.brandInk; anchors.verticalCenter: parent.verticalCenter }
-                        VText {
-                            objectName: "showSampleBooksLabel"
-                            text: sampleButton.text
-                            color: AppColors.brandInk
-                            font.pixelSize: 13.5 * AppTypography.scale
-                            font.bold: true
-                            anchors.verticalCenter: parent.verticalCenter
-                        }
+                    labelName: "showSampleBooksLabel"
+                    font: Qt.font({ family: AppTypography.family, pixelSize: Math.round(13.5 * AppTypography.scale), weight: Font.Bold })
+                    color: AppColors.brandInk
+                    iconPlacement: Qt.AlignLeft
+                    iconGap: 6
+                    namelessIcon: true
+                    iconNaturalSize: true
+                    icon: Component {
+                        VText { text: "▶"; font.family: "DejaVu Sans"; font.pixelSize: 12 * AppTypography.scale; color: AppColors.brandInk }
                     }
-                    background: Item { property real radius: 8; VFocusRing { control: sampleButton } }
+                    onTapped: demoOpener.show()
                 }
                 VText {
                     objectName: "sampleBooksNote"

@@ -51,7 +51,7 @@ TEST(WizardFrameCases, LoadFailureShowsItsSentenceAndRetryLoads) {
 
   script->companyGuid = QStringLiteral("c1");
   script->masters = Json::parse(R"({"company": {"company_name": "Velmora Traders"}})");
-  QMetaObject::invokeMethod(page.h.find("wizardRetry"), "clicked");
+  QMetaObject::invokeMethod(page.h.find("wizardRetry"), "tapped");
   page.h.settleUntil([&] { return page.state->ready(); });
   page.h.settle();
   EXPECT_FALSE(page.item("wizardError")->isVisible());
@@ -311,7 +311,7 @@ TEST(WizardFrameCases, DatePickedOnTheCalendar) {
   QObject* grid = page.h.find("wizardDateGrid");
   ASSERT_NE(grid, nullptr) << page.h.warnings().join('\n').toStdString();
   EXPECT_EQ(page.h.find("wizardDateMonth")->property("text").toString(), "March 2025");
-  QMetaObject::invokeMethod(page.h.find("wizardDateNext"), "clicked");
+  QMetaObject::invokeMethod(page.h.find("wizardDateNext"), "tapped");
   page.h.settle();
   QMetaObject::invokeMethod(grid, "clicked", Q_ARG(QDate, QDate(2025, 4, 1)));
   page.h.settleUntil([&] { return page.h.find("wizardDatePicker") == nullptr; });

@@ -20,7 +20,7 @@ DismissKeyboardOnTapOutside {
                 spacing: 16
                 VText { text: "Sync Process"; font.pixelSize: 18 * AppTypography.scale; font.bold: true }
                 TextField { objectName: "probeField"; width: parent.width; placeholderText: "Type here" }
-                Button { objectName: "probeButton"; text: "Press"; onClicked: host.pressed++ }
+                VButton { objectName: "probeButton"; role: VButton.Secondary; text: "Press"; onTapped: host.pressed++ }
             }
         }
     }

@@ -350,7 +350,7 @@ TEST_F(BiggestScreen, PageDrawnInBothModes) {
           h.settleLayout();
           QQuickItem* all = find("all");
           ASSERT_TRUE(all);
-          QMetaObject::invokeMethod(all, "clicked");
+          QMetaObject::invokeMethod(all, "tapped");
           ASSERT_TRUE(h.settleUntil([&] { return find("rank-1") != nullptr && !find("hero"); }));
           h.settleLayout();
           EXPECT_EQ(offset(), 0);

@@ -295,7 +295,7 @@ TEST_F(CustomerBillsViews, PaymentTimingShowsItsGroupsAndTryAgainReadsAgain) {
   ASSERT_TRUE(retry);
   EXPECT_TRUE(retry->property("visible").toBool());
   failing = false;
-  QMetaObject::invokeMethod(retry, "clicked");
+  QMetaObject::invokeMethod(retry, "tapped");
   h.settleUntil([&] { return state->phase() == CustomerPaymentTimingState::Phase::Answered; });
   EXPECT_EQ(state->phase(), CustomerPaymentTimingState::Phase::Answered);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
@@ -411,6 +411,41 @@ TEST_F(CustomerBillsViews, DuesPageShowsItsWindowsAndBills) {
   EXPECT_EQ(textOf(h, "dues-load-more"), u"Show 2 more bills"_qs);
   EXPECT_TRUE(findItem(h.window()->contentItem(), u"dues-window-14"_qs));
   EXPECT_TRUE(findItem(h.window()->contentItem(), u"dues-bill-v0"_qs));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// On the dark theme the dues page's buttons are drawn in the theme: a dark box with a light label, never the
+// style's white box.
+TEST_F(CustomerBillsViews, DuesButtonsAreDrawnInTheDarkTheme) {
+  AppBrightness::instance().set(AppBrightness::Brightness::Dark);
+  QmlHarness h;
+  QVariantMap p = statusProps();
+  p.insert(u"tab"_qs, u"upcoming"_qs);
+  p.insert(u"asOnYmd"_qs, u"20250331"_qs);
+  ASSERT_TRUE(load(h, kDues, p, QSize(390, 844)));
+  h.settle(120);
+  const auto drawnInTheTheme = [&](const char* name) {
+    SCOPED_TRACE(name);
+    auto* button = qobject_cast<QQuickItem*>(findItem(h.window()->contentItem(), QString::fromLatin1(name)));
+    ASSERT_TRUE(button);
+    const QRectF box = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+    ASSERT_TRUE(QRectF(QPointF(0, 0), QSizeF(h.window()->size())).contains(box)) << "in sight";
+    const QImage shot = h.window()->grabWindow();
+    const qreal ratio = shot.devicePixelRatio();
+    // The box just inside its left edge, and the lightest point of the label.
+    const QColor fill = shot.pixelColor(QPointF(box.left() + 4, box.center().y()).toPoint() * ratio);
+    EXPECT_LT(fill.lightnessF(), 0.35) << fill.name().toStdString();
+    float lightest = 0;
+    for (int x = int(box.left()) + 2; x < int(box.right()) - 2; ++x)
+      lightest = std::max(lightest, shot.pixelColor(QPoint(x, int(box.center().y())) * ratio).lightnessF());
+    EXPECT_GT(lightest, 0.6);
+  };
+  drawnInTheTheme("dues-change-date");
+  drawnInTheTheme("dues-window-30");
+  if (QObject* list = h.find(u"dues-list"_qs)) list->setProperty("contentY", 500);
+  QThread::msleep(40);
+  h.settle(120);
+  drawnInTheTheme("dues-load-more");
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 

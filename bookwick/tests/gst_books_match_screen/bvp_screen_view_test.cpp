@@ -171,7 +171,7 @@ TEST(BvpScreenView, LedgerSheetOpensOverTheScreen) {
   auto* ledgers = qobject_cast<QQuickItem*>(itemsNamed(h.root(), s("bvp-ledgers")).value(0));
   ASSERT_NE(ledgers, nullptr);
   EXPECT_EQ(ledgers->property("text").toString(), s("GST ledgers"));
-  QMetaObject::invokeMethod(ledgers, "clicked");
+  QMetaObject::invokeMethod(ledgers, "tapped");
   ASSERT_TRUE(h.settleUntil([&] { return !itemsNamed(h.window()->contentItem(), s("gstLedgerSetupSheet")).isEmpty(); }, 10000));
   h.savePng(s("bvp_ledger_sheet_1280x800_light"));
 

@@ -277,7 +277,7 @@ TEST_F(HubPartsView, ItcWindowFullAndCannotCompare) {
                               {{u"data1"_s, QVariant::fromValue(GstItcWindow::look(GstItcWindow::view(itcYears(), false), look.dark))},
                                {u"data2"_s, QVariant::fromValue(GstItcWindow::look(GstItcWindow::view(notComparable, false), look.dark))}});
     ASSERT_TRUE(root);
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(host.item(u"gstItcReview%1"_s.arg(i))->isEnabled()) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(host.item(u"gstItcReview%1"_s.arg(i))->property("active").toBool()) << i;
     host.harness.savePng(u"gst_itc_window_review_off_and_cannot_compare_%1"_s.arg(look.suffix()));
   }
 }

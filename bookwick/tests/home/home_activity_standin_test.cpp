@@ -149,6 +149,20 @@ TEST_F(HomeActivityMatchesBooks, APageAfterASyncIsStaleAndTheSwitchesAreRefused)
   EXPECT_EQ(off.reason, u"Vouchers are being rebuilt."_s);
 }
 
+// A request's day is eight digits naming a day of the calendar: a leap day is one, the 30th of February
+// and other spellings are refused.
+TEST_F(HomeActivityMatchesBooks, RequestDaysAreCalendarDays) {
+  const auto ask = [&](const std::string& asOn) {
+    return client->rpc(u"getFinalHomeReceivables"_s, Json{{"companyGuid", json::toStd(company)}, {"asOnDate", asOn}});
+  };
+  EXPECT_EQ(run(ask("20240229"))["selection"]["as_on"], "20240229");
+  for (const char* bad : {"20240230", "20230229", "20241301", "2024-04-01", "2024041", "202404011", "", "2024O401"}) {
+    const ApiException e = api_test::apiFailure(ask(bad));
+    EXPECT_EQ(e.message(), u"asOnDate must be a yyyyMMdd day"_s) << bad;
+    EXPECT_EQ(e.code(), u"invalid_request"_s) << bad;
+  }
+}
+
 TEST_F(HomeActivityMatchesBooks, HomeReceivablesAreTheDebtorsClosingsAndBadRepliesAreRefused) {
   const sb::Books& books = mediumBooks();
   const QDate start = QDate::fromString(qs(books.company.startingFrom), u"yyyyMMdd"_s);

@@ -144,6 +144,11 @@ TEST(BoundLoader, AViewPartMakesABoundHeaderAndFooterAsWideAsTheList) {
   h.settle();
   EXPECT_DOUBLE_EQ(head->height(), 3 * oneLine);
   EXPECT_DOUBLE_EQ(first->mapToItem(head, QPointF(0, 0)).y(), head->height()) << "the rows move down with the header";
+
+  host->setProperty("width", 240);
+  h.settle();
+  EXPECT_EQ(head->width(), 240) << "a narrower list narrows its header";
+  EXPECT_EQ(foot->width(), 240);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 

@@ -990,4 +990,64 @@ TEST(KitButtonTest, AMarkFollowsTheLabelAndTheInkTakesItsOwnStrength) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
+
+// A look may start the line at the label's left and put the spinner after the label, in the place of the
+// mark after it, the label keeping its width; a border may change colour while the button takes no taps.
+// Without those settings the spinner stays before a centred label.
+TEST(KitButtonTest, ASpinnerMayFollowALabelAtTheStartAndTheBorderMayFade) {
+  QmlHarness h;
+  QObject* host = h.load(fixture("VButtonTrailHost.qml"), {}, QSize(400, 300));
+  ASSERT_NE(host, nullptr);
+  h.settle();
+  const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name))); };
+  const auto inside = [](QQuickItem* root, const char* name) -> QQuickItem* {
+    QList<QQuickItem*> todo{root};
+    while (!todo.isEmpty()) {
+      QQuickItem* t = todo.takeFirst();
+      if (t->objectName() == QLatin1String(name)) return t;
+      todo.append(t->childItems());
+    }
+    return nullptr;
+  };
+  const auto leftIn = [](QQuickItem* i, QQuickItem* in) { return i->mapToItem(in, QPointF(0, 0)).x(); };
+  QQuickItem* trail = item("trail");
+  ASSERT_NE(trail, nullptr);
+  QQuickItem* label = inside(trail, "trailLabel");
+  QQuickItem* spinner = inside(trail, "trailSpinner");
+  ASSERT_TRUE(label && spinner);
+  EXPECT_EQ(leftIn(label, trail), 20) << "the line did not start at the label's left";
+  EXPECT_EQ(label->width(), label->implicitWidth());
+  EXPECT_TRUE(spinner->isVisible());
+  EXPECT_EQ(spinner->size(), QSizeF(18, 18));
+  EXPECT_NEAR(leftIn(spinner, trail), 20 + label->width() + 6, 0.01) << "the spinner is not after the label";
+  QQuickItem* icon = inside(trail, "trailIcon");
+  EXPECT_FALSE(icon && icon->isVisible()) << "the mark after the label shows beside the spinner";
+  EXPECT_EQ(trail->implicitWidth(), 14 + label->implicitWidth() + 6 + 18 + 14);
+
+  host->setProperty("busy", false);
+  h.settle();
+  EXPECT_FALSE(spinner->isVisible());
+  icon = inside(trail, "trailIcon");
+  ASSERT_NE(icon, nullptr);
+  EXPECT_TRUE(icon->isVisible());
+  EXPECT_NEAR(leftIn(icon, trail), 20 + label->width() + 8, 0.01);
+  EXPECT_EQ(leftIn(label, trail), 20);
+
+  QQuickItem* face = inside(item("outlined"), "trailFace");
+  ASSERT_NE(face, nullptr);
+  const auto border = [&] { return face->property("border").value<QObject*>()->property("color").value<QColor>(); };
+  EXPECT_EQ(border(), QColor("#ff0000")) << "an inactive button kept its live border";
+  host->setProperty("on", true);
+  h.settle();
+  EXPECT_EQ(border(), QColor("#0000ff"));
+
+  QQuickItem* centred = item("centred");
+  QQuickItem* centredLabel = item("centredLabel");
+  QQuickItem* centredSpinner = inside(centred, "centredSpinner");
+  ASSERT_TRUE(centredLabel && centredSpinner);
+  EXPECT_LT(leftIn(centredSpinner, centred), leftIn(centredLabel, centred)) << "by default the spinner goes first";
+  EXPECT_NEAR(leftIn(centredSpinner, centred), (300 - centred->implicitWidth()) / 2 + 8, 0.6) << "the line is not centred";
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 }  // namespace screen_state_test

@@ -765,10 +765,12 @@ TEST_F(CashBankPageView, FullLedgerFiguresExplainHowTheyAreWorkedOut) {
     SCOPED_TRACE(c.button.toStdString());
     const std::vector<QQuickItem*> buttons = itemsNamed(content, c.button);
     ASSERT_FALSE(buttons.empty());
-    bool tipped = false;
-    for (QObject* o : buttons.front()->findChildren<QObject*>())
-      if (o->property("text").toString() == QStringLiteral("How this is worked out")) tipped = true;
-    EXPECT_TRUE(tipped);
+    EXPECT_EQ(buttons.front()->property("tip").toString(), QStringLiteral("How this is worked out"));
+    // The closing figure sits below the rows: the list is scrolled to it first.
+    if (buttons.front()->mapToScene(QPointF(0, buttons.front()->height())).y() > h.window()->height()) {
+      QMetaObject::invokeMethod(h.find(QStringLiteral("cashBankLedgerList")), "positionViewAtEnd");
+      h.settleLayout();
+    }
     tapItem(h, buttons.front());
     h.settle(80);
     QObject* dialog = h.find(QStringLiteral("figureInfoDialog"));

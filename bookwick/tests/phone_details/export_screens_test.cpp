@@ -122,7 +122,7 @@ class ExportPageTest : public ::testing::Test {
   void click(const QString& name) {
     QObject* o = harness->find(name);
     ASSERT_NE(o, nullptr) << name.toStdString();
-    QMetaObject::invokeMethod(o, "clicked");
+    QMetaObject::invokeMethod(o, "tapped");
   }
   QVariantMap excelArgs(bool withRows) {
     QVariantList rows;

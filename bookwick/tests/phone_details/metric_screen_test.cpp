@@ -372,7 +372,7 @@ class MetricPageTest : public MetricScreenTest {
   void click(const QString& name) {
     QObject* o = harness->find(name);
     ASSERT_NE(o, nullptr) << name.toStdString();
-    QMetaObject::invokeMethod(o, "clicked");
+    QMetaObject::invokeMethod(o, "tapped");
     harness->settleLayout();
   }
   std::unique_ptr<QmlHarness> harness;
@@ -430,7 +430,7 @@ TEST_F(MetricPageTest, APieChangesTheMetricChartOnlyWhileThePdfDrawsTheComboAsAP
 TEST_F(MetricPageTest, TheShareButtonRestsWhileTheFiguresAreWithheld) {
   replies.cashFails = true;
   ASSERT_TRUE(load(QStringLiteral("payments")));
-  EXPECT_FALSE(harness->find(QStringLiteral("metric-share"))->property("enabled").toBool());
+  EXPECT_FALSE(harness->find(QStringLiteral("metric-share"))->property("active").toBool());
   EXPECT_TRUE(qobject_cast<QQuickItem*>(harness->find(QStringLiteral("metric-read-failed")))->isVisible());
   EXPECT_FALSE(qobject_cast<QQuickItem*>(harness->find(QStringLiteral("metric-cards")))->isVisible());
   EXPECT_TRUE(qobject_cast<QQuickItem*>(harness->find(QStringLiteral("metric-retry")))->isVisible());

@@ -273,7 +273,7 @@ TEST_F(AppShellTest, EveryPageReadsInTheDarkThemeAtLargeText) {
     const QVariantMap props = id == ScreenIds::appShell ? QVariantMap{{QStringLiteral("isMobile"), p.phone}} : QVariantMap{};
     ASSERT_NE(openScreen(id, props), nullptr);
     if (id == ScreenIds::dbCorrupt) {
-      QMetaObject::invokeMethod(findOnPage(QStringLiteral("resetLocalDataButton")), "clicked");  // the question shows
+      QMetaObject::invokeMethod(findOnPage(QStringLiteral("resetLocalDataButton")), "tapped");  // the question shows
       ASSERT_NE(findOnPage(QStringLiteral("resetConfirmText")), nullptr);
     }
     ASSERT_TRUE(settleAnimations());  // entrance and colour animations end

@@ -225,19 +225,19 @@ TEST_F(AppStartupTest, GarbageDatabaseShowsOnlyTheResetScreenAndResetRemovesOnly
   harness->savePng(QStringLiteral("db_corrupt"));
 
   // The first press only asks.
-  QMetaObject::invokeMethod(button, "clicked");
+  QMetaObject::invokeMethod(button, "tapped");
   harness->settle();
   EXPECT_NE(findOnPage(QStringLiteral("resetConfirmation")), nullptr);
   EXPECT_TRUE(QFile::exists(dbPath()));
-  QMetaObject::invokeMethod(findOnPage(QStringLiteral("resetCancelButton")), "clicked");
+  QMetaObject::invokeMethod(findOnPage(QStringLiteral("resetCancelButton")), "tapped");
   harness->settle();
   EXPECT_EQ(findOnPage(QStringLiteral("resetConfirmation")), nullptr);
   EXPECT_TRUE(QFile::exists(dbPath()));
 
-  QMetaObject::invokeMethod(button, "clicked");
+  QMetaObject::invokeMethod(button, "tapped");
   harness->settle();
   harness->savePng(QStringLiteral("db_corrupt_confirm"));
-  QMetaObject::invokeMethod(findOnPage(QStringLiteral("resetConfirmButton")), "clicked");
+  QMetaObject::invokeMethod(findOnPage(QStringLiteral("resetConfirmButton")), "tapped");
   ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::splash; }));
   harness->settle();
 

@@ -227,7 +227,7 @@ TEST_F(PromptHandOffCases, BarButtonsShowTheTapGuard) {
     for (const PromptBarButton& b : p->barRow()) {
       QQuickItem* button = item(b.key);
       if (!button) return false;
-      drawn.emplace_back(b.key, button->isEnabled());
+      drawn.emplace_back(b.key, button->property("active").toBool());
     }
     return !drawn.empty();
   }));
@@ -236,7 +236,7 @@ TEST_F(PromptHandOffCases, BarButtonsShowTheTapGuard) {
   for (const PromptBarButton& b : prompt()->barRow()) {
     QQuickItem* button = item(b.key);
     ASSERT_NE(button, nullptr) << b.key.toStdString();
-    EXPECT_EQ(button->isEnabled(), b.enabled) << b.key.toStdString();
+    EXPECT_EQ(button->property("active").toBool(), b.enabled) << b.key.toStdString();
   }
 }
 

@@ -176,11 +176,8 @@ TEST_F(PhoneWizardStepsOnScreen, StepsAndSheetsLook) {
           // The main button is the house blue with white words in both themes, never the pale text shade.
           QQuickItem* main = item(QStringLiteral("wizardMain"));
           ASSERT_TRUE(main);
-          const auto* fill = main->property("background").value<QQuickItem*>();
-          const auto* words = main->property("contentItem").value<QQuickItem*>();
-          ASSERT_TRUE(fill && words);
-          EXPECT_EQ(fill->property("color").value<QColor>(), AppColors::brand());
-          EXPECT_EQ(words->property("color").value<QColor>(), QColor(Qt::white));
+          EXPECT_EQ(main->property("fill").value<QColor>(), AppColors::brand());
+          EXPECT_EQ(main->property("color").value<QColor>(), QColor(Qt::white));
         }
         wizard()->applyVoucherType(wizard()->draft().voucherTypes.at(4));  // Journal, numbered by hand
         tap("wizardMain");

@@ -52,29 +52,23 @@ BottomSheet {
                     font.bold: true
                     color: AppColors.textPrimary
                 }
-                ToolButton {
-                    id: closeButton
+                VButton {
                     objectName: "add-voucher-chooser-close"
+                    role: VButton.Text
                     anchors.right: parent.right
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
                     width: 44
                     height: 44
-                    Accessible.name: "Close"
-                    onClicked: sheet.close()
-                    VToolTip { text: "Close"; visible: closeButton.hovered }
-                    contentItem: VText {
-                        text: "\u2715"
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                        font.pixelSize: 18
-                        color: AppColors.textBody
-                    }
-                    background: Rectangle {
-                        radius: 22
-                        color: closeButton.hovered ? AppColors.divider : "transparent"
-                        VFocusRing { control: closeButton }
-                    }
+                    alignment: Qt.AlignHCenter
+                    text: "\u2715"
+                    tip: "Close"
+                    font: Qt.font({ family: AppTypography.family, pixelSize: 18 })
+                    color: AppColors.textBody
+                    hoverFill: AppColors.divider
+                    radius: 22
+                    padding: 0
+                    onTapped: sheet.close()
                 }
             }
             Repeater {

@@ -52,23 +52,18 @@ Column {
             id: actions
             visible: column.bannerState.buttons
             spacing: 8
-            Button {
-                id: laterButton
+            VButton {
                 objectName: "appUpdateLater"
+                role: VButton.Text
                 text: "Later"
-                flat: true
-                onClicked: column.bannerState.later()
-                contentItem: VText { text: laterButton.text; color: column.bannerState.ink; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.DemiBold; horizontalAlignment: Text.AlignHCenter }
-                background: Item { property real radius: 8; VFocusRing { control: laterButton } }
+                color: column.bannerState.ink
+                onTapped: column.bannerState.later()
             }
-            Button {
-                id: installButton
+            VButton {
                 objectName: "appUpdateInstall"
+                role: VButton.Primary
                 text: column.bannerState.primaryLabel
-                onClicked: column.bannerState.install()
-                leftPadding: 16; rightPadding: 16
-                contentItem: VText { text: installButton.text; color: "white"; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.DemiBold; horizontalAlignment: Text.AlignHCenter }
-                background: Rectangle { radius: 8; color: AppColors.brand; VFocusRing { control: installButton } }
+                onTapped: column.bannerState.install()
             }
         }
     }

@@ -66,29 +66,21 @@ Flickable {
             color: empty.mutedInk
         }
         Item { width: 1; height: 24; visible: actionButton.visible }
-        Button {
+        VButton {
             id: actionButton
             objectName: empty.actionName
+            role: VButton.Primary
             visible: empty.action !== null && empty.action !== undefined
             anchors.horizontalCenter: parent.horizontalCenter
-            height: Math.max(44, implicitContentHeight + 16)
-            leftPadding: 22
-            rightPadding: 22
+            fill: empty.actionFill
+            color: "white"
+            radius: 10
+            padding: 22
+            minHeight: 44
+            labelName: "emptyStateActionLabel"
             text: empty.actionLabel + "  →"
-            Accessible.name: empty.actionLabel
-            onClicked: if (empty.action) empty.action()
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
-            contentItem: VText {
-                objectName: "emptyStateActionLabel"
-                text: actionButton.text
-                color: "white"
-                font.pixelSize: 14 * AppTypography.scale
-                font.weight: Font.DemiBold
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-            }
-            background: Rectangle { radius: 10; color: empty.actionFill; VFocusRing { control: actionButton } }
+            accessibleName: empty.actionLabel
+            onTapped: if (empty.action) empty.action()
         }
         // What a screen adds under the message (a confirmation).
         Column { id: extraHolder; width: parent.width }

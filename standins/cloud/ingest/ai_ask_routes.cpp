@@ -7,6 +7,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
+#include "standins/cloud/ingest/request_fields.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,12 +21,7 @@ using cloud_standin::IngestRefusalError;
 constexpr size_t kMaxTexts = 200;
 constexpr size_t kMaxQuestions = 50;
 
-std::string ymdOf(const Json& request, const char* key) {
-  const std::string value = json::toStd(json::textOf(request, key));
-  if (value.size() != 8 || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
-  return value;
-}
+using request_fields::eightDigitDayOf;
 
 // Voucher lines of the window under any of the groups (by name or reserved name, and every group below
 // them, as the books model chains them), counted. The group names come in as one bound JSON array.
@@ -110,7 +106,7 @@ Json aiAskTranslateReply(const AiAskCloudState& state, const Json& request) {
 Json aiAskNeighboursReply(const AiAskCloudState& state, pg_conn* conn, const Json& request) {
   const std::string company = json::toStd(json::textOf(request, "companyGuid"));
   if (company.empty()) throw IngestRefusalError(400, "invalid_request", "companyGuid is required");
-  const std::string from = aa::ymdOf(request, "fromDate"), to = aa::ymdOf(request, "toDate");
+  const std::string from = aa::eightDigitDayOf(request, "fromDate"), to = aa::eightDigitDayOf(request, "toDate");
   const Json* ids = json::array(request, "questionIds");
   if (!ids) throw IngestRefusalError(400, "invalid_request", "questionIds must be a list");
   if (ids->size() > aa::kMaxQuestions) throw IngestRefusalError(400, "invalid_request", "too many questions");

@@ -9,6 +9,7 @@
 #include "standins/cloud/ingest/revenue_flow.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
+#include "standins/cloud/ingest/request_fields.h"
 
 #include <libpq-fe.h>
 #include <nlohmann/json.hpp>
@@ -32,24 +33,14 @@ using cloud_standin::IngestRefusalError;
 using stored_rows::TextRow;
 using stored_rows::textRows;
 
-constexpr size_t kMaxKeyBytes = 2048;
+using request_fields::kMaxKeyBytes;
 
-std::string required(const Json& body, const char* key) {
-  const std::string value = json::toStd(json::textOf(body, key));
-  if (value.empty()) throw IngestRefusalError(400, "invalid_request", std::string(key) + " is required");
-  if (value.size() > kMaxKeyBytes) throw IngestRefusalError(400, "invalid_request", std::string(key) + " is too long");
-  return value;
-}
+using request_fields::requiredText;
 
-std::string ymdOf(const Json& body, const char* key) {
-  const std::string value = required(body, key);
-  if (value.size() != 8 || !std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c); }))
-    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be yyyyMMdd");
-  return value;
-}
+using request_fields::requiredYmd;
 
 std::string reportType(const Json& body) {
-  const std::string type = required(body, "type");
+  const std::string type = requiredText(body, "type");
   if (type != "TrialBalance" && type != "BalanceSheet" && type != "ProfitLoss")
     throw IngestRefusalError(400, "invalid_request", "type must be TrialBalance, BalanceSheet or ProfitLoss");
   return type;
@@ -61,7 +52,7 @@ QDate dayOf(const std::string& ymd) { return QDate::fromString(QString::fromStdS
 
 // A window of real days, the first not after the last.
 std::pair<std::string, std::string> windowOf(const Json& body) {
-  const std::string from = ymdOf(body, "fromDate"), to = ymdOf(body, "toDate");
+  const std::string from = requiredYmd(body, "fromDate"), to = requiredYmd(body, "toDate");
   if (!dayOf(from).isValid() || !dayOf(to).isValid() || to < from)
     throw IngestRefusalError(400, "invalid_request", "fromDate and toDate must be days, the first not after the last");
   return {from, to};
@@ -72,7 +63,7 @@ std::pair<std::string, std::string> windowOf(const Json& body) {
 namespace cloud_standin {
 
 Json reportPeriods(pg_conn* conn, const Json& request) {
-  const std::string company = analysis_rows::required(request, "companyGuid");
+  const std::string company = analysis_rows::requiredText(request, "companyGuid");
   const std::string type = analysis_rows::reportType(request);
   // yyyyMMdd texts sort as their days do.
   const std::vector<stored_rows::TextRow> rows = stored_rows::textRows(
@@ -88,9 +79,9 @@ Json reportPeriods(pg_conn* conn, const Json& request) {
 }
 
 Json reportLines(pg_conn* conn, const Json& request) {
-  const std::string company = analysis_rows::required(request, "companyGuid");
+  const std::string company = analysis_rows::requiredText(request, "companyGuid");
   const std::string type = analysis_rows::reportType(request);
-  const std::string start = analysis_rows::required(request, "startDate"), end = analysis_rows::required(request, "endDate");
+  const std::string start = analysis_rows::requiredText(request, "startDate"), end = analysis_rows::requiredText(request, "endDate");
   std::vector<Json> rows = stored_rows::jsonRows(
       conn,
       "SELECT row FROM books_stored($1, 'reports') WHERE row->>'type' = $2"
@@ -102,9 +93,9 @@ Json reportLines(pg_conn* conn, const Json& request) {
 }
 
 Json ledgersForGroup(pg_conn* conn, const Json& request) {
-  const std::string company = analysis_rows::required(request, "companyGuid");
-  const std::string group = analysis_rows::required(request, "groupName");
-  const std::string from = analysis_rows::ymdOf(request, "fromDate"), to = analysis_rows::ymdOf(request, "toDate");
+  const std::string company = analysis_rows::requiredText(request, "companyGuid");
+  const std::string group = analysis_rows::requiredText(request, "groupName");
+  const std::string from = analysis_rows::requiredYmd(request, "fromDate"), to = analysis_rows::requiredYmd(request, "toDate");
   const books_model::Books books(conn, company);
   std::vector<std::string> names;
   for (const stored_rows::TextRow& r : stored_rows::textRows(conn,
@@ -143,7 +134,7 @@ Json ledgersForGroup(pg_conn* conn, const Json& request) {
 }
 
 Json stockMonths(pg_conn* conn, const Json& request) {
-  const std::string company = analysis_rows::required(request, "companyGuid");
+  const std::string company = analysis_rows::requiredText(request, "companyGuid");
   Json months = Json::array();
   for (const stored_rows::TextRow& r : stored_rows::textRows(
            conn,
@@ -155,7 +146,7 @@ Json stockMonths(pg_conn* conn, const Json& request) {
 }
 
 Json closingStock(pg_conn* conn, const Json& request) {
-  const std::string company = analysis_rows::required(request, "companyGuid");
+  const std::string company = analysis_rows::requiredText(request, "companyGuid");
   std::string day = json::toStd(json::textOf(request, "closingDate"));
   if (day.size() > analysis_rows::kMaxKeyBytes) throw IngestRefusalError(400, "invalid_request", "closingDate is too long");
   // The items' closing rows of that day, the latest stored day when none is asked; numbers as they were stored.
@@ -183,7 +174,7 @@ Json closingStock(pg_conn* conn, const Json& request) {
 }
 
 Json stockGroups(pg_conn* conn, const Json& request) {
-  const std::string company = analysis_rows::required(request, "companyGuid");
+  const std::string company = analysis_rows::requiredText(request, "companyGuid");
   Json groups = Json::array();
   for (const stored_rows::TextRow& r : stored_rows::textRows(
            conn,
@@ -196,7 +187,7 @@ Json stockGroups(pg_conn* conn, const Json& request) {
 
 Json profitLossDetailed(pg_conn* conn, const Json& request) {
   namespace rf = revenue_flow;
-  const std::string company = analysis_rows::required(request, "companyGuid");
+  const std::string company = analysis_rows::requiredText(request, "companyGuid");
   const auto [from, to] = analysis_rows::windowOf(request);
   const rf::Chart chart(conn, company);
   std::set<std::string> roots{rf::kSales, rf::kPurchase, rf::kDirectIncome, rf::kDirectExpense, rf::kIndirectIncome, rf::kIndirectExpense};
@@ -245,8 +236,8 @@ Json profitLossDetailed(pg_conn* conn, const Json& request) {
 }
 
 Json vouchersOfType(pg_conn* conn, const Json& request) {
-  const std::string company = analysis_rows::required(request, "companyGuid");
-  const std::string type = analysis_rows::required(request, "voucherType");
+  const std::string company = analysis_rows::requiredText(request, "companyGuid");
+  const std::string type = analysis_rows::requiredText(request, "voucherType");
   const auto [from, to] = analysis_rows::windowOf(request);
   const std::string side = json::toStd(json::textOf(request, "partySide"));
   if (side != "D" && side != "C" && side != "ALL") throw IngestRefusalError(400, "invalid_request", "partySide must be D, C or ALL");

@@ -1,6 +1,7 @@
 #include "standins/cloud/ingest/bill_book.h"
 
 #include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/ingest/revenue_flow.h"
 
 #include <QDate>
 #include <QString>
@@ -182,20 +183,7 @@ std::string halfwayKey(const std::string& lo, const std::string& hi) {
 const char* const kSomeBillVouchersSql = VELMORA_BILL_VOUCHER_COLUMNS " AND v.key = ANY($3::text[])) v";
 #undef VELMORA_BILL_VOUCHER_COLUMNS
 
-// A PostgreSQL text array of the names, every element quoted.
-std::string textArray(const std::vector<std::string>& names) {
-  std::string out = "{";
-  for (const std::string& n : names) {
-    if (out.size() > 1) out += ',';
-    out += '"';
-    for (const char c : n) {
-      if (c == '"' || c == '\\') out += '\\';
-      out += c;
-    }
-    out += '"';
-  }
-  return out + "}";
-}
+using revenue_flow::textArray;
 
 bool isDigitsDay(const std::string& day) {
   return day.size() == 8 && std::all_of(day.begin(), day.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });

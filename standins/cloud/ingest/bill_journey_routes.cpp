@@ -7,6 +7,7 @@
 #include "standins/cloud/ingest/reply_rows.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
+#include "standins/cloud/ingest/request_fields.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,17 +23,11 @@ using cloud_standin::BillJourneyBuilder;
 using cloud_standin::BookBill;
 using cloud_standin::IngestRefusalError;
 
-constexpr size_t kMaxKeyBytes = 2048;
 
-std::string required(const Json& body, const char* key) {
-  const std::string value = json::toStd(json::textOf(body, key));
-  if (value.empty()) throw IngestRefusalError(400, "invalid_request", std::string(key) + " is required");
-  if (value.size() > kMaxKeyBytes) throw IngestRefusalError(400, "invalid_request", std::string(key) + " is too long");
-  return value;
-}
+using request_fields::requiredText;
 
 std::string ymdOf(const Json& body, const char* key) {
-  const std::string value = required(body, key);
+  const std::string value = requiredText(body, key);
   if (value.size() != 8 || !std::all_of(value.begin(), value.end(), [](unsigned char c) { return c >= '0' && c <= '9'; }) ||
       cloud_standin::addDays(value, 0) != value)
     throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
@@ -40,7 +35,7 @@ std::string ymdOf(const Json& body, const char* key) {
 }
 
 std::string role(const Json& body) {
-  const std::string r = required(body, "party_role");
+  const std::string r = requiredText(body, "party_role");
   if (r != "customer" && r != "supplier") throw IngestRefusalError(400, "invalid_request", "party_role must be customer or supplier");
   return r;
 }
@@ -399,11 +394,11 @@ void echoScope(Json& reply, const Json& request, const BillJourneySwitches& swit
 }  // namespace
 
 Json billDueDateJourneys(pg_conn* conn, const Json& request, const BillJourneySwitches& switches) {
-  const std::string company = required(request, "company_guid");
-  const std::string ledgerGuid = required(request, "ledger_guid");
+  const std::string company = requiredText(request, "company_guid");
+  const std::string ledgerGuid = requiredText(request, "ledger_guid");
   const std::string asOn = ymdOf(request, "as_on");
   const std::string party = role(request);
-  const std::string voucher = required(request, "voucher_guid");
+  const std::string voucher = requiredText(request, "voucher_guid");
   const BillJourneyBuilder builder(conn, company, asOn);
   requireLedger(builder, ledgerGuid);
   if (stored_rows::textRows(conn, "SELECT 1 FROM books_stored($1, 'vouchers') WHERE key = $2",
@@ -439,13 +434,13 @@ Json billDueDateJourneys(pg_conn* conn, const Json& request, const BillJourneySw
 }
 
 Json billPaymentHabitEvidence(pg_conn* conn, const Json& request, const BillJourneySwitches& switches) {
-  const std::string company = required(request, "company_guid");
-  const std::string ledgerGuid = required(request, "ledger_guid");
+  const std::string company = requiredText(request, "company_guid");
+  const std::string ledgerGuid = requiredText(request, "ledger_guid");
   const std::string asOn = ymdOf(request, "as_on");
   const std::string party = role(request);
-  const std::string basis = required(request, "basis");
+  const std::string basis = requiredText(request, "basis");
   if (basis != "ownHabit" && basis != "bookHabit") throw IngestRefusalError(400, "invalid_request", "basis must be ownHabit or bookHabit");
-  const std::string fingerprint = required(request, "history_sample_fingerprint");
+  const std::string fingerprint = requiredText(request, "history_sample_fingerprint");
   const std::optional<qint64> habitDays = json::integer(request, "habit_days");
   if (!habitDays) throw IngestRefusalError(400, "invalid_request", "habit_days must be a whole number");
   const BillJourneyBuilder builder(conn, company, asOn);

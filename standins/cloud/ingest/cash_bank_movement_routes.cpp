@@ -147,30 +147,9 @@ Json cashBankMonthlyMovement(pg_conn* conn, const Json& request, const CashBankS
     months.push_back({first.toString(QStringLiteral("yyyyMM")).toStdString(), std::max(from, ymdOf(first)), std::min(to, ymdOf(last)), {}});
   }
   cbm::Figures total;
-  if (!scope.empty()) {
-    std::string voucher, date;
-    std::int64_t scopeNet = 0, other = 0;
-    const auto flush = [&] {
-      if (voucher.empty()) return;
-      const cbm::Figures f = cbm::voucherFigures(scopeNet, other);
-      const auto it = std::find_if(months.begin(), months.end(), [&](const Month& m) { return date >= m.from && date <= m.to; });
-      if (it != months.end()) it->f.add(f);
-    };
-    for (const TextRow& r : textRows(conn, cbm::kLinesSql,
-                                     {company, json::toStd(QString::fromUtf8(json::dump(namesJson(scope)))), from, to,
-                                      json::toStd(QString::fromUtf8(json::dump(namesJson(money))))})) {
-      if (r[0].value_or("") != voucher) {
-        flush();
-        voucher = r[0].value_or("");
-        date = r[1].value_or("");
-        scopeNet = other = 0;
-      }
-      const std::int64_t paise = std::strtoll(r[2].value_or("0").c_str(), nullptr, 10);
-      const std::string kind = r[3].value_or("");
-      if (kind == "s") scopeNet += paise;
-      else if (kind == "m") other += paise;
-    }
-    flush();
+  for (const VoucherMoney& v : voucherMoney(conn, company, scope, money, from, to)) {
+    const auto it = std::find_if(months.begin(), months.end(), [&](const Month& m) { return v.date >= m.from && v.date <= m.to; });
+    if (it != months.end()) it->f.add({v.in, v.out, v.transfersIn, v.transfersOut});
   }
   std::int64_t largest = 0;
   for (const Month& m : months)

@@ -114,17 +114,6 @@ Scope reportScope(const std::string& reportId) {
   throw IngestRefusalError(400, "invalid_request", "not a balance report");
 }
 
-// The first day of the books: the company's starting day, else its first voucher's.
-std::string booksBegin(pg_conn* conn, const std::string& company) {
-  std::string begins;
-  for (const TextRow& r : textRows(conn, "SELECT row->>'starting_from' FROM ingest_companies WHERE company_guid = $1", {company}))
-    for (const char c : r[0].value_or(""))
-      if (c >= '0' && c <= '9') begins += c;
-  if (begins.size() == 8) return begins;
-  const std::vector<TextRow> first =
-      textRows(conn, "SELECT coalesce(min(row->>'date'), '') FROM books_stored($1, 'vouchers')", {company});
-  return first.empty() ? std::string() : first.front()[0].value_or("");
-}
 
 Scope scopeOf(const std::string& key) {
   if (key == "bank") return {key, "bank.accounts_od_balances.v1", "bank_accounts_od", {"Bank Accounts", "Bank OD A/c"}};

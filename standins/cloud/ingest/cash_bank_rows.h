@@ -27,7 +27,7 @@ std::string ymdField(const Json& request, const char* key);
 using stored_rows::dayOf;
 using stored_rows::ymdOf;
 // The company's starting day, else its first voucher's; "" for books with neither.
-std::string booksBegin(pg_conn* conn, const std::string& company);
+using stored_rows::booksBegin;
 
 // One counting voucher's money on a set of ledgers: received and paid from outside the company's cash and
 // bank, and the parts its other cash and bank ledgers met (transfers).

@@ -6,6 +6,7 @@
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/ingest/revenue_flow.h"
 
 #include <algorithm>
 #include <charconv>
@@ -51,20 +52,7 @@ const char* const kDebtorLinesSql =
     "SELECT l.scope, l.line_ledger, coalesce(l.line_paise, 0)::bigint::text FROM unnest($2::text[]) AS d(name)"
     " JOIN books_stored($1, 'voucher_ledger_entries') l ON l.line_ledger = d.name";
 
-// A text array literal of the names, each quoted.
-std::string textArray(const std::vector<std::string>& names) {
-  std::string out = "{";
-  for (const std::string& n : names) {
-    if (out.size() > 1) out += ',';
-    out += '"';
-    for (char ch : n) {
-      if (ch == '"' || ch == '\\') out += '\\';
-      out += ch;
-    }
-    out += '"';
-  }
-  return out + "}";
-}
+using revenue_flow::textArray;
 
 const char* const kFirstDaySql =
     "SELECT first_day FROM books_voucher_days($1)";

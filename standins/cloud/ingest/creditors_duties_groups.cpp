@@ -74,7 +74,7 @@ std::vector<GroupLedger> groupLedgers(pg_conn* conn, const std::string& company,
 }
 
 Json creditorsGroup(pg_conn* conn, const Json& request) {
-  const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date");
+  const std::string c = company(request), from = calendarDayOf(request, "from_date"), to = calendarDayOf(request, "to_date");
   const std::vector<GroupLedger> creditors = groupLedgers(conn, c, from, to, "Sundry Creditors");
   Json sections = Json::array();
   Paise credit = 0, debit = 0;
@@ -120,7 +120,7 @@ const char* const kCreditorOthersSql =
 // One creditor's months of the period, every month listed (a quiet one without rows), each with the
 // vouchers that touch the creditor: the net of its lines, credit up.
 Json creditorMonths(pg_conn* conn, const Json& request) {
-  const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date"),
+  const std::string c = company(request), from = calendarDayOf(request, "from_date"), to = calendarDayOf(request, "to_date"),
                     guid = textOf(request, "ledger_guid");
   Json reply{{"selections", {{"company_guid", c}, {"from_date", from}, {"to_date", to}, {"ledger_guid", guid}}}};
   const std::vector<GroupLedger> creditors = groupLedgers(conn, c, from, to, "Sundry Creditors");
@@ -202,7 +202,7 @@ std::string taxCategory(const Ledger& l) {
 }
 
 Json dutiesTaxGroup(pg_conn* conn, const Json& request) {
-  const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date");
+  const std::string c = company(request), from = calendarDayOf(request, "from_date"), to = calendarDayOf(request, "to_date");
   const std::vector<GroupLedger> duties = groupLedgers(conn, c, from, to, "Duties & Taxes");
   Paise credits = 0, debits = 0;
   for (const GroupLedger& g : duties) {

@@ -744,13 +744,7 @@ void registerCustomerAnalysisRoutes(CloudStandin& standin, std::shared_ptr<Inges
                                     std::shared_ptr<CustomerAnalysisSwitches> switches) {
   if (!switches) switches = std::make_shared<CustomerAnalysisSwitches>();
   if (cloud->store)
-    for (const char* sql : customer_analysis_rows::kIndexesSql) {
-      PGresult* made = PQexec(cloud->store->connection(), sql);
-      const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
-      const std::string error = ok ? std::string() : PQerrorMessage(cloud->store->connection());
-      PQclear(made);
-      if (!ok) throw std::runtime_error("customer analysis index: " + error);
-    }
+    stored_rows::makeIndexes(cloud->store->connection(), customer_analysis_rows::kIndexesSql, "customer analysis index");
   const auto route = [&](const char* name, std::function<Json(pg_conn*, const Json&)> call) {
     addCompanyReadRoute(standin, cloud, {name, "company_guid", true}, [call = std::move(call)](pg_conn* c, const Json& r) {
       const ReplyReads reads(c);

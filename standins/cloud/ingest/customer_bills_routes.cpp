@@ -8,6 +8,7 @@
 #include "standins/cloud/ingest/customer_vouchers_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/ingest/request_fields.h"
 
 #include <nlohmann/json.hpp>
 
@@ -33,13 +34,7 @@ std::string amountText(std::int64_t paise) {
 
 std::string text(const Json& request, const char* key) { return json::toStd(json::textOf(request, key)); }
 
-std::string ymdOf(const Json& request, const char* key) {
-  const std::string v = text(request, key);
-  if (v.size() != 8 || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-      cloud_standin::addDays(v, 0) != v)
-    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
-  return v;
-}
+using request_fields::calendarDayOf;
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -73,9 +68,9 @@ Ask readAsk(pg_conn* conn, const Json& request) {
   a.ledgerGuid = text(request, "ledger_guid");
   if (a.company.empty() || a.ledgerGuid.empty())
     throw IngestRefusalError(400, "invalid_request", "company_guid and ledger_guid are required");
-  a.from = ymdOf(request, "from_date");
-  a.to = ymdOf(request, "to_date");
-  a.asOn = request.contains("as_on") ? ymdOf(request, "as_on") : a.to;
+  a.from = calendarDayOf(request, "from_date");
+  a.to = calendarDayOf(request, "to_date");
+  a.asOn = request.contains("as_on") ? calendarDayOf(request, "as_on") : a.to;
   if (a.to < a.from) throw IngestRefusalError(400, "invalid_request", "to_date is before from_date");
   const std::vector<stored_rows::TextRow> ledger = stored_rows::textRows(
       conn,
@@ -564,7 +559,7 @@ Json customerReceivablesDrill(pg_conn* conn, const Json& request, const Customer
 
 Json customerDues(pg_conn* conn, const Json& request, BillJourneyCache* cache) {
   const std::string company = cbr::text(request, "company_guid"), ledgerGuid = cbr::text(request, "ledger_guid");
-  const std::string asOn = cbr::ymdOf(request, "as_on");
+  const std::string asOn = cbr::calendarDayOf(request, "as_on");
   const std::optional<qint64> window = json::integer(request, "window_days");
   if (!window || *window < 0 || *window > 366)
     throw IngestRefusalError(400, "invalid_request", "window_days must be a whole number of days");
@@ -645,8 +640,8 @@ Json customerPaymentSpeed(pg_conn* conn, const Json& request, BillJourneyCache* 
   cbr::Ask a;
   a.company = cbr::text(request, "company_guid");
   a.ledgerGuid = cbr::text(request, "ledger_guid");
-  a.from = cbr::ymdOf(request, "from_date");
-  a.to = cbr::ymdOf(request, "to_date");
+  a.from = cbr::calendarDayOf(request, "from_date");
+  a.to = cbr::calendarDayOf(request, "to_date");
   a.asOn = a.to;
   std::optional<qint64> asked;
   if (request.contains("sample_size")) {

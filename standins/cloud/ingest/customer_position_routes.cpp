@@ -8,6 +8,7 @@
 #include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/ingest/request_fields.h"
 
 #include <nlohmann/json.hpp>
 
@@ -56,13 +57,7 @@ struct Ask {
   std::string company, ledgerGuid, ledgerName, from, to;
 };
 
-std::string ymdOf(const Json& request, const char* key) {
-  const std::string v = json::toStd(json::textOf(request, key));
-  if (v.size() != 8 || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-      cloud_standin::addDays(v, 0) != v)
-    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
-  return v;
-}
+using request_fields::calendarDayOf;
 
 Ask readAsk(pg_conn* conn, const Json& request) {
   Ask a;
@@ -70,8 +65,8 @@ Ask readAsk(pg_conn* conn, const Json& request) {
   a.ledgerGuid = json::toStd(json::textOf(request, "ledger_guid"));
   if (a.company.empty() || a.ledgerGuid.empty())
     throw IngestRefusalError(400, "invalid_request", "company_guid and ledger_guid are required");
-  a.from = ymdOf(request, "from_date");
-  a.to = ymdOf(request, "to_date");
+  a.from = calendarDayOf(request, "from_date");
+  a.to = calendarDayOf(request, "to_date");
   if (a.to < a.from) throw IngestRefusalError(400, "invalid_request", "to_date is before from_date");
   const std::vector<TextRow> l = stored_rows::textRows(conn, kLedgerSql, {a.company, a.ledgerGuid});
   if (l.empty()) throw IngestRefusalError(404, "ledger_not_found", "This ledger is not in the company's books.");

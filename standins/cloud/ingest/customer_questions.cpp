@@ -11,6 +11,7 @@
 #include "standins/cloud/ingest/revenue_flow.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
 #include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/ingest/request_fields.h"
 
 #include <QDate>
 #include <QLocale>
@@ -37,16 +38,8 @@ using Paise = std::int64_t;
 
 std::string field(const Json& request, const char* key) { return json::toStd(json::textOf(request, key)); }
 
-bool isDay(const std::string& v) {
-  return v.size() == 8 && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-         cloud_standin::addDays(v, 0) == v;
-}
-
-std::string day(const Json& request, const char* key) {
-  const std::string v = field(request, key);
-  if (!isDay(v)) throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
-  return v;
-}
+using request_fields::isCalendarDay;
+using request_fields::calendarDayOf;
 
 QDate qday(const std::string& ymd) { return QDate::fromString(QString::fromStdString(ymd), QStringLiteral("yyyyMMdd")); }
 
@@ -73,12 +66,12 @@ struct Period {
 
 // The period and its comparison: the one asked, or the stretch of the same length just before.
 Period periodOf(const Json& request) {
-  Period p{day(request, "from_date"), day(request, "to_date"), {}, {}, false};
+  Period p{calendarDayOf(request, "from_date"), calendarDayOf(request, "to_date"), {}, {}, false};
   if (p.from > p.to) throw IngestRefusalError(400, "invalid_request", "from_date must not be after to_date");
   const std::string cf = field(request, "compare_from_date"), ct = field(request, "compare_to_date");
   if (!cf.empty() || !ct.empty()) {
-    p.compareFrom = day(request, "compare_from_date");
-    p.compareTo = day(request, "compare_to_date");
+    p.compareFrom = calendarDayOf(request, "compare_from_date");
+    p.compareTo = calendarDayOf(request, "compare_to_date");
     if (p.compareFrom > p.compareTo) throw IngestRefusalError(400, "invalid_request", "the comparison runs backwards");
     if (!(p.compareTo < p.from || p.compareFrom > p.to))
       throw IngestRefusalError(400, "invalid_request", "the comparison must not overlap the period");
@@ -93,7 +86,7 @@ Period periodOf(const Json& request) {
 void bendEcho(Json& selections, const CustomerQuestionSwitches& sw) {
   if (!sw.otherEchoKey.empty() && selections.contains(sw.otherEchoKey)) {
     const Json& v = selections[sw.otherEchoKey];
-    selections[sw.otherEchoKey] = v.is_string() && isDay(v.get<std::string>())
+    selections[sw.otherEchoKey] = v.is_string() && isCalendarDay(v.get<std::string>())
                                       ? Json(cloud_standin::addDays(v.get<std::string>(), -1))
                                       : Json(json::toStd(json::textOf(selections, sw.otherEchoKey.c_str())) + "-other");
   }
@@ -450,7 +443,7 @@ Json daysJson(double d) {
 Json salesPaymentWarning(pg_conn* conn, const Json& request, const CustomerQuestionSwitches& sw, CustomerQuestionShelf* shelf) {
   const std::string company = field(request, "company_guid");
   const Period p = periodOf(request);
-  const std::string asOn = field(request, "as_on").empty() ? p.to : day(request, "as_on");
+  const std::string asOn = field(request, "as_on").empty() ? p.to : calendarDayOf(request, "as_on");
   // The whole answer is kept under the rows' mark: the bill book is the slow part.
   const std::optional<std::string> mark = shelf ? stored_rows::rowsMark(conn) : std::nullopt;
   const std::string key = "warning\x1f" + request.dump() + '\x1f' + sw.otherEchoKey + '|' + sw.missingEchoKey + (sw.numberAsText ? "|t" : "");

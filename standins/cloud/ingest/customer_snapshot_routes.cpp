@@ -10,6 +10,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/ledger_story.h"
 #include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/ingest/request_fields.h"
 #include "core/reply_check.h"
 
 #include <QDate>
@@ -25,13 +26,7 @@ namespace customer_snapshot_rows {
 
 std::string textOf(const Json& request, const char* key) { return json::toStd(json::textOf(request, key)); }
 
-std::string ymd(const Json& request, const char* key) {
-  const std::string v = textOf(request, key);
-  if (v.size() != 8 || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-      cloud_standin::addDays(v, 0) != v)
-    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
-  return v;
-}
+using request_fields::calendarDayOf;
 
 int limitOf(const Json& request, const char* key, int fallback) {
   const Json* v = json::present(request, key);
@@ -139,13 +134,13 @@ Request requestOf(const Json& q) {
   if (r.company.empty()) throw IngestRefusalError(400, "invalid_request", "company_guid is required");
   r.guid = textOf(q, "ledger_guid");
   if (r.guid.empty()) throw IngestRefusalError(400, "invalid_request", "ledger_guid is required");
-  r.from = ymd(q, "from_date");
-  r.to = ymd(q, "to_date");
+  r.from = calendarDayOf(q, "from_date");
+  r.to = calendarDayOf(q, "to_date");
   if (r.from > r.to) throw IngestRefusalError(400, "invalid_request", "from_date is after to_date");
   r.selections = {{"company_guid", r.company}, {"ledger_guid", r.guid}, {"from_date", r.from}, {"to_date", r.to}};
   if (json::present(q, "compare_from_date") || json::present(q, "compare_to_date")) {
-    r.compareFrom = ymd(q, "compare_from_date");
-    r.compareTo = ymd(q, "compare_to_date");
+    r.compareFrom = calendarDayOf(q, "compare_from_date");
+    r.compareTo = calendarDayOf(q, "compare_to_date");
     r.selections["compare_from_date"] = r.compareFrom;
     r.selections["compare_to_date"] = r.compareTo;
   }

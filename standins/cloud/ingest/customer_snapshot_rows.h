@@ -3,6 +3,7 @@
 // the snapshot, ledger, summary and history answers build from them.
 #include "core/json.h"
 #include "standins/cloud/ingest/bill_book.h"
+#include "standins/cloud/ingest/request_fields.h"
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/customer_snapshot_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
@@ -30,7 +31,7 @@ namespace customer_snapshot_rows {
 using cloud_standin::IngestRefusalError;
 using Paise = std::int64_t;
 std::string textOf(const Json& request, const char* key);
-std::string ymd(const Json& request, const char* key);
+using request_fields::calendarDayOf;
 int limitOf(const Json& request, const char* key, int fallback);
 std::string money(Paise p);
 std::string percent(Paise part, Paise whole);

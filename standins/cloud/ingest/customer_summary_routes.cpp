@@ -163,12 +163,12 @@ Json customerSummary(pg_conn* conn, const Json& request) {
   Request q = requestOf(request);
   // A period picked on the page travels as the request: its dates are the ones answered.
   if (const Json* p = json::present(request, "period_request"); p && p->is_object()) {
-    q.from = ymd(*p, "from_date");
-    q.to = ymd(*p, "to_date");
+    q.from = calendarDayOf(*p, "from_date");
+    q.to = calendarDayOf(*p, "to_date");
     if (q.from > q.to) throw IngestRefusalError(400, "invalid_request", "from_date is after to_date");
     if (json::present(*p, "compare_from_date") && json::present(*p, "compare_to_date")) {
-      q.compareFrom = ymd(*p, "compare_from_date");
-      q.compareTo = ymd(*p, "compare_to_date");
+      q.compareFrom = calendarDayOf(*p, "compare_from_date");
+      q.compareTo = calendarDayOf(*p, "compare_to_date");
     }
   }
   if (q.compareFrom.empty()) {

@@ -11,6 +11,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/ledger_story.h"
 #include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/ingest/request_fields.h"
 
 #include <libpq-fe.h>
 #include <nlohmann/json.hpp>
@@ -88,12 +89,7 @@ const char* const kFingerprintSql =
 
 // The indexes the reads above go by. Made once, with the routes.
 const char* const kIndexesSql[] = {
-    "CREATE INDEX IF NOT EXISTS ingest_rows_ledger_lines_by_voucher ON ingest_rows (company_guid, line_ledger, scope)"
-    " INCLUDE (line_paise, id) WHERE tbl = 'voucher_ledger_entries' AND line_ledger IS NOT NULL",
-    "CREATE INDEX IF NOT EXISTS ingest_rows_counting_vouchers ON ingest_rows (company_guid, key)"
-    " INCLUDE (voucher_day, id) WHERE tbl = 'vouchers' AND voucher_day IS NOT NULL",
-    "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_alter_ids ON ingest_rows (company_guid,"
-    " (CASE WHEN jsonb_typeof(row->'alter_id') = 'number' THEN (row->>'alter_id')::numeric END)) WHERE tbl = 'vouchers'",
+    stored_rows::kLedgerLinesByVoucherIndexSql, stored_rows::kCountingVouchersIndexSql, stored_rows::kVoucherAlterIdsIndexSql,
 };
 
 const char* const kLedgerSql =
@@ -108,13 +104,7 @@ struct Row {
 
 Json rupees(std::int64_t paise) { return Json(double(paise) / 100.0); }
 
-std::string ymdOf(const Json& request, const char* key) {
-  const std::string v = json::toStd(json::textOf(request, key));
-  if (v.size() != 8 || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-      cloud_standin::addDays(v, 0) != v)
-    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
-  return v;
-}
+using request_fields::calendarDayOf;
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -176,8 +166,8 @@ Ask readAsk(pg_conn* conn, const Json& request, bool withMonth) {
   a.ledgerGuid = json::toStd(json::textOf(request, "ledger_guid"));
   if (a.company.empty() || a.ledgerGuid.empty())
     throw IngestRefusalError(400, "invalid_request", "company_guid and ledger_guid are required");
-  a.from = ymdOf(request, "from_date");
-  a.to = ymdOf(request, "to_date");
+  a.from = calendarDayOf(request, "from_date");
+  a.to = calendarDayOf(request, "to_date");
   if (a.to < a.from) throw IngestRefusalError(400, "invalid_request", "to_date is before from_date");
   for (const char* key : {"company_guid", "ledger_guid", "from_date", "to_date", "compare_from_date", "compare_to_date"})
     if (request.contains(key)) a.selections[key] = request[key];
@@ -598,13 +588,7 @@ Json salesPartySubjects(pg_conn* conn, const std::string& company) {
 
 void registerCustomerVouchersRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   if (cloud->store)
-    for (const char* sql : kIndexesSql) {
-      PGresult* made = PQexec(cloud->store->connection(), sql);
-      const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
-      const std::string error = ok ? std::string() : PQerrorMessage(cloud->store->connection());
-      PQclear(made);
-      if (!ok) throw std::runtime_error("customer ledger index: " + error);
-    }
+    stored_rows::makeIndexes(cloud->store->connection(), kIndexesSql, "customer ledger index");
   // The periods read lately, for these routes of this stand-in alone.
   auto periods = std::make_shared<CustomerLedgerPeriods>();
   addCompanyReadRoute(standin, cloud, {"getFinalCustomerVouchersLedger", "company_guid", true},

@@ -8,6 +8,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
+#include "standins/cloud/ingest/request_fields.h"
 
 #include <libpq-fe.h>
 #include <nlohmann/json.hpp>
@@ -34,18 +35,13 @@ using stored_rows::text;
 using stored_rows::textRows;
 
 constexpr std::int64_t kMaxLimit = 1000000;
-constexpr size_t kMaxKeyBytes = 2048;
+using request_fields::kMaxKeyBytes;
 
 // A row's amount in paise; 0 unless it was stored as a number.
 #define VELMORA_PAISE(r) \
   "(CASE WHEN jsonb_typeof(" r ".row->'amount') = 'number' THEN round((" r ".row->>'amount')::numeric * 100) ELSE 0 END)"
 
-std::string required(const Json& body, const char* key) {
-  const std::string value = json::toStd(json::textOf(body, key));
-  if (value.empty()) throw IngestRefusalError(400, "invalid_request", std::string(key) + " is required");
-  if (value.size() > kMaxKeyBytes) throw IngestRefusalError(400, "invalid_request", std::string(key) + " is too long");
-  return value;
-}
+using request_fields::requiredText;
 
 std::string optionalText(const Json& body, const char* key) {
   std::string value = json::toStd(json::textOf(body, key).trimmed());
@@ -53,12 +49,7 @@ std::string optionalText(const Json& body, const char* key) {
   return value;
 }
 
-std::string ymdOf(const Json& body, const char* key) {
-  const std::string value = required(body, key);
-  if (value.size() != 8 || !std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c); }))
-    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be yyyyMMdd");
-  return value;
-}
+using request_fields::requiredYmd;
 
 // Paise from a stored number's text ("1234.5", "-20"); 0 for anything else.
 std::int64_t paiseOf(const std::optional<std::string>& number) {
@@ -236,8 +227,8 @@ Json settlementsOf(pg_conn* conn, const std::string& company, const std::string&
 }
 
 Json voucherDetail(pg_conn* conn, const Json& request, const DrilldownSwitches& switches) {
-  const std::string company = required(request, "companyGuid");
-  const std::string guid = required(request, "voucherGuid");
+  const std::string company = requiredText(request, "companyGuid");
+  const std::string guid = requiredText(request, "voucherGuid");
   std::optional<Json> voucher = rowWithKey(conn, company, "vouchers", guid);
   if (!voucher) throw IngestRefusalError(404, "voucher_not_found", "This voucher is not in the synced books.");
 
@@ -304,7 +295,7 @@ Json voucherDetail(pg_conn* conn, const Json& request, const DrilldownSwitches& 
 }
 
 Json ledgerMaster(pg_conn* conn, const Json& request, const DrilldownSwitches& switches) {
-  const std::string company = required(request, "companyGuid");
+  const std::string company = requiredText(request, "companyGuid");
   const std::string guid = optionalText(request, "ledgerGuid"), name = optionalText(request, "ledgerName");
   std::optional<Json> ledger;
   if (!guid.empty())
@@ -346,9 +337,9 @@ Json ledgerMaster(pg_conn* conn, const Json& request, const DrilldownSwitches& s
 }
 
 Json ledgerOpeningBalance(pg_conn* conn, const Json& request, const DrilldownSwitches& switches) {
-  const std::string company = required(request, "companyGuid");
-  const std::string name = required(request, "ledgerName");
-  const std::string from = ymdOf(request, "fromDate");
+  const std::string company = requiredText(request, "companyGuid");
+  const std::string name = requiredText(request, "ledgerName");
+  const std::string from = requiredYmd(request, "fromDate");
   const std::int64_t paise = stored_rows::ledgerOpeningPaise(conn, company, name, from);
   Json reply{{"opening", money(paise, switches)}};
   echo(reply, request, switches);
@@ -356,9 +347,9 @@ Json ledgerOpeningBalance(pg_conn* conn, const Json& request, const DrilldownSwi
 }
 
 Json ledgerVouchers(pg_conn* conn, const Json& request, const DrilldownSwitches& switches) {
-  const std::string company = required(request, "companyGuid");
-  const std::string name = required(request, "ledgerName");
-  const std::string from = ymdOf(request, "fromDate"), to = ymdOf(request, "toDate");
+  const std::string company = requiredText(request, "companyGuid");
+  const std::string name = requiredText(request, "ledgerName");
+  const std::string from = requiredYmd(request, "fromDate"), to = requiredYmd(request, "toDate");
   std::optional<std::int64_t> limit;
   if (request.contains("limit") && !request["limit"].is_null()) {
     limit = json::integer(request, "limit");
@@ -458,7 +449,7 @@ void ensureDrilldownIndexes(pg_conn* conn) {
 // The synced company row as the letterhead reads it (its GSTIN also under "gstin"); {} for a company never
 // synced.
 Json companyMeta(pg_conn* conn, const Json& request, const DrilldownSwitches&) {
-  const std::string company = drilldown_rows::required(request, "companyGuid");
+  const std::string company = drilldown_rows::requiredText(request, "companyGuid");
   std::vector<Json> rows = stored_rows::jsonRows(conn, "SELECT row FROM ingest_companies WHERE company_guid = $1 LIMIT 1", {company});
   if (rows.empty() || !rows.front().is_object()) return Json::object();
   Json row = std::move(rows.front());

@@ -15,6 +15,7 @@
 #include "standins/cloud/ingest/question_answers.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/question_registry.h"
+#include "standins/cloud/ingest/question_answer_books.h"
 
 #include <libpq-fe.h>
 #include <nlohmann/json.hpp>
@@ -69,19 +70,8 @@ struct Against {
   std::vector<std::string> reasons;
 };
 
-Json voucherBlock() {
-  return Json{{"row_grain", "voucher"},
-              {"parent_identity_field", "booked_against_key"},
-              {"identity_bind", "identity"},
-              {"parent_child_rule", "The vouchers add up to the row's figure."},
-              {"voucher_value_field", "value"},
-              {"metadata_fields", {"voucher_type"}},
-              {"hero_value_field", "total"},
-              {"hero_share_field", "share_pct"},
-              {"voucher_count_field", "voucher_count"},
-              {"voucher_tap", "exact_voucher"},
-              {"exact_lines", true}};
-}
+// Each row drills to its vouchers, booked against the row.
+Json voucherBlock() { return qb_answers::voucherDrill("booked_against_key"); }
 
 struct AgainstRow {
   Against who;

@@ -15,6 +15,7 @@
 #include "standins/cloud/ingest/question_answers.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/question_registry.h"
+#include "standins/cloud/ingest/revenue_flow.h"
 
 #include <libpq-fe.h>
 #include <nlohmann/json.hpp>
@@ -95,20 +96,7 @@ struct SettlementVoucher {
   }
 };
 
-// A PostgreSQL text array of the names, every element quoted.
-std::string textArray(const std::vector<std::string>& names) {
-  std::string out = "{";
-  for (const std::string& n : names) {
-    if (out.size() > 1) out += ',';
-    out += '"';
-    for (const char c : n) {
-      if (c == '"' || c == '\\') out += '\\';
-      out += c;
-    }
-    out += '"';
-  }
-  return out + "}";
-}
+using revenue_flow::textArray;
 
 // The vouchers read, in day then key order.
 std::vector<SettlementVoucher> settlementVouchers(pg_conn* conn, const char* sql, const std::string& company,

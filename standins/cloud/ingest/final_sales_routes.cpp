@@ -659,13 +659,7 @@ const char* const kFinalSalesIndexesSql[] = {
 void registerFinalSalesRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                               std::shared_ptr<FinalSalesSwitches> switches) {
   if (cloud->store)
-    for (const char* sql : kFinalSalesIndexesSql) {
-      PGresult* made = PQexec(cloud->store->connection(), sql);
-      const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
-      const std::string error = ok ? std::string() : PQerrorMessage(cloud->store->connection());
-      PQclear(made);
-      if (!ok) throw std::runtime_error("sales dashboard index: " + error);
-    }
+    stored_rows::makeIndexes(cloud->store->connection(), kFinalSalesIndexesSql, "sales dashboard index");
   using Call = Json (*)(pg_conn*, const Json&, const FinalSalesSwitches&);
   const auto route = [&standin, cloud, switches](const char* name, Call call) {
     addCompanyReadRoute(standin, cloud, {name, "companyGuid", false},

@@ -10,6 +10,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
+#include "standins/cloud/ingest/request_fields.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,13 +30,7 @@ namespace home_activity_rows {
 
 using cloud_standin::IngestRefusalError;
 
-std::string ymdOf(const Json& request, const char* key) {
-  const std::string value = json::toStd(json::textOf(request, key));
-  if (value.size() != 8 || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-      cloud_standin::addDays(value, 0) != value)
-    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
-  return value;
-}
+using request_fields::calendarDayOf;
 
 std::string companyOf(const Json& request) {
   const std::string company = json::toStd(json::textOf(request, "companyGuid"));
@@ -169,7 +164,7 @@ struct HomeActivityKept {
 };
 
 Json finalHomeReceivables(pg_conn* conn, const Json& request, const HomeActivitySwitches& sw) {
-  const std::string company = ha::companyOf(request), asOn = ha::ymdOf(request, "asOnDate");
+  const std::string company = ha::companyOf(request), asOn = ha::calendarDayOf(request, "asOnDate");
   std::int64_t signedPaise = 0;
   books_model::refuseGroupLoop(conn, company);
   for (const stored_rows::TextRow& r : stored_rows::textRows(conn, ha::kDebtorsSql, {company, asOn}))
@@ -186,7 +181,7 @@ Json finalHomeReceivables(pg_conn* conn, const Json& request, const HomeActivity
 
 Json finalHomeRecentActivity(pg_conn* conn, const Json& request, const HomeActivitySwitches& sw, HomeActivityKept* keptBy) {
   using stored_rows::text;
-  const std::string company = ha::companyOf(request), from = ha::ymdOf(request, "fromDate"), to = ha::ymdOf(request, "toDate");
+  const std::string company = ha::companyOf(request), from = ha::calendarDayOf(request, "fromDate"), to = ha::calendarDayOf(request, "toDate");
   if (to < from) throw IngestRefusalError(400, "invalid_request", "toDate is before fromDate");
   const std::string category = json::toStd(json::textOf(request, "category"));
   if (category != "all" && category != "sales" && category != "purchases" && category != "money_in" && category != "money_out")

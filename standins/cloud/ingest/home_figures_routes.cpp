@@ -14,6 +14,7 @@
 #include "standins/cloud/ingest/stock_headline_routes.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
+#include "standins/cloud/ingest/request_fields.h"
 
 #include <libpq-fe.h>
 #include <nlohmann/json.hpp>
@@ -139,14 +140,7 @@ std::string booksEnd(pg_conn* conn, const std::string& company) {
   return rows.empty() ? std::string() : rows[0][0].value_or("");
 }
 
-std::int64_t boundedInteger(const Json& request, const char* key, std::int64_t fallback, std::int64_t low, std::int64_t high) {
-  if (!json::has(request, key)) return fallback;
-  const std::optional<qint64> v = json::integer(request, key);
-  if (!v || *v < low || *v > high)
-    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a whole number from " + std::to_string(low) +
-                                                         " to " + std::to_string(high));
-  return *v;
-}
+using request_fields::boundedInteger;
 
 }  // namespace home_figures
 

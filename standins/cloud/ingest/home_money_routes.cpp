@@ -10,6 +10,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
+#include "standins/cloud/ingest/request_fields.h"
 #include "core/reply_check.h"
 
 #include <nlohmann/json.hpp>
@@ -30,13 +31,7 @@ using cloud_standin::IngestRefusalError;
 
 std::string textOf(const Json& request, const char* key) { return json::toStd(json::textOf(request, key)); }
 
-std::string ymd(const Json& request, const char* key) {
-  const std::string v = textOf(request, key);
-  if (v.size() != 8 || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-      cloud_standin::addDays(v, 0) != v)
-    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
-  return v;
-}
+using request_fields::calendarDayOf;
 
 std::string company(const Json& request, const char* key) {
   const std::string c = textOf(request, key);
@@ -140,7 +135,7 @@ bool hasSyncedRows(pg_conn* conn, const std::string& company) {
 }
 
 Json receivablesDashboard(pg_conn* conn, const Json& request, const DayBillBook& dayBook) {
-  const std::string c = hm::company(request, "companyGuid"), asOn = hm::ymd(request, "asOnDate");
+  const std::string c = hm::company(request, "companyGuid"), asOn = hm::calendarDayOf(request, "asOnDate");
   // The closings read on a side connection while the bill book is read here: both go over the whole books.
   std::future<std::vector<hm::Party>> closingsRead =
       stored_rows::readAside(conn, [c, asOn](pg_conn* side) { return hm::closings(side, c, asOn, "Sundry Debtors"); });
@@ -317,7 +312,7 @@ struct PayablesAsk {
 PayablesAsk payablesAskOf(const Json& request, const HomeMoneySwitches& sw) {
   PayablesAsk a;
   a.c = hm::company(request, "company_guid");
-  a.asOn = hm::ymd(request, "as_on");
+  a.asOn = hm::calendarDayOf(request, "as_on");
   a.ledgerAsked = hm::textOf(request, "ledger_guid");
   a.bandAsked = hm::textOf(request, "band");
   a.view = hm::textOf(request, "view").empty() ? "summary" : hm::textOf(request, "view");

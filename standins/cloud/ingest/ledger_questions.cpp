@@ -8,6 +8,8 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/ledger_story.h"
 #include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/ingest/revenue_flow.h"
+#include "standins/cloud/ingest/request_fields.h"
 #include "core/reply_check.h"
 
 #include <algorithm>
@@ -28,16 +30,8 @@ using Paise = std::int64_t;
 
 std::string field(const Json& request, const char* key) { return json::toStd(json::textOf(request, key)); }
 
-bool isDay(const std::string& v) {
-  return v.size() == 8 && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-         cloud_standin::addDays(v, 0) == v;
-}
-
-std::string day(const Json& request, const char* key) {
-  const std::string v = field(request, key);
-  if (!isDay(v)) throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
-  return v;
-}
+using request_fields::isCalendarDay;
+using request_fields::calendarDayOf;
 
 std::string rupees(Paise p) {
   std::string out;
@@ -53,20 +47,7 @@ Json amount(Paise p, const LedgerQuestionSwitches& sw) {
 
 Paise paiseOf(const std::optional<std::string>& v) { return std::strtoll(v.value_or("0").c_str(), nullptr, 10); }
 
-// A text array for = ANY(): each element quoted.
-std::string textArray(const std::vector<std::string>& items) {
-  std::string out = "{";
-  for (const std::string& item : items) {
-    if (out.size() > 1) out += ',';
-    out += '"';
-    for (const char c : item) {
-      if (c == '"' || c == '\\') out += '\\';
-      out += c;
-    }
-    out += '"';
-  }
-  return out + "}";
-}
+using revenue_flow::textArray;
 
 enum class Kind { Entry, Receipt, Payment };
 
@@ -243,7 +224,7 @@ Json entryOf(const DayVoucher& v, Kind kind, const Ledger& ledger, const Ledgers
 
 Json latestDay(pg_conn* conn, const Json& request, Kind kind, const LedgerQuestionSwitches& sw) {
   const std::string company = field(request, "company_guid"), guid = field(request, "ledger_guid");
-  const std::string asOn = day(request, "as_on");
+  const std::string asOn = calendarDayOf(request, "as_on");
   const Ledgers ledgers(conn, company);
   const Ledger* ledger = ledgers.find(guid);
   Json reply{{"page_id", "ledger.latest_day"}, {"question_id", questionOf(kind)}, {"company_guid", company},
@@ -372,8 +353,8 @@ void putBalance(Json& reply, Paise p, const LedgerQuestionSwitches& sw) {
 
 Json ledgerFigure(pg_conn* conn, const Json& request, bool period, const LedgerQuestionSwitches& sw) {
   const std::string company = field(request, "company_guid"), guid = field(request, "ledger_guid");
-  const std::string to = day(request, period ? "to_date" : "as_on");
-  const std::string from = period ? day(request, "from_date") : stored_rows::financialYearStart(to);
+  const std::string to = calendarDayOf(request, period ? "to_date" : "as_on");
+  const std::string from = period ? calendarDayOf(request, "from_date") : stored_rows::financialYearStart(to);
   if (from > to) throw IngestRefusalError(400, "invalid_request", "The period ends before it starts.");
   const std::string measure = period ? field(request, "measure") : std::string();
   static const std::set<std::string> measures = {"opening", "debit", "credit", "net"};
@@ -436,7 +417,7 @@ struct PartyAsk {
 PartyAsk partyAsk(const Json& request, const LedgerQuestionSwitches& sw) {
   PartyAsk a;
   a.company = field(request, "company_guid");
-  a.asOn = day(request, "as_on");
+  a.asOn = calendarDayOf(request, "as_on");
   a.question = field(request, "question_id");
   a.debitCreditors = a.question == "creditor.debit_balances";
   if (!a.debitCreditors && a.question != "party.biggest_balance")
@@ -575,7 +556,7 @@ Json buyingPayments(pg_conn* conn, const Json& request, const LedgerQuestionSwit
   const std::string company = field(request, "company_guid"), guid = field(request, "ledger_guid");
   const std::vector<TextRow> latestRow = stored_rows::textRows(conn, kLatestBookDaySql, {company});
   const std::string latestBook = latestRow.empty() ? std::string() : latestRow[0][0].value_or("");
-  const std::string asOn = json::present(request, "as_on_date") ? day(request, "as_on_date")
+  const std::string asOn = json::present(request, "as_on_date") ? calendarDayOf(request, "as_on_date")
                            : latestBook.empty() ? std::string("20000101") : latestBook;
   const Json& offsetValue = json::member(request, "offset");
   const std::int64_t offset = offsetValue.is_number_integer() ? offsetValue.get<std::int64_t>() : 0;

@@ -9,6 +9,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/ledger_story.h"
 #include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/ingest/revenue_flow.h"
 #include "core/reply_check.h"
 
 #include <libpq-fe.h>
@@ -124,12 +125,7 @@ const char* const kOthersSql =
 
 // The indexes the reads above go by; the same as the customer ledger's where they meet. Made once, with the routes.
 const char* const kIndexesSql[] = {
-    "CREATE INDEX IF NOT EXISTS ingest_rows_ledger_lines_by_voucher ON ingest_rows (company_guid, line_ledger, scope)"
-    " INCLUDE (line_paise, id) WHERE tbl = 'voucher_ledger_entries' AND line_ledger IS NOT NULL",
-    "CREATE INDEX IF NOT EXISTS ingest_rows_counting_vouchers ON ingest_rows (company_guid, key)"
-    " INCLUDE (voucher_day, id) WHERE tbl = 'vouchers' AND voucher_day IS NOT NULL",
-    "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_alter_ids ON ingest_rows (company_guid,"
-    " (CASE WHEN jsonb_typeof(row->'alter_id') = 'number' THEN (row->>'alter_id')::numeric END)) WHERE tbl = 'vouchers'",
+    stored_rows::kLedgerLinesByVoucherIndexSql, stored_rows::kCountingVouchersIndexSql, stored_rows::kVoucherAlterIdsIndexSql,
     // Every line of some vouchers with its ledger, in line order, from the index alone (each voucher's other
     // ledgers: the breakdowns, the pages' counter-ledgers, the movement groups).
     "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_line_ledgers ON ingest_rows (company_guid, scope, id)"
@@ -179,20 +175,6 @@ Paise paiseOf(const std::optional<std::string>& v) { return std::strtoll(v.value
 
 std::vector<std::string> periodParams(const Ask& a) { return {a.company, a.name, a.from, a.to}; }
 
-// A text array for = ANY(): each element quoted.
-std::string textArray(const std::vector<std::string>& items) {
-  std::string out = "{";
-  for (const std::string& item : items) {
-    if (out.size() > 1) out += ',';
-    out += '"';
-    for (const char c : item) {
-      if (c == '"' || c == '\\') out += '\\';
-      out += c;
-    }
-    out += '"';
-  }
-  return out + "}";
-}
 
 // Each voucher's number, type and every other ledger of it, in the vouchers' own line order.
 void fillDetails(pg_conn* conn, const Ask& a, std::vector<VoucherRow*> rows) {
@@ -383,13 +365,7 @@ void registerLedgerSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestC
                                   std::shared_ptr<const BalanceSheetLedgerSwitches> switches) {
   namespace ls = ledger_snapshot_rows;
   if (cloud->store)
-    for (const char* sql : ls::kIndexesSql) {
-      PGresult* made = PQexec(cloud->store->connection(), sql);
-      const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
-      const std::string error = ok ? std::string() : PQerrorMessage(cloud->store->connection());
-      PQclear(made);
-      if (!ok) throw std::runtime_error("ledger snapshot index: " + error);
-    }
+    stored_rows::makeIndexes(cloud->store->connection(), ls::kIndexesSql, "ledger snapshot index");
   const auto add = [&](const char* name, std::function<Json(pg_conn*, const Json&)> call) {
     addCompanyReadRoute(standin, cloud, {name, "company_guid", true}, std::move(call));
   };

@@ -5,6 +5,7 @@
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/ledger_snapshot_routes.h"
+#include "standins/cloud/ingest/revenue_flow.h"
 #include "standins/cloud/ingest/stored_rows.h"
 
 #include <libpq-fe.h>
@@ -79,7 +80,7 @@ struct SharedRead {
 Ask readAsk(pg_conn* conn, const Json& request, const SharedRead* shared = nullptr);
 Paise paiseOf(const std::optional<std::string>& v);
 std::vector<std::string> periodParams(const Ask& a);
-std::string textArray(const std::vector<std::string>& items);
+using revenue_flow::textArray;
 void fillDetails(pg_conn* conn, const Ask& a, std::vector<VoucherRow*> rows);
 std::vector<VoucherRow> voucherRows(pg_conn* conn, const Ask& a, const char* sql, std::vector<std::string> params);
 std::vector<VoucherRow> voucherPage(pg_conn* conn, const Ask& a, std::int64_t offset, std::int64_t count, bool newest);

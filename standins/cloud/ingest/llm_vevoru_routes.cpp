@@ -6,6 +6,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
+#include "standins/cloud/ingest/request_fields.h"
 
 #include <QDate>
 #include <algorithm>
@@ -18,12 +19,7 @@ using cloud_standin::LlmVevoruReading;
 
 constexpr size_t kMaxQuestion = 2000;
 
-std::string ymdOf(const Json& request, const char* key) {
-  const std::string value = json::toStd(json::textOf(request, key));
-  if (value.size() != 8 || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
-  return value;
-}
+using request_fields::eightDigitDayOf;
 
 // The counting vouchers' lines on the ledgers under Sales Accounts in the window, in Tally's sign (a credit
 // up), as the home's net sales counts them: before GST, returns taken off.
@@ -180,7 +176,7 @@ void registerLlmVevoruRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud>
         const std::string workspace = admitted(*cloud, request, company, r);
         if (workspace.empty()) return;
         try {
-          const std::string from = lv::ymdOf(body, "fromYmd"), to = lv::ymdOf(body, "toYmd");
+          const std::string from = lv::eightDigitDayOf(body, "fromYmd"), to = lv::eightDigitDayOf(body, "toYmd");
           const std::string question = json::toStd(json::textOf(body, "question").trimmed());
           if (question.empty() || question.size() > lv::kMaxQuestion)
             throw IngestRefusalError(400, "invalid_request", "question must hold 1 to 2000 characters");

@@ -478,13 +478,7 @@ void registerMoneyQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
                                  std::shared_ptr<ExpenseSettlementSwitches> switches,
                                  std::shared_ptr<IncomeQuestionSwitches> income) {
   if (!switches) switches = std::make_shared<ExpenseSettlementSwitches>();
-  if (cloud->store) {
-    PGresult* made = PQexec(cloud->store->connection(), kVoucherLinesIndexSql);
-    const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
-    const std::string error = ok ? std::string() : PQerrorMessage(cloud->store->connection());
-    PQclear(made);
-    if (!ok) throw std::runtime_error("voucher lines index: " + error);
-  }
+  if (cloud->store) stored_rows::makeIndexes(cloud->store->connection(), {&kVoucherLinesIndexSql, 1}, "voucher lines index");
   if (!income) income = std::make_shared<IncomeQuestionSwitches>();
   const auto books = makeRevenueBooksCache();
   addCompanyReadRoute(standin, cloud, {"getFinalIncomeQuestion", "company_guid", true}, [income, books](pg_conn* c, const Json& body) {

@@ -12,6 +12,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
+#include "standins/cloud/ingest/request_fields.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,18 +29,9 @@ namespace {
 
 std::string textOf(const Json& request, const char* key) { return json::toStd(json::textOf(request, key)); }
 
-std::string required(const Json& request, const char* key) {
-  const std::string v = textOf(request, key);
-  if (v.empty()) throw IngestRefusalError(400, "invalid_request", std::string(key) + " is required");
-  return v;
-}
+using request_fields::presentText;
 
-std::string ymd(const Json& request, const char* key) {
-  const std::string v = required(request, key);
-  if (v.size() != 8 || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) || addDays(v, 0) != v)
-    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
-  return v;
-}
+using request_fields::requiredCalendarDayOf;
 
 double rupees(std::int64_t paise) { return double(paise) / 100.0; }
 
@@ -60,7 +52,7 @@ Json settlementRow(const std::string& company, const std::string& ledgerGuid, co
 }  // namespace
 
 Json supplierClosingComposition(pg_conn* conn, const Json& request, const PayablesPagesSwitches& sw) {
-  const std::string c = required(request, "company_guid"), guid = required(request, "ledger_guid"), asOn = ymd(request, "as_on");
+  const std::string c = presentText(request, "company_guid"), guid = presentText(request, "ledger_guid"), asOn = requiredCalendarDayOf(request, "as_on");
   Json reply{{"question_id", "supplier.closing_composition"}, {"company_guid", sw.otherCompany ? c + "-other" : c},
              {"ledger_guid", guid}, {"as_on", asOn}, {"sections", Json::array()}, {"tags", Json::object()},
              {"field_info", {{"remaining", "What is left of each bill after the payments and debit notes set against it."},
@@ -141,7 +133,7 @@ bool salaryName(const std::string& text) {
 }  // namespace
 
 Json supplierPaymentPriority(pg_conn* conn, const Json& request, const PayablesPagesSwitches& sw) {
-  const std::string c = required(request, "company_guid"), asOn = ymd(request, "as_on");
+  const std::string c = presentText(request, "company_guid"), asOn = requiredCalendarDayOf(request, "as_on");
   const std::string ledgerAsked = textOf(request, "ledger_guid");
   const std::string order = textOf(request, "payment_order").empty() ? "regular" : textOf(request, "payment_order");
   if (order != "regular" && order != "highestOwed" && order != "oldestOwed")
@@ -293,7 +285,7 @@ std::map<std::string, std::string> creditorGuids(pg_conn* conn, const books_mode
 }  // namespace
 
 Json paymentsDue(pg_conn* conn, const Json& request, const PayablesPagesSwitches& sw) {
-  const std::string c = required(request, "company_guid"), asOn = ymd(request, "as_on");
+  const std::string c = presentText(request, "company_guid"), asOn = requiredCalendarDayOf(request, "as_on");
   const std::string ledgerAsked = textOf(request, "ledger_guid");
   std::string from = textOf(request, "from_ymd"), to = textOf(request, "to_ymd");
   // No window asked: the 30 days from the as-on date.
@@ -406,7 +398,7 @@ struct BillingVoucher {
 }  // namespace
 
 Json supplierBilling(pg_conn* conn, const Json& request, const PayablesPagesSwitches& sw) {
-  const std::string c = required(request, "company_guid"), from = ymd(request, "from_ymd"), to = ymd(request, "to_ymd");
+  const std::string c = presentText(request, "company_guid"), from = requiredCalendarDayOf(request, "from_ymd"), to = requiredCalendarDayOf(request, "to_ymd");
   if (to < from) throw IngestRefusalError(400, "invalid_request", "to_ymd is before from_ymd");
   const std::string ledgerAsked = textOf(request, "ledger_guid");
   const books_model::Books model(conn, c);  // refuses a looping group tree
@@ -522,7 +514,7 @@ Json supplierBilling(pg_conn* conn, const Json& request, const PayablesPagesSwit
 }
 
 Json itcUnpaidReview(pg_conn* conn, const Json& request, const PayablesPagesSwitches& sw) {
-  const std::string c = required(request, "company_guid"), asOn = ymd(request, "as_on");
+  const std::string c = presentText(request, "company_guid"), asOn = requiredCalendarDayOf(request, "as_on");
   const std::string ledgerAsked = textOf(request, "ledger_guid");
   books_model::refuseGroupLoop(conn, c);
   std::vector<PartyClosing> parties = partyClosings(conn, c, asOn, "Sundry Creditors");

@@ -24,6 +24,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/payment_question_listings.h"
+#include "standins/cloud/ingest/revenue_flow.h"
 
 #include <nlohmann/json.hpp>
 
@@ -350,20 +351,7 @@ Json repeatedPayments(pg_conn* conn, const Json& request, const CashBankSwitches
 
 // ---- expected receipts -------------------------------------------------------------------------------------
 
-// A key list as a text array literal, each quoted, so no key's commas, braces or quotes split it.
-std::string textArray(const std::vector<std::string>& keys) {
-  std::string out = "{";
-  for (const std::string& k : keys) {
-    if (out.size() > 1) out += ',';
-    out += '"';
-    for (char c : k) {
-      if (c == '"' || c == '\\') out += '\\';
-      out += c;
-    }
-    out += '"';
-  }
-  return out + "}";
-}
+using revenue_flow::textArray;
 
 // The last day of the expected receipts' window: the next 7 or 30 days, the month, or a day asked for.
 std::string expectedReceiptsEnd(const Json& request, const std::string& key, const QDate& today, const std::string& asOn) {

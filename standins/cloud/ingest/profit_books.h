@@ -124,7 +124,7 @@ struct Movements {
   }
 };
 Movements movementsOf(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to);
-std::string booksEnd(pg_conn* conn, const std::string& company);
+using stored_rows::booksEnd;
 std::string fingerprintOf(pg_conn* conn, const std::string& company);
 std::string dayBefore(const std::string& ymd);
 

@@ -115,13 +115,6 @@ Movements movementsOf(pg_conn* conn, const std::string& company, const std::stri
   return m;
 }
 
-std::string booksEnd(pg_conn* conn, const std::string& company) {
-  const auto rows = textRows(conn,
-                             "SELECT max(voucher_day) FROM books_stored($1, 'vouchers')"
-                             " WHERE voucher_day IS NOT NULL",
-                             {company});
-  return rows.empty() ? std::string() : rows[0][0].value_or("");
-}
 
 // The evidence an answer was made from: changes with every sync that stores a row.
 std::string fingerprintOf(pg_conn* conn, const std::string& company) {

@@ -151,7 +151,7 @@ std::string ledgerNameOf(const std::vector<pr::PurchaseLedger>& ledgers, const s
 // "purchase.items.top_suppliers" (one item's stock lines): the largest `top_n` suppliers and their share.
 Json concentration(pg_conn* conn, const Ask& a, const Json& request, Json selection) {
   const bool byLedger = a.id == "purchase.ledger_top_suppliers", byItem = a.id == "purchase.items.top_suppliers";
-  const std::int64_t topN = pr::bounded(request, "top_n", 3, 1, 500);
+  const std::int64_t topN = pr::boundedInteger(request, "top_n", 3, 1, 500);
   const std::string ledgerGuid = json::toStd(json::textOf(request, "ledger_guid"));
   const std::string itemGuid = json::toStd(json::textOf(request, "item_guid"));
   const std::vector<pr::PurchaseLedger> ledgers = pr::purchaseLedgers(conn, a.company);

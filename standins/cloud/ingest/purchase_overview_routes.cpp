@@ -45,8 +45,8 @@ Json purchaseOverviewBills(pg_conn* conn, const Json& request, Json selection, c
   const std::string kind = json::toStd(json::textOf(drill, "kind"));
   const std::string ledgerGuid = json::toStd(json::textOf(drill, "ledger_guid"));
   const std::string month = json::toStd(json::textOf(drill, "month"));
-  const std::int64_t offset = pr::bounded(request, "offset", 0, 0, 1000000);
-  const std::int64_t limit = pr::bounded(request, "limit", 10, 1, pr::kMaxLimit);
+  const std::int64_t offset = pr::boundedInteger(request, "offset", 0, 0, 1000000);
+  const std::int64_t limit = pr::boundedInteger(request, "limit", 10, 1, pr::kMaxLimit);
   const bool exportAll = request.contains("export") && request["export"] == true;
 
   const std::vector<pr::PurchaseLedger> ledgers = pr::purchaseLedgers(conn, company);
@@ -225,8 +225,8 @@ Json purchaseOverviewAnswer(pg_conn* conn, const Json& request, const HomeFigure
   // The other purchase questions have their own answers.
   if (json::toStd(json::textOf(request, "question_id")) != "purchase.overview") return purchaseQuestion(conn, request);
   const po::Period p = po::periodOf(request, "company_guid", "from_date", "to_date");
-  const std::int64_t offset = pr::bounded(request, "offset", 0, 0, 1000000);
-  const std::int64_t limit = pr::bounded(request, "limit", 10, 1, pr::kMaxLimit);
+  const std::int64_t offset = pr::boundedInteger(request, "offset", 0, 0, 1000000);
+  const std::int64_t limit = pr::boundedInteger(request, "limit", 10, 1, pr::kMaxLimit);
   const bool exportAll = request.contains("export") && request["export"] == true;
   if (const auto d = request.find("drill"); d != request.end() && !d->is_null()) {
     Json selection{{"company_guid", po::echoedCompany(p.company, sw)}, {"from_date", p.from}, {"to_date", po::echoedTo(p.to, sw)}};

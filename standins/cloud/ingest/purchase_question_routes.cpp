@@ -8,6 +8,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/revenue_flow.h"
 #include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/ingest/request_fields.h"
 
 #include <nlohmann/json.hpp>
 
@@ -233,30 +234,6 @@ bool matchesSearch(const std::string& label, const QString& search) {
   return search.isEmpty() || QString::fromStdString(label).contains(search, Qt::CaseInsensitive);
 }
 
-std::int64_t bounded(const Json& request, const char* key, std::int64_t fallback, std::int64_t low, std::int64_t high) {
-  if (!json::has(request, key)) return fallback;
-  const std::optional<qint64> v = json::integer(request, key);
-  if (!v || *v < low || *v > high)
-    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a whole number from " + std::to_string(low) +
-                                                         " to " + std::to_string(high));
-  return *v;
-}
-
-std::string booksStart(pg_conn* conn, const std::string& company) {
-  const auto rows = textRows(conn,
-                             "SELECT min(voucher_day) FROM books_stored($1, 'vouchers')"
-                             " WHERE voucher_day IS NOT NULL",
-                             {company});
-  return rows.empty() ? std::string() : rows[0][0].value_or("");
-}
-
-std::string booksEnd(pg_conn* conn, const std::string& company) {
-  const auto rows = textRows(conn,
-                             "SELECT max(voucher_day) FROM books_stored($1, 'vouchers')"
-                             " WHERE voucher_day IS NOT NULL",
-                             {company});
-  return rows.empty() ? std::string() : rows[0][0].value_or("");
-}
 
 }  // namespace purchase_rows
 
@@ -555,8 +532,8 @@ Json purchaseQuestion(pg_conn* conn, const Json& request) {
   if (company.empty()) throw IngestRefusalError(400, "invalid_request", "company_guid is required");
   if (!pr::isYmd(from) || !pr::isYmd(to) || to < from || pr::dayOf(from).daysTo(pr::dayOf(to)) > pr::kMaxPeriodDays)
     throw IngestRefusalError(400, "invalid_request", "the dates must be yyyyMMdd days, the first not after the last, at most ten years apart");
-  const std::int64_t offset = pr::bounded(request, "offset", 0, 0, 1000000);
-  const std::int64_t limit = pr::bounded(request, "limit", 10, 1, pr::kMaxLimit);
+  const std::int64_t offset = pr::boundedInteger(request, "offset", 0, 0, 1000000);
+  const std::int64_t limit = pr::boundedInteger(request, "limit", 10, 1, pr::kMaxLimit);
   const std::string supplier = json::toStd(json::textOf(request, "supplier_guid"));
   const std::string item = json::toStd(json::textOf(request, "item_guid"));
 

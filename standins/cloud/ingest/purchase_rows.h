@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/ingest/request_fields.h"
 
 #include <libpq-fe.h>
 
@@ -105,9 +106,9 @@ extern const Question kQuestions[];
 void addChoices(Json& reply, const std::vector<Voucher>& all, const std::vector<PurchaseLedger>& ledgers,
                 const std::vector<ItemLine>* lines, const Json selection);
 bool matchesSearch(const std::string& label, const QString& search);
-std::int64_t bounded(const Json& request, const char* key, std::int64_t fallback, std::int64_t low, std::int64_t high);
-std::string booksStart(pg_conn* conn, const std::string& company);
-std::string booksEnd(pg_conn* conn, const std::string& company);
+using request_fields::boundedInteger;
+using stored_rows::booksEnd;
+using stored_rows::booksStart;
 
 }  // namespace purchase_rows
 

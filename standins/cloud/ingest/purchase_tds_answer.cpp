@@ -38,8 +38,8 @@ Json purchaseComparison(pg_conn* conn, const Json& request, Json selection) {
   const std::string from = json::toStd(json::textOf(request, "from_date")), to = json::toStd(json::textOf(request, "to_date"));
   const std::string cFrom = json::toStd(json::textOf(request, "compare_from_date"));
   const std::string cTo = json::toStd(json::textOf(request, "compare_to_date"));
-  const std::int64_t offset = pr::bounded(request, "offset", 0, 0, 1000000);
-  const std::int64_t limit = pr::bounded(request, "limit", 10, 1, pr::kMaxLimit);
+  const std::int64_t offset = pr::boundedInteger(request, "offset", 0, 0, 1000000);
+  const std::int64_t limit = pr::boundedInteger(request, "limit", 10, 1, pr::kMaxLimit);
   const bool exportAll = request.contains("export") && request["export"] == true;
   Json reply{{"question_id", "purchase.comparison"},
              {"question",

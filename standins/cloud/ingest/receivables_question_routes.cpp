@@ -9,6 +9,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/ledger_snapshot_routes.h"
 #include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/ingest/request_fields.h"
 #include "core/reply_check.h"
 
 #include <QString>
@@ -31,13 +32,7 @@ namespace receivables_rows {
 
 std::string textOf(const Json& request, const char* key) { return json::toStd(json::textOf(request, key)); }
 
-std::string ymd(const Json& request, const char* key) {
-  const std::string v = textOf(request, key);
-  if (v.size() != 8 || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-      cloud_standin::addDays(v, 0) != v)
-    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
-  return v;
-}
+using request_fields::calendarDayOf;
 
 std::string company(const Json& request) {
   const std::string c = textOf(request, "company_guid");
@@ -142,7 +137,7 @@ std::vector<Owing> owing(const Books& b, const std::string& asOn) {
 
 Json debtorsGroup(pg_conn* conn, const Json& request, const cloud_standin::ReceivablesQuestionSwitches& faults,
                   BooksShelf* shelf) {
-  const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date");
+  const std::string c = company(request), from = calendarDayOf(request, "from_date"), to = calendarDayOf(request, "to_date");
   const BooksLease lease = booksOf(shelf, conn, c, to);
   const Books& b = lease.books();
   Json rows = Json::array(), credit = Json::array(), nil = Json::array();
@@ -181,7 +176,7 @@ Json debtorsGroup(pg_conn* conn, const Json& request, const cloud_standin::Recei
 const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 Details customerDetails(pg_conn* conn, const Json& request, BooksShelf* shelf) {
-  const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date"),
+  const std::string c = company(request), from = calendarDayOf(request, "from_date"), to = calendarDayOf(request, "to_date"),
                     ledgerGuid = textOf(request, "ledger_guid");
   const BooksLease lease = booksOf(shelf, conn, c, to);
   const Books& b = lease.books();
@@ -309,7 +304,7 @@ const char* const kMailingSql =
     " ORDER BY row->>'ledger_guid', row->>'applicable_from' DESC, id DESC";
 
 Json receivablesByPlace(pg_conn* conn, const Json& request, BooksShelf* shelf) {
-  const std::string c = textOf(request, "companyGuid"), asOn = ymd(request, "asOnDate");
+  const std::string c = textOf(request, "companyGuid"), asOn = calendarDayOf(request, "asOnDate");
   if (c.empty()) throw IngestRefusalError(400, "invalid_request", "companyGuid is required");
   const BooksLease lease = booksOf(shelf, conn, c, asOn);
   const Books& b = lease.books();
@@ -407,7 +402,7 @@ const char* const kCashMeaning =
 
 Json customerCollections(pg_conn* conn, const Json& request, const cloud_standin::ReceivablesQuestionSwitches& faults,
                          BooksShelf* shelf) {
-  const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date");
+  const std::string c = company(request), from = calendarDayOf(request, "from_date"), to = calendarDayOf(request, "to_date");
   const BooksLease lease = booksOf(shelf, conn, c, to);
   const Books& b = lease.books();
   struct Customer {
@@ -478,7 +473,7 @@ Json customerCollections(pg_conn* conn, const Json& request, const cloud_standin
 // and the `sample_size` before them the earlier one. Fewer than twice that many paid bills: unknown.
 Json payingSpeed(pg_conn* conn, const Json& request, bool faster, const cloud_standin::ReceivablesQuestionSwitches& faults,
                  BooksShelf* shelf) {
-  const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date");
+  const std::string c = company(request), from = calendarDayOf(request, "from_date"), to = calendarDayOf(request, "to_date");
   if (from > to) throw IngestRefusalError(400, "invalid_request", "from_date must not be after to_date");
   const std::int64_t sample = json::integer(request, "sample_size").value_or(2);
   if (sample < 1 || sample > 50) throw IngestRefusalError(400, "invalid_request", "sample_size must be 1 to 50");

@@ -3,6 +3,7 @@
 // debtors' and creditors' ledgers and closings, and the parts the group and customer answers build from them.
 #include "core/json.h"
 #include "standins/cloud/ingest/bill_book.h"
+#include "standins/cloud/ingest/request_fields.h"
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/receivables_question_routes.h"
@@ -31,7 +32,7 @@ namespace receivables_rows {
 using cloud_standin::IngestRefusalError;
 using Paise = std::int64_t;
 std::string textOf(const Json& request, const char* key);
-std::string ymd(const Json& request, const char* key);
+using request_fields::calendarDayOf;
 std::string company(const Json& request);
 std::string money(Paise p);
 Json balance(Paise p);

@@ -561,25 +561,14 @@ Json incomeRecentEntries(pg_conn* conn, const Json& body, RevenueBooksCache& cac
 // The indexes the reads above go by (the ledger snapshots' own, when those routes are wired too): a group's lines
 // by ledger and voucher, the counting vouchers by key, and the books version off its alter ids.
 const char* const kIndexesSql[] = {
-    "CREATE INDEX IF NOT EXISTS ingest_rows_ledger_lines_by_voucher ON ingest_rows (company_guid, line_ledger, scope)"
-    " INCLUDE (line_paise, id) WHERE tbl = 'voucher_ledger_entries' AND line_ledger IS NOT NULL",
-    "CREATE INDEX IF NOT EXISTS ingest_rows_counting_vouchers ON ingest_rows (company_guid, key)"
-    " INCLUDE (voucher_day, id) WHERE tbl = 'vouchers' AND voucher_day IS NOT NULL",
-    "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_alter_ids ON ingest_rows (company_guid,"
-    " (CASE WHEN jsonb_typeof(row->'alter_id') = 'number' THEN (row->>'alter_id')::numeric END)) WHERE tbl = 'vouchers'",
+    stored_rows::kLedgerLinesByVoucherIndexSql, stored_rows::kCountingVouchersIndexSql, stored_rows::kVoucherAlterIdsIndexSql,
 };
 
 void registerRevenueSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                    std::shared_ptr<RevenueSnapshotSwitches> switches) {
   if (!switches) switches = std::make_shared<RevenueSnapshotSwitches>();
   if (cloud->store)
-    for (const char* sql : kIndexesSql) {
-      PGresult* made = PQexec(cloud->store->connection(), sql);
-      const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
-      const std::string error = ok ? std::string() : PQerrorMessage(cloud->store->connection());
-      PQclear(made);
-      if (!ok) throw std::runtime_error("revenue snapshot index: " + error);
-    }
+    stored_rows::makeIndexes(cloud->store->connection(), kIndexesSql, "revenue snapshot index");
   // Every read goes through this stand-in's index of the company's books at their current version.
   const auto cache = std::make_shared<RevenueBooksCache>();
   const auto add = [&](const char* name, std::function<Json(const BooksIndex&, const Json&)> call) {

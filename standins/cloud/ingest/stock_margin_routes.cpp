@@ -12,6 +12,7 @@
 #include "standins/cloud/ingest/reply_rows.h"
 #include "standins/cloud/ingest/stock_shelf.h"
 #include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/ingest/revenue_flow.h"
 #include "core/reply_check.h"
 
 #include <libpq-fe.h>
@@ -89,20 +90,7 @@ const char* const kItemIndexesSql[] = {
     " WHERE tbl = 'voucher_batch_allocations'",
 };
 
-// A text array literal of the keys, each quoted.
-std::string textArray(const std::vector<std::string>& keys) {
-  std::string out = "{";
-  for (size_t i = 0; i < keys.size(); ++i) {
-    if (i) out += ',';
-    out += '"';
-    for (const char c : keys[i]) {
-      if (c == '"' || c == '\\') out += '\\';
-      out += c;
-    }
-    out += '"';
-  }
-  return out + "}";
-}
+using revenue_flow::textArray;
 
 // The stock item itself: name, base unit; none when the company holds no such item.
 std::optional<std::pair<std::string, std::string>> stockItemOf(pg_conn* conn, const std::string& company, const std::string& item) {
@@ -467,13 +455,7 @@ Json marginVoucher(pg_conn* conn, const Json& request, bool customerWise) {
 
 void registerStockMarginRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   if (cloud->store)
-    for (const char* sql : kItemIndexesSql) {
-      PGresult* made = PQexec(cloud->store->connection(), sql);
-      const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
-      const std::string error = ok ? std::string() : PQerrorMessage(cloud->store->connection());
-      PQclear(made);
-      if (!ok) throw std::runtime_error("traded margin index: " + error);
-    }
+    stored_rows::makeIndexes(cloud->store->connection(), kItemIndexesSql, "traded margin index");
   if (!cloud->stockMarginKept) cloud->stockMarginKept = std::make_shared<StockMarginKept>();
   // Each call reads this stand-in's own switches as it answers.
   const IngestCloud* own = cloud.get();

@@ -271,16 +271,6 @@ __int128 millionths(const Decimal& d) {
 // and then nothing read is kept.
 std::optional<std::string> revisionOf(pg_conn* conn) { return stored_rows::standingMark(conn); }
 
-std::string booksBegin(pg_conn* conn, const std::string& company) {
-  std::string begins;
-  for (const TextRow& r : textRows(conn, "SELECT row->>'starting_from' FROM ingest_companies WHERE company_guid = $1", {company}))
-    for (const char c : r[0].value_or(""))
-      if (c >= '0' && c <= '9') begins += c;
-  if (begins.size() == 8) return begins;
-  const std::vector<TextRow> r =
-      textRows(conn, "SELECT coalesce(min(row->>'date'), '') FROM books_stored($1, 'vouchers')", {company});
-  return r.empty() ? std::string() : r[0][0].value_or("");
-}
 
 // A line's cost estimated from one purchase line: the quantity at the purchase's value per unit, in paise,
 // rounded half up. Also the rate itself in paise.

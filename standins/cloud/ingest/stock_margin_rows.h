@@ -162,7 +162,7 @@ std::shared_ptr<const PeriodLines> periodLines(pg_conn* conn, const std::string&
 
 std::shared_ptr<const std::vector<Line>> linesOf(const std::shared_ptr<const PeriodLines>& period, const std::string& item = {},
                                                  const std::string& customer = {});
-std::string booksBegin(pg_conn* conn, const std::string& company);
+using stored_rows::booksBegin;
 Paise estimatedCost(const Decimal& q, Paise purchaseValue, const Decimal& purchaseQty, Paise* ratePaise);
 
 struct Summed {

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <stdexcept>
 #include <cmath>
 #include <cstdlib>
 #include <list>
@@ -358,8 +359,22 @@ bool isRevenueLedger(pg_conn* conn, const std::string& company, const std::strin
   return model ? model->revenue(parent) : books_model::Books(conn, company).revenue(parent);
 }
 
-namespace {
-// The day the books begin: the company's start, else its first voucher's day.
+std::string booksStart(pg_conn* conn, const std::string& company) {
+  const auto rows = textRows(conn,
+                             "SELECT min(voucher_day) FROM books_stored($1, 'vouchers')"
+                             " WHERE voucher_day IS NOT NULL",
+                             {company});
+  return rows.empty() ? std::string() : rows[0][0].value_or("");
+}
+
+std::string booksEnd(pg_conn* conn, const std::string& company) {
+  const auto rows = textRows(conn,
+                             "SELECT max(voucher_day) FROM books_stored($1, 'vouchers')"
+                             " WHERE voucher_day IS NOT NULL",
+                             {company});
+  return rows.empty() ? std::string() : rows[0][0].value_or("");
+}
+
 std::string booksBegin(pg_conn* conn, const std::string& company) {
   std::string begins;
   for (const TextRow& r : textRows(conn, "SELECT row->>'starting_from' FROM ingest_companies WHERE company_guid = $1",
@@ -373,7 +388,6 @@ std::string booksBegin(pg_conn* conn, const std::string& company) {
                  .value_or("");
   return begins;
 }
-}  // namespace
 
 OpeningStart ledgerOpeningStart(pg_conn* conn, const std::string& company, const std::string& ledgerName,
                                 const std::string& fromYmd, std::optional<bool> revenue) {
@@ -476,6 +490,16 @@ std::map<std::string, std::int64_t> ledgerOpeningsPaise(pg_conn* conn, const std
     paise = (f == first.end() ? 0 : f->second.opening) + (l == lines.end() ? 0 : l->second);
   }
   return out;
+}
+
+void makeIndexes(pg_conn* conn, std::span<const char* const> statements, const std::string& what) {
+  for (const char* sql : statements) {
+    PGresult* made = PQexec(conn, sql);
+    const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
+    const std::string error = ok ? std::string() : PQerrorMessage(conn);
+    PQclear(made);
+    if (!ok) throw std::runtime_error(what + ": " + error);
+  }
 }
 
 }  // namespace stored_rows

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -153,6 +154,11 @@ std::int64_t paise(const Json& row, const char* key);
 
 // The first day (1 April) of the financial year holding a yyyyMMdd day.
 std::string financialYearStart(const std::string& ymd);
+// The day the books begin: the company's start, else its first voucher's day.
+std::string booksBegin(pg_conn* conn, const std::string& company);
+// The first and the last day a stored voucher holds ("" for books without one).
+std::string booksStart(pg_conn* conn, const std::string& company);
+std::string booksEnd(pg_conn* conn, const std::string& company);
 // A yyyyMMdd text that is a real day; the day of one, and back.
 bool isYmd(const std::string& s);
 QDate dayOf(const std::string& ymd);
@@ -188,5 +194,21 @@ std::int64_t ledgerOpeningPaise(pg_conn* conn, const std::string& company, const
 std::map<std::string, std::int64_t> ledgerOpeningsPaise(pg_conn* conn, const std::string& company,
                                                         const std::vector<std::string>& ledgerNames,
                                                         const std::string& fromYmd, const books_model::Books& model);
+
+// Makes the indexes a family of routes reads by (each statement idempotent); a failure throws, naming
+// `what` ("customer ledger index: ...").
+void makeIndexes(pg_conn* conn, std::span<const char* const> statements, const std::string& what);
+
+// The indexes several families read by: a group's lines by ledger and voucher, the counting vouchers by key,
+// and the books version off the vouchers' alter ids.
+inline constexpr const char* kLedgerLinesByVoucherIndexSql =
+    "CREATE INDEX IF NOT EXISTS ingest_rows_ledger_lines_by_voucher ON ingest_rows (company_guid, line_ledger, scope)"
+    " INCLUDE (line_paise, id) WHERE tbl = 'voucher_ledger_entries' AND line_ledger IS NOT NULL";
+inline constexpr const char* kCountingVouchersIndexSql =
+    "CREATE INDEX IF NOT EXISTS ingest_rows_counting_vouchers ON ingest_rows (company_guid, key)"
+    " INCLUDE (voucher_day, id) WHERE tbl = 'vouchers' AND voucher_day IS NOT NULL";
+inline constexpr const char* kVoucherAlterIdsIndexSql =
+    "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_alter_ids ON ingest_rows (company_guid,"
+    " (CASE WHEN jsonb_typeof(row->'alter_id') = 'number' THEN (row->>'alter_id')::numeric END)) WHERE tbl = 'vouchers'";
 
 }  // namespace stored_rows

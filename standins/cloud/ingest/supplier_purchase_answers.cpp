@@ -8,6 +8,7 @@
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/ingest/request_fields.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,18 +29,9 @@ using stored_rows::TextRow;
 using stored_rows::textRows;
 using Paise = std::int64_t;
 
-std::string requiredText(const Json& request, const char* key) {
-  const std::string v = json::toStd(json::textOf(request, key));
-  if (v.empty()) throw IngestRefusalError(400, "invalid_request", std::string(key) + " is required");
-  return v;
-}
+using request_fields::presentText;
 
-std::string dayOf(const Json& request, const char* key) {
-  const std::string v = requiredText(request, key);
-  if (v.size() != 8 || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) || addDays(v, 0) != v)
-    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
-  return v;
-}
+using request_fields::requiredCalendarDayOf;
 
 void refuseBackwards(const std::string& from, const std::string& to, const char* what) {
   if (from > to) throw IngestRefusalError(400, "invalid_request", std::string(what) + " ends before it starts");
@@ -204,9 +196,9 @@ std::string ledgerNameOf(pg_conn* conn, const std::string& company, const std::s
 }  // namespace
 
 Json quietSuppliers(pg_conn* conn, const Json& request) {
-  const std::string c = requiredText(request, "company_guid");
-  const std::string from = dayOf(request, "from_date"), to = dayOf(request, "to_date");
-  const std::string cFrom = dayOf(request, "compare_from_date"), cTo = dayOf(request, "compare_to_date");
+  const std::string c = presentText(request, "company_guid");
+  const std::string from = requiredCalendarDayOf(request, "from_date"), to = requiredCalendarDayOf(request, "to_date");
+  const std::string cFrom = requiredCalendarDayOf(request, "compare_from_date"), cTo = requiredCalendarDayOf(request, "compare_to_date");
   refuseBackwards(from, to, "the period");
   refuseBackwards(cFrom, cTo, "the comparison period");
   books_model::refuseGroupLoop(conn, c);
@@ -318,8 +310,8 @@ Json quietSuppliers(pg_conn* conn, const Json& request) {
 }
 
 Json supplierRateChange(pg_conn* conn, const Json& request) {
-  const std::string c = requiredText(request, "company_guid"), supplierGuid = requiredText(request, "supplier_guid");
-  const std::string from = dayOf(request, "from_date"), to = dayOf(request, "to_date");
+  const std::string c = presentText(request, "company_guid"), supplierGuid = presentText(request, "supplier_guid");
+  const std::string from = requiredCalendarDayOf(request, "from_date"), to = requiredCalendarDayOf(request, "to_date");
   refuseBackwards(from, to, "the period");
   books_model::refuseGroupLoop(conn, c);
   const std::string supplier = ledgerNameOf(conn, c, supplierGuid);
@@ -460,7 +452,7 @@ Json supplierRateChange(pg_conn* conn, const Json& request) {
 }
 
 Json partiesBothSides(pg_conn* conn, const Json& request) {
-  const std::string c = requiredText(request, "company_guid"), asOn = dayOf(request, "as_on");
+  const std::string c = presentText(request, "company_guid"), asOn = requiredCalendarDayOf(request, "as_on");
   books_model::refuseGroupLoop(conn, c);
   const books_model::Books books(conn, c);
   const std::string pan = companyPan(conn, c);
@@ -545,8 +537,8 @@ Json partiesBothSides(pg_conn* conn, const Json& request) {
 }
 
 Json supplierTermsVsPayment(pg_conn* conn, const Json& request) {
-  const std::string c = requiredText(request, "company_guid");
-  const std::string from = dayOf(request, "from_date"), to = dayOf(request, "to_date");
+  const std::string c = presentText(request, "company_guid");
+  const std::string from = requiredCalendarDayOf(request, "from_date"), to = requiredCalendarDayOf(request, "to_date");
   refuseBackwards(from, to, "the period");
   books_model::refuseGroupLoop(conn, c);
   const books_model::Books books(conn, c);

@@ -12,6 +12,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
+#include "standins/cloud/ingest/request_fields.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,25 +23,16 @@ namespace cloud_standin {
 
 namespace {
 
-std::string requiredText(const Json& request, const char* key) {
-  const std::string v = json::toStd(json::textOf(request, key));
-  if (v.empty()) throw IngestRefusalError(400, "invalid_request", std::string(key) + " is required");
-  return v;
-}
+using request_fields::presentText;
 
-std::string dayOf(const Json& request, const char* key) {
-  const std::string v = requiredText(request, key);
-  if (v.size() != 8 || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) || addDays(v, 0) != v)
-    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
-  return v;
-}
+using request_fields::requiredCalendarDayOf;
 
 double inRupees(std::int64_t paise) { return double(paise) / 100.0; }
 
 }  // namespace
 
 Json payablesOlderBills(pg_conn* conn, const Json& request) {
-  const std::string c = requiredText(request, "company_guid"), asOn = dayOf(request, "as_on");
+  const std::string c = presentText(request, "company_guid"), asOn = requiredCalendarDayOf(request, "as_on");
   const Json& daysValue = json::member(request, "older_than_days");
   if (!daysValue.is_number_integer() || daysValue.get<std::int64_t>() < 0 || daysValue.get<std::int64_t>() > 36500)
     throw IngestRefusalError(400, "invalid_request", "older_than_days must be a whole number from 0 to 36500");

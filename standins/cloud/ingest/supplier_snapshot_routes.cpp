@@ -8,6 +8,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/ledger_story.h"
 #include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/ingest/request_fields.h"
 
 #include <nlohmann/json.hpp>
 
@@ -55,13 +56,7 @@ std::string money(Paise p) {
   return (p < 0 ? "-" : "") + std::to_string(a / 100) + "." + cents;
 }
 
-std::string ymd(const Json& request, const char* key) {
-  const std::string v = json::toStd(json::textOf(request, key));
-  if (v.size() != 8 || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-      cloud_standin::addDays(v, 0) != v)
-    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
-  return v;
-}
+using request_fields::calendarDayOf;
 
 struct Request {
   std::string company, guid, from, to;
@@ -73,8 +68,8 @@ Request requestOf(const Json& q) {
   r.company = json::toStd(json::textOf(q, "company_guid"));
   r.guid = json::toStd(json::textOf(q, "ledger_guid"));
   if (r.company.empty() || r.guid.empty()) throw IngestRefusalError(400, "invalid_request", "company_guid and ledger_guid are required");
-  r.from = ymd(q, "from_date");
-  r.to = ymd(q, "to_date");
+  r.from = calendarDayOf(q, "from_date");
+  r.to = calendarDayOf(q, "to_date");
   if (r.from > r.to) throw IngestRefusalError(400, "invalid_request", "from_date is after to_date");
   if (const Json* v = json::present(q, "activity_limit")) {
     const std::optional<qint64> n = json::asInteger(*v);

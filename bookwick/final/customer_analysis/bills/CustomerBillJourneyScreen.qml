@@ -6,6 +6,7 @@ import Velmora.Report
 import Velmora.QbKit
 import Velmora.Final.CustomerKit
 import Velmora.Final.CustomerBills
+import Velmora.Final.Shared
 
 // One bill's journey opened by its invoice key: a plain page while the bill is read and checked, or when it
 // cannot be trusted; the bill journey page once it is verified.
@@ -114,11 +115,13 @@ Rectangle {
                 padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
                 onRetried: viewState.retry()
             }
-            Button {
+            VButton {
+                role: VButton.Secondary; look: FinalLooks.boxAction
+                width: Math.min(implicitWidth, parent.width); wrap: true
                 objectName: "customer-bill-journey-original"
                 visible: !viewState.loadingBill && viewState.hasOriginalVoucher
                 text: "Open original voucher ↗"
-                onClicked: viewState.openOriginalVoucher()
+                onTapped: viewState.openOriginalVoucher()
             }
         }
     }

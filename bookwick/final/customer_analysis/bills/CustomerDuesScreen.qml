@@ -108,10 +108,12 @@ Rectangle {
                     color: OnbPalette.ink
                 }
                 Caption { text: viewState.companyName }
-                Button {
+                VButton {
+                    role: VButton.Secondary; look: FinalLooks.boxAction
+                    width: Math.min(implicitWidth, parent.width); wrap: true
                     objectName: "dues-change-date"
                     text: viewState.asOnLabel
-                    onClicked: viewState.chooseAsOn()
+                    onTapped: viewState.chooseAsOn()
                 }
                 Caption { text: "Including GST" }
                 Row {
@@ -159,17 +161,22 @@ Rectangle {
                     visible: viewState.windowShown
                     width: parent.width
                     spacing: 8
-                    Caption { width: implicitWidth; anchors.verticalCenter: undefined; text: viewState.windowCaption }
+                    // As tall as the chips beside it, its words level with theirs.
+                    Caption { width: implicitWidth; height: Math.max(implicitHeight, windowChips.count > 0 ? windowChips.itemAt(0).height : 0)
+                              verticalAlignment: Text.AlignVCenter; anchors.verticalCenter: undefined; text: viewState.windowCaption }
                     Repeater {
+                        id: windowChips
                         model: viewState.chips
-                        delegate: Button {
+                        delegate: VButton {
                             required property int days
                             required property bool selected
+                            role: VButton.Chip
+                            look: selected ? FinalLooks.choiceChosen : FinalLooks.choice
                             objectName: "dues-window-" + days
                             text: days + " days"
-                            checkable: true
-                            checked: selected
-                            onClicked: viewState.chooseWindow(days)
+                            Accessible.checkable: true
+                            Accessible.checked: selected
+                            onTapped: viewState.chooseWindow(days)
                         }
                     }
                 }
@@ -256,18 +263,21 @@ Rectangle {
                                     call: viewState.route
                                     voucherAction: viewState.voucherAction(bill.model.voucherGuid)
                                 }
-                                Button {
+                                VButton {
+                                    role: VButton.Secondary; look: FinalLooks.boxAction
                                     objectName: "dues-open-voucher-" + bill.model.voucherGuid
                                     visible: bill.model.voucherGuid !== ""
                                     text: "Open voucher"
-                                    onClicked: viewState.openVoucher(bill.model.voucherGuid)
+                                    onTapped: viewState.openVoucher(bill.model.voucherGuid)
                                 }
                             }
                             Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
                         }
                     }
-                    Button { objectName: "dues-load-more"; visible: viewState.moreLabel !== ""; text: viewState.moreLabel
-                             onClicked: viewState.showMore() }
+                    VButton { objectName: "dues-load-more"; visible: viewState.moreLabel !== ""; text: viewState.moreLabel
+                              role: VButton.Secondary; look: FinalLooks.boxAction
+                              width: Math.min(implicitWidth, parent.width); wrap: true
+                              onTapped: viewState.showMore() }
                 }
                 Caption { objectName: "dues-notice"; visible: !viewState.busy && !viewState.failed && text !== ""; text: viewState.notice }
             }

@@ -6,6 +6,7 @@ import Velmora.Report
 import Velmora.QbKit
 import Velmora.Final.CustomerKit
 import Velmora.Final.CustomerBills
+import Velmora.Final.Shared
 
 // How quickly one customer pays: the summary (the payment speed card) or the change view (a group's paid
 // bills), with the closing and overdue card and the information sheets.
@@ -126,11 +127,12 @@ Rectangle {
         emptyShown: viewState.phase === CustomerPaymentSpeedState.NoCustomer
         loadedShown: viewState.phase === CustomerPaymentSpeedState.Available
                      || viewState.phase === CustomerPaymentSpeedState.Unavailable
-        emptyContent: Button {
+        emptyContent: VButton {
+            role: VButton.Secondary; look: FinalLooks.boxAction
             objectName: "payment-speed-choose-customer"
             anchors.centerIn: parent
             text: "Choose customer"
-            onClicked: viewState.chooseCustomer()
+            onTapped: viewState.chooseCustomer()
         }
         loadingContent: Column {
             anchors.centerIn: parent
@@ -196,11 +198,13 @@ Rectangle {
                         Flow {
                             width: parent.width
                             spacing: 12
-                            Button { objectName: "payment-speed-date"; width: screen.stacked ? parent.width : implicitWidth
-                                     text: viewState.identity.dateText || ""; onClicked: viewState.chooseDate() }
-                            Button { objectName: "payment-speed-sample"; width: screen.stacked ? parent.width : implicitWidth
-                                     text: viewState.identity.sampleText || ""; enabled: viewState.identity.sampleEnabled === true
-                                     onClicked: sample.openWith(viewState.sampleSheet) }
+                            VButton { objectName: "payment-speed-date"; width: screen.stacked ? parent.width : implicitWidth
+                                      role: VButton.Secondary; look: FinalLooks.boxAction
+                                      text: viewState.identity.dateText || ""; onTapped: viewState.chooseDate() }
+                            VButton { objectName: "payment-speed-sample"; width: screen.stacked ? parent.width : implicitWidth
+                                      role: VButton.Secondary; look: FinalLooks.boxAction
+                                      text: viewState.identity.sampleText || ""; active: viewState.identity.sampleEnabled === true
+                                      onTapped: sample.openWith(viewState.sampleSheet) }
                         }
                     }
                 }
@@ -361,9 +365,11 @@ Rectangle {
                             visible: viewState.scopeShown
                             width: parent.width
                             spacing: 12
-                            Button { objectName: "payment-speed-open-ledger"; text: "Open ledger"; onClicked: viewState.openLedger() }
-                            Button { objectName: "payment-speed-individual-bills"; text: "Individual bills"
-                                     onClicked: viewState.openBalanceBills("all") }
+                            VButton { objectName: "payment-speed-open-ledger"; text: "Open ledger"; onTapped: viewState.openLedger()
+                                      role: VButton.Secondary; look: FinalLooks.boxAction }
+                            VButton { objectName: "payment-speed-individual-bills"; text: "Individual bills"
+                                      role: VButton.Secondary; look: FinalLooks.boxAction
+                                      onTapped: viewState.openBalanceBills("all") }
                         }
                     }
                 }
@@ -411,8 +417,9 @@ Rectangle {
                 onMoved: sample.value = Math.round(value)
                 Accessible.name: "Bills to compare: " + sample.value
             }
-            Button { objectName: "payment-speed-apply-sample"; width: screen.bodyWidth; text: "Apply"; highlighted: true
-                     onClicked: { sample.close(); viewState.applySample(sample.value) } }
+            VButton { objectName: "payment-speed-apply-sample"; width: screen.bodyWidth; text: "Apply"
+                      onTapped: { sample.close(); viewState.applySample(sample.value) }
+                      role: VButton.Primary; look: FinalLooks.mainAction }
         }
     }
 }

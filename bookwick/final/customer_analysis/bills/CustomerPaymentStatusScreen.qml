@@ -113,14 +113,15 @@ Rectangle {
             border.color: field.activeFocus ? OnbPalette.accent : OnbPalette.border
         }
         QbGlyph { kind: "search"; x: 10; anchors.verticalCenter: parent.verticalCenter; width: 16; height: 16; color: OnbPalette.muted }
-        Button {
+        VButton {
+            look: FinalLooks.fieldClear
             id: clearButton
             visible: field.text !== ""
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: "×"
-            Accessible.name: "Clear search"
-            onClicked: viewState.searchEdited("")
+            accessibleName: "Clear search"
+            onTapped: viewState.searchEdited("")
         }
     }
     component MovementRow: Column {
@@ -234,17 +235,20 @@ Rectangle {
                                 Flow {
                                     width: parent.width
                                     spacing: 8
-                                    Button {
+                                    VButton {
+                                        role: VButton.Secondary; look: FinalLooks.boxAction
+                                        width: Math.min(implicitWidth, parent.width); wrap: true
                                         objectName: "change-period"
                                         text: viewState.dateBasis + " · Change"
-                                        Accessible.name: viewState.dateBasis
-                                        onClicked: viewState.choosePeriod()
+                                        accessibleName: viewState.dateBasis
+                                        onTapped: viewState.choosePeriod()
                                     }
-                                    Button {
+                                    VButton {
+                                        role: VButton.Secondary; look: FinalLooks.boxAction
                                         objectName: "full-ledger"
                                         visible: viewState.hasCustomer
                                         text: "Full ledger"
-                                        onClicked: viewState.openFullLedger()
+                                        onTapped: viewState.openFullLedger()
                                     }
                                 }
                             }
@@ -334,15 +338,17 @@ Rectangle {
                                     spacing: 8
                                     Repeater {
                                         model: viewState.tabs
-                                        delegate: Button {
+                                        delegate: VButton {
                                             required property string key
                                             required property string label
                                             required property bool selected
+                                            role: VButton.Chip
+                                            look: selected ? FinalLooks.choiceChosen : FinalLooks.choice
                                             objectName: "payment-status-tab-" + key
                                             text: label
-                                            checkable: true
-                                            checked: selected
-                                            onClicked: viewState.chooseTab(key)
+                                            Accessible.checkable: true
+                                            Accessible.checked: selected
+                                            onTapped: viewState.chooseTab(key)
                                         }
                                     }
                                 }
@@ -414,11 +420,13 @@ Rectangle {
                                 text: viewState.emptyLine
                             }
                             BusyIndicator { visible: viewState.loadingMore; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
-                            Button {
+                            VButton {
+                                role: VButton.Secondary; look: FinalLooks.boxAction
+                                width: Math.min(implicitWidth, parent.width); wrap: true
                                 objectName: "payment-status-load-more"
                                 visible: (viewState.phase === CustomerPaymentStatusState.Bills || viewState.phase === CustomerPaymentStatusState.Ledger) && viewState.loadMoreShown
                                 text: viewState.loadMoreLabel
-                                onClicked: viewState.loadMore()
+                                onTapped: viewState.loadMore()
                             }
                         }
                     }

@@ -141,8 +141,9 @@ Rectangle {
                     VText { id: dateText; objectName: "payment-timing-date-line"; width: parent.width - dateButton.width - 12
                             anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap; text: viewState.dateLine
                             font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
-                    Button { id: dateButton; objectName: "payment-timing-date"; x: parent.width - width; text: "Change"
-                             enabled: viewState.dateReady; onClicked: viewState.changeDate() }
+                    VButton { id: dateButton; objectName: "payment-timing-date"; x: parent.width - width; text: "Change"
+                              role: VButton.Secondary; look: FinalLooks.boxAction
+                              active: viewState.dateReady; onTapped: viewState.changeDate() }
                 }
                 Caption { visible: text !== ""; text: viewState.coverageLine }
                 Caption { objectName: "payment-timing-evidence"; visible: text !== ""; text: viewState.evidenceLine }
@@ -172,13 +173,15 @@ Rectangle {
                     objectName: "payment-timing-failed"
                     visible: viewState.phase === CustomerPaymentTimingState.Failed
                     Line { text: "Payment timing could not be read. Please try again." }
-                    Button { objectName: "payment-timing-retry"; text: "Retry"; onClicked: viewState.retry() }
+                    VButton { objectName: "payment-timing-retry"; text: "Retry"; onTapped: viewState.retry()
+                              role: VButton.Secondary; look: FinalLooks.boxAction }
                 }
                 Card {
                     visible: viewState.phase === CustomerPaymentTimingState.Unavailable
                     Line { text: viewState.unavailableText }
-                    Button { objectName: "payment-timing-unavailable-retry"; visible: viewState.retryShown; text: "Retry"
-                             onClicked: viewState.retry() }
+                    VButton { objectName: "payment-timing-unavailable-retry"; visible: viewState.retryShown; text: "Retry"
+                              role: VButton.Secondary; look: FinalLooks.boxAction
+                              onTapped: viewState.retry() }
                 }
                 // The drill: the group's amount, its bills page by page.
                 Column {
@@ -219,12 +222,14 @@ Rectangle {
                             }
                         }
                     }
-                    Button {
+                    VButton {
+                        role: VButton.Secondary; look: FinalLooks.boxAction
+                        width: Math.min(implicitWidth, parent.width); wrap: true
                         objectName: "payment-timing-load-more"
                         visible: viewState.loadMoreShown
-                        enabled: !viewState.loadingMore
+                        active: !viewState.loadingMore
                         text: viewState.loadingMore ? "Loading…" : "Load more"
-                        onClicked: viewState.loadMore()
+                        onTapped: viewState.loadMore()
                     }
                 }
                 // The summary: the hero, the groups with the total row.
@@ -312,12 +317,13 @@ Rectangle {
                                    onTapped: viewState.openLastPayment() }
                     }
                 }
-                Button {
+                VButton {
+                    role: VButton.Secondary; look: FinalLooks.boxAction
                     objectName: "payment-timing-ledger"
                     visible: (viewState.phase === CustomerPaymentTimingState.Answered
                               || viewState.phase === CustomerPaymentTimingState.Unavailable) && viewState.ledgerShown
                     text: "Open customer ledger"
-                    onClicked: viewState.openLedger()
+                    onTapped: viewState.openLedger()
                 }
                 Caption { visible: viewState.phase === CustomerPaymentTimingState.Answered && !viewState.drill && text !== ""
                           text: viewState.explanation }
@@ -338,7 +344,8 @@ Rectangle {
                     font: OnbPalette.reportName(screen.ctx).font; color: OnbPalette.ink }
             VText { width: screen.bodyWidth; text: viewState.infoText; wrapMode: Text.Wrap
                     font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
-            Button { text: "Close"; onClicked: information.close() }
+            VButton { text: "Close"; onTapped: information.close()
+                      role: VButton.Secondary; look: FinalLooks.boxAction }
         }
     }
 }

@@ -7,6 +7,7 @@ import Velmora.QbKit
 import Velmora.Final.Stories
 import Velmora.Final.CustomerKit
 import Velmora.Final.CustomerBills
+import Velmora.Final.Shared
 
 // The overdue bills of a payment speed answer: each bill's voucher line, amount, due basis, due-date journey
 // link and the way to its journey or its voucher.
@@ -98,8 +99,9 @@ Rectangle {
                     font: OnbPalette.caption(page.ctx).font; color: OnbPalette.caption(page.ctx).color }
             VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: entry.model.overdueLine
                     font: OnbPalette.caption(page.ctx).font; color: OnbPalette.caption(page.ctx).color }
-            Button { objectName: "payment-speed-open-journey-" + entry.model.key; visible: entry.model.journey
-                     text: "Open Bill Journey"; onClicked: list.openJourney(entry.model.key) }
+            VButton { objectName: "payment-speed-open-journey-" + entry.model.key; visible: entry.model.journey
+                      role: VButton.Secondary; look: FinalLooks.boxAction
+                      text: "Open Bill Journey"; onTapped: list.openJourney(entry.model.key) }
             VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: entry.model.unavailable
                     font: OnbPalette.caption(page.ctx).font; color: OnbPalette.caption(page.ctx).color }
             Item { width: 1; height: 8 }

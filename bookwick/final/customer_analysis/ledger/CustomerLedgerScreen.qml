@@ -6,6 +6,7 @@ import Velmora.Report
 import Velmora.QbKit
 import Velmora.Final.CustomerKit
 import Velmora.Final.CustomerLedger
+import Velmora.Final.Shared
 
 // One customer's ledger for a period: the hero closing balance, the period, the choices and search, the
 // ledger card (opening, the vouchers page by page, closing), the count and the statement's two buttons.
@@ -145,12 +146,13 @@ Rectangle {
                                             font: style.font; color: style.color
                                         }
                                     }
-                                    Button {
+                                    VButton {
+                                        role: VButton.Secondary; look: FinalLooks.boxAction
                                         id: change
                                         objectName: "ledger-change-period"
                                         anchors.right: parent.right
                                         text: "Change ⌄"
-                                        onClicked: viewState.choosePeriod()
+                                        onTapped: viewState.choosePeriod()
                                     }
                                 }
                                 Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
@@ -180,11 +182,13 @@ Rectangle {
                                 }
                             }
                         }
-                        Button {
+                        VButton {
+                            role: VButton.Secondary; look: FinalLooks.boxAction
+                            width: Math.min(implicitWidth, parent.width); wrap: true
                             objectName: "ledger-movement"
                             text: viewState.movementLabel
-                            enabled: viewState.movementEnabled
-                            onClicked: viewState.readMovement()
+                            active: viewState.movementEnabled
+                            onTapped: viewState.readMovement()
                         }
                         Flow {
                             width: parent.width
@@ -241,12 +245,14 @@ Rectangle {
                             readonly property var style: OnbPalette.caption(screen.ctx)
                             font: style.font; color: style.color
                         }
-                        Button {
+                        VButton {
+                            role: VButton.Secondary; look: FinalLooks.boxAction
                             objectName: "ledger-retry"
                             visible: viewState.failed
                             width: Math.min(implicitWidth, parent.width)
+                            wrap: true
                             text: "Could not read the ledger. Refresh and try again."
-                            onClicked: viewState.retry()
+                            onTapped: viewState.retry()
                         }
                         Column {
                             visible: viewState.hasReply
@@ -410,12 +416,14 @@ Rectangle {
                         topPadding: 8
                         bottomPadding: 24
                         visible: viewState.hasReply
-                        Button {
+                        VButton {
+                            role: VButton.Secondary; look: FinalLooks.boxAction
+                            width: Math.min(implicitWidth, parent.width); wrap: true
                             objectName: "ledger-load-more"
                             visible: viewState.loadMoreShown
-                            enabled: viewState.loadMoreEnabled
+                            active: viewState.loadMoreEnabled
                             text: viewState.loadMoreLabel
-                            onClicked: viewState.loadMore()
+                            onTapped: viewState.loadMore()
                         }
                         Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
                         CustomerLedgerMoneyRow {
@@ -436,27 +444,31 @@ Rectangle {
                                 readonly property var style: OnbPalette.caption(screen.ctx)
                                 font: style.font; color: style.color
                             }
-                            Button {
+                            VButton {
+                                role: VButton.Secondary; look: FinalLooks.boxAction
+                                width: Math.min(implicitWidth, parent.width); wrap: true
                                 objectName: "ledger-running-toggle"
                                 text: viewState.runningLabel
-                                onClicked: viewState.toggleRunning()
+                                onTapped: viewState.toggleRunning()
                             }
                         }
                         Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
                         Flow {
                             width: parent.width
                             spacing: 8
-                            Button {
+                            VButton {
+                                role: VButton.Secondary; look: FinalLooks.boxAction
                                 objectName: "ledger-share"
                                 text: "Share statement"
-                                enabled: viewState.hasReply && !viewState.exporting
-                                onClicked: viewState.exportStatement(true)
+                                active: viewState.hasReply && !viewState.exporting
+                                onTapped: viewState.exportStatement(true)
                             }
-                            Button {
+                            VButton {
+                                role: VButton.Secondary; look: FinalLooks.boxAction
                                 objectName: "ledger-pdf"
                                 text: "PDF"
-                                enabled: viewState.hasReply && !viewState.exporting
-                                onClicked: viewState.exportStatement(false)
+                                active: viewState.hasReply && !viewState.exporting
+                                onTapped: viewState.exportStatement(false)
                             }
                         }
                         VText {

@@ -5,6 +5,7 @@ import Velmora
 import Velmora.Report
 import Velmora.QbKit
 import Velmora.Final.CustomerLedger
+import Velmora.Final.Shared
 
 // "Change customer": the company's customers, narrowed by the search; a tap closes the page with the row.
 //   companyGuid, companyName, call / api / rpc, allSalesPartiesAction: as the opener gives.
@@ -85,12 +86,14 @@ Rectangle {
                                 onTextEdited: viewState.searchEdited(text)
                                 Accessible.name: "Search customer"
                             }
-                            Button {
+                            VButton {
+                                role: VButton.Secondary; look: FinalLooks.boxAction
                                 objectName: "all-sales-parties"
                                 visible: viewState.allSalesPartiesShown
                                 width: Math.min(implicitWidth, parent.width)
+                                wrap: true
                                 text: "See all Sales parties, including non-debtors"
-                                onClicked: Navigator.pop(viewState.allSalesParties())
+                                onTapped: Navigator.pop(viewState.allSalesParties())
                             }
                             RetryAction {
                                 objectName: "customer-picker-retry"

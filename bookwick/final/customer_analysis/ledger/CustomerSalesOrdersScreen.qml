@@ -5,6 +5,7 @@ import Velmora
 import Velmora.Report
 import Velmora.QbKit
 import Velmora.Final.CustomerLedger
+import Velmora.Final.Shared
 
 // "Pending Sales Orders": the period, the pending value, the pending lines under their orders and the order
 // checks, each list five at a time.
@@ -94,11 +95,13 @@ Rectangle {
                                 readonly property var style: OnbPalette.reportName(screen.ctx)
                                 font: style.font; color: style.color
                             }
-                            Button {
+                            VButton {
+                                role: VButton.Secondary; look: FinalLooks.boxAction
                                 objectName: "orders-change-period"
                                 width: Math.min(implicitWidth, parent.width)
+                                wrap: true
                                 text: viewState.periodLine
-                                onClicked: viewState.choosePeriod()
+                                onTapped: viewState.choosePeriod()
                             }
                             VText {
                                 width: parent.width
@@ -212,13 +215,14 @@ Rectangle {
                     Accessible.name: entry.title
                     onTapped: viewState.openOrder(entry.orderGuid)
                 }
-                Button {
+                VButton {
+                    role: VButton.Secondary; look: FinalLooks.boxAction
                     objectName: "sales-orders-sale-" + entry.row
                     visible: entry.saleButton
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
                     text: "View same-item Sales bill"
-                    onClicked: viewState.openPossibleSale(entry.row)
+                    onTapped: viewState.openPossibleSale(entry.row)
                 }
             }
             ViewPart {
@@ -234,11 +238,13 @@ Rectangle {
                             spacing: 8
                             topPadding: 8
                             bottomPadding: 24
-                            Button {
+                            VButton {
+                                role: VButton.Secondary; look: FinalLooks.boxAction
+                                width: Math.min(implicitWidth, parent.width); wrap: true
                                 objectName: "sales-orders-more-lines"
                                 visible: viewState.linesMoreLabel !== ""
                                 text: viewState.linesMoreLabel
-                                onClicked: viewState.moreLines()
+                                onTapped: viewState.moreLines()
                             }
                             VText {
                                 visible: text !== ""
@@ -260,17 +266,21 @@ Rectangle {
                                         readonly property var style: OnbPalette.reportBody(screen.ctx)
                                         font: style.font; color: style.color
                                     }
-                                    Button {
+                                    VButton {
+                                        role: VButton.Secondary; look: FinalLooks.boxAction
+                                        width: Math.min(implicitWidth, parent.width); wrap: true
                                         text: "Open exact Tally order →"
-                                        onClicked: viewState.openCheck(parent.index)
+                                        onTapped: viewState.openCheck(parent.index)
                                     }
                                 }
                             }
-                            Button {
+                            VButton {
+                                role: VButton.Secondary; look: FinalLooks.boxAction
+                                width: Math.min(implicitWidth, parent.width); wrap: true
                                 objectName: "sales-orders-more-checks"
                                 visible: viewState.checksMoreLabel !== ""
                                 text: viewState.checksMoreLabel
-                                onClicked: viewState.moreChecks()
+                                onTapped: viewState.moreChecks()
                             }
                         }
                     }

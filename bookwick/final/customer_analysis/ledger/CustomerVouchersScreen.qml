@@ -5,6 +5,7 @@ import Velmora
 import Velmora.Report
 import Velmora.QbKit
 import Velmora.Final.CustomerLedger
+import Velmora.Final.Shared
 
 // The vouchers of one customer in one period: the customer and period controls, the search, the type and
 // sort choices, the rows five at a time, and the count with "Load more".
@@ -103,16 +104,19 @@ Rectangle {
                             Flow {
                                 width: parent.width
                                 spacing: 8
-                                Button {
+                                VButton {
+                                    role: VButton.Secondary; look: FinalLooks.boxAction
                                     objectName: "customer-vouchers-full-ledger"
                                     text: "Full ledger →"
-                                    onClicked: viewState.openFullLedger()
+                                    onTapped: viewState.openFullLedger()
                                 }
-                                Button {
+                                VButton {
+                                    role: VButton.Secondary; look: FinalLooks.boxAction
+                                    width: Math.min(implicitWidth, parent.width); wrap: true
                                     objectName: "customer-vouchers-date-control"
                                     text: viewState.periodLine + " · Change"
-                                    Accessible.name: "Report period"
-                                    onClicked: viewState.choosePeriod()
+                                    accessibleName: "Report period"
+                                    onTapped: viewState.choosePeriod()
                                 }
                             }
                             TextField {
@@ -136,16 +140,17 @@ Rectangle {
                                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                                 onTextEdited: viewState.searchEdited(text)
                                 Accessible.name: "Search anything"
-                                Button {
+                                VButton {
+                                    look: FinalLooks.fieldClear
                                     id: clear
                                     objectName: "customer-vouchers-clear"
                                     visible: searchField.text !== ""
                                     anchors.right: parent.right
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: "×"
-                                    Accessible.name: "Clear search"
-                                    onClicked: viewState.searchEdited("")
-                                    VToolTip { text: "Clear search"; visible: clear.hovered; delay: 500 }
+                                    accessibleName: "Clear search"
+                                    onTapped: viewState.searchEdited("")
+                                    tip: "Clear search"
                                 }
                             }
                             VText {
@@ -188,10 +193,11 @@ Rectangle {
                                     Accessible.name: "Sort vouchers"
                                 }
                             }
-                            Button {
+                            VButton {
+                                role: VButton.Secondary; look: FinalLooks.boxAction
                                 objectName: "customer-vouchers-about"
                                 text: "About these amounts"
-                                onClicked: viewState.showInformation()
+                                onTapped: viewState.showInformation()
                             }
                             Column {
                                 visible: viewState.failed
@@ -217,11 +223,12 @@ Rectangle {
                                         padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
                                         onRetried: viewState.retry()
                                     }
-                                    Button {
+                                    VButton {
+                                        role: VButton.Secondary; look: FinalLooks.boxAction
                                         objectName: "customer-vouchers-refresh"
                                         visible: viewState.refreshShown
                                         text: "Refresh list"
-                                        onClicked: viewState.refreshList()
+                                        onTapped: viewState.refreshList()
                                     }
                                 }
                             }
@@ -328,12 +335,13 @@ Rectangle {
                                 readonly property var style: OnbPalette.caption(screen.ctx)
                                 font: style.font; color: style.color
                             }
-                            Button {
+                            VButton {
+                                role: VButton.Secondary; look: FinalLooks.boxAction
                                 objectName: "customer-vouchers-load-more"
                                 visible: viewState.loadMoreShown
-                                enabled: viewState.loadMoreEnabled
+                                active: viewState.loadMoreEnabled
                                 text: "Load more"
-                                onClicked: viewState.loadMore()
+                                onTapped: viewState.loadMore()
                             }
                         }
                     }

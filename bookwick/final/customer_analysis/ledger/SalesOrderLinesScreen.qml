@@ -5,6 +5,7 @@ import Velmora
 import Velmora.Report
 import Velmora.QbKit
 import Velmora.Final.CustomerLedger
+import Velmora.Final.Shared
 
 // One order's item lines: ordered, linked supply and still to supply, each line's pending value, and the
 // order itself in the drilldown.
@@ -127,10 +128,12 @@ Rectangle {
                     readonly property var style: OnbPalette.caption(screen.ctx)
                     font: style.font; color: style.color
                 }
-                Button {
+                VButton {
+                    role: VButton.Secondary; look: FinalLooks.boxAction
+                    width: Math.min(implicitWidth, parent.width); wrap: true
                     visible: line.saleButton
                     text: "View same-item Sales bill"
-                    onClicked: viewState.openPossibleSale(line.row)
+                    onTapped: viewState.openPossibleSale(line.row)
                 }
             }
             ViewPart {
@@ -139,12 +142,13 @@ Rectangle {
                     Item {
                         width: list.width
                         height: listFootRoot.height
-                        Button {
+                        VButton {
+                            role: VButton.Secondary; look: FinalLooks.boxAction
                             id: listFootRoot
                             x: (screen.width - screen.bodyWidth) / 2
                             objectName: "sales-order-open"
                             text: "Open exact Tally order"
-                            onClicked: viewState.openOrder()
+                            onTapped: viewState.openOrder()
                         }
                     }
                 }

@@ -5,6 +5,7 @@ import Velmora
 import Velmora.Report
 import Velmora.QbKit
 import Velmora.Final.GodownSnapshot
+import Velmora.Final.Shared
 
 // The godown snapshot as a scrolling report: names, the stock, items and movement cards the focus allows,
 // then the sync notes. Every text comes from the state; choices go back to it.
@@ -252,13 +253,15 @@ Flickable {
                 displayText: currentIndex < 0 ? "Item" : currentText
                 onActivated: (i) => viewState.chooseItem(viewState.directory.get(i).guid)
             }
-            Button {
+            // The page keeps its own palette: the action takes the page's accent in its context.
+            VButton {
+                look: FinalLooks.linkAction
+                textStyle: OnbPalette.reportAction(view.ctx, view.viewState.accent, true)
+                width: Math.min(implicitWidth, parent.width); wrap: true
                 objectName: "godown-movement-period-change"
-                flat: true
-                enabled: !view.viewState.busy && viewState.movementCard.periodKnown === true
-                icon.name: "view-calendar"
+                active: !view.viewState.busy && viewState.movementCard.periodKnown === true
                 text: view.viewState.movementCard.periodButton || "—"
-                onClicked: view.viewState.choosePeriod()
+                onTapped: view.viewState.choosePeriod()
             }
             Note { objectName: "godown-movement-subject"; text: view.viewState.movementCard.subjectNote || "" }
             Note { text: view.viewState.movementCard.dateCaption || "" }

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
+import Velmora.Final.Shared
 
 // Whether a bank ledger the books show overdrawn all period is a CC / OD account. Answers true for "Yes",
 // false for "No", and null when dismissed (outside tap, Escape), which stores nothing.
@@ -37,10 +38,12 @@ Popup {
         Row {
             width: parent.width
             spacing: 12
-            Button { objectName: "accountTypeNo"; width: (parent.width - 12) / 2; text: "No"
-                     onClicked: { popup.choice = false; popup.close() } }
-            Button { objectName: "accountTypeYes"; width: (parent.width - 12) / 2; text: "Yes"
-                     onClicked: { popup.choice = true; popup.close() } }
+            VButton { objectName: "accountTypeNo"; width: (parent.width - 12) / 2; text: "No"
+                      role: VButton.Secondary; look: FinalLooks.boxAction
+                      onTapped: { popup.choice = false; popup.close() } }
+            VButton { objectName: "accountTypeYes"; width: (parent.width - 12) / 2; text: "Yes"
+                      role: VButton.Secondary; look: FinalLooks.boxAction
+                      onTapped: { popup.choice = true; popup.close() } }
         }
     }
 }

@@ -5,6 +5,7 @@ import Velmora
 import Velmora.Report
 import Velmora.BalanceChart
 import Velmora.Final.LedgerSnapshot
+import Velmora.Final.Shared
 
 // The period panel of the advances, investment and deposits pages: the dates and "Change" side by side from a
 // width of 280 up to text scale 1.3, else "Change" under the dates at the end.
@@ -24,9 +25,9 @@ AdvancesPanel {
                 y: periodRow.inline ? (parent.height - implicitHeight) / 2 : 0
                 wrapMode: Text.Wrap; text: root.pageState ? root.pageState.periodText : ""
                 font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.ink }
-        Button { id: change; objectName: root.keyPrefix + "-change"; anchors.right: parent.right
-                 flat: true; palette.windowText: OnbPalette.accent; palette.buttonText: OnbPalette.accent
-                 y: periodRow.inline ? (parent.height - height) / 2 : period.implicitHeight
-                 text: "Change"; onClicked: root.pageState.changePeriod() }
+        VButton { id: change; objectName: root.keyPrefix + "-change"; anchors.right: parent.right
+                  look: FinalLooks.linkAction
+                  y: periodRow.inline ? (parent.height - height) / 2 : period.implicitHeight
+                  text: "Change"; onTapped: root.pageState.changePeriod() }
     }
 }

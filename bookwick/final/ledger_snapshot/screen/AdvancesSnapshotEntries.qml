@@ -6,6 +6,7 @@ import Velmora.Report
 import Velmora.QbKit
 import Velmora.BalanceChart
 import Velmora.Final.LedgerSnapshot
+import Velmora.Final.Shared
 
 // The entries of an advances, investment or deposits page: the rows it was given, or the full ledger read
 // with its opening and closing rows. An entry opens its voucher, one at a time.
@@ -57,9 +58,9 @@ Item {
                     VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.periodText
                             font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
                     ProgressBar { objectName: "advancesEntriesLoading"; visible: viewState.status === ScreenState.Loading; indeterminate: true; width: parent.width }
-                    Button { objectName: "advancesEntriesRetry"; visible: viewState.status === ScreenState.Failed; flat: true
-                             palette.windowText: OnbPalette.accent; palette.buttonText: OnbPalette.accent
-                             text: "These entries could not be read. Retry"; onClicked: viewState.retry() }
+                    VButton { objectName: "advancesEntriesRetry"; visible: viewState.status === ScreenState.Failed
+                              text: "These entries could not be read. Retry"; onTapped: viewState.retry()
+                              look: FinalLooks.linkAction; width: Math.min(implicitWidth, parent.width); wrap: true }
                     VText { objectName: "advancesEntriesUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
                             text: viewState.unavailableText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
                     AdvancesPanel {

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.Final.LedgerSnapshot
+import Velmora.Final.Shared
 
 // The CC/OD view of a bank ledger: the headline the books give, the extremes, receipts and payments with
 // their breakdowns, and the latest activity five at a time. Every tap goes back to the page's state.
@@ -35,15 +36,16 @@ Rectangle {
             width: root.bodyWidth
             spacing: 12
 
-            Button {
+            VButton {
+                role: VButton.Secondary; look: FinalLooks.boxAction
                 id: ccMenuButton
                 objectName: "ccAccountTypeMenuButton"
                 visible: root.page && root.page.hasAccountMenu
-                enabled: root.page && root.page.accountMenuEnabled
+                active: root.page && root.page.accountMenuEnabled
                 text: "Account type"
                 x: parent.width - width
-                onClicked: ccMenu.open()
-                VToolTip { text: "Account type"; visible: ccMenuButton.hovered; delay: 500 }
+                onTapped: ccMenu.open()
+                tip: "Account type"
                 Menu {
                     id: ccMenu
                     y: ccMenuButton.height
@@ -74,8 +76,9 @@ Rectangle {
                 height: Math.max(ccPeriod.implicitHeight, ccChange.implicitHeight)
                 VText { font.pixelSize: 14 * AppTypography.scale; id: ccPeriod; anchors.verticalCenter: parent.verticalCenter; text: root.page ? root.page.periodText : ""
                         color: AppColors.textSecondary }
-                Button { id: ccChange; objectName: "ccChangePeriod"; anchors.right: parent.right; text: "Change"
-                         onClicked: root.page.changePeriod() }
+                VButton { id: ccChange; objectName: "ccChangePeriod"; anchors.right: parent.right; text: "Change"
+                          role: VButton.Secondary; look: FinalLooks.boxAction
+                          onTapped: root.page.changePeriod() }
             }
 
             Rectangle {
@@ -202,12 +205,14 @@ Rectangle {
             }
             VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ccPagingLine"; visible: text !== ""; width: parent.width; wrapMode: Text.WordWrap
                     text: root.view ? root.view.pagingLine : "" }
-            Button { objectName: "ccPagingButton"; visible: text !== ""; width: parent.width
-                     text: root.view ? root.view.pagingButton : ""; enabled: root.view && root.view.pagingEnabled
-                     onClicked: root.view.pagingTapped() }
+            VButton { objectName: "ccPagingButton"; visible: text !== ""; width: parent.width
+                      role: VButton.Secondary; look: FinalLooks.pageAction
+                      text: root.view ? root.view.pagingButton : ""; active: root.view && root.view.pagingEnabled
+                      onTapped: root.view.pagingTapped() }
             VText { font.pixelSize: 14 * AppTypography.scale; visible: root.page && root.page.openingVoucher; text: "Opening voucher…" }
-            Button { objectName: "ccOpenFullLedger"; width: parent.width; text: "Open full ledger"
-                     onClicked: root.page.openFullLedger() }
+            VButton { objectName: "ccOpenFullLedger"; width: parent.width; text: "Open full ledger"
+                      role: VButton.Secondary; look: FinalLooks.pageAction
+                      onTapped: root.page.openFullLedger() }
             // Folded until tapped.
             Item {
                 id: about

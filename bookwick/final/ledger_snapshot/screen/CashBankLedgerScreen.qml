@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.Final.LedgerSnapshot
+import Velmora.Final.Shared
 
 // One cash or bank ledger over a period: the snapshot (closing balance, opening to closing through receipts
 // and payments, or the CC/OD view of an overdraft account) or, with fullLedger, every voucher with its running
@@ -46,8 +47,9 @@ Rectangle {
                     height: Math.max(periodText.implicitHeight, changePeriod.implicitHeight)
                     VText { font.pixelSize: 14 * AppTypography.scale; id: periodText; objectName: "final-date-applied"; anchors.verticalCenter: parent.verticalCenter
                             text: viewState.periodText; color: AppColors.textSecondary }
-                    Button { id: changePeriod; objectName: "ledgerChangePeriod"; anchors.right: parent.right; text: "Change"
-                             onClicked: viewState.changePeriod() }
+                    VButton { id: changePeriod; objectName: "ledgerChangePeriod"; anchors.right: parent.right; text: "Change"
+                              role: VButton.Secondary; look: FinalLooks.boxAction
+                              onTapped: viewState.changePeriod() }
                 }
 
     }
@@ -66,18 +68,18 @@ Rectangle {
             VText { id: moneyLabel; anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - (infoButton.visible ? infoButton.width + 8 : 0); wrapMode: Text.WordWrap
                     font.pixelSize: 14 * AppTypography.scale; text: moneyRow.label; color: AppColors.textSecondary }
-            ToolButton {
+            VButton {
                 id: infoButton
+                look: FinalLooks.linkAction
                 objectName: "figureInfo-" + moneyRow.label
                 visible: moneyRow.explanation !== ""
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: "ⓘ"
-                contentItem: VText { text: infoButton.text; color: AppColors.brandInk; font.pixelSize: 18 * AppTypography.scale
-                                     horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
-                Accessible.name: "How this is worked out"
-                onClicked: viewState.explain(moneyRow.label, moneyRow.explanation)
-                VToolTip { text: "How this is worked out"; visible: infoButton.hovered; delay: 500 }
+                color: AppColors.brandInk
+                font: Qt.font({ family: AppTypography.family, pixelSize: 18 * AppTypography.scale })
+                tip: "How this is worked out"
+                onTapped: viewState.explain(moneyRow.label, moneyRow.explanation)
             }
         }
         VText { width: parent.width; wrapMode: Text.WrapAnywhere; text: moneyRow.amount; font.bold: moneyRow.prominent
@@ -122,15 +124,16 @@ Rectangle {
                     width: screen.bodyWidth
                     spacing: 12
 
-                    Button {
+                    VButton {
+                        role: VButton.Secondary; look: FinalLooks.boxAction
                         id: menuButton
                         objectName: "accountTypeMenuButton"
                         visible: viewState.hasAccountMenu
-                        enabled: viewState.accountMenuEnabled
+                        active: viewState.accountMenuEnabled
                         text: "Account type"
                         x: parent.width - width
-                        onClicked: accountMenu.open()
-                        VToolTip { text: "Account type"; visible: menuButton.hovered; delay: 500 }
+                        onTapped: accountMenu.open()
+                        tip: "Account type"
                         Menu {
                             id: accountMenu
                             objectName: "accountTypeMenu"
@@ -224,8 +227,9 @@ Rectangle {
                             }
                         }
                         VText { font.pixelSize: 14 * AppTypography.scale; text: "Includes transfers and adjustments."; color: AppColors.textSecondary }
-                        Button { objectName: "openFullLedger"; width: parent.width; text: "Open full ledger"
-                                 onClicked: viewState.openFullLedger() }
+                        VButton { objectName: "openFullLedger"; width: parent.width; text: "Open full ledger"
+                                  role: VButton.Secondary; look: FinalLooks.pageAction
+                                  onTapped: viewState.openFullLedger() }
                         // Folded until tapped.
                         Item {
                             id: about
@@ -332,8 +336,9 @@ Rectangle {
                                 topPadding: 10
                                 bottomPadding: 16
                                 BusyIndicator { visible: viewState.loadingMore; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
-                                Button { objectName: "ledgerLoadMore"; visible: viewState.canLoadMore; width: parent.width; text: "Load more"
-                                         onClicked: viewState.loadMoreTapped() }
+                                VButton { objectName: "ledgerLoadMore"; visible: viewState.canLoadMore; width: parent.width; text: "Load more"
+                                          role: VButton.Secondary; look: FinalLooks.pageAction
+                                          onTapped: viewState.loadMoreTapped() }
                                 MoneyRow { objectName: "ledgerClosing"; width: parent.width; label: viewState.closingLine
                                            amount: viewState.closingText; explanation: viewState.closingInfo }
                             }
@@ -354,8 +359,9 @@ Rectangle {
             LedgerHead { width: parent.width }
             VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerFailed"; visible: viewState.fullLedger
                     width: parent.width; wrapMode: Text.WordWrap; text: viewState.failedText }
-            Button { objectName: "ledgerRetry"; width: viewState.fullLedger ? implicitWidth : parent.width
-                     text: viewState.fullLedger ? "Retry" : viewState.failedText; onClicked: viewState.retry() }
+            VButton { role: VButton.Secondary; look: FinalLooks.boxAction; objectName: "ledgerRetry"
+                      width: viewState.fullLedger ? implicitWidth : parent.width; wrap: !viewState.fullLedger
+                      text: viewState.fullLedger ? "Retry" : viewState.failedText; onTapped: viewState.retry() }
         }
         emptyContent: VText {
             font.pixelSize: 14 * AppTypography.scale

@@ -6,6 +6,7 @@ import Velmora.Report
 import Velmora.QbKit
 import Velmora.BalanceChart
 import Velmora.Final.LedgerSnapshot
+import Velmora.Final.Shared
 
 // The Sundry Creditors group as on a date: what the net means with its figure, the creditors' credit and
 // debit totals, then each section folding open and paging by "Load more". The state words every line.
@@ -118,16 +119,14 @@ Item {
                             height: Math.max(asOn.implicitHeight, change.implicitHeight)
                             VText { id: asOn; objectName: "creditors-as-on"; width: parent.width - change.width - 8; anchors.verticalCenter: parent.verticalCenter
                                     wrapMode: Text.Wrap; text: viewState.asOnText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
-                            Button {
+                            VButton {
+                                look: FinalLooks.linkAction
                                 id: change
                                 objectName: "creditors-change-date"
                                 anchors.right: parent.right
                                 anchors.verticalCenter: parent.verticalCenter
-                                flat: true
-                                palette.windowText: OnbPalette.accent
-                                palette.buttonText: OnbPalette.accent
                                 text: "Change"
-                                onClicked: viewState.changeDate()
+                                onTapped: viewState.changeDate()
                             }
                         }
                     }

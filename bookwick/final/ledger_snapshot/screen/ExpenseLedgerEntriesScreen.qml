@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.Final.LedgerSnapshot
+import Velmora.Final.Shared
 
 // The entries of an expense ledger for its snapshot's period (or one month), a hundred at a time; closes
 // with true when the books moved on and the snapshot must be read again.
@@ -76,14 +77,16 @@ Rectangle {
                                 visible: viewState.changedBooks
                                 VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap
                                         text: "The book has changed. Reload the snapshot to see current entries." }
-                                Button { objectName: "expenseReloadSnapshot"; text: "Reload snapshot"; onClicked: viewState.reloadSnapshot() }
+                                VButton { objectName: "expenseReloadSnapshot"; text: "Reload snapshot"; onTapped: viewState.reloadSnapshot()
+                                          role: VButton.Secondary; look: FinalLooks.boxAction }
                             }
                             Column {
                                 width: parent.width
                                 spacing: 8
                                 visible: viewState.showsFailure
                                 VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseEntriesFailure"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.failureText }
-                                Button { objectName: "expenseEntriesRetry"; text: "Retry"; onClicked: viewState.retry() }
+                                VButton { objectName: "expenseEntriesRetry"; text: "Retry"; onTapped: viewState.retry()
+                                          role: VButton.Secondary; look: FinalLooks.boxAction }
                             }
                             VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseNoEntries"; visible: viewState.showsNoEntries; text: "No entries in this period." }
                             VText { font.pixelSize: 14 * AppTypography.scale; visible: viewState.rows.count > 0; text: viewState.heading; font.bold: true }
@@ -152,8 +155,9 @@ Rectangle {
                             Rectangle { visible: viewState.rows.count > 0; width: parent.width; height: 1; color: AppColors.divider }
                             VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseMoreFailed"; visible: viewState.showsMore && text !== ""; width: parent.width
                                     wrapMode: Text.WordWrap; text: viewState.moreFailedText }
-                            Button { objectName: "expenseLoadMore"; visible: viewState.showsMore; width: parent.width
-                                     text: viewState.moreText; enabled: viewState.moreEnabled; onClicked: viewState.loadMoreTapped() }
+                            VButton { objectName: "expenseLoadMore"; visible: viewState.showsMore; width: parent.width
+                                      role: VButton.Secondary; look: FinalLooks.pageAction
+                                      text: viewState.moreText; active: viewState.moreEnabled; onTapped: viewState.loadMoreTapped() }
                         }
                     }
                 }

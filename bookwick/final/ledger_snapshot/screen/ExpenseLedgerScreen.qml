@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.Final.LedgerSnapshot
+import Velmora.Final.Shared
 
 // One expense ledger over a period: the net expense with its debit and credit sides, a bar a month placed as
 // the reply lays it out, and the doors to the months, the entries and the movement groups.
@@ -64,8 +65,9 @@ Rectangle {
                     height: Math.max(periodLine.implicitHeight, changeButton.implicitHeight)
                     VText { font.pixelSize: 14 * AppTypography.scale; id: periodLine; objectName: "expensePeriod"; anchors.verticalCenter: parent.verticalCenter
                             text: viewState.periodText; color: AppColors.textSecondary }
-                    Button { id: changeButton; objectName: "expenseChangePeriod"; anchors.right: parent.right; text: "Change"
-                             onClicked: viewState.changePeriod() }
+                    VButton { id: changeButton; objectName: "expenseChangePeriod"; anchors.right: parent.right; text: "Change"
+                              role: VButton.Secondary; look: FinalLooks.boxAction
+                              onTapped: viewState.changePeriod() }
                 }
 
                 BusyIndicator { visible: viewState.status === ScreenState.Loading || viewState.status === ScreenState.Idle
@@ -77,7 +79,8 @@ Rectangle {
                     spacing: 8
                     visible: viewState.status === ScreenState.Failed || viewState.status === ScreenState.Empty
                     VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseFailureText"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.failureText }
-                    Button { objectName: "expenseRetry"; text: "Retry"; onClicked: viewState.retry() }
+                    VButton { objectName: "expenseRetry"; text: "Retry"; onTapped: viewState.retry()
+                              role: VButton.Secondary; look: FinalLooks.boxAction }
                 }
 
                 Column {
@@ -127,8 +130,9 @@ Rectangle {
                         width: parent.width
                         height: monthHeading.implicitHeight + 8
                         VText { font.pixelSize: 14 * AppTypography.scale; id: monthHeading; text: "Month by month"; font.bold: true }
-                        Button { objectName: "expenseMonthsView"; anchors.right: parent.right; text: "View"
-                                 onClicked: viewState.openMonths() }
+                        VButton { objectName: "expenseMonthsView"; anchors.right: parent.right; text: "View"
+                                  role: VButton.Secondary; look: FinalLooks.boxAction
+                                  onTapped: viewState.openMonths() }
                     }
                     Item {
                         id: chartBox
@@ -184,8 +188,9 @@ Rectangle {
                         }
                     }
                     VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap; text: viewState.caption; color: AppColors.textSecondary }
-                    Button { objectName: "expenseViewEntries"; width: parent.width; text: "View ledger entries"
-                             onClicked: viewState.openEntries() }
+                    VButton { objectName: "expenseViewEntries"; width: parent.width; text: "View ledger entries"
+                              role: VButton.Secondary; look: FinalLooks.pageAction
+                              onTapped: viewState.openEntries() }
                 }
             }
         }

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
+import Velmora.Final.Shared
 
 // How one ledger figure is worked out: its label, the reply's explanation and "Close".
 Popup {
@@ -27,6 +28,7 @@ Popup {
                 font.pixelSize: 18 * AppTypography.scale; font.bold: true }
         VText { objectName: "figureInfoText"; width: popup.availableWidth; wrapMode: Text.WordWrap; text: popup.explanation
                 font.pixelSize: 14 * AppTypography.scale }
-        Button { objectName: "figureInfoClose"; x: popup.availableWidth - width; text: "Close"; onClicked: popup.close() }
+        VButton { objectName: "figureInfoClose"; x: popup.availableWidth - width; text: "Close"; onTapped: popup.close()
+                  role: VButton.Secondary; look: FinalLooks.boxAction }
     }
 }

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.Final.LedgerSnapshot
+import Velmora.Final.Shared
 
 // The income entries of every ledger of one group over a period, fifty at a time; a row opens its voucher.
 Rectangle {
@@ -75,8 +76,10 @@ Rectangle {
                                     spacing: 8
                                     VText { objectName: "incomeEntriesPeriod"; text: viewState.periodText; font.pixelSize: 14 * screen.s
                                             width: Math.min(implicitWidth, periodFlow.width); wrapMode: Text.WordWrap }
-                                    Button { objectName: "incomeEntriesChange"; text: "Change"; enabled: !viewState.firstLoading && !viewState.loadingMore
-                                             onClicked: viewState.changePeriod() }
+                                    VButton { objectName: "incomeEntriesChange"; text: "Change"
+                                              active: !viewState.firstLoading && !viewState.loadingMore
+                                              role: VButton.Secondary; look: FinalLooks.boxAction
+                                              onTapped: viewState.changePeriod() }
                                 }
                             }
                             BusyIndicator { visible: viewState.firstLoading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
@@ -86,7 +89,8 @@ Rectangle {
                                 spacing: 8
                                 VText { objectName: "incomeEntriesFailure"; width: parent.width; wrapMode: Text.WordWrap
                                         text: "Income entries could not be read."; font.pixelSize: 14 * screen.s }
-                                Button { objectName: "incomeEntriesRetry"; text: "Retry"; onClicked: viewState.retry() }
+                                VButton { objectName: "incomeEntriesRetry"; text: "Retry"; onTapped: viewState.retry()
+                                          role: VButton.Secondary; look: FinalLooks.boxAction }
                             }
                             VText { objectName: "incomeEntriesCount"; visible: !viewState.failed && !viewState.firstLoading; text: viewState.countLine
                                     font.pixelSize: 14 * screen.s; color: AppColors.textSecondary }
@@ -142,16 +146,17 @@ Rectangle {
                             id: listFootRoot
                             width: screen.width
                             height: more.visible ? more.height + 32 : 16
-                            Button {
+                            VButton {
+                                role: VButton.Secondary; look: FinalLooks.pageAction
                                 id: more
                                 objectName: "incomeEntriesMore"
                                 x: (screen.width - screen.bodyWidth) / 2
                                 y: 16
                                 width: screen.bodyWidth
                                 visible: viewState.showsMore && !viewState.failed && !viewState.firstLoading
-                                enabled: !viewState.loadingMore
+                                active: !viewState.loadingMore
                                 text: viewState.moreText
-                                onClicked: viewState.loadMoreTapped()
+                                onTapped: viewState.loadMoreTapped()
                             }
                         }
                     }

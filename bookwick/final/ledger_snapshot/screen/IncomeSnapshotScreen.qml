@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.Final.LedgerSnapshot
+import Velmora.Final.Shared
 
 // One income ledger or group over a period: the net income as booked, a bar a month (tap for its exact
 // amount), the group's member ledgers, and the door to the ledger's statement or the group's entries.
@@ -91,7 +92,8 @@ Rectangle {
                         VText { visible: !screen.wide; text: "to"; font.pixelSize: 14 * screen.s; color: AppColors.textSecondary }
                         VText { objectName: "income-period-to"; visible: !screen.wide; text: viewState.toText; font.pixelSize: 14 * screen.s }
                         Item { visible: !screen.wide; width: periodFlow.width; height: 1 }
-                        Button { id: changeButton; objectName: "incomeChangePeriod"; text: "Change"; onClicked: viewState.changePeriod() }
+                        VButton { id: changeButton; objectName: "incomeChangePeriod"; text: "Change"; onTapped: viewState.changePeriod()
+                                  role: VButton.Secondary; look: FinalLooks.boxAction }
                     }
                 }
 
@@ -105,7 +107,8 @@ Rectangle {
                     visible: viewState.status === ScreenState.Failed || viewState.status === ScreenState.Empty
                     VText { objectName: "incomeFailureText"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.failureText
                             font.pixelSize: 14 * screen.s }
-                    Button { objectName: "incomeRetry"; text: "Retry"; onClicked: viewState.retry() }
+                    VButton { objectName: "incomeRetry"; text: "Retry"; onTapped: viewState.retry()
+                              role: VButton.Secondary; look: FinalLooks.boxAction }
                 }
 
                 Column {
@@ -275,7 +278,8 @@ Rectangle {
                             }
                         }
                     }
-                    Button { objectName: "income-open-ledger"; text: "Open ledger  ›"; flat: true; onClicked: viewState.openLedger() }
+                    VButton { objectName: "income-open-ledger"; text: "Open ledger  ›"; onTapped: viewState.openLedger()
+                              look: FinalLooks.linkAction }
                 }
             }
         }

@@ -5,6 +5,7 @@ import Velmora
 import Velmora.Report
 import Velmora.QbKit
 import Velmora.Final.LedgerSnapshot
+import Velmora.Final.Shared
 
 // The vouchers that moved the Sales Accounts or Purchase Accounts group in a period, twenty a page; a row opens
 // its voucher after the group's check. SalesGroupLedgerScreen and PurchaseGroupLedgerScreen only pick the side.
@@ -67,14 +68,16 @@ Rectangle {
                 StyledText { role: "reportKicker"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.companyName }
                 StyledText { objectName: "groupLedgerName"; role: screen.purchase ? "reportTitle" : "reportSection"; width: parent.width
                              wrapMode: Text.WordWrap; text: viewState.groupName }
-                Button {
+                VButton {
+                    look: FinalLooks.linkAction
                     objectName: "groupLedgerPeriod"
-                    flat: true
-                    enabled: !viewState.firstLoading && !viewState.loadingMore
+                    active: !viewState.firstLoading && !viewState.loadingMore
                     width: Math.min(implicitWidth, parent.width)
-                    contentItem: StyledText { role: screen.purchase ? "reportAction" : "reportBody"; text: viewState.periodLine
-                                              wrapMode: Text.WordWrap; color: screen.purchase ? OnbPalette.accent : AppColors.brandInk }
-                    onClicked: viewState.changePeriod()
+                    text: viewState.periodLine
+                    wrap: true
+                    textStyle: OnbPalette.style(screen.purchase ? "reportAction" : "reportBody", OnbPalette.context)
+                    color: screen.purchase ? OnbPalette.accent : AppColors.brandInk
+                    onTapped: viewState.changePeriod()
                 }
                 BusyIndicator { visible: viewState.firstLoading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
                 Column {
@@ -83,7 +86,8 @@ Rectangle {
                     visible: viewState.failed
                     VText { objectName: "groupLedgerFailure"; width: parent.width; wrapMode: Text.WordWrap
                             text: "Refresh this ledger and try again."; font.pixelSize: 14 * screen.s }
-                    Button { objectName: "groupLedgerRetry"; text: "Retry"; onClicked: viewState.retry() }
+                    VButton { objectName: "groupLedgerRetry"; text: "Retry"; onTapped: viewState.retry()
+                              role: VButton.Secondary; look: FinalLooks.boxAction }
                 }
                 Repeater {
                     model: screen.purchase || !list.shown ? [] : [["Credits", viewState.creditText], ["Debits", viewState.debitText],
@@ -148,9 +152,11 @@ Rectangle {
                     Rectangle { y: -12; width: parent.width; height: 24; radius: 12; color: "transparent"; border.color: OnbPalette.border
                                 visible: parent.height > 0 }
                 }
-                Button { objectName: "groupLedgerMore"; visible: list.shown && (viewState.showsMore || viewState.loadingMore)
-                         enabled: !viewState.loadingMore && !viewState.opening; text: viewState.moreText
-                         onClicked: viewState.loadMoreTapped() }
+                VButton { objectName: "groupLedgerMore"; visible: list.shown && (viewState.showsMore || viewState.loadingMore)
+                          role: VButton.Secondary; look: FinalLooks.boxAction
+                          width: Math.min(implicitWidth, parent.width); wrap: true
+                          active: !viewState.loadingMore && !viewState.opening; text: viewState.moreText
+                          onTapped: viewState.loadMoreTapped() }
             } } } }
         }
     }

@@ -5,6 +5,7 @@ import Velmora
 import Velmora.Report
 import Velmora.QbKit
 import Velmora.Final.LedgerSnapshot
+import Velmora.Final.Shared
 
 // A sales or purchase ledger, or its root group, over a period: the net as booked, the period's bars (tap one
 // for its exact amount), the movement rows or the group's breakup, the member ledgers, and the door to the
@@ -92,7 +93,8 @@ Rectangle {
                         VText { visible: !screen.widePeriod; text: "to"; font.pixelSize: 14 * screen.s; color: AppColors.textSecondary }
                         VText { objectName: "purchase-period-to"; visible: !screen.widePeriod; text: viewState.toText; font.pixelSize: 14 * screen.s }
                         Item { visible: !screen.widePeriod; width: periodFlow.width; height: 1 }
-                        Button { id: changeButton; objectName: screen.k + "change-period"; text: "Change"; onClicked: viewState.changePeriod() }
+                        VButton { id: changeButton; objectName: screen.k + "change-period"; text: "Change"; onTapped: viewState.changePeriod()
+                                  role: VButton.Secondary; look: FinalLooks.boxAction }
                     }
                 }
 
@@ -106,7 +108,8 @@ Rectangle {
                     visible: viewState.status === ScreenState.Failed || viewState.status === ScreenState.Empty
                     VText { objectName: screen.k + "unavailable-text"; width: parent.width; wrapMode: Text.WordWrap
                             text: viewState.unavailableText; font.pixelSize: 14 * screen.s }
-                    Button { objectName: screen.k + "retry"; text: "Retry"; onClicked: viewState.retry() }
+                    VButton { objectName: screen.k + "retry"; text: "Retry"; onTapped: viewState.retry()
+                              role: VButton.Secondary; look: FinalLooks.boxAction }
                 }
 
                 Column {
@@ -225,8 +228,10 @@ Rectangle {
                             }
                             readonly property bool open: screen.purchase ? viewState.breakupOpen : viewState.membersOpen
                             ProgressBar { visible: members.open && viewState.membersLoading; indeterminate: true; width: parent.width }
-                            Button { objectName: "sales-members-retry"; visible: members.open && viewState.membersFailed
-                                     text: "Could not load ledgers. Retry"; onClicked: viewState.retryMembers() }
+                            VButton { objectName: "sales-members-retry"; visible: members.open && viewState.membersFailed
+                                      role: VButton.Secondary; look: FinalLooks.boxAction
+                                      width: Math.min(implicitWidth, parent.width); wrap: true
+                                      text: "Could not load ledgers. Retry"; onTapped: viewState.retryMembers() }
                             VText { visible: members.open && !screen.purchase && viewState.membersEmpty; text: "No sales ledgers"
                                     font.pixelSize: 14 * screen.s; color: AppColors.textSecondary; height: implicitHeight + 12 }
                             Repeater {
@@ -262,7 +267,8 @@ Rectangle {
                             }
                         }
                     }
-                    Button { objectName: screen.k + "open-ledger"; text: "Open ledger  ›"; flat: true; onClicked: viewState.openLedgerTapped() }
+                    VButton { objectName: screen.k + "open-ledger"; text: "Open ledger  ›"; onTapped: viewState.openLedgerTapped()
+                              look: FinalLooks.linkAction }
                 }
             }
         }

@@ -158,20 +158,25 @@ void DepositsLedgerDropdownState::rebuild() {
 // --- the snapshot page ----------------------------------------------------------------------------------
 
 AdvancesSnapshotScreenState::AdvancesSnapshotScreenState(QObject* parent)
-    : ScreenState(parent),
+    : LedgerSnapshotState(parent),
       movement_(new KeyedListModel<AdvancesPairRow>(
-          {{"rowKey", &AdvancesPairRow::key}, {"label", &AdvancesPairRow::label}, {"prefix", &AdvancesPairRow::prefix},
-           {"secondLine", &AdvancesPairRow::secondLine}, {"amount", &AdvancesPairRow::amount}, {"side", &AdvancesPairRow::side}},
+          {{"rowKey", &AdvancesPairRow::key},
+           {"label", &AdvancesPairRow::label},
+           {"prefix", &AdvancesPairRow::prefix},
+           {"secondLine", &AdvancesPairRow::secondLine},
+           {"amount", &AdvancesPairRow::amount},
+           {"side", &AdvancesPairRow::side}},
           [](const AdvancesPairRow& r) { return r.key; }, this)),
       members_(new KeyedListModel<AdvancesMemberRow>(
-          {{"rowKey", &AdvancesMemberRow::key}, {"name", &AdvancesMemberRow::name}, {"balanceLabel", &AdvancesMemberRow::balanceLabel},
-           {"amount", &AdvancesMemberRow::amount}, {"rowIndex", &AdvancesMemberRow::index}},
+          {{"rowKey", &AdvancesMemberRow::key},
+           {"name", &AdvancesMemberRow::name},
+           {"balanceLabel", &AdvancesMemberRow::balanceLabel},
+           {"amount", &AdvancesMemberRow::amount},
+           {"rowIndex", &AdvancesMemberRow::index}},
           [](const AdvancesMemberRow& r) { return r.key; }, this)),
       chart_(new LedgerBalanceChartState(this)) {
   setLogPrefix(kAdvancesSnapshotLog);
 }
-
-void AdvancesSnapshotScreenState::setServices(CashBankLedgerServicesPtr services) { services_ = std::move(services); }
 
 void AdvancesSnapshotScreenState::open(const QVariantMap& p) {
   const QString ledger = p.value(QStringLiteral("ledgerGuid")).toString();
@@ -204,11 +209,6 @@ void AdvancesSnapshotScreenState::openWith(AdvancesSnapshotScope scope, QString 
   setShown(true);
   Q_EMIT inputsChanged();
   launchAndLog(reload(), kAdvancesSnapshotLog);
-}
-
-void AdvancesSnapshotScreenState::end() {
-  cancel();
-  setShown(false);
 }
 
 QCoro::Task<Json> AdvancesSnapshotScreenState::fetch() {
@@ -349,11 +349,7 @@ void AdvancesSnapshotScreenState::toggleMembers() {
 void AdvancesSnapshotScreenState::changePeriod() { launchAndLog(pickPeriod(), kAdvancesSnapshotLog); }
 
 QCoro::Task<void> AdvancesSnapshotScreenState::pickPeriod() {
-  FinalDateSelection current;
-  current.fromYmd = scope_.fromDate;
-  current.toYmd = scope_.toDate;
-  current.label = QStringLiteral("Custom range");
-  current.key = QStringLiteral("custom");
+  const FinalDateSelection current{.fromYmd = scope_.fromDate, .toYmd = scope_.toDate};
   const quint64 noted = loads_;
   QPointer<AdvancesSnapshotScreenState> self(this);
   auto picking = picker_->pick(dialogs(), current);

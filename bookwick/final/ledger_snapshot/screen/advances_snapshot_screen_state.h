@@ -70,7 +70,7 @@ class DepositsLedgerDropdownState : public QObject {
   KeyedListModel<AdvancesMemberRow>* model_;
 };
 
-class AdvancesSnapshotScreenState : public ScreenState {
+class AdvancesSnapshotScreenState : public LedgerSnapshotState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY inputsChanged)
@@ -98,7 +98,6 @@ class AdvancesSnapshotScreenState : public ScreenState {
   static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::SameAs, true, false, false};
   explicit AdvancesSnapshotScreenState(QObject* parent = nullptr);
 
-  void setServices(CashBankLedgerServicesPtr services);
   void setPeriodPicker(std::shared_ptr<LedgerPeriodPicker> picker) { picker_ = std::move(picker); }
   // companyGuid, fromDate/fromYmd, toDate/toYmd, ledgerGuid (none or "" for the group), companyName,
   // ledgerName/label, the family as apiClass ("AdvancesSnapshotApi", "InvestmentSnapshotApi",
@@ -106,9 +105,8 @@ class AdvancesSnapshotScreenState : public ScreenState {
   // page's title, caption and balanceLabel. Opened again with a scope not the same or another reader, it
   // reads again.
   Q_INVOKABLE void open(const QVariantMap& properties);
-  void openWith(AdvancesSnapshotScope scope, QString companyName, QString ledgerName, std::shared_ptr<const AdvancesSnapshotApi> api,
-                QVariantMap texts = {});
-  Q_INVOKABLE void end();
+  void openWith(AdvancesSnapshotScope scope, QString companyName, QString ledgerName,
+                std::shared_ptr<const AdvancesSnapshotApi> api, QVariantMap texts = {});
   Q_INVOKABLE void changePeriod();
   QCoro::Task<void> pickPeriod();
   Q_INVOKABLE void toggleMembers();
@@ -148,10 +146,6 @@ class AdvancesSnapshotScreenState : public ScreenState {
   const AdvancesSnapshotScope& scope() const { return scope_; }
   const std::shared_ptr<const AdvancesSnapshotApi>& api() const { return api_; }
 
- Q_SIGNALS:
-  void inputsChanged();
-  void figuresChanged();
-
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
@@ -169,7 +163,6 @@ class AdvancesSnapshotScreenState : public ScreenState {
   const Json* reply() const { return reply_.get(); }
   const QVariantMap& texts() const { return texts_; }
   const QString& ledgerName() const { return ledgerName_; }
-  CashBankLedgerServicesPtr services_ = std::make_shared<CashBankLedgerServices>();
 
  private:
   std::shared_ptr<LedgerPeriodPicker> picker_ = std::make_shared<LedgerPeriodPicker>();

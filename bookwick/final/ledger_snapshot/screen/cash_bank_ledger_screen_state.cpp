@@ -154,18 +154,26 @@ class CashBankLedgerScreenState::CcPages final : public BankCcSnapshotViewState:
 };
 
 CashBankLedgerScreenState::CashBankLedgerScreenState(QObject* parent)
-    : ScreenState(parent),
+    : LedgerSnapshotState(parent),
       cc_(new BankCcSnapshotViewState(this)),
       story_(new KeyedListModel<CashStoryRow>(
-          {{"rowKey", &CashStoryRow::key}, {"label", &CashStoryRow::label}, {"compact", &CashStoryRow::compact},
-           {"exact", &CashStoryRow::exact}, {"note", &CashStoryRow::note}, {"fraction", &CashStoryRow::fraction},
-           {"subtraction", &CashStoryRow::subtraction}, {"expense", &CashStoryRow::expense},
+          {{"rowKey", &CashStoryRow::key},
+           {"label", &CashStoryRow::label},
+           {"compact", &CashStoryRow::compact},
+           {"exact", &CashStoryRow::exact},
+           {"note", &CashStoryRow::note},
+           {"fraction", &CashStoryRow::fraction},
+           {"subtraction", &CashStoryRow::subtraction},
+           {"expense", &CashStoryRow::expense},
            {"tappable", &CashStoryRow::tappable}},
           [](const CashStoryRow& r) { return r.label; }, this)),
       vouchers_(new KeyedListModel<CashVoucherRow>(
-          {{"voucherGuid", &CashVoucherRow::voucherGuid}, {"dateText", &CashVoucherRow::dateText},
-           {"voucherText", &CashVoucherRow::voucherText}, {"debitText", &CashVoucherRow::debitText},
-           {"creditText", &CashVoucherRow::creditText}, {"balanceText", &CashVoucherRow::balanceText}},
+          {{"voucherGuid", &CashVoucherRow::voucherGuid},
+           {"dateText", &CashVoucherRow::dateText},
+           {"voucherText", &CashVoucherRow::voucherText},
+           {"debitText", &CashVoucherRow::debitText},
+           {"creditText", &CashVoucherRow::creditText},
+           {"balanceText", &CashVoucherRow::balanceText}},
           [](const CashVoucherRow& r) { return r.voucherGuid; }, this)) {
   setLogPrefix(kCashBankLog);
   connect(cc_, &BankCcSnapshotViewState::refreshAsked, this, [this] { retry(); });
@@ -174,10 +182,7 @@ CashBankLedgerScreenState::CashBankLedgerScreenState(QObject* parent)
   cc_->setPageLoader(std::make_shared<const CcPages>(this));
 }
 
-
 CashBankLedgerScreenState::~CashBankLedgerScreenState() { closeAccountDialog(); }
-
-void CashBankLedgerScreenState::setServices(CashBankLedgerServicesPtr services) { services_ = std::move(services); }
 
 void CashBankLedgerScreenState::open(const QVariantMap& p) {
   CustomerSnapshotScope scope{p.value(QStringLiteral("companyGuid")).toString(), p.value(QStringLiteral("ledgerGuid")).toString(),
@@ -702,4 +707,9 @@ void CashBankLedgerScreenState::rebuild() {
   if (reply_ && cashBankPart(*reply_, "bank_cc").is_object() && !fullLedger_) cc_->setReply(reply_);
   Q_EMIT figuresChanged();
   Q_EMIT accountChanged();
+}
+
+void LedgerSnapshotState::end() {
+  cancel();
+  setShown(false);
 }

@@ -43,6 +43,26 @@ class CashBankLedgerServices {
 
 using CashBankLedgerServicesPtr = std::shared_ptr<CashBankLedgerServices>;
 
+// A balance-sheet ledger page: it reaches outside through the ledger services, redraws on its inputs and on
+// its figures, and when left stops its read and is no longer shown.
+class LedgerSnapshotState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("A ledger snapshot state is made by its screen")
+
+ public:
+  using ScreenState::ScreenState;
+  void setServices(CashBankLedgerServicesPtr services) { services_ = std::move(services); }
+  Q_INVOKABLE virtual void end();
+
+ Q_SIGNALS:
+  void inputsChanged();
+  void figuresChanged();
+
+ protected:
+  CashBankLedgerServicesPtr services_ = std::make_shared<CashBankLedgerServices>();
+};
+
 // One story row of the snapshot, or one voucher of the full ledger.
 struct CashStoryRow {
   QString key, label, compact, exact, note;
@@ -55,7 +75,7 @@ struct CashVoucherRow {
   bool operator==(const CashVoucherRow&) const = default;
 };
 
-class CashBankLedgerScreenState : public ScreenState {
+class CashBankLedgerScreenState : public LedgerSnapshotState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool fullLedger READ fullLedger NOTIFY inputsChanged)
@@ -99,7 +119,6 @@ class CashBankLedgerScreenState : public ScreenState {
   explicit CashBankLedgerScreenState(QObject* parent = nullptr);
   ~CashBankLedgerScreenState() override;
 
-  void setServices(CashBankLedgerServicesPtr services);
   // The page's properties as its openers send them: companyGuid, ledgerGuid, fromDate/fromYmd, toDate/toYmd,
   // companyName, ledgerName (or label), fullLedger, and the call route as rpc, call or api.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -107,7 +126,7 @@ class CashBankLedgerScreenState : public ScreenState {
   void openWith(CustomerSnapshotScope scope, QString companyName, QString ledgerName,
                 std::shared_ptr<const CashBankLedgerApi> api, bool fullLedger);
   // The page's end: nothing late is applied and the account-type dialog closes.
-  Q_INVOKABLE void end();
+  void end() override;
 
   bool fullLedger() const { return fullLedger_; }
   QString title() const;
@@ -169,8 +188,6 @@ class CashBankLedgerScreenState : public ScreenState {
   QCoro::Task<void> openVoucher(QString voucherGuid);
 
  Q_SIGNALS:
-  void inputsChanged();
-  void figuresChanged();
   void infoChanged();
   void flowChanged();
   void accountChanged();
@@ -197,7 +214,6 @@ class CashBankLedgerScreenState : public ScreenState {
   void rebuild();
   void showSnack(const QString& text);
 
-  CashBankLedgerServicesPtr services_ = std::make_shared<CashBankLedgerServices>();
   CustomerSnapshotScope scope_;
   CustomerSnapshotScope givenScope_;
   QString companyName_, ledgerName_;

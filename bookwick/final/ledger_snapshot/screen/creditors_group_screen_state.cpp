@@ -47,15 +47,17 @@ std::optional<CreditorsGroupScope> asOnMoved(const CreditorsGroupScope& scope, c
 }  // namespace creditors_group
 
 CreditorsGroupScreenState::CreditorsGroupScreenState(QObject* parent)
-    : ScreenState(parent),
+    : LedgerSnapshotState(parent),
       lines_(new KeyedListModel<CreditorLine>(
-          {{"lineKey", &CreditorLine::key}, {"kind", [](const CreditorLine& r) { return int(r.kind); }}, {"label", &CreditorLine::label},
-           {"amountText", &CreditorLine::amountText}, {"action", &CreditorLine::action}, {"open", &CreditorLine::open}},
+          {{"lineKey", &CreditorLine::key},
+           {"kind", [](const CreditorLine& r) { return int(r.kind); }},
+           {"label", &CreditorLine::label},
+           {"amountText", &CreditorLine::amountText},
+           {"action", &CreditorLine::action},
+           {"open", &CreditorLine::open}},
           [](const CreditorLine& r) { return r.key; }, this)) {
   setLogPrefix(kCreditorsGroupLog);
 }
-
-void CreditorsGroupScreenState::setServices(CashBankLedgerServicesPtr services) { services_ = std::move(services); }
 
 void CreditorsGroupScreenState::open(const QVariantMap& p) {
   CreditorsGroupScope scope;
@@ -81,11 +83,6 @@ void CreditorsGroupScreenState::openWith(CreditorsGroupScope scope, QString comp
   setShown(true);
   Q_EMIT inputsChanged();
   launchAndLog(reload(), kCreditorsGroupLog);
-}
-
-void CreditorsGroupScreenState::end() {
-  cancel();
-  setShown(false);
 }
 
 QCoro::Task<Json> CreditorsGroupScreenState::fetch() {
@@ -187,15 +184,16 @@ void CreditorsGroupScreenState::openCreditor(const QString& ledgerGuid) {
 }
 
 CreditorMonthsScreenState::CreditorMonthsScreenState(QObject* parent)
-    : ScreenState(parent),
+    : LedgerSnapshotState(parent),
       months_(new KeyedListModel<CreditorMonthRow>(
-          {{"rowKey", &CreditorMonthRow::key}, {"label", &CreditorMonthRow::label}, {"debitText", &CreditorMonthRow::debitText},
-           {"creditText", &CreditorMonthRow::creditText}, {"rowIndex", &CreditorMonthRow::index}},
+          {{"rowKey", &CreditorMonthRow::key},
+           {"label", &CreditorMonthRow::label},
+           {"debitText", &CreditorMonthRow::debitText},
+           {"creditText", &CreditorMonthRow::creditText},
+           {"rowIndex", &CreditorMonthRow::index}},
           [](const CreditorMonthRow& r) { return r.key; }, this)) {
   setLogPrefix(kCreditorsGroupLog);
 }
-
-void CreditorMonthsScreenState::setServices(CashBankLedgerServicesPtr services) { services_ = std::move(services); }
 
 void CreditorMonthsScreenState::open(const QVariantMap& p) {
   CreditorsGroupScope scope;
@@ -219,11 +217,6 @@ void CreditorMonthsScreenState::openWith(CreditorsGroupScope scope, QString comp
   setShown(true);
   Q_EMIT inputsChanged();
   launchAndLog(reload(), kCreditorsGroupLog);
-}
-
-void CreditorMonthsScreenState::end() {
-  cancel();
-  setShown(false);
 }
 
 QCoro::Task<Json> CreditorMonthsScreenState::fetch() {
@@ -251,12 +244,7 @@ void CreditorMonthsScreenState::applyPeriod(const QVariantMap& period) {
 }
 
 FinalDateSelection CreditorMonthsScreenState::periodSelection() const {
-  FinalDateSelection s;
-  s.fromYmd = scope_.fromDate;
-  s.toYmd = scope_.toDate;
-  s.label = QStringLiteral("Custom range");
-  s.key = QStringLiteral("custom");
-  return s;
+  return FinalDateSelection{.fromYmd = scope_.fromDate, .toYmd = scope_.toDate};
 }
 
 QString CreditorMonthsScreenState::balanceLabel() const {

@@ -50,7 +50,7 @@ bool rowSideBySide(double textScale, double width);
 std::optional<CreditorsGroupScope> asOnMoved(const CreditorsGroupScope& scope, const QString& picked);
 }  // namespace creditors_group
 
-class CreditorsGroupScreenState : public ScreenState {
+class CreditorsGroupScreenState : public LedgerSnapshotState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
@@ -66,13 +66,11 @@ class CreditorsGroupScreenState : public ScreenState {
   static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::Identity, true, false, false};
   explicit CreditorsGroupScreenState(QObject* parent = nullptr);
 
-  void setServices(CashBankLedgerServicesPtr services);
   void setAsOnPicker(std::shared_ptr<LedgerAsOnPicker> picker) { picker_ = std::move(picker); }
   // companyGuid, fromDate/fromYmd, toDate/toYmd, companyName, and the reader as groupApi or its call as rpc,
   // call or api. Opened again with another scope or reader, it reads again; the open sections stay.
   Q_INVOKABLE void open(const QVariantMap& properties);
   void openWith(CreditorsGroupScope scope, QString companyName, std::shared_ptr<const CreditorsGroupApi> api);
-  Q_INVOKABLE void end();
   Q_INVOKABLE void changeDate();
   QCoro::Task<void> pickDate();
   Q_INVOKABLE void toggleSection(const QString& key);
@@ -93,10 +91,6 @@ class CreditorsGroupScreenState : public ScreenState {
   const CreditorsGroupScope& scope() const { return scope_; }
   const QSet<QString>& openSections() const { return open_; }
 
- Q_SIGNALS:
-  void inputsChanged();
-  void figuresChanged();
-
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
@@ -104,7 +98,6 @@ class CreditorsGroupScreenState : public ScreenState {
 
  private:
   void rebuild();
-  CashBankLedgerServicesPtr services_ = std::make_shared<CashBankLedgerServices>();
   std::shared_ptr<LedgerAsOnPicker> picker_ = std::make_shared<LedgerAsOnPicker>();
   CreditorsGroupScope scope_;
   QString companyName_;
@@ -118,7 +111,7 @@ class CreditorsGroupScreenState : public ScreenState {
 
 // One creditor's months of the period: its closing balance, then each month's debits and credits, a month
 // opening its vouchers.
-class CreditorMonthsScreenState : public ScreenState {
+class CreditorMonthsScreenState : public LedgerSnapshotState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
@@ -133,13 +126,11 @@ class CreditorMonthsScreenState : public ScreenState {
   static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::None, false, false, false};
   explicit CreditorMonthsScreenState(QObject* parent = nullptr);
 
-  void setServices(CashBankLedgerServicesPtr services);
   // companyGuid, fromDate, toDate, companyName, ledgerGuid, ledgerName, and the reader as creditorsApi or
   // its call as rpc, call or api. Read once; a rebuild reads nothing.
   Q_INVOKABLE void open(const QVariantMap& properties);
   void openWith(CreditorsGroupScope scope, QString companyName, QString ledgerGuid, QString ledgerName,
                 std::shared_ptr<const CreditorsGroupApi> api);
-  Q_INVOKABLE void end();
   Q_INVOKABLE void applyPeriod(const QVariantMap& period);
   Q_INVOKABLE void openMonth(int index);
 
@@ -154,10 +145,6 @@ class CreditorMonthsScreenState : public ScreenState {
   const std::vector<CreditorMonthRow>& monthList() const { return months_->rows(); }
   const CreditorsGroupScope& scope() const { return scope_; }
 
- Q_SIGNALS:
-  void inputsChanged();
-  void figuresChanged();
-
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
@@ -165,7 +152,6 @@ class CreditorMonthsScreenState : public ScreenState {
 
  private:
   void rebuild();
-  CashBankLedgerServicesPtr services_ = std::make_shared<CashBankLedgerServices>();
   CreditorsGroupScope scope_;
   QString companyName_, ledgerGuid_, ledgerName_;
   std::shared_ptr<const CreditorsGroupApi> api_;

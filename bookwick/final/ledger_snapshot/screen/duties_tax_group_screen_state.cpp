@@ -49,18 +49,22 @@ bool grossSideBySide(double textScale, double width) { return textScale <= 1.3 &
 }  // namespace duties_tax_group
 
 DutiesTaxGroupScreenState::DutiesTaxGroupScreenState(QObject* parent)
-    : ScreenState(parent),
-      movement_(new KeyedListModel<TaxPairRow>({{"rowKey", &TaxPairRow::key}, {"label", &TaxPairRow::label},
-                                                {"amountText", &TaxPairRow::amountText}, {"sideText", &TaxPairRow::sideText}},
-                                               [](const TaxPairRow& r) { return r.key; }, this)),
+    : LedgerSnapshotState(parent),
+      movement_(new KeyedListModel<TaxPairRow>(
+          {{"rowKey", &TaxPairRow::key},
+           {"label", &TaxPairRow::label},
+           {"amountText", &TaxPairRow::amountText},
+           {"sideText", &TaxPairRow::sideText}},
+          [](const TaxPairRow& r) { return r.key; }, this)),
       categories_(new KeyedListModel<TaxCategoryRow>(
-          {{"rowKey", &TaxCategoryRow::key}, {"name", &TaxCategoryRow::name}, {"header", &TaxCategoryRow::header},
-           {"open", &TaxCategoryRow::open}, {"lines", &TaxCategoryRow::lines}},
+          {{"rowKey", &TaxCategoryRow::key},
+           {"name", &TaxCategoryRow::name},
+           {"header", &TaxCategoryRow::header},
+           {"open", &TaxCategoryRow::open},
+           {"lines", &TaxCategoryRow::lines}},
           [](const TaxCategoryRow& r) { return r.key; }, this)) {
   setLogPrefix(kDutiesTaxLog);
 }
-
-void DutiesTaxGroupScreenState::setServices(CashBankLedgerServicesPtr services) { services_ = std::move(services); }
 
 void DutiesTaxGroupScreenState::open(const QVariantMap& p) {
   DutiesTaxGroupScope scope;
@@ -89,11 +93,6 @@ void DutiesTaxGroupScreenState::openWith(DutiesTaxGroupScope scope, QString comp
   setShown(true);
   Q_EMIT inputsChanged();
   launchAndLog(reload(), kDutiesTaxLog);
-}
-
-void DutiesTaxGroupScreenState::end() {
-  cancel();
-  setShown(false);
 }
 
 QCoro::Task<Json> DutiesTaxGroupScreenState::fetch() {
@@ -125,12 +124,7 @@ void DutiesTaxGroupScreenState::changePeriod(const QString& fromDate, const QStr
 }
 
 FinalDateSelection DutiesTaxGroupScreenState::periodSelection() const {
-  FinalDateSelection s;
-  s.fromYmd = scope_.fromDate;
-  s.toYmd = scope_.toDate;
-  s.label = QStringLiteral("Custom range");
-  s.key = QStringLiteral("custom");
-  return s;
+  return FinalDateSelection{.fromYmd = scope_.fromDate, .toYmd = scope_.toDate};
 }
 
 bool DutiesTaxGroupScreenState::available() const { return reply_ && json::textIs(*reply_, "state", QStringLiteral("available")); }

@@ -36,7 +36,7 @@ QString header(const QString& name, std::size_t ledgers);
 bool grossSideBySide(double textScale, double width);
 }  // namespace duties_tax_group
 
-class DutiesTaxGroupScreenState : public ScreenState {
+class DutiesTaxGroupScreenState : public LedgerSnapshotState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
@@ -60,12 +60,10 @@ class DutiesTaxGroupScreenState : public ScreenState {
   static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::Selections, true, false, false};
   explicit DutiesTaxGroupScreenState(QObject* parent = nullptr);
 
-  void setServices(CashBankLedgerServicesPtr services);
   // companyGuid, fromDate/fromYmd, toDate/toYmd, companyName, and the reader as groupApi or its call as rpc,
   // call or api. Opened again with other selections or another reader, it closes every fold and reads again.
   Q_INVOKABLE void open(const QVariantMap& properties);
   void openWith(DutiesTaxGroupScope scope, QString companyName, std::shared_ptr<const DutiesTaxGroupApi> api);
-  Q_INVOKABLE void end();
   Q_INVOKABLE void applyPeriod(const QVariantMap& period);
   void changePeriod(const QString& fromDate, const QString& toDate);
   // A category's name, or its name and ":nil" for its nil-closing fold.
@@ -93,10 +91,6 @@ class DutiesTaxGroupScreenState : public ScreenState {
   const DutiesTaxGroupScope& scope() const { return scope_; }
   const Json* reply() const { return reply_.get(); }
 
- Q_SIGNALS:
-  void inputsChanged();
-  void figuresChanged();
-
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
@@ -104,7 +98,6 @@ class DutiesTaxGroupScreenState : public ScreenState {
 
  private:
   void rebuild();
-  CashBankLedgerServicesPtr services_ = std::make_shared<CashBankLedgerServices>();
   DutiesTaxGroupScope scope_;
   QString companyName_;
   std::shared_ptr<const DutiesTaxGroupApi> api_;

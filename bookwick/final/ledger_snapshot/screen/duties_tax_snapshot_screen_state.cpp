@@ -68,16 +68,18 @@ bool sideBySide(double textScale, double width) { return textScale <= 1.3 && wid
 }  // namespace duties_tax_drill
 
 DutiesTaxSnapshotScreenState::DutiesTaxSnapshotScreenState(QObject* parent)
-    : ScreenState(parent),
+    : LedgerSnapshotState(parent),
       movement_(new KeyedListModel<DutiesPairRow>(
-          {{"rowKey", &DutiesPairRow::key}, {"label", &DutiesPairRow::label}, {"prefix", &DutiesPairRow::prefix},
-           {"secondLine", &DutiesPairRow::secondLine}, {"amount", &DutiesPairRow::amount}, {"drillKind", &DutiesPairRow::drillKind}},
+          {{"rowKey", &DutiesPairRow::key},
+           {"label", &DutiesPairRow::label},
+           {"prefix", &DutiesPairRow::prefix},
+           {"secondLine", &DutiesPairRow::secondLine},
+           {"amount", &DutiesPairRow::amount},
+           {"drillKind", &DutiesPairRow::drillKind}},
           [](const DutiesPairRow& r) { return r.key; }, this)),
       chart_(new LedgerBalanceChartState(this)) {
   setLogPrefix(kDutiesTaxSnapshotLog);
 }
-
-void DutiesTaxSnapshotScreenState::setServices(CashBankLedgerServicesPtr services) { services_ = std::move(services); }
 
 void DutiesTaxSnapshotScreenState::open(const QVariantMap& p) {
   DutiesTaxSnapshotScope scope{p.value(QStringLiteral("companyGuid")).toString(), p.value(QStringLiteral("ledgerGuid")).toString(),
@@ -103,11 +105,6 @@ void DutiesTaxSnapshotScreenState::openWith(DutiesTaxSnapshotScope scope, QStrin
   setShown(true);
   Q_EMIT inputsChanged();
   launchAndLog(reload(), kDutiesTaxSnapshotLog);
-}
-
-void DutiesTaxSnapshotScreenState::end() {
-  cancel();
-  setShown(false);
 }
 
 QCoro::Task<Json> DutiesTaxSnapshotScreenState::fetch() {
@@ -197,11 +194,7 @@ void DutiesTaxSnapshotScreenState::rebuild() {
 void DutiesTaxSnapshotScreenState::changePeriod() { launchAndLog(pickPeriod(), kDutiesTaxSnapshotLog); }
 
 QCoro::Task<void> DutiesTaxSnapshotScreenState::pickPeriod() {
-  FinalDateSelection current;
-  current.fromYmd = scope_.fromDate;
-  current.toYmd = scope_.toDate;
-  current.label = QStringLiteral("Custom range");
-  current.key = QStringLiteral("custom");
+  const FinalDateSelection current{.fromYmd = scope_.fromDate, .toYmd = scope_.toDate};
   const quint64 noted = loads_;
   QPointer<DutiesTaxSnapshotScreenState> self(this);
   auto picking = picker_->pick(dialogs(), current);

@@ -51,7 +51,7 @@ DutiesDrillRow row(const Json& row, int depth, const QString& kind, int index);
 bool sideBySide(double textScale, double width);
 }  // namespace duties_tax_drill
 
-class DutiesTaxSnapshotScreenState : public ScreenState {
+class DutiesTaxSnapshotScreenState : public LedgerSnapshotState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
@@ -70,14 +70,13 @@ class DutiesTaxSnapshotScreenState : public ScreenState {
   static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::SameAs, true, false, false};
   explicit DutiesTaxSnapshotScreenState(QObject* parent = nullptr);
 
-  void setServices(CashBankLedgerServicesPtr services);
   void setPeriodPicker(std::shared_ptr<LedgerPeriodPicker> picker) { picker_ = std::move(picker); }
   // companyGuid, ledgerGuid, fromDate/fromYmd, toDate/toYmd, companyName, ledgerName/label, and the reader
   // as dutiesApi or its call as rpc, call or api. Opened again with a scope not the same or another reader,
   // it reads again.
   Q_INVOKABLE void open(const QVariantMap& properties);
-  void openWith(DutiesTaxSnapshotScope scope, QString companyName, QString ledgerName, std::shared_ptr<const DutiesTaxSnapshotApi> api);
-  Q_INVOKABLE void end();
+  void openWith(DutiesTaxSnapshotScope scope, QString companyName, QString ledgerName,
+                std::shared_ptr<const DutiesTaxSnapshotApi> api);
   Q_INVOKABLE void changePeriod();
   QCoro::Task<void> pickPeriod();
   // "credits", "debits" or "all" ("Open ledger").
@@ -99,10 +98,6 @@ class DutiesTaxSnapshotScreenState : public ScreenState {
   const std::vector<DutiesPairRow>& movementList() const { return movement_->rows(); }
   const DutiesTaxSnapshotScope& scope() const { return scope_; }
 
- Q_SIGNALS:
-  void inputsChanged();
-  void figuresChanged();
-
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
@@ -110,7 +105,6 @@ class DutiesTaxSnapshotScreenState : public ScreenState {
 
  private:
   void rebuild();
-  CashBankLedgerServicesPtr services_ = std::make_shared<CashBankLedgerServices>();
   std::shared_ptr<LedgerPeriodPicker> picker_ = std::make_shared<LedgerPeriodPicker>();
   DutiesTaxSnapshotScope scope_;
   QString companyName_, ledgerName_;

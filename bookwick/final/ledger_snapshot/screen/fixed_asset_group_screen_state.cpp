@@ -49,21 +49,26 @@ class FixedAssetGroupScreenState::Entries final : public FixedAssetEntryOpener {
 };
 
 FixedAssetGroupScreenState::FixedAssetGroupScreenState(QObject* parent)
-    : ScreenState(parent),
+    : LedgerSnapshotState(parent),
       lines_(new KeyedListModel<AssetGroupLine>(
-          {{"rowKey", &AssetGroupLine::key}, {"label", &AssetGroupLine::label}, {"sideText", &AssetGroupLine::sideText},
-           {"amountText", &AssetGroupLine::amountText}, {"tappable", &AssetGroupLine::tappable},
-           {"strong", &AssetGroupLine::strong}, {"rowIndex", &AssetGroupLine::index}},
+          {{"rowKey", &AssetGroupLine::key},
+           {"label", &AssetGroupLine::label},
+           {"sideText", &AssetGroupLine::sideText},
+           {"amountText", &AssetGroupLine::amountText},
+           {"tappable", &AssetGroupLine::tappable},
+           {"strong", &AssetGroupLine::strong},
+           {"rowIndex", &AssetGroupLine::index}},
           [](const AssetGroupLine& r) { return r.key; }, this)),
       ledgers_(new KeyedListModel<AssetGroupLedgerRow>(
-          {{"rowKey", &AssetGroupLedgerRow::key}, {"name", &AssetGroupLedgerRow::name}, {"groupName", &AssetGroupLedgerRow::groupName},
-           {"amountText", &AssetGroupLedgerRow::amountText}, {"sideText", &AssetGroupLedgerRow::sideText},
+          {{"rowKey", &AssetGroupLedgerRow::key},
+           {"name", &AssetGroupLedgerRow::name},
+           {"groupName", &AssetGroupLedgerRow::groupName},
+           {"amountText", &AssetGroupLedgerRow::amountText},
+           {"sideText", &AssetGroupLedgerRow::sideText},
            {"rowIndex", &AssetGroupLedgerRow::index}},
           [](const AssetGroupLedgerRow& r) { return r.key; }, this)) {
   setLogPrefix(kGroupLog);
 }
-
-void FixedAssetGroupScreenState::setServices(CashBankLedgerServicesPtr services) { services_ = std::move(services); }
 
 void FixedAssetGroupScreenState::open(const QVariantMap& p) {
   FixedAssetGroupScope scope{p.value(QStringLiteral("companyGuid")).toString(), ledger_figures::firstText(p, {"fromDate", "fromYmd"}),
@@ -84,11 +89,6 @@ void FixedAssetGroupScreenState::openWith(FixedAssetGroupScope scope, QString co
   setShown(true);
   Q_EMIT inputsChanged();
   launchAndLog(firstRead(), kGroupLog);
-}
-
-void FixedAssetGroupScreenState::end() {
-  cancel();
-  setShown(false);
 }
 
 void FixedAssetGroupScreenState::retry() {
@@ -142,12 +142,7 @@ QString FixedAssetGroupScreenState::failureText(const std::exception& e) {
 }
 
 FinalDateSelection FixedAssetGroupScreenState::periodSelection() const {
-  FinalDateSelection s;
-  s.fromYmd = fromDate_;
-  s.toYmd = toDate_;
-  s.label = QStringLiteral("Custom range");
-  s.key = QStringLiteral("custom");
-  return s;
+  return FinalDateSelection{.fromYmd = fromDate_, .toYmd = toDate_};
 }
 
 bool FixedAssetGroupScreenState::available() const {

@@ -25,7 +25,7 @@ struct AssetGroupLedgerRow {
   bool operator==(const AssetGroupLedgerRow&) const = default;
 };
 
-class FixedAssetGroupScreenState : public ScreenState {
+class FixedAssetGroupScreenState : public LedgerSnapshotState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
@@ -52,12 +52,10 @@ class FixedAssetGroupScreenState : public ScreenState {
   static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::None, false, false, false};
   explicit FixedAssetGroupScreenState(QObject* parent = nullptr);
 
-  void setServices(CashBankLedgerServicesPtr services);
   // companyGuid, fromDate/fromYmd, toDate/toYmd, companyName, and the reader as groupApi or its call as rpc,
   // call or api.
   Q_INVOKABLE void open(const QVariantMap& properties);
   void openWith(FixedAssetGroupScope scope, QString companyName, std::shared_ptr<const FixedAssetGroupApi> api);
-  Q_INVOKABLE void end();
   // The first read again, or, once figures were shown, the period change again.
   void retry() override;
   Q_INVOKABLE void applyPeriod(const QVariantMap& period);
@@ -100,8 +98,6 @@ class FixedAssetGroupScreenState : public ScreenState {
   QCoro::Task<void> firstRead();
 
  Q_SIGNALS:
-  void inputsChanged();
-  void figuresChanged();
   void statusChanged();
 
  protected:
@@ -123,7 +119,6 @@ class FixedAssetGroupScreenState : public ScreenState {
   }
   class Entries;
   QCoro::Task<void> openEntry(Json entry);
-  CashBankLedgerServicesPtr services_ = std::make_shared<CashBankLedgerServices>();
   FixedAssetGroupScope scope_;
   QString companyName_, fromDate_, toDate_;
   std::shared_ptr<const FixedAssetGroupApi> api_;

@@ -22,11 +22,11 @@ QString fixedAssetTextOr(const Json& v) { return v.is_string() ? json::text(v) :
 }  // namespace
 
 FixedAssetPageState::FixedAssetPageState(bool fullLedger, QObject* parent)
-    : ScreenState(parent), fullLedger_(fullLedger), pageReload_(fullLedger ? kFullLedgerReloadRule : kSnapshotReloadRule) {
+    : LedgerSnapshotState(parent),
+      fullLedger_(fullLedger),
+      pageReload_(fullLedger ? kFullLedgerReloadRule : kSnapshotReloadRule) {
   setLogPrefix(kFixedAssetLog);
 }
-
-void FixedAssetPageState::setServices(CashBankLedgerServicesPtr services) { services_ = std::move(services); }
 
 void FixedAssetPageState::open(const QVariantMap& p) {
   CustomerSnapshotScope scope{p.value(QStringLiteral("companyGuid")).toString(), p.value(QStringLiteral("ledgerGuid")).toString(),

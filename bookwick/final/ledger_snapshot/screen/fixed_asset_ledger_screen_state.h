@@ -16,7 +16,7 @@
 
 // The frame: a scope (the page's, until a period is picked on it), the reader, the last reply, loading on and
 // failed off when made, and a request token. A rebuild with a `sameAs` scope and the same reader reads nothing.
-class FixedAssetPageState : public ScreenState {
+class FixedAssetPageState : public LedgerSnapshotState {
   Q_OBJECT
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
   Q_PROPERTY(QString ledgerName READ ledgerName NOTIFY figuresChanged)
@@ -32,14 +32,13 @@ class FixedAssetPageState : public ScreenState {
   explicit FixedAssetPageState(bool fullLedger, QObject* parent = nullptr);
   const page_reload::Rule& reloadRule() const { return pageReload_.rule(); }
 
-  void setServices(CashBankLedgerServicesPtr services);
   // companyGuid, ledgerGuid, fromDate/fromYmd, toDate/toYmd, companyName, ledgerName (or label), and the reader
   // as ledgerApi, or its call as rpc, call or api with apiClass "CapitalLedgerApi" (or `capital`) for capital.
   Q_INVOKABLE void open(const QVariantMap& properties);
   void openWith(CustomerSnapshotScope scope, QString companyName, QString ledgerName,
                 std::shared_ptr<const FixedAssetLedgerApi> api);
   // The page closed: a read still under way changes nothing.
-  Q_INVOKABLE void end();
+  void end() override;
   void retry() override;
   // The period control's choice: another from or to date reads again.
   Q_INVOKABLE void applyPeriod(const QVariantMap& period);
@@ -60,10 +59,6 @@ class FixedAssetPageState : public ScreenState {
 
   QCoro::Task<void> load();
 
- Q_SIGNALS:
-  void inputsChanged();
-  void figuresChanged();
-
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptOwnedReply(Json& reply) override;
@@ -74,7 +69,6 @@ class FixedAssetPageState : public ScreenState {
     Q_EMIT figuresChanged();
   }
   virtual void rebuild() {}
-  CashBankLedgerServicesPtr services_ = std::make_shared<CashBankLedgerServices>();
   std::shared_ptr<const Json> reply_;
 
  private:

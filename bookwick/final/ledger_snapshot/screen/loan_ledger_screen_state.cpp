@@ -32,23 +32,29 @@ VoucherDrilldownOptions drillOptions(const std::shared_ptr<const LoanLedgerApi>&
 }  // namespace
 
 LoanLedgerScreenState::LoanLedgerScreenState(QObject* parent)
-    : ScreenState(parent),
+    : LedgerSnapshotState(parent),
       chart_(new LedgerBalanceChartState(this)),
       movement_(new KeyedListModel<LoanMovementRow>(
-          {{"rowKey", &LoanMovementRow::key}, {"side", &LoanMovementRow::side}, {"label", &LoanMovementRow::label},
-           {"amountText", &LoanMovementRow::amountText}, {"heading", &LoanMovementRow::heading},
-           {"tappable", &LoanMovementRow::tappable}, {"rowIndex", &LoanMovementRow::index}},
+          {{"rowKey", &LoanMovementRow::key},
+           {"side", &LoanMovementRow::side},
+           {"label", &LoanMovementRow::label},
+           {"amountText", &LoanMovementRow::amountText},
+           {"heading", &LoanMovementRow::heading},
+           {"tappable", &LoanMovementRow::tappable},
+           {"rowIndex", &LoanMovementRow::index}},
           [](const LoanMovementRow& r) { return r.key; }, this)),
       activity_(new KeyedListModel<LoanActivityRow>(
-          {{"rowKey", &LoanActivityRow::key}, {"voucherGuid", &LoanActivityRow::voucherGuid},
-           {"label", &LoanActivityRow::label}, {"amountText", &LoanActivityRow::amountText},
-           {"dateText", &LoanActivityRow::dateText}, {"voucherText", &LoanActivityRow::voucherText},
-           {"ledgerName", &LoanActivityRow::ledgerName}, {"narration", &LoanActivityRow::narration}},
+          {{"rowKey", &LoanActivityRow::key},
+           {"voucherGuid", &LoanActivityRow::voucherGuid},
+           {"label", &LoanActivityRow::label},
+           {"amountText", &LoanActivityRow::amountText},
+           {"dateText", &LoanActivityRow::dateText},
+           {"voucherText", &LoanActivityRow::voucherText},
+           {"ledgerName", &LoanActivityRow::ledgerName},
+           {"narration", &LoanActivityRow::narration}},
           [](const LoanActivityRow& r) { return r.key; }, this)) {
   setLogPrefix(kLog);
 }
-
-void LoanLedgerScreenState::setServices(CashBankLedgerServicesPtr services) { services_ = std::move(services); }
 
 void LoanLedgerScreenState::open(const QVariantMap& p) {
   CustomerSnapshotScope scope{p.value(QStringLiteral("companyGuid")).toString(), p.value(QStringLiteral("ledgerGuid")).toString(),

@@ -30,7 +30,7 @@ struct LoanActivityRow {
   bool operator==(const LoanActivityRow&) const = default;
 };
 
-class LoanLedgerScreenState : public ScreenState {
+class LoanLedgerScreenState : public LedgerSnapshotState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
@@ -61,13 +61,12 @@ class LoanLedgerScreenState : public ScreenState {
   static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::SameAs, true, false, true};
   explicit LoanLedgerScreenState(QObject* parent = nullptr);
 
-  void setServices(CashBankLedgerServicesPtr services);
   // companyGuid, ledgerGuid, fromDate/fromYmd, toDate/toYmd, companyName, ledgerName (or label), and the
   // reader as ledgerApi, or its call as rpc, call or api.
   Q_INVOKABLE void open(const QVariantMap& properties);
   // A rebuild with a scope sameAs the last one and the same reader changes nothing (a picked period stays).
   void openWith(CustomerSnapshotScope scope, QString companyName, QString ledgerName, std::shared_ptr<const LoanLedgerApi> api);
-  Q_INVOKABLE void end();
+  void end() override;
 
   QString companyName() const { return companyName_; }
   QString ledgerName() const;
@@ -112,10 +111,8 @@ class LoanLedgerScreenState : public ScreenState {
   QCoro::Task<void> openVoucher(QString voucherGuid);
 
  Q_SIGNALS:
-  void inputsChanged();
   // What the read came to: the ledger's name and group, available, failed or unavailable.
   void outcomeChanged();
-  void figuresChanged();
   void flowChanged();
 
  protected:
@@ -131,7 +128,6 @@ class LoanLedgerScreenState : public ScreenState {
   void rebuild();
   void showSnack(const QString& text);
 
-  CashBankLedgerServicesPtr services_ = std::make_shared<CashBankLedgerServices>();
   CustomerSnapshotScope scope_, givenScope_;
   QString companyName_, ledgerName_;
   std::shared_ptr<const LoanLedgerApi> api_;

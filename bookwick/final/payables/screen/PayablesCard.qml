@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Report
@@ -29,11 +30,11 @@ Column {
         model: viewState.rows
         Column {
             id: rowDelegate
-            required property var model
+            required property payablesRowData row
             width: card.width
-            Item { visible: rowDelegate.model.cardFirst; width: 1; height: 8 }
-            PayablesRow { width: parent.width; row: parent.model; owner: viewState }
-            Item { visible: rowDelegate.model.cardLast; width: 1; height: 8 }
+            Item { visible: rowDelegate.row.cardFirst; width: 1; height: 8 }
+            PayablesRow { width: parent.width; row: rowDelegate.row; owner: viewState }
+            Item { visible: rowDelegate.row.cardLast; width: 1; height: 8 }
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Report
@@ -52,13 +53,13 @@ Rectangle {
                 model: pageState.rows
                 delegate: Column {
                     id: cell
-                    required property var model
-                    readonly property bool dueNow: cell.model.kind === PayablesRows.DueNow
+                    required property payablesRowData row
+                    readonly property bool dueNow: cell.row.kind === PayablesRows.DueNow
                     width: body.width
-                    Item { visible: cell.model.cardFirst; width: 1; height: 8 }
-                    PayablesRow { visible: !cell.dueNow; width: parent.width; row: cell.model; owner: pageState }
-                    Loader {
-                        objectName: cell.dueNow ? cell.model.key : ""
+                    Item { visible: cell.row.cardFirst; width: 1; height: 8 }
+                    PayablesRow { visible: !cell.dueNow; width: parent.width; row: cell.row; owner: pageState }
+                    BoundLoader {
+                        objectName: cell.dueNow ? cell.row.key : ""
                         active: cell.dueNow
                         visible: active
                         width: parent.width
@@ -68,14 +69,14 @@ Rectangle {
                                 compact: true
                                 companyGuid: pageState.companyGuid
                                 companyName: pageState.companyName
-                                asOn: cell.model.text
+                                asOn: cell.row.text
                                 ledgerGuid: pageState.ledgerGuid
                                 rpc: pageState.route
                                 initialStatus: "all"
                             }
                         }
                     }
-                    Item { visible: cell.model.cardLast; width: 1; height: 8 }
+                    Item { visible: cell.row.cardLast; width: 1; height: 8 }
                 }
             }
         }

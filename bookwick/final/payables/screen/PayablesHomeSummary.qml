@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Report
@@ -31,11 +32,11 @@ Item {
             model: cardState.rows
             Column {
                 id: rowDelegate
-                required property var model
+                required property payablesRowData row
                 width: column.width
-                Item { visible: rowDelegate.model.cardFirst; width: 1; height: 8 }
-                PayablesRow { width: parent.width; row: parent.model; owner: cardState }
-                Item { visible: rowDelegate.model.cardLast; width: 1; height: 8 }
+                Item { visible: rowDelegate.row.cardFirst; width: 1; height: 8 }
+                PayablesRow { width: parent.width; row: rowDelegate.row; owner: cardState }
+                Item { visible: rowDelegate.row.cardLast; width: 1; height: 8 }
             }
         }
     }

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.Report
+import Velmora.Final.Shared
 
 // "About these figures": the texts of a payables reply's field_info one under the other, scrolling when long,
 // and its one action.
@@ -54,6 +55,7 @@ Popup {
                 color: OnbPalette.reportBody(sheet.ctx).color
             }
         }
-        Button { objectName: "payablesInfoClose"; x: sheet.availableWidth - width; text: sheet.closeLabel; onClicked: sheet.close() }
+        VButton { objectName: "payablesInfoClose"; x: sheet.availableWidth - width; text: sheet.closeLabel; onTapped: sheet.close()
+                  role: VButton.Secondary; look: FinalLooks.boxAction }
     }
 }

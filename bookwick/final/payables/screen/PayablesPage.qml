@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Report
@@ -36,6 +37,8 @@ Rectangle {
                                             map: map, call: call })
     Component.onDestruction: pageState.setShown(false)
     PageBar { id: bar; look: QbLooks.bar; title: pageState.title; titleName: "payablesPageTitle"; titleLines: 2; color: OnbPalette.card }
+    ViewPart { id: listHead; sourceComponent: Component { Item { width: 1; height: 12 } } }
+    ViewPart { id: listFoot; sourceComponent: Component { Item { width: 1; height: 24 } } }
     ListView {
         id: rowsView
         objectName: "payables-rows"
@@ -45,17 +48,17 @@ Rectangle {
         anchors.rightMargin: anchors.leftMargin
         clip: true
         spacing: 0
-        header: Item { width: 1; height: 12 }
-        footer: Item { width: 1; height: 24 }
+        header: listHead.component
+        footer: listFoot.component
         model: pageState.rows
         cacheBuffer: 200
         delegate: Column {
             id: rowDelegate
-            required property var model
+            required property payablesRowData row
             width: rowsView.width
-            Item { visible: rowDelegate.model.cardFirst; width: 1; height: 8 }
-            PayablesRow { width: parent.width; row: parent.model; owner: pageState }
-            Item { visible: rowDelegate.model.cardLast; width: 1; height: 8 }
+            Item { visible: rowDelegate.row.cardFirst; width: 1; height: 8 }
+            PayablesRow { width: parent.width; row: rowDelegate.row; owner: pageState }
+            Item { visible: rowDelegate.row.cardLast; width: 1; height: 8 }
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Report
@@ -15,6 +16,8 @@ Item {
     readonly property real bodyWidth: Math.min(frame.width, 720)
     property int titleLines: 2
     PageBar { id: bar; look: QbLooks.bar; title: frame.owner.title; titleName: frame.titleName; titleLines: frame.titleLines; color: OnbPalette.card }
+    ViewPart { id: listHead; sourceComponent: Component { Item { width: 1; height: 12 } } }
+    ViewPart { id: listFoot; sourceComponent: Component { Item { width: 1; height: 24 } } }
     ListView {
         id: rowsView
         objectName: frame.owner.scrollKey
@@ -24,8 +27,8 @@ Item {
         anchors.rightMargin: anchors.leftMargin
         clip: true
         spacing: 0
-        header: Item { width: 1; height: 12 }
-        footer: Item { width: 1; height: 24 }
+        header: listHead.component
+        footer: listFoot.component
         model: frame.owner.rows
         cacheBuffer: 200
         readonly property string selectionKey: frame.owner.listKey
@@ -66,11 +69,11 @@ Item {
         Connections { target: frame.owner; function onRowsBuilt() { rowsView.placeBackSoon() } }
         delegate: Column {
             id: rowDelegate
-            required property var model
+            required property payablesRowData row
             width: rowsView.width
-            Item { visible: rowDelegate.model.cardFirst; width: 1; height: 8 }
-            PayablesRow { width: parent.width; row: parent.model; owner: frame.owner }
-            Item { visible: rowDelegate.model.cardLast; width: 1; height: 8 }
+            Item { visible: rowDelegate.row.cardFirst; width: 1; height: 8 }
+            PayablesRow { width: parent.width; row: rowDelegate.row; owner: frame.owner }
+            Item { visible: rowDelegate.row.cardLast; width: 1; height: 8 }
         }
     }
 }

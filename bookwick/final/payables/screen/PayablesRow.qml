@@ -9,10 +9,10 @@ import Velmora.Final.Payables
 
 // One row of a payables view or page, drawn by its kind; every text, amount, colour role and layout choice
 // comes from the row. A row on a card sits on the card colour; taps go to the state by the row's key.
-//   row (the model's roles), owner (the PayablesPageState).
+//   row (the row, a payablesRowData value), owner (the PayablesPageState).
 Item {
     id: root
-    property var row
+    property payablesRowData row
     property var owner
     readonly property var ctx: OnbPalette.context
     readonly property real pad: row.inCard ? 16 : 0
@@ -526,7 +526,8 @@ Item {
             width: parent ? parent.width : 0
             spacing: 8
             VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.reportBody(root.ctx).color }
-            Button { objectName: root.row.key + "-retry"; text: root.row.caption; flat: true; onClicked: root.owner.tap(root.row.key) }
+            VButton { objectName: root.row.key + "-retry"; text: root.row.caption; onTapped: root.owner.tap(root.row.key)
+                      look: FinalLooks.linkAction; width: Math.min(implicitWidth, parent.width); wrap: true }
         }
     }
     Component {

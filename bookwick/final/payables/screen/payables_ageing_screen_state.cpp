@@ -129,17 +129,11 @@ QStringList PayablesAgeingScreenState::compared() const {
 }
 
 void PayablesAgeingScreenState::setInputs(const QVariantMap& p) {
-  const pp::AgeingInputs had = in_;
-  const CallRoutePtr call = call_;
-  take(p);
-  if (compared() == given_) {
-    in_ = had;
-    call_ = call;
-    companyGuid_ = in_.companyGuid;
-    companyName_ = in_.companyName;
-    return;
-  }
-  given_ = compared();
+  const auto taken = [&] {
+    take(p);
+    return compared();
+  };
+  if (!takeChangedInputs(in_, given_, taken)) return;
   flags_.reconcileOpen = false;
   load();
 }

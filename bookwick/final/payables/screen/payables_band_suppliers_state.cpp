@@ -65,17 +65,11 @@ void PayablesBandSuppliersState::open(const QVariantMap& p) {
 }
 
 void PayablesBandSuppliersState::setInputs(const QVariantMap& p) {
-  const pp::BandInputs had = in_;
-  const CallRoutePtr call = call_;
-  take(p);
-  if (compared() == given_) {
-    in_ = had;
-    call_ = call;
-    companyGuid_ = in_.companyGuid;
-    companyName_ = in_.companyName;
-    return;
-  }
-  given_ = compared();
+  const auto taken = [&] {
+    take(p);
+    return compared();
+  };
+  if (!takeChangedInputs(in_, given_, taken)) return;
   view_.search.clear();
   view_.shown = 20;
   load();

@@ -66,18 +66,13 @@ void PayablesEntriesState::open(const QVariantMap& p) {
 }
 
 void PayablesEntriesState::setInputs(const QVariantMap& p) {
-  const pp::EntriesInputs had = in_;
-  const CallRoutePtr call = call_;
-  take(p);
-  if (compared() == given_) {
-    in_ = had;
-    call_ = call;
-    companyGuid_ = in_.companyGuid;
-    companyName_ = in_.companyName;
-    return;
-  }
-  given_ = compared();
-  const bool newList = in_.givenRows && !(had.givenRows && json::equals(*had.givenRows, *in_.givenRows));
+  const auto taken = [&] {
+    take(p);
+    return compared();
+  };
+  const std::optional<pp::EntriesInputs> had = takeChangedInputs(in_, given_, taken);
+  if (!had) return;
+  const bool newList = in_.givenRows && !(had->givenRows && json::equals(*had->givenRows, *in_.givenRows));
   if (newList) showReply(pp::handedOver(in_));
   else load();
 }

@@ -18,7 +18,6 @@ class PayablesPartiesState : public PayablesReportState {
  protected:
   payables_view::Built build() override;
   void act(const QString& name, const QString& arg) override;
-  payables_api::PayablesRequest request() const override { return {}; }
   bool canFetch() const override { return false; }
 
  private:

@@ -10,6 +10,7 @@
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
 
+#include <QStringList>
 #include <QVariantMap>
 #include <optional>
 
@@ -61,7 +62,8 @@ class PayablesReportState : public ScreenState {
  protected:
   virtual payables_view::Built build() = 0;
   virtual void act(const QString& name, const QString& arg) = 0;
-  virtual payables_api::PayablesRequest request() const = 0;
+  // The position read's request; pages that read their own way (their own fetch) leave it empty.
+  virtual payables_api::PayablesRequest request() const { return {}; }
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
   bool acceptOwnedReply(Json& reply) override;
@@ -79,6 +81,24 @@ class PayablesReportState : public ScreenState {
   static CallRoutePtr routeOf(const QVariantMap& p);
   // The answer the page was opened with (JSON text or a map): null when none was given or it does not read.
   static Json initialAnswerOf(const QVariantMap& p);
+  // New inputs from the opener, read into `in` by `take()`, which names them as compared: the same as those
+  // last given, the held inputs and call stay and it gives none; else they count as given and it gives the
+  // inputs held before.
+  template <class Inputs, class Take>
+  std::optional<Inputs> takeChangedInputs(Inputs& in, QStringList& given, Take take) {
+    Inputs had = in;
+    const CallRoutePtr call = call_;
+    QStringList now = take();
+    if (now == given) {
+      in = std::move(had);
+      call_ = call;
+      companyGuid_ = in.companyGuid;
+      companyName_ = in.companyName;
+      return std::nullopt;
+    }
+    given = std::move(now);
+    return had;
+  }
 
   QString companyGuid_, companyName_;
   CallRoutePtr call_;

@@ -20,32 +20,16 @@ PayablesRows::Kind PayablesRows::of(const QString& word) {
   return kinds.value(word, Plain);
 }
 
+PayablesRowData PayablesRows::data(const payables_view::Row& r) {
+  return {.key = r.key, .kind = int(of(r.kind)), .text = r.text, .caption = r.caption, .amount = r.amount,
+          .figure = r.figure, .detail = r.detail, .note = r.note, .tone = r.tone, .textStyle = r.style,
+          .share = r.share, .space = r.space, .indent = r.indent, .neutral = r.neutral, .prominent = r.prominent,
+          .stacked = r.stacked, .tappable = r.tappable, .chevron = r.chevron, .tint = r.tint, .open = r.open,
+          .inCard = r.inCard, .cardFirst = r.cardFirst, .cardLast = r.cardLast, .items = r.items};
+}
+
 KeyedListModel<payables_view::Row>* PayablesRows::listModel(QObject* parent) {
   using R = payables_view::Row;
-  return new KeyedListModel<R>(
-      {{"key", &R::key},
-       {"kind", [](const R& r) { return int(PayablesRows::of(r.kind)); }},
-       {"text", &R::text},
-       {"caption", &R::caption},
-       {"amount", &R::amount},
-       {"figure", &R::figure},
-       {"detail", &R::detail},
-       {"note", &R::note},
-       {"tone", &R::tone},
-       {"textStyle", &R::style},
-       {"share", &R::share},
-       {"space", &R::space},
-       {"indent", &R::indent},
-       {"neutral", &R::neutral},
-       {"prominent", &R::prominent},
-       {"stacked", &R::stacked},
-       {"tappable", &R::tappable},
-       {"chevron", &R::chevron},
-       {"tint", &R::tint},
-       {"open", &R::open},
-       {"inCard", &R::inCard},
-       {"cardFirst", &R::cardFirst},
-       {"cardLast", &R::cardLast},
-       {"items", &R::items}},
+  return new KeyedListModel<R>({{"row", [](const R& r) { return QVariant::fromValue(PayablesRows::data(r)); }}},
       [](const R& r) { return r.key; }, parent);
 }

@@ -26,7 +26,6 @@ class PaymentsDueState : public PayablesReportState {
   QCoro::Task<Json> fetch() override;
   payables_view::Built build() override;
   void act(const QString& name, const QString& arg) override;
-  payables_api::PayablesRequest request() const override { return {}; }
 
  private:
   QCoro::Task<void> chooseWindow();

@@ -29,7 +29,6 @@ class SupplierBillingState : public PayablesReportState {
   QCoro::Task<Json> fetch() override;
   payables_view::Built build() override;
   void act(const QString& name, const QString& arg) override;
-  payables_api::PayablesRequest request() const override { return {}; }
 
  private:
   QCoro::Task<void> findSupplier();

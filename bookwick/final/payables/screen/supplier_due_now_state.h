@@ -27,7 +27,6 @@ class SupplierDueNowState : public PayablesReportState {
   QCoro::Task<Json> fetch() override;
   payables_view::Built build() override;
   void act(const QString& name, const QString& arg) override;
-  payables_api::PayablesRequest request() const override { return {}; }
 
  private:
   void take(const QVariantMap& p);

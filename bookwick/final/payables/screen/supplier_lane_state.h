@@ -56,7 +56,6 @@ class SupplierLaneState : public PayablesReportState {
   QCoro::Task<Json> fetch() override;
   payables_view::Built build() override;
   void act(const QString& name, const QString& arg) override;
-  payables_api::PayablesRequest request() const override { return {}; }
 
  private:
   QCoro::Task<void> chooseAsOn();

@@ -317,14 +317,14 @@ Rectangle {
                             height: viewState.mode === BiggestPaymentsScreenState.Summary ? allButton.height + 16 : 16
                             clip: true
                             Rectangle { y: -24; width: parent.width; height: parent.height + 24; radius: 16; color: OnbPalette.card; border.width: 1; border.color: OnbPalette.border }
-                            Button {
+                            VButton {
+                                look: FinalLooks.linkAction
                                 id: allButton
                                 objectName: "all"
                                 x: 8
                                 visible: viewState.mode === BiggestPaymentsScreenState.Summary
-                                flat: true
                                 text: viewState.allLabel
-                                onClicked: viewState.openAll(list.contentY - list.originY)
+                                onTapped: viewState.openAll(list.contentY - list.originY)
                             }
                         }
                         Gap { size: 8 }
@@ -363,7 +363,8 @@ Rectangle {
                 clip: true
                 Styled { id: infoBody; objectName: "biggestInfoText"; text: viewState.infoText }
             }
-            Button { objectName: "biggestInfoClose"; text: "Close"; onClicked: viewState.closeInfo() }
+            VButton { objectName: "biggestInfoClose"; text: "Close"; onTapped: viewState.closeInfo()
+                      role: VButton.Secondary; look: FinalLooks.boxAction }
         }
     }
 }

@@ -444,7 +444,8 @@ Rectangle {
                 clip: true
                 Styled { id: infoBody; objectName: "moneyComingInInfoText"; text: viewState.infoText }
             }
-            Button { objectName: "moneyComingInInfoClose"; text: "Close"; onClicked: viewState.closeInfo() }
+            VButton { objectName: "moneyComingInInfoClose"; text: "Close"; onTapped: viewState.closeInfo()
+                      role: VButton.Secondary; look: FinalLooks.boxAction }
         }
     }
 }

@@ -138,12 +138,13 @@ ProfitPageFrame {
         Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
         ProfitPair { objectName: "profitReasonsNet"; label: "Net change in profit"; value: viewState.totals.net || "" }
     }
-    Button {
+    VButton {
+        role: VButton.Secondary; look: FinalLooks.pageAction
         objectName: "profitReasonsFull"
         visible: viewState.available
         width: parent.width
         text: "See full analysis  ›"
-        onClicked: viewState.openFullAnalysis()
+        onTapped: viewState.openFullAnalysis()
     }
     Repeater {
         model: viewState.available ? viewState.notes : []

@@ -152,12 +152,13 @@ ProfitPageFrame {
             }
         }
     }
-    Button {
+    VButton {
+        role: VButton.Secondary; look: FinalLooks.pageAction
         objectName: "growth-together-analysis"
         visible: viewState.available
         width: parent.width
         text: "See full profit analysis ›"
-        onClicked: viewState.openAnalysis()
+        onTapped: viewState.openAnalysis()
     }
     StyledText { role: "reportBody"; tint: OnbPalette.muted; width: parent.width; visible: viewState.available && text !== ""; text: viewState.basis; wrapMode: Text.Wrap }
     Repeater {

@@ -29,7 +29,7 @@ QString noteText(const Json& note) {
 }  // namespace change_reasons
 
 ProfitChangeReasonsScreenState::ProfitChangeReasonsScreenState(QObject* parent)
-    : ScreenState(parent),
+    : ProfitPeriodsState(parent),
       reasons_(new KeyedListModel<ProfitReasonRow>({{"key", &ProfitReasonRow::key},
                                                     {"index", &ProfitReasonRow::index},
                                                     {"name", &ProfitReasonRow::name},
@@ -50,11 +50,6 @@ void ProfitChangeReasonsScreenState::statusSettled() {
   emit frameChanged();
 }
 
-void ProfitChangeReasonsScreenState::open(const QVariantMap& p) {
-  setShown(true);
-  open(profit_inputs::read(p));
-}
-
 void ProfitChangeReasonsScreenState::open(profit_inputs::Inputs in) {
   const bool same = opened_ && in.companyGuid == in_.companyGuid && in.fromYmd == in_.fromYmd && in.toYmd == in_.toYmd &&
                     in.route == in_.route;
@@ -63,31 +58,9 @@ void ProfitChangeReasonsScreenState::open(profit_inputs::Inputs in) {
   if (same) return;
   opened_ = true;
   in_ = std::move(in);
-  main_ = FinalDateSelection{};
-  main_.fromYmd = in_.fromYmd;
-  main_.toYmd = in_.toYmd;
-  comparison_.reset();
-  booksEnd_.clear();
+  startPeriods();
   emit frameChanged();
   retry();
-}
-
-void ProfitChangeReasonsScreenState::chooseMain(const QVariantMap& p) {
-  // The comparison period stays, so the next read sends it.
-  main_ = finalSelectionFromMap(p);
-  emit frameChanged();
-  retry();
-}
-
-void ProfitChangeReasonsScreenState::chooseComparison(const QVariantMap& p) {
-  comparison_ = finalSelectionFromMap(p);
-  emit frameChanged();
-  retry();
-}
-
-FinalDateSelection ProfitChangeReasonsScreenState::period() const { return main_; }
-FinalDateSelection ProfitChangeReasonsScreenState::comparison() const {
-  return comparison_.value_or(FinalDateSelection::none());
 }
 
 QString ProfitChangeReasonsScreenState::infoText() const {
@@ -96,13 +69,10 @@ QString ProfitChangeReasonsScreenState::infoText() const {
   return json::textAt(*reply_, "reason");
 }
 
-bool ProfitChangeReasonsScreenState::available() const {
-  return status() == Status::Loaded && reply_ && member(*reply_, "state") == "available";
-}
+bool ProfitChangeReasonsScreenState::available() const { return replyAvailable(); }
 
 QString ProfitChangeReasonsScreenState::unavailableText() const {
-  if (reply_ && member(*reply_, "reason").is_string()) return json::textAt(*reply_, "reason");
-  return QStringLiteral("Profit is unavailable for these periods.");
+  return reasonOr(QStringLiteral("Profit is unavailable for these periods."));
 }
 
 QCoro::Task<Json> ProfitChangeReasonsScreenState::fetch() {
@@ -111,19 +81,10 @@ QCoro::Task<Json> ProfitChangeReasonsScreenState::fetch() {
   build();
   barActions_->setRows({});
   const ProfitGrowthApi api(ProfitGrowthApi::kChangeReasons, in_.route);
-  const FinalDateSelection main = main_;
-  const std::optional<FinalDateSelection> earlier = comparison_;
-  const auto ask = [&api, this, earlier](QString from, QString to) {
-    return api.load(in_.companyGuid, std::move(from), std::move(to), earlier ? std::optional<QString>(earlier->fromYmd) : std::nullopt,
-                    earlier ? std::optional<QString>(earlier->toYmd) : std::nullopt);
-  };
-  auto first = ask(main.fromYmd, main.toYmd);
-  const Json reply = co_await std::move(first);
-  const std::optional<QString> cut = finalBooksEndCut(reply, main);
-  if (!cut) co_return Json{{"reply", reply}};
-  auto second = ask(main.fromYmd, *cut);
-  const Json shortened = co_await std::move(second);
-  co_return Json{{"reply", shortened}, {"books_end", json::toStd(*cut)}};
+  auto read = readToBooksEnd(main_, comparison_, [&api, this](QString from, QString to, auto earlierFrom, auto earlierTo) {
+    return api.load(in_.companyGuid, std::move(from), std::move(to), std::move(earlierFrom), std::move(earlierTo));
+  });
+  co_return co_await std::move(read);
 }
 
 bool ProfitChangeReasonsScreenState::acceptReply(const Json& read) {
@@ -131,16 +92,9 @@ bool ProfitChangeReasonsScreenState::acceptReply(const Json& read) {
   if (member(reply, "state") == "available" &&
       (!member(reply, "top_reasons").is_array() || !member(reply, "other_effect").is_string()))
     profit_family::fail("Missing reasons");
-  if (read.contains("books_end")) {
-    booksEnd_ = json::textAt(read, "books_end");
-    main_ = FinalDateSelection{};
-    main_.fromYmd = json::textAt(reply, "from_date");
-    main_.toYmd = booksEnd_;
-  }
+  takeBooksEnd(read, json::textAt(reply, "from_date"));
   reply_ = reply;
-  comparison_ = FinalDateSelection{};
-  comparison_->fromYmd = json::textAt(reply, "previous_from_date");
-  comparison_->toYmd = json::textAt(reply, "previous_to_date");
+  takeComparison(reply);
   build();
   emit frameChanged();
   return true;

@@ -4,8 +4,8 @@
 // One read of "getFinalProfitChangeReasons", asked once more ending on the books' last day when the period
 // runs past it; the server's earlier period is kept and sent with every later read.
 #include "final/question_bank/profit/profit_inputs.h"
+#include "final/question_bank/profit/profit_periods_state.h"
 #include "kits/base/keyed_list_model.h"
-#include "kits/base/screen_state.h"
 #include "kits/final_shared/final_date_api.h"
 #include "kits/qb/qb_bar_action.h"
 #include "kits/report/views/onb_kit.h"
@@ -63,15 +63,11 @@ struct ProfitReasonsTotals {
   bool operator==(const ProfitReasonsTotals&) const = default;
 };
 
-class ProfitChangeReasonsScreenState : public ScreenState {
+class ProfitChangeReasonsScreenState : public ProfitPeriodsState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
-  Q_PROPERTY(FinalDateSelection comparison READ comparison NOTIFY frameChanged)
-  Q_PROPERTY(QString booksEndYmd READ booksEndYmd NOTIFY frameChanged)
-  Q_PROPERTY(bool showBooksEnd READ showBooksEnd NOTIFY frameChanged)
   Q_PROPERTY(bool infoEnabled READ infoEnabled NOTIFY frameChanged)
   Q_PROPERTY(QString infoText READ infoText NOTIFY frameChanged)
   Q_PROPERTY(bool available READ available NOTIFY frameChanged)
@@ -85,23 +81,14 @@ class ProfitChangeReasonsScreenState : public ScreenState {
 
  public:
   explicit ProfitChangeReasonsScreenState(QObject* parent = nullptr);
-  void setServices(ProfitServicesPtr services) { services_ = std::move(services); }
 
-  Q_INVOKABLE void open(const QVariantMap& properties);
-  void open(profit_inputs::Inputs inputs);
-  Q_INVOKABLE void chooseMain(const QVariantMap& period);
-  Q_INVOKABLE void chooseComparison(const QVariantMap& period);
+  using ProfitPeriodsState::open;
+  void open(profit_inputs::Inputs inputs) override;
   Q_INVOKABLE void openReason(int index);
   Q_INVOKABLE void openFullAnalysis();
 
   QString title() const { return in_.wording.isEmpty() ? QStringLiteral("Why did my profit change?") : in_.wording; }
   QString companyName() const { return in_.companyName; }
-  FinalDateSelection period() const;
-  FinalDateSelection comparison() const;
-  const FinalDateSelection& mainPeriod() const { return main_; }
-  const std::optional<FinalDateSelection>& comparisonPeriod() const { return comparison_; }
-  QString booksEndYmd() const { return booksEnd_; }
-  bool showBooksEnd() const { return !booksEnd_.isEmpty() && booksEnd_ == main_.toYmd; }
   bool infoEnabled() const { return reply_.has_value() && status() != Status::Loading; }
   QString infoText() const;
   bool available() const;
@@ -114,26 +101,17 @@ class ProfitChangeReasonsScreenState : public ScreenState {
   const std::vector<ProfitReasonRow>& reasonRows() const { return reasons_->rows(); }
 
  Q_SIGNALS:
-  void frameChanged();
   void answerChanged();
 
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
   QString failureText(const std::exception&) override { return QStringLiteral("Profit could not be loaded. Please try again."); }
-  bool canFetch() const override { return opened_; }
   void statusSettled() override;
 
  private:
   void build();
 
-  ProfitServicesPtr services_ = std::make_shared<ProfitServices>();
-  profit_inputs::Inputs in_;
-  bool opened_ = false;
-  FinalDateSelection main_;
-  std::optional<FinalDateSelection> comparison_;
-  std::optional<Json> reply_;
-  QString booksEnd_;
   ProfitReasonsHero hero_;
   ProfitReasonsTotals totals_;
   QStringList notes_;

@@ -104,7 +104,7 @@ Dot dot(bool up, bool zero, const QColor& muted, const QColor& neutral) {
 }  // namespace profit_comparison
 
 ProfitComparisonScreenState::ProfitComparisonScreenState(QObject* parent)
-    : ScreenState(parent),
+    : ProfitPeriodsState(parent),
       lines_(new KeyedListModel<ProfitDriverRow>({{"key", &ProfitDriverRow::key},
                                                   {"title", &ProfitDriverRow::title},
                                                   {"values", &ProfitDriverRow::values},
@@ -117,11 +117,6 @@ ProfitComparisonScreenState::ProfitComparisonScreenState(QObject* parent)
   setLogPrefix(QStringLiteral("[PROFIT COMPARISON] "));
 }
 
-void ProfitComparisonScreenState::open(const QVariantMap& p) {
-  setShown(true);
-  open(profit_inputs::read(p));
-}
-
 void ProfitComparisonScreenState::open(profit_inputs::Inputs in) {
   const bool same = opened_ && in.companyGuid == in_.companyGuid && in.fromYmd == in_.fromYmd && in.toYmd == in_.toYmd &&
                     in.previousFromYmd == in_.previousFromYmd && in.previousToYmd == in_.previousToYmd && in.route == in_.route;
@@ -130,26 +125,14 @@ void ProfitComparisonScreenState::open(profit_inputs::Inputs in) {
   if (same) return;
   opened_ = true;
   in_ = std::move(in);
-  period_ = FinalDateSelection{};
-  period_.fromYmd = in_.fromYmd;
-  period_.toYmd = in_.toYmd;
-  comparison_.reset();
-  chosenByHand_ = false;
   // Both earlier days given: that period counts as chosen by hand.
-  if (!in_.previousFromYmd.isEmpty() && !in_.previousToYmd.isEmpty()) {
-    comparison_ = FinalDateSelection{};
-    comparison_->fromYmd = in_.previousFromYmd;
-    comparison_->toYmd = in_.previousToYmd;
-    chosenByHand_ = true;
-  }
-  booksEnd_.clear();
+  chosenByHand_ = startPeriods(in_.previousFromYmd, in_.previousToYmd);
   emit frameChanged();
   retry();
 }
 
 void ProfitComparisonScreenState::chooseMain(const QVariantMap& p) {
-  period_ = finalSelectionFromMap(p);
-  // The server chooses the earlier period anew unless the user chose it.
+  main_ = finalSelectionFromMap(p);
   if (!chosenByHand_) comparison_.reset();
   emit frameChanged();
   retry();
@@ -163,12 +146,8 @@ void ProfitComparisonScreenState::chooseComparison(const QVariantMap& p) {
 }
 
 QString ProfitComparisonScreenState::companyName() const { return OnbLedgerName::displayCase(in_.companyName); }
-FinalDateSelection ProfitComparisonScreenState::period() const { return period_; }
-FinalDateSelection ProfitComparisonScreenState::comparison() const {
-  return comparison_.value_or(FinalDateSelection::none());
-}
 
-QString ProfitComparisonScreenState::nowLabel() const { return profit_comparison::periodLabel(period_.fromYmd, period_.toYmd); }
+QString ProfitComparisonScreenState::nowLabel() const { return profit_comparison::periodLabel(main_.fromYmd, main_.toYmd); }
 QString ProfitComparisonScreenState::beforeLabel() const {
   return comparison_ ? profit_comparison::periodLabel(comparison_->fromYmd, comparison_->toYmd) : QString();
 }
@@ -178,37 +157,23 @@ bool ProfitComparisonScreenState::showsAnswer() const {
 }
 
 QString ProfitComparisonScreenState::unavailableText() const {
-  if (reply_ && member(*reply_, "reason").is_string()) return json::textAt(*reply_, "reason");
-  return QStringLiteral("These two periods cannot be compared.");
+  return reasonOr(QStringLiteral("These two periods cannot be compared."));
 }
 
 QCoro::Task<Json> ProfitComparisonScreenState::fetch() {
   const ProfitComparisonApi api(in_.route);
-  const FinalDateSelection main = period_;
-  const std::optional<FinalDateSelection> earlier = chosenByHand_ ? comparison_ : std::nullopt;
-  const auto ask = [&api, this, earlier](QString from, QString to) {
-    return api.compare(in_.companyGuid, std::move(from), std::move(to),
-                       earlier ? std::optional<QString>(earlier->fromYmd) : std::nullopt,
-                       earlier ? std::optional<QString>(earlier->toYmd) : std::nullopt);
-  };
-  auto first = ask(main.fromYmd, main.toYmd);
-  const Json reply = co_await std::move(first);
-  const std::optional<QString> cut = finalBooksEndCut(reply, main);
-  if (!cut) co_return Json{{"reply", reply}};
-  // Once more, ending on the books' last day; the period is shortened when the reply is taken.
-  auto second = ask(main.fromYmd, *cut);
-  const Json shortened = co_await std::move(second);
-  co_return Json{{"reply", shortened}, {"books_end", json::toStd(*cut)}};
+  // The period is shortened to the books' last day when the reply is taken.
+  auto read = readToBooksEnd(main_, chosenByHand_ ? comparison_ : std::nullopt,
+                             [&api, this](QString from, QString to, auto earlierFrom, auto earlierTo) {
+                               return api.compare(in_.companyGuid, std::move(from), std::move(to), std::move(earlierFrom),
+                                                  std::move(earlierTo));
+                             });
+  co_return co_await std::move(read);
 }
 
 bool ProfitComparisonScreenState::acceptReply(const Json& read) {
   const Json& reply = read["reply"];
-  if (read.contains("books_end")) {
-    booksEnd_ = json::textAt(read, "books_end");
-    period_ = FinalDateSelection{};
-    period_.fromYmd = json::textAt(reply, "from_date");
-    period_.toYmd = booksEnd_;
-  }
+  takeBooksEnd(read, json::textAt(reply, "from_date"));
   std::map<QString, Json> heads;
   std::map<QString, QString> effects;
   std::optional<Json> current, previous;
@@ -228,9 +193,7 @@ bool ProfitComparisonScreenState::acceptReply(const Json& read) {
   effects_ = std::move(effects);
   current_ = std::move(current);
   previous_ = std::move(previous);
-  comparison_ = FinalDateSelection{};
-  comparison_->fromYmd = json::textAt(reply, "previous_from_date");
-  comparison_->toYmd = json::textAt(reply, "previous_to_date");
+  takeComparison(reply);
   build();
   emit frameChanged();
   return true;

@@ -3,8 +3,8 @@
 // share, and the seven statement lines it came from, each opening its head's detail. One read of
 // "getFinalProfitComparison", asked once more ending on the books' last day when the period runs past it.
 #include "final/question_bank/profit/profit_inputs.h"
+#include "final/question_bank/profit/profit_periods_state.h"
 #include "kits/base/keyed_list_model.h"
-#include "kits/base/screen_state.h"
 #include "kits/final_shared/final_date_api.h"
 
 #include <QColor>
@@ -104,15 +104,11 @@ struct ProfitCameFrom {
   bool operator==(const ProfitCameFrom&) const = default;
 };
 
-class ProfitComparisonScreenState : public ScreenState {
+class ProfitComparisonScreenState : public ProfitPeriodsState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
-  Q_PROPERTY(FinalDateSelection comparison READ comparison NOTIFY frameChanged)
-  Q_PROPERTY(QString booksEndYmd READ booksEndYmd NOTIFY frameChanged)
-  Q_PROPERTY(bool showBooksEnd READ showBooksEnd NOTIFY frameChanged)
   Q_PROPERTY(bool answerShown READ showsAnswer NOTIFY frameChanged)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
   Q_PROPERTY(ProfitScoreboard scoreboard READ scoreboard NOTIFY answerChanged)
@@ -122,22 +118,16 @@ class ProfitComparisonScreenState : public ScreenState {
 
  public:
   explicit ProfitComparisonScreenState(QObject* parent = nullptr);
-  void setServices(ProfitServicesPtr services) { services_ = std::move(services); }
 
-  Q_INVOKABLE void open(const QVariantMap& properties);
-  void open(profit_inputs::Inputs inputs);
-  Q_INVOKABLE void chooseMain(const QVariantMap& period);
-  Q_INVOKABLE void chooseComparison(const QVariantMap& period);
+  using ProfitPeriodsState::open;
+  void open(profit_inputs::Inputs inputs) override;
+  // The server chooses the earlier period anew unless the user chose it.
+  void chooseMain(const QVariantMap& period) override;
+  void chooseComparison(const QVariantMap& period) override;
   Q_INVOKABLE void openLine(const QString& key);
 
   QString title() const { return in_.wording.isEmpty() ? QStringLiteral("How did my profit change?") : in_.wording; }
   QString companyName() const;
-  FinalDateSelection period() const;
-  FinalDateSelection comparison() const;
-  const FinalDateSelection& mainPeriod() const { return period_; }
-  const std::optional<FinalDateSelection>& comparisonPeriod() const { return comparison_; }
-  QString booksEndYmd() const { return booksEnd_; }
-  bool showBooksEnd() const { return !booksEnd_.isEmpty() && booksEnd_ == period_.toYmd; }
   bool showsAnswer() const;
   QString unavailableText() const;
   ProfitScoreboard scoreboard() const { return scoreboard_; }
@@ -150,14 +140,12 @@ class ProfitComparisonScreenState : public ScreenState {
   QString salesTitle() const;
 
  Q_SIGNALS:
-  void frameChanged();
   void answerChanged();
 
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
   QString failureText(const std::exception&) override;
-  bool canFetch() const override { return opened_; }
   void statusSettled() override { emit frameChanged(); }
 
  private:
@@ -166,16 +154,10 @@ class ProfitComparisonScreenState : public ScreenState {
   QString hint(const QString& key) const;
   QString figure(bool current, const char* key) const;
 
-  ProfitServicesPtr services_ = std::make_shared<ProfitServices>();
-  profit_inputs::Inputs in_;
-  bool opened_ = false, chosenByHand_ = false;
-  FinalDateSelection period_;
-  std::optional<FinalDateSelection> comparison_;
-  std::optional<Json> reply_;
+  bool chosenByHand_ = false;
   std::map<QString, Json> heads_;
   std::map<QString, QString> effects_;
   std::optional<Json> current_, previous_;
-  QString booksEnd_;
   ProfitScoreboard scoreboard_;
   ProfitCameFrom cameFrom_;
   QStringList notes_;

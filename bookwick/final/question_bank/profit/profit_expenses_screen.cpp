@@ -62,13 +62,6 @@ QString otherLine(const Json& insight) {
 
 namespace {
 
-FinalDateSelection customRange(const QString& from, const QString& to) {
-  FinalDateSelection s;
-  s.fromYmd = from;
-  s.toYmd = to;
-  return s;
-}
-
 std::optional<double> numberOf(const Json& v) {
   if (v.is_number()) return v.get<double>();
   if (!v.is_string()) return std::nullopt;
@@ -85,7 +78,7 @@ const Json& listAt(const Json& reply, const char* key) {
 
 }  // namespace
 
-ProfitExpensesScreenState::ProfitExpensesScreenState(QObject* parent) : ScreenState(parent) {
+ProfitExpensesScreenState::ProfitExpensesScreenState(QObject* parent) : ProfitPeriodsState(parent) {
   const auto model = [this] {
     return new KeyedListModel<ProfitExpenseRow>({{"key", &ProfitExpenseRow::key},
                                                  {"guid", &ProfitExpenseRow::guid},
@@ -102,26 +95,10 @@ ProfitExpensesScreenState::ProfitExpensesScreenState(QObject* parent) : ScreenSt
   setLogPrefix(QStringLiteral("[PROFIT EXPENSES] "));
 }
 
-void ProfitExpensesScreenState::open(const QVariantMap& p) {
-  setShown(true);
-  in_ = profit_inputs::read(p);
-  main_ = customRange(in_.fromYmd, in_.toYmd);
-  comparison_.reset();
-  if (!in_.previousFromYmd.isEmpty() && !in_.previousToYmd.isEmpty()) comparison_ = customRange(in_.previousFromYmd, in_.previousToYmd);
-  booksEnd_.clear();
+void ProfitExpensesScreenState::open(profit_inputs::Inputs in) {
+  in_ = std::move(in);
+  startPeriods(in_.previousFromYmd, in_.previousToYmd);
   opened_ = true;
-  emit frameChanged();
-  retry();
-}
-
-void ProfitExpensesScreenState::chooseMain(const QVariantMap& p) {
-  main_ = finalSelectionFromMap(p);
-  emit frameChanged();
-  retry();
-}
-
-void ProfitExpensesScreenState::chooseComparison(const QVariantMap& p) {
-  comparison_ = finalSelectionFromMap(p);
   emit frameChanged();
   retry();
 }
@@ -142,46 +119,30 @@ QString ProfitExpensesScreenState::title() const {
 
 QCoro::Task<Json> ProfitExpensesScreenState::fetch() {
   const ProfitExpensesApi api(in_.route);
-  FinalDateSelection main = main_;
-  const std::optional<FinalDateSelection> held = comparison_;
-  const auto ask = [&api, this, held](const FinalDateSelection& m) {
-    return api.load(in_.companyGuid, m.fromYmd, held ? std::optional<QString>(held->fromYmd) : std::nullopt,
-                    held ? std::optional<QString>(held->toYmd) : std::nullopt, m.toYmd);
-  };
-  auto first = ask(main);
-  Json reply = co_await std::move(first);
-  Json out = Json::object();
-  if (const std::optional<QString> cut = finalBooksEndCut(reply, main)) {
-    main.toYmd = *cut;
-    auto second = ask(main);
-    reply = co_await std::move(second);
-    out["books_end"] = json::toStd(*cut);
-  }
-  out["reply"] = std::move(reply);
-  co_return out;
+  auto read = readToBooksEnd(main_, comparison_, [&api, this](QString from, QString to, auto earlierFrom, auto earlierTo) {
+    return api.load(in_.companyGuid, std::move(from), std::move(earlierFrom), std::move(earlierTo), std::move(to));
+  });
+  co_return co_await std::move(read);
 }
 
 bool ProfitExpensesScreenState::acceptReply(const Json& read) {
   const Json& reply = read["reply"];
-  if (read.contains("books_end")) {
-    booksEnd_ = json::textAt(read, "books_end");
-    main_ = customRange(main_.fromYmd, booksEnd_);
-  }
-  answer_ = reply;
-  comparison_ = customRange(json::textAt(reply, "previous_from_date"), json::textAt(reply, "previous_to_date"));
+  takeBooksEnd(read, main_.fromYmd);
+  reply_ = reply;
+  takeComparison(reply);
   derive();
   return true;
 }
 
 QString ProfitExpensesScreenState::failureText(const std::exception&) {
-  answer_.reset();
+  reply_.reset();
   derive();
   return QStringLiteral("Expenses could not be compared.");
 }
 
 void ProfitExpensesScreenState::statusSettled() {
   std::vector<QbBarAction> actions;
-  if (answer_) actions.push_back({QStringLiteral("expense-info"), QStringLiteral("About this answer"), QStringLiteral("info")});
+  if (reply_) actions.push_back({QStringLiteral("expense-info"), QStringLiteral("About this answer"), QStringLiteral("info")});
   barActions_->setRows(std::move(actions));
   emit frameChanged();
   emit answerChanged();
@@ -190,26 +151,25 @@ void ProfitExpensesScreenState::statusSettled() {
 
 ProfitExpensesScreenState::View ProfitExpensesScreenState::view() const {
   if (status() == Status::Failed) return View::Failed;
-  if (!answer_ || status() == Status::Loading || status() == Status::Idle) return View::Loading;
-  return json::textIs(*answer_, "state", QStringLiteral("available")) ? View::Available : View::Unavailable;
+  if (!reply_ || status() == Status::Loading || status() == Status::Idle) return View::Loading;
+  return json::textIs(*reply_, "state", QStringLiteral("available")) ? View::Available : View::Unavailable;
 }
 
 QString ProfitExpensesScreenState::unavailableText() const {
-  if (answer_ && member(*answer_, "reason").is_string()) return json::textAt(*answer_, "reason");
-  return QStringLiteral("These periods cannot be compared.");
+  return reasonOr(QStringLiteral("These periods cannot be compared."));
 }
 
 const Json& ProfitExpensesScreenState::info() const {
   static const Json none = Json::object();
-  return answer_ && member(*answer_, "info").is_object() ? member(*answer_, "info") : none;
+  return reply_ && member(*reply_, "info").is_object() ? member(*reply_, "info") : none;
 }
 
 void ProfitExpensesScreenState::derive() {
   using profit_expenses::money;
   hero_ = {};
   std::vector<ProfitExpenseRow> rows, adjusted;
-  if (answer_ && json::textIs(*answer_, "state", QStringLiteral("available"))) {
-    const Json& a = *answer_;
+  if (reply_ && json::textIs(*reply_, "state", QStringLiteral("available"))) {
+    const Json& a = *reply_;
     const Json& hero = member(a, "hero");
     const Json& insight = member(a, "insight");
     const bool hasAdjustments = !member(a, "adjustments").empty();
@@ -273,8 +233,8 @@ void ProfitExpensesScreenState::derive() {
 }
 
 QString ProfitExpensesScreenState::showAllLabel() const {
-  if (!answer_) return QString();
-  const qint64 count = json::asInteger(member(*answer_, "count")).value_or(0);
+  if (!reply_) return QString();
+  const qint64 count = json::asInteger(member(*reply_, "count")).value_or(0);
   if (count == 0) return QString();
   return showAll_ ? QStringLiteral("Show top three") : QStringLiteral("See all ") + QString::number(count) + QStringLiteral(" expenses");
 }
@@ -288,8 +248,8 @@ QString ProfitExpensesScreenState::totalLabel() const {
 }
 
 QString ProfitExpensesScreenState::totalValue() const {
-  if (!answer_) return QString();
-  return profit_expenses::money(member(member(*answer_, "hero"), largest_ ? "current" : "change"));
+  if (!reply_) return QString();
+  return profit_expenses::money(member(member(*reply_, "hero"), largest_ ? "current" : "change"));
 }
 
 QString ProfitExpensesScreenState::adjustmentsInfo() const { return json::valueText(member(info(), "adjustments")); }
@@ -297,8 +257,8 @@ QString ProfitExpensesScreenState::scopeInfo() const { return json::valueText(me
 
 QStringList ProfitExpensesScreenState::notes() const {
   QStringList out;
-  if (answer_ && member(*answer_, "notes").is_array())
-    for (const Json& n : member(*answer_, "notes")) out << json::valueText(n);
+  if (reply_ && member(*reply_, "notes").is_array())
+    for (const Json& n : member(*reply_, "notes")) out << json::valueText(n);
   return out;
 }
 
@@ -309,15 +269,15 @@ QStringList ProfitExpensesScreenState::infoParagraphs() const {
 }
 
 void ProfitExpensesScreenState::openLedger(const QString& guid) {
-  if (!answer_) return;
+  if (!reply_) return;
   for (const char* list : {"largest", "increases", "top_largest", "top_increases"})
-    for (const Json& r : listAt(*answer_, list))
+    for (const Json& r : listAt(*reply_, list))
       if (json::valueText(member(r, "ledger_guid")) == guid) return openRow(r, false);
 }
 
 void ProfitExpensesScreenState::openAdjustment(const QString& guid) {
-  if (!answer_) return;
-  for (const Json& r : listAt(*answer_, "adjustments"))
+  if (!reply_) return;
+  for (const Json& r : listAt(*reply_, "adjustments"))
     if (json::valueText(member(r, "ledger_guid")) == guid) return openRow(r, true);
 }
 
@@ -338,7 +298,3 @@ void ProfitExpensesScreenState::openRow(const Json& row, bool adjustment) {
   services_->open(ScreenIds::profitLedgerParties, p);
 }
 
-FinalDateSelection ProfitExpensesScreenState::period() const { return main_; }
-FinalDateSelection ProfitExpensesScreenState::comparison() const {
-  return comparison_.value_or(FinalDateSelection::none());
-}

@@ -4,8 +4,8 @@
 // two rankings of expense ledgers and the rows reclassified from cost of sales. Every row opens the ledger's
 // parties with the amounts shown here to reconcile. A period past the books' end is cut there and asked again.
 #include "final/question_bank/profit/profit_inputs.h"
+#include "final/question_bank/profit/profit_periods_state.h"
 #include "kits/base/keyed_list_model.h"
-#include "kits/base/screen_state.h"
 #include "kits/final_shared/final_date_api.h"
 #include "kits/qb/qb_bar_action.h"
 
@@ -58,15 +58,11 @@ struct ProfitExpensesHero {
   bool operator==(const ProfitExpensesHero&) const = default;
 };
 
-class ProfitExpensesScreenState : public ScreenState {
+class ProfitExpensesScreenState : public ProfitPeriodsState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
-  Q_PROPERTY(FinalDateSelection comparison READ comparison NOTIFY frameChanged)
-  Q_PROPERTY(QString booksEndYmd READ booksEndYmd NOTIFY frameChanged)
-  Q_PROPERTY(bool showBooksEnd READ showBooksEnd NOTIFY frameChanged)
   Q_PROPERTY(View view READ view NOTIFY frameChanged)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
   Q_PROPERTY(ProfitExpensesHero hero READ hero NOTIFY answerChanged)
@@ -90,11 +86,9 @@ class ProfitExpensesScreenState : public ScreenState {
   Q_ENUM(View)
 
   explicit ProfitExpensesScreenState(QObject* parent = nullptr);
-  void setServices(ProfitServicesPtr services) { services_ = std::move(services); }
 
-  Q_INVOKABLE void open(const QVariantMap& properties);
-  Q_INVOKABLE void chooseMain(const QVariantMap& period);
-  Q_INVOKABLE void chooseComparison(const QVariantMap& period);
+  using ProfitPeriodsState::open;
+  void open(profit_inputs::Inputs inputs) override;
   Q_INVOKABLE void chooseLargest(bool largest);
   Q_INVOKABLE void toggleShowAll();
   Q_INVOKABLE void openLedger(const QString& guid);
@@ -102,12 +96,6 @@ class ProfitExpensesScreenState : public ScreenState {
 
   QString title() const;
   QString companyName() const { return in_.companyName; }
-  FinalDateSelection period() const;
-  FinalDateSelection comparison() const;
-  const FinalDateSelection& mainPeriod() const { return main_; }
-  const std::optional<FinalDateSelection>& comparisonPeriod() const { return comparison_; }
-  QString booksEndYmd() const { return booksEnd_; }
-  bool showBooksEnd() const { return !booksEnd_.isEmpty() && booksEnd_ == main_.toYmd; }
   View view() const;
   QString unavailableText() const;
   ProfitExpensesHero hero() const { return hero_; }
@@ -129,7 +117,6 @@ class ProfitExpensesScreenState : public ScreenState {
 
  Q_SIGNALS:
   // The page's frame (periods, state); the answer's texts; the ranking's mode and list.
-  void frameChanged();
   void answerChanged();
   void rankingChanged();
 
@@ -137,7 +124,6 @@ class ProfitExpensesScreenState : public ScreenState {
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
   QString failureText(const std::exception&) override;
-  bool canFetch() const override { return opened_; }
   void statusSettled() override;
 
  private:
@@ -145,13 +131,7 @@ class ProfitExpensesScreenState : public ScreenState {
   void openRow(const Json& row, bool adjustment);
   const Json& info() const;
 
-  ProfitServicesPtr services_ = std::make_shared<ProfitServices>();
-  profit_inputs::Inputs in_;
-  bool opened_ = false, showAll_ = false, largest_ = false;
-  FinalDateSelection main_;
-  std::optional<FinalDateSelection> comparison_;
-  std::optional<Json> answer_;
-  QString booksEnd_;
+  bool showAll_ = false, largest_ = false;
   ProfitExpensesHero hero_;
   KeyedListModel<ProfitExpenseRow>* ranking_;
   KeyedListModel<ProfitExpenseRow>* adjustments_;

@@ -91,7 +91,7 @@ ProfitGrowthHero hero(const Json& r) {
 }  // namespace profit_growth
 
 ProfitGrowthScreenState::ProfitGrowthScreenState(QObject* parent)
-    : ScreenState(parent),
+    : ProfitPeriodsState(parent),
       rows_(new KeyedListModel<GrowthStatementRow>({{"key", &GrowthStatementRow::key},
                                                     {"lineKey", &GrowthStatementRow::lineKey},
                                                     {"glyph", &GrowthStatementRow::glyph},
@@ -121,11 +121,6 @@ void ProfitGrowthScreenState::statusSettled() {
   emit frameChanged();
 }
 
-void ProfitGrowthScreenState::open(const QVariantMap& p) {
-  setShown(true);
-  open(profit_inputs::read(p));
-}
-
 void ProfitGrowthScreenState::open(profit_inputs::Inputs in) {
   const bool same = opened_ && in.companyGuid == in_.companyGuid && in.fromYmd == in_.fromYmd && in.toYmd == in_.toYmd;
   in_.companyName = in.companyName;
@@ -133,35 +128,18 @@ void ProfitGrowthScreenState::open(profit_inputs::Inputs in) {
   if (same) return;
   opened_ = true;
   in_ = std::move(in);
-  main_ = FinalDateSelection{};
-  main_.fromYmd = in_.fromYmd;
-  main_.toYmd = in_.toYmd;
   // No earlier period at opening: the server chooses it.
-  comparison_.reset();
-  booksEnd_.clear();
-  emit frameChanged();
-  retry();
-}
-
-void ProfitGrowthScreenState::chooseMain(const QVariantMap& p) {
-  main_ = finalSelectionFromMap(p);
-  emit frameChanged();
-  retry();
-}
-
-void ProfitGrowthScreenState::chooseComparison(const QVariantMap& p) {
-  comparison_ = finalSelectionFromMap(p);
+  startPeriods();
   emit frameChanged();
   retry();
 }
 
 bool ProfitGrowthScreenState::available() const {
-  return status() == Status::Loaded && reply_ && member(*reply_, "state") == "available";
+  return replyAvailable();
 }
 
 QString ProfitGrowthScreenState::unavailableText() const {
-  if (reply_ && member(*reply_, "reason").is_string()) return json::textAt(*reply_, "reason");
-  return QStringLiteral("These periods cannot be compared.");
+  return reasonOr(QStringLiteral("These periods cannot be compared."));
 }
 
 QCoro::Task<Json> ProfitGrowthScreenState::fetch() {
@@ -170,34 +148,17 @@ QCoro::Task<Json> ProfitGrowthScreenState::fetch() {
   barActions_->setRows({});
   emit frameChanged();
   const ProfitGrowthApi api(ProfitGrowthApi::kGrowth, in_.route);
-  const FinalDateSelection main = main_;
-  const std::optional<FinalDateSelection> earlier = comparison_;
-  const auto ask = [&api, this, earlier](QString from, QString to) {
-    return api.load(in_.companyGuid, std::move(from), std::move(to), earlier ? std::optional<QString>(earlier->fromYmd) : std::nullopt,
-                    earlier ? std::optional<QString>(earlier->toYmd) : std::nullopt);
-  };
-  auto first = ask(main.fromYmd, main.toYmd);
-  const Json reply = co_await std::move(first);
-  const std::optional<QString> cut = finalBooksEndCut(reply, main);
-  if (!cut) co_return Json{{"reply", reply}};
-  auto second = ask(main.fromYmd, *cut);
-  const Json shortened = co_await std::move(second);
-  co_return Json{{"reply", shortened}, {"books_end", json::toStd(*cut)}};
+  auto read = readToBooksEnd(main_, comparison_, [&api, this](QString from, QString to, auto earlierFrom, auto earlierTo) {
+    return api.load(in_.companyGuid, std::move(from), std::move(to), std::move(earlierFrom), std::move(earlierTo));
+  });
+  co_return co_await std::move(read);
 }
 
 bool ProfitGrowthScreenState::acceptReply(const Json& read) {
   const Json& reply = read["reply"];
-  if (read.contains("books_end")) {
-    booksEnd_ = json::textAt(read, "books_end");
-    const QString from = main_.fromYmd;
-    main_ = FinalDateSelection{};
-    main_.fromYmd = from;
-    main_.toYmd = booksEnd_;
-  }
+  takeBooksEnd(read, main_.fromYmd);
   reply_ = reply;
-  comparison_ = FinalDateSelection{};
-  comparison_->fromYmd = json::textAt(reply, "previous_from_date");
-  comparison_->toYmd = json::textAt(reply, "previous_to_date");
+  takeComparison(reply);
   build();
   emit frameChanged();
   return true;
@@ -238,7 +199,3 @@ void ProfitGrowthScreenState::openDetail(const QString& key) {
   services_->open(ScreenIds::profitGrowthDetail, p);
 }
 
-FinalDateSelection ProfitGrowthScreenState::period() const { return main_; }
-FinalDateSelection ProfitGrowthScreenState::comparison() const {
-  return comparison_.value_or(FinalDateSelection::none());
-}

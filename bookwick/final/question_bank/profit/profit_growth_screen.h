@@ -4,8 +4,8 @@
 // pages. One read of "getFinalProfitGrowth"; the server picks the earlier period first and its choice is sent
 // with every later read; a period running past the books is asked once more ending on their last day.
 #include "final/question_bank/profit/profit_inputs.h"
+#include "final/question_bank/profit/profit_periods_state.h"
 #include "kits/base/keyed_list_model.h"
-#include "kits/base/screen_state.h"
 #include "kits/final_shared/final_date_api.h"
 #include "kits/qb/qb_bar_action.h"
 
@@ -77,15 +77,11 @@ GrowthStatementRow statementRow(const Json& row, bool opens, const QString& keyP
 ProfitGrowthHero hero(const Json& reply);
 }  // namespace profit_growth
 
-class ProfitGrowthScreenState : public ScreenState {
+class ProfitGrowthScreenState : public ProfitPeriodsState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString wording READ wording NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
-  Q_PROPERTY(FinalDateSelection comparison READ comparison NOTIFY frameChanged)
-  Q_PROPERTY(QString booksEndYmd READ booksEndYmd NOTIFY frameChanged)
-  Q_PROPERTY(bool showBooksEnd READ showBooksEnd NOTIFY frameChanged)
   Q_PROPERTY(bool infoEnabled READ infoEnabled NOTIFY frameChanged)
   Q_PROPERTY(bool available READ available NOTIFY frameChanged)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
@@ -98,23 +94,14 @@ class ProfitGrowthScreenState : public ScreenState {
 
  public:
   explicit ProfitGrowthScreenState(QObject* parent = nullptr);
-  void setServices(ProfitServicesPtr services) { services_ = std::move(services); }
 
-  Q_INVOKABLE void open(const QVariantMap& properties);
-  void open(profit_inputs::Inputs inputs);
-  Q_INVOKABLE void chooseMain(const QVariantMap& period);
-  Q_INVOKABLE void chooseComparison(const QVariantMap& period);
+  using ProfitPeriodsState::open;
+  void open(profit_inputs::Inputs inputs) override;
   // The detail page of a key: "info", "bridge", "periods" or a line's key.
   Q_INVOKABLE void openDetail(const QString& key);
 
   QString wording() const { return in_.wording; }
   QString companyName() const { return in_.companyName; }
-  FinalDateSelection period() const;
-  FinalDateSelection comparison() const;
-  const FinalDateSelection& mainPeriod() const { return main_; }
-  const std::optional<FinalDateSelection>& comparisonPeriod() const { return comparison_; }
-  QString booksEndYmd() const { return booksEnd_; }
-  bool showBooksEnd() const { return !booksEnd_.isEmpty() && booksEnd_ == main_.toYmd; }
   bool infoEnabled() const { return reply_.has_value() && status() == Status::Loaded; }
   bool available() const;
   QString unavailableText() const;
@@ -130,26 +117,17 @@ class ProfitGrowthScreenState : public ScreenState {
   const std::optional<Json>& reply() const { return reply_; }
 
  Q_SIGNALS:
-  void frameChanged();
   void answerChanged();
 
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
   QString failureText(const std::exception&) override { return QStringLiteral("The answer is not available right now."); }
-  bool canFetch() const override { return opened_; }
   void statusSettled() override;
 
  private:
   void build();
 
-  ProfitServicesPtr services_ = std::make_shared<ProfitServices>();
-  profit_inputs::Inputs in_;
-  bool opened_ = false;
-  FinalDateSelection main_;
-  std::optional<FinalDateSelection> comparison_;
-  std::optional<Json> reply_;
-  QString booksEnd_;
   ProfitGrowthHero hero_;
   QStringList notes_;
   QString taxNote_;

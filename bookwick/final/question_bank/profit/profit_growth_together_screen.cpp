@@ -69,7 +69,7 @@ OnbUnit unitOf(std::initializer_list<const Json*> values) {
 }  // namespace growth_together
 
 ProfitGrowthTogetherState::ProfitGrowthTogetherState(QObject* parent)
-    : ScreenState(parent),
+    : ProfitPeriodsState(parent),
       metrics_(new KeyedListModel<GrowthMetric>(
           {{"key", &GrowthMetric::key},
            {"label", &GrowthMetric::label},
@@ -95,77 +95,40 @@ void ProfitGrowthTogetherState::statusSettled() {
   emit frameChanged();
 }
 
-void ProfitGrowthTogetherState::open(const QVariantMap& p) {
-  setShown(true);
-  open(profit_inputs::read(p));
-}
-
 void ProfitGrowthTogetherState::open(profit_inputs::Inputs in) {
   if (opened_ && in.companyGuid == in_.companyGuid && in.fromYmd == in_.fromYmd && in.toYmd == in_.toYmd) return;
   opened_ = true;
   in_ = std::move(in);
-  main_ = FinalDateSelection{};
-  main_.fromYmd = in_.fromYmd;
-  main_.toYmd = in_.toYmd;
-  comparison_.reset();
-  if (!in_.previousFromYmd.isEmpty() && !in_.previousToYmd.isEmpty()) {
-    comparison_ = FinalDateSelection{};
-    comparison_->fromYmd = in_.previousFromYmd;
-    comparison_->toYmd = in_.previousToYmd;
-  }
-  booksEnd_.clear();
-  emit frameChanged();
-  retry();
-}
-
-void ProfitGrowthTogetherState::chooseMain(const QVariantMap& p) {
-  main_ = finalSelectionFromMap(p);
-  emit frameChanged();
-  retry();
-}
-
-void ProfitGrowthTogetherState::chooseComparison(const QVariantMap& p) {
-  comparison_ = finalSelectionFromMap(p);
+  startPeriods(in_.previousFromYmd, in_.previousToYmd);
   emit frameChanged();
   retry();
 }
 
 bool ProfitGrowthTogetherState::available() const {
-  return status() == Status::Loaded && reply_ && member(*reply_, "state") == "available";
+  return replyAvailable();
 }
 
 QString ProfitGrowthTogetherState::unavailableText() const {
-  if (reply_ && member(*reply_, "reason").is_string()) return json::textAt(*reply_, "reason");
-  return QStringLiteral("Sales and profit cannot be compared for these periods.");
+  return reasonOr(QStringLiteral("Sales and profit cannot be compared for these periods."));
 }
 
 QCoro::Task<Json> ProfitGrowthTogetherState::fetch() {
   emit frameChanged();
   const ProfitComparisonApi api(in_.route);
   const FinalDateSelection main = main_;
-  const std::optional<FinalDateSelection> earlier = comparison_;
-  const auto ask = [&api, this, earlier](QString from, QString to) {
-    return api.compare(in_.companyGuid, std::move(from), std::move(to), earlier ? std::optional<QString>(earlier->fromYmd) : std::nullopt,
-                       earlier ? std::optional<QString>(earlier->toYmd) : std::nullopt);
-  };
-  auto first = ask(main.fromYmd, main.toYmd);
-  const Json reply = co_await std::move(first);
-  const std::optional<QString> cut = finalBooksEndCut(reply, main);
-  if (!cut) co_return Json{{"reply", reply}, {"from", json::toStd(main.fromYmd)}, {"to", json::toStd(main.toYmd)}};
-  auto second = ask(main.fromYmd, *cut);
-  const Json shortened = co_await std::move(second);
-  co_return Json{{"reply", shortened}, {"books_end", json::toStd(*cut)}, {"from", json::toStd(main.fromYmd)}, {"to", json::toStd(*cut)}};
+  auto reading = readToBooksEnd(main, comparison_, [&api, this](QString from, QString to, auto earlierFrom, auto earlierTo) {
+    return api.compare(in_.companyGuid, std::move(from), std::move(to), std::move(earlierFrom), std::move(earlierTo));
+  });
+  Json read = co_await std::move(reading);
+  // The days the answers must be for: the main period as read.
+  read["from"] = json::toStd(main.fromYmd);
+  read["to"] = read.contains("books_end") ? read["books_end"] : Json(json::toStd(main.toYmd));
+  co_return read;
 }
 
 bool ProfitGrowthTogetherState::acceptReply(const Json& read) {
   const Json& reply = read["reply"];
-  if (read.contains("books_end")) {
-    booksEnd_ = json::textAt(read, "books_end");
-    const QString from = main_.fromYmd;
-    main_ = FinalDateSelection{};
-    main_.fromYmd = from;
-    main_.toYmd = booksEnd_;
-  }
+  takeBooksEnd(read, main_.fromYmd);
   if (comparison_ && (json::textAt(reply, "previous_from_date") != comparison_->fromYmd ||
                       json::textAt(reply, "previous_to_date") != comparison_->toYmd))
     profit_family::fail("Comparison scope differs");
@@ -180,9 +143,7 @@ bool ProfitGrowthTogetherState::acceptReply(const Json& read) {
     if (!member(reply, "growth_together").is_object()) profit_family::fail("Growth answer missing");
   }
   reply_ = reply;
-  comparison_ = FinalDateSelection{};
-  comparison_->fromYmd = json::textAt(reply, "previous_from_date");
-  comparison_->toYmd = json::textAt(reply, "previous_to_date");
+  takeComparison(reply);
   build();
   emit frameChanged();
   return true;
@@ -263,7 +224,3 @@ void ProfitGrowthTogetherState::openAnalysis() {
   services_->open(ScreenIds::profitComparison, profit_inputs::properties(in));
 }
 
-FinalDateSelection ProfitGrowthTogetherState::period() const { return main_; }
-FinalDateSelection ProfitGrowthTogetherState::comparison() const {
-  return comparison_.value_or(FinalDateSelection::none());
-}

@@ -3,8 +3,8 @@
 // change in percentage points, both lines on one scale, and the door to the full comparison. One read of
 // "getFinalProfitComparison"; every figure is the server's, the page only words and places it.
 #include "final/question_bank/profit/profit_inputs.h"
+#include "final/question_bank/profit/profit_periods_state.h"
 #include "kits/base/keyed_list_model.h"
-#include "kits/base/screen_state.h"
 #include "kits/final_shared/final_date_api.h"
 #include "kits/report/onb_fmt.h"
 
@@ -81,14 +81,10 @@ struct GrowthTogetherChart {
   bool operator==(const GrowthTogetherChart&) const = default;
 };
 
-class ProfitGrowthTogetherState : public ScreenState {
+class ProfitGrowthTogetherState : public ProfitPeriodsState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
-  Q_PROPERTY(FinalDateSelection comparison READ comparison NOTIFY frameChanged)
-  Q_PROPERTY(QString booksEndYmd READ booksEndYmd NOTIFY frameChanged)
-  Q_PROPERTY(bool showBooksEnd READ showBooksEnd NOTIFY frameChanged)
   Q_PROPERTY(bool available READ available NOTIFY frameChanged)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
   Q_PROPERTY(GrowthTogetherAnswer answer READ answer NOTIFY answerChanged)
@@ -101,20 +97,11 @@ class ProfitGrowthTogetherState : public ScreenState {
 
  public:
   explicit ProfitGrowthTogetherState(QObject* parent = nullptr);
-  void setServices(ProfitServicesPtr services) { services_ = std::move(services); }
-  Q_INVOKABLE void open(const QVariantMap& properties);
-  void open(profit_inputs::Inputs inputs);
-  Q_INVOKABLE void chooseMain(const QVariantMap& period);
-  Q_INVOKABLE void chooseComparison(const QVariantMap& period);
+  using ProfitPeriodsState::open;
+  void open(profit_inputs::Inputs inputs) override;
   Q_INVOKABLE void openAnalysis();
 
   QString companyName() const { return OnbLedgerName::displayCase(in_.companyName); }
-  FinalDateSelection period() const;
-  FinalDateSelection comparison() const;
-  const FinalDateSelection& mainPeriod() const { return main_; }
-  const std::optional<FinalDateSelection>& comparisonPeriod() const { return comparison_; }
-  QString booksEndYmd() const { return booksEnd_; }
-  bool showBooksEnd() const { return !booksEnd_.isEmpty() && booksEnd_ == main_.toYmd; }
   bool available() const;
   QString unavailableText() const;
   GrowthTogetherAnswer answer() const { return answer_; }
@@ -129,26 +116,18 @@ class ProfitGrowthTogetherState : public ScreenState {
   const std::optional<Json>& reply() const { return reply_; }
 
  Q_SIGNALS:
-  void frameChanged();
   void answerChanged();
 
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& read) override;
   QString failureText(const std::exception&) override { return QStringLiteral("Sales and profit could not be compared."); }
-  bool canFetch() const override { return opened_; }
   void statusSettled() override;
 
  private:
   void build();
 
-  ProfitServicesPtr services_ = std::make_shared<ProfitServices>();
-  profit_inputs::Inputs in_;
-  bool opened_ = false;
-  FinalDateSelection main_;
-  std::optional<FinalDateSelection> comparison_;
-  std::optional<Json> reply_;
-  QString booksEnd_, basis_;
+  QString basis_;
   GrowthTogetherAnswer answer_;
   GrowthTogetherChart chart_;
   QStringList notes_;

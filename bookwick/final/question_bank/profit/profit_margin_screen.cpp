@@ -65,7 +65,7 @@ std::vector<const Json*> tableLevels(const Json& levels, bool tax) {
 }  // namespace profit_margin
 
 ProfitMarginScreenState::ProfitMarginScreenState(QObject* parent)
-    : ScreenState(parent),
+    : ProfitPeriodsState(parent),
       levels_(new KeyedListModel<ProfitMarginRow>({{"key", &ProfitMarginRow::key},
                                                    {"head", &ProfitMarginRow::head},
                                                    {"label", &ProfitMarginRow::label},
@@ -138,31 +138,11 @@ void ProfitMarginScreenState::open(profit_inputs::Inputs in) {
   if (same) return;
   opened_ = true;
   in_ = std::move(in);
-  main_ = FinalDateSelection{};
-  main_.fromYmd = in_.fromYmd;
-  main_.toYmd = in_.toYmd;
-  comparison_.reset();
-  booksEnd_.clear();
+  startPeriods();
   emit frameChanged();
   retry();
 }
 
-void ProfitMarginScreenState::chooseMain(const QVariantMap& p) {
-  main_ = finalSelectionFromMap(p);
-  emit frameChanged();
-  retry();
-}
-
-void ProfitMarginScreenState::chooseComparison(const QVariantMap& p) {
-  comparison_ = finalSelectionFromMap(p);
-  emit frameChanged();
-  retry();
-}
-
-FinalDateSelection ProfitMarginScreenState::period() const { return main_; }
-FinalDateSelection ProfitMarginScreenState::comparison() const {
-  return comparison_.value_or(FinalDateSelection::none());
-}
 QString ProfitMarginScreenState::nowLabel() const { return profit_comparison::periodLabel(main_.fromYmd, main_.toYmd); }
 QString ProfitMarginScreenState::beforeLabel() const {
   return comparison_ ? profit_comparison::periodLabel(comparison_->fromYmd, comparison_->toYmd) : QString();
@@ -182,39 +162,22 @@ QCoro::Task<Json> ProfitMarginScreenState::fetch() {
   const ProfitComparisonApi api(in_.route);
   const FinalDateSelection main = main_;
   const std::optional<FinalDateSelection> held = comparison_;
-  const auto ask = [&api, this, held](QString from, QString to) {
-    return api.compare(in_.companyGuid, std::move(from), std::move(to), held ? std::optional<QString>(held->fromYmd) : std::nullopt,
-                       held ? std::optional<QString>(held->toYmd) : std::nullopt);
-  };
-  auto first = ask(main.fromYmd, main.toYmd);
-  Json reply = co_await std::move(first);
-  Json out = Json::object();
-  QString to = main.toYmd;
-  if (const std::optional<QString> cut = finalBooksEndCut(reply, main)) {
-    auto second = ask(main.fromYmd, *cut);
-    reply = co_await std::move(second);
-    out["books_end"] = json::toStd(*cut);
-    to = *cut;
-  }
-  profit_margin::validate(reply, Json{{"company_guid", json::toStd(in_.companyGuid)}, {"from_date", json::toStd(main.fromYmd)},
-                                      {"to_date", json::toStd(to)}},
+  auto reading = readToBooksEnd(main, held, [&api, this](QString from, QString to, auto earlierFrom, auto earlierTo) {
+    return api.compare(in_.companyGuid, std::move(from), std::move(to), std::move(earlierFrom), std::move(earlierTo));
+  });
+  Json out = co_await std::move(reading);
+  const QString to = out.contains("books_end") ? json::textAt(out, "books_end") : main.toYmd;
+  profit_margin::validate(out["reply"], Json{{"company_guid", json::toStd(in_.companyGuid)}, {"from_date", json::toStd(main.fromYmd)},
+                                             {"to_date", json::toStd(to)}},
                           held);
-  out["reply"] = std::move(reply);
   co_return out;
 }
 
 bool ProfitMarginScreenState::acceptReply(const Json& read) {
   const Json& reply = read["reply"];
-  if (read.contains("books_end")) {
-    booksEnd_ = json::textAt(read, "books_end");
-    main_ = FinalDateSelection{};
-    main_.fromYmd = json::textAt(reply, "from_date");
-    main_.toYmd = booksEnd_;
-  }
+  takeBooksEnd(read, json::textAt(reply, "from_date"));
   reply_ = reply;
-  comparison_ = FinalDateSelection{};
-  comparison_->fromYmd = json::textAt(reply, "previous_from_date");
-  comparison_->toYmd = json::textAt(reply, "previous_to_date");
+  takeComparison(reply);
   build();
   emit frameChanged();
   return true;

@@ -3,8 +3,8 @@
 // "getFinalProfitComparison": the earlier period the server chose on the first read is sent with every later
 // one, and a reply for another earlier period, other period answers or other than six levels is refused.
 #include "final/question_bank/profit/profit_inputs.h"
+#include "final/question_bank/profit/profit_periods_state.h"
 #include "kits/base/keyed_list_model.h"
-#include "kits/base/screen_state.h"
 #include "kits/final_shared/final_date_api.h"
 
 #include <QString>
@@ -66,15 +66,11 @@ struct ProfitMarginHero {
   bool operator==(const ProfitMarginHero&) const = default;
 };
 
-class ProfitMarginScreenState : public ScreenState {
+class ProfitMarginScreenState : public ProfitPeriodsState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
-  Q_PROPERTY(FinalDateSelection comparison READ comparison NOTIFY frameChanged)
-  Q_PROPERTY(QString booksEndYmd READ booksEndYmd NOTIFY frameChanged)
-  Q_PROPERTY(bool showBooksEnd READ showBooksEnd NOTIFY frameChanged)
   Q_PROPERTY(bool available READ available NOTIFY frameChanged)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
   Q_PROPERTY(QString nowLabel READ nowLabel NOTIFY frameChanged)
@@ -90,12 +86,9 @@ class ProfitMarginScreenState : public ScreenState {
 
  public:
   explicit ProfitMarginScreenState(QObject* parent = nullptr);
-  void setServices(ProfitServicesPtr services) { services_ = std::move(services); }
 
-  Q_INVOKABLE void open(const QVariantMap& properties);
-  void open(profit_inputs::Inputs inputs);
-  Q_INVOKABLE void chooseMain(const QVariantMap& period);
-  Q_INVOKABLE void chooseComparison(const QVariantMap& period);
+  void open(const QVariantMap& properties) override;
+  void open(profit_inputs::Inputs inputs) override;
   // The full statement of one period as the level answer, with that period's answer in hand (no read).
   Q_INVOKABLE void openStatement(bool current);
   // Opens a level from the table, remembering where the list stood; an empty head returns to the table.
@@ -105,12 +98,6 @@ class ProfitMarginScreenState : public ScreenState {
 
   QString title() const { return in_.wording.isEmpty() ? QStringLiteral("How did my profit margins change?") : in_.wording; }
   QString companyName() const { return in_.companyName; }
-  FinalDateSelection period() const;
-  FinalDateSelection comparison() const;
-  const FinalDateSelection& mainPeriod() const { return main_; }
-  const std::optional<FinalDateSelection>& comparisonPeriod() const { return comparison_; }
-  QString booksEndYmd() const { return booksEnd_; }
-  bool showBooksEnd() const { return !booksEnd_.isEmpty() && booksEnd_ == main_.toYmd; }
   bool available() const;
   QString unavailableText() const;
   QString nowLabel() const;
@@ -131,7 +118,6 @@ class ProfitMarginScreenState : public ScreenState {
   QString shownHead() const;
 
  Q_SIGNALS:
-  void frameChanged();
   void answerChanged();
   // After the next frame the list goes to this offset (held inside its extent by the view).
   void jumpRequested(double offset);
@@ -140,7 +126,6 @@ class ProfitMarginScreenState : public ScreenState {
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
   QString failureText(const std::exception&) override;
-  bool canFetch() const override { return opened_; }
   void statusSettled() override { emit frameChanged(); }
 
  private:
@@ -148,13 +133,6 @@ class ProfitMarginScreenState : public ScreenState {
   const Json* shownLevel() const;
   bool tax() const;
 
-  ProfitServicesPtr services_ = std::make_shared<ProfitServices>();
-  profit_inputs::Inputs in_;
-  bool opened_ = false;
-  FinalDateSelection main_;
-  std::optional<FinalDateSelection> comparison_;
-  std::optional<Json> reply_;
-  QString booksEnd_;
   QString listingId_;
   Json defaults_ = Json::object();
   QString selected_;

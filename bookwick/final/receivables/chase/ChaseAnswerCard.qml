@@ -5,6 +5,7 @@ import Velmora
 import Velmora.Report
 import Velmora.QbKit
 import Velmora.Final.Chase
+import Velmora.Final.Shared
 
 // The Call-today answer: the late money from sales with the sentence and the bar, the customers to call
 // with their notes and the reminder button, and what was kept off today's calls.
@@ -109,21 +110,22 @@ Column {
                 VTapArea { Accessible.name: callRow.modelData.name; onTapped: answer.viewState.openRow(callRow.modelData.guid) }
             }
         }
-        Button {
+        VButton {
+            look: FinalLooks.linkAction
+            width: Math.min(implicitWidth, parent.width); wrap: true
             objectName: "chase-call-more"
             visible: (answer.a.moreText || "").length > 0
-            flat: true
-            palette.buttonText: OnbPalette.accent
             text: answer.a.moreText || ""
-            onClicked: answer.viewState.showLate()
+            onTapped: answer.viewState.showLate()
         }
         Line { objectName: "chase-call-same-day"; visible: text.length > 0; role: "caption"; text: answer.a.sameDayLine || "" }
-        Button {
+        VButton {
+            role: VButton.Primary; look: FinalLooks.mainAction
+            width: Math.min(implicitWidth, parent.width); wrap: true
             objectName: "chase-remind"
-            highlighted: true
             text: "💬 " + (answer.a.remindText || "")
-            Accessible.name: answer.a.remindText || ""
-            onClicked: answer.viewState.remind()
+            accessibleName: answer.a.remindText || ""
+            onTapped: answer.viewState.remind()
         }
     }
 

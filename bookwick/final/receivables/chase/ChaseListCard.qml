@@ -5,6 +5,7 @@ import Velmora
 import Velmora.Report
 import Velmora.QbKit
 import Velmora.Final.Chase
+import Velmora.Final.Shared
 
 // The chase list as a card inside another screen: the compact card (`pencil`) the receivables home embeds,
 // or the larger one. Rows, the stuck line and the footer open the full chase list.
@@ -221,14 +222,13 @@ StockDetailCard {
         width: parent.width
         height: Math.max(showing.height, footer.height)
         StyledText { id: showing; objectName: "chase-preview-showing"; anchors.verticalCenter: parent.verticalCenter; role: "caption"; text: card.viewState.showingLine }
-        Button {
+        VButton {
+            look: FinalLooks.linkAction
             id: footer
             objectName: card.viewState.previewMore ? "dashboard-chase-load-more" : "chase-view-full"
             anchors.right: parent.right
-            flat: true
-            palette.buttonText: OnbPalette.accent
             text: card.viewState.previewMore ? (card.pencil ? "+ Load more" : "Load more") : (card.pencil ? "View full chase list →" : "View full chase list ›")
-            onClicked: card.viewState.previewMore ? card.viewState.previewLoadMore() : card.viewState.openFull("", false)
+            onTapped: card.viewState.previewMore ? card.viewState.previewLoadMore() : card.viewState.openFull("", false)
         }
     }
 }

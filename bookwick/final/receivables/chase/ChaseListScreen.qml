@@ -184,12 +184,12 @@ Rectangle {
                     onTapped: viewState.chooseAsOn()
                 }
                 Line { text: "This customer has no entry in the follow-up or check-terms list on this date. This does not mean the ledger balance is zero." }
-                Button {
+                VButton {
+                    look: FinalLooks.linkAction
+                    width: Math.min(implicitWidth, parent.width); wrap: true
                     objectName: "chase-missing-back"
-                    flat: true
-                    palette.buttonText: OnbPalette.accent
                     text: viewState.missingBack
-                    onClicked: viewState.backToList()
+                    onTapped: viewState.backToList()
                 }
             }
         }
@@ -340,13 +340,13 @@ Rectangle {
                         }
                     }
                 }
-                Button {
+                VButton {
+                    look: FinalLooks.linkAction
+                    width: Math.min(implicitWidth, parent.width); wrap: true
                     objectName: "chase-load-more"
                     visible: text.length > 0
-                    flat: true
-                    palette.buttonText: OnbPalette.accent
                     text: viewState.moreText
-                    onClicked: viewState.loadMore()
+                    onTapped: viewState.loadMore()
                 }
                 Line { objectName: "chase-count"; role: "caption"; visible: text.length > 0; text: viewState.countLine }
             }

@@ -4,6 +4,7 @@ import QtQuick.Controls
 import Velmora
 import Velmora.Report
 import Velmora.Final.Chase
+import Velmora.Final.Shared
 
 // The payment reminders, one customer after another: the language, the message as a sent chat bubble, and
 // share (and next) or skip.
@@ -79,19 +80,19 @@ BottomSheet {
             StyledText { objectName: "chase-remind-problem"; visible: text.length > 0; width: parent.width; wrapMode: Text.Wrap; role: "caption"; tint: OnbPalette.errorInk; text: sheet.reminders.problem }
             Row {
                 spacing: 12
-                Button {
+                VButton {
+                    role: VButton.Primary; look: FinalLooks.mainAction
                     objectName: "chase-remind-share"
-                    highlighted: true
-                    enabled: !sheet.reminders.sharing
+                    active: !sheet.reminders.sharing
                     text: sheet.reminders.shareText
-                    onClicked: sheet.reminders.share()
+                    onTapped: sheet.reminders.share()
                 }
-                Button {
+                VButton {
+                    look: FinalLooks.linkAction
                     objectName: "chase-remind-skip"
                     visible: sheet.reminders.skipShown
-                    flat: true
                     text: "Skip"
-                    onClicked: sheet.reminders.skip()
+                    onTapped: sheet.reminders.skip()
                 }
             }
         }

@@ -209,11 +209,10 @@ Flickable {
                                     text: bill.line.reasonTiming
                                 }
                             }
-                            Button {
-                                flat: true
-                                palette.buttonText: OnbPalette.accent
+                            VButton {
+                                look: FinalLooks.linkAction
                                 text: "See due-date journey"
-                                onClicked: page.detail.openDueJourney(bill.line.position)
+                                onTapped: page.detail.openDueJourney(bill.line.position)
                             }
                             Line { visible: bill.line.tax; role: "caption"; text: "Possible tax deduction" }
                             Line { visible: bill.line.doubtful; role: "caption"; tint: AppColors.dangerFg; text: "Doubtful recovery" }
@@ -222,28 +221,27 @@ Flickable {
                 }
             }
         }
-        Button {
+        VButton {
+            look: FinalLooks.linkAction
+            width: Math.min(implicitWidth, parent.width); wrap: true
             objectName: "chase-bills-more"
             visible: text.length > 0
-            flat: true
-            palette.buttonText: OnbPalette.accent
             text: page.detail.moreText
-            onClicked: page.detail.loadMore()
+            onTapped: page.detail.loadMore()
         }
-        Button {
+        VButton {
+            look: FinalLooks.linkAction
             objectName: "chase-open-ledger"
-            flat: true
-            palette.buttonText: OnbPalette.accent
             text: "↗ Open full ledger"
-            onClicked: page.detail.openLedger()
+            onTapped: page.detail.openLedger()
         }
-        Button {
+        VButton {
+            look: FinalLooks.linkAction
+            width: Math.min(implicitWidth, parent.width); wrap: true
             objectName: "chase-overdue-history"
             visible: page.detail.historyShown
-            flat: true
-            palette.buttonText: OnbPalette.accent
             text: "📈 How overdue moved month by month"
-            onClicked: page.detail.overdueHistory()
+            onTapped: page.detail.overdueHistory()
         }
         Line { horizontalAlignment: Text.AlignHCenter; text: page.detail.periodLine }
     }

@@ -205,10 +205,11 @@ Rectangle {
                                 Repeater { model: viewState.movementLines; delegate: AmountRow { required property var model; lineKey: model.lineKey; label: model.label; amount: model.amount; action: model.action } }
                             }
                         }
-                        Button {
+                        VButton {
+                            role: VButton.Secondary; look: FinalLooks.boxAction
                             objectName: "customer-details-ledger"
                             text: "Open ledger"
-                            onClicked: viewState.openLedger()
+                            onTapped: viewState.openLedger()
                         }
                     }
                 }

@@ -7,6 +7,7 @@ import Velmora.Report
 import Velmora.QbKit
 import Velmora.BalanceChart
 import Velmora.Final.Receivables
+import Velmora.Final.Shared
 
 // All debtors as on a day: the totals panel, then the debit, credit and nil sections that fold open and page
 // by "Load more". The state reads, checks and words every line; this view lays them out.
@@ -249,17 +250,14 @@ Rectangle {
                         width: parent.width
                         height: Math.max(asOnText.height, change.height)
                         Line { id: asOnText; objectName: "debtors-as-on"; width: parent.width - change.width - 8; anchors.verticalCenter: parent.verticalCenter; text: viewState.asOnLine }
-                        Button {
+                        VButton {
+                            look: FinalLooks.linkAction
                             id: change
                             objectName: "debtors-change-date"
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
-                            flat: true
-                            // The style's own text colour is dark on the dark theme's cards.
-                            palette.windowText: OnbPalette.accent
-                            palette.buttonText: OnbPalette.accent
                             text: "Change"
-                            onClicked: viewState.change()
+                            onTapped: viewState.change()
                         }
                     }
                 }
@@ -347,14 +345,12 @@ Rectangle {
                             }
                         }
                     }
-                    Button {
+                    VButton {
+                        look: FinalLooks.linkAction
+                        width: Math.min(implicitWidth, parent.width); wrap: true
                         objectName: "debtors-about"
-                        flat: true
-                        // The style's own text colour is dark on the dark theme's cards.
-                        palette.windowText: OnbPalette.accent
-                        palette.buttonText: OnbPalette.accent
                         text: "ⓘ  About these balances"
-                        onClicked: viewState.info()
+                        onTapped: viewState.info()
                     }
                 }
             }

@@ -5,6 +5,7 @@ import Velmora
 import Velmora.Report
 import Velmora.Final.Stories
 import Velmora.Final.Receivables
+import Velmora.Final.Shared
 
 // The debtors ageing screen: who owes the company and how old it is, by band, by debtor and by bill. The
 // state reads and checks each level and builds its lines; this view lays them out and hands taps back.
@@ -384,16 +385,17 @@ Rectangle {
                             onTextEdited: viewState.debtorSearch = text
                             Accessible.name: line.title
                             StyledText { x: 12; anchors.verticalCenter: parent.verticalCenter; role: "caption"; text: "⌕" }
-                            Button {
+                            VButton {
+                                look: FinalLooks.fieldClear
                                 id: clear
                                 objectName: line.viewKey + "-clear"
                                 visible: searchField.text !== ""
                                 anchors.right: parent.right
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: "×"
-                                Accessible.name: "Clear debtor search"
-                                onClicked: viewState.debtorSearch = ""
-                                VToolTip { text: "Clear debtor search"; visible: clear.hovered; delay: 500 }
+                                accessibleName: "Clear debtor search"
+                                onTapped: viewState.debtorSearch = ""
+                                tip: "Clear debtor search"
                             }
                         }
                     }

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.Report
+import Velmora.Final.Shared
 
 // A titled explanation with one "Close" button: the body scrolls when long.
 //   title, body (plain texts); answered() when it closes.
@@ -32,12 +33,13 @@ Popup {
             clip: true
             StyledText { id: bodyText; objectName: "receivablesAboutBody"; width: parent.width; role: "reportBody"; text: dialog.body; wrapMode: Text.Wrap }
         }
-        Button {
+        VButton {
+            role: VButton.Secondary; look: FinalLooks.boxAction
             id: close
             objectName: "receivablesAboutClose"
             anchors.right: parent.right
             text: "Close"
-            onClicked: dialog.close()
+            onTapped: dialog.close()
         }
     }
 }

@@ -332,23 +332,18 @@ Rectangle {
                 Flow {
                     width: parent.width
                     spacing: 12
-                    Button {
+                    VButton {
+                        look: FinalLooks.linkAction
+                        width: Math.min(implicitWidth, parent.width); wrap: true
                         objectName: "receivables-question-about"
-                        flat: true
-                        // The style's own text colour is dark on the dark theme's cards.
-                        palette.windowText: OnbPalette.accent
-                        palette.buttonText: OnbPalette.accent
                         text: "ⓘ  About these balances"
-                        onClicked: viewState.info()
+                        onTapped: viewState.info()
                     }
-                    Button {
+                    VButton {
+                        look: FinalLooks.linkAction
                         objectName: "receivables-question-share"
-                        flat: true
-                        // The style's own text colour is dark on the dark theme's cards.
-                        palette.windowText: OnbPalette.accent
-                        palette.buttonText: OnbPalette.accent
                         text: "⇪  Share this list"
-                        onClicked: viewState.exportList()
+                        onTapped: viewState.exportList()
                     }
                 }
             }

@@ -5,6 +5,7 @@ import Velmora
 import Velmora.Report
 import Velmora.QbKit
 import Velmora.Final.Receivables
+import Velmora.Final.Shared
 
 // The two cards of customers who owe: by oldest bill, narrowed by the day pills or a custom number of
 // days, and by balance with a bar against the largest. The state lists; this view lays out and asks.
@@ -252,17 +253,19 @@ Column {
                 width: parent.width
                 placeholderText: "Days since oldest bill (e.g. 45)"
                 inputMethodHints: Qt.ImhDigitsOnly
-                onAccepted: apply.clicked()
+                onAccepted: apply.tapped()
             }
             Row {
                 anchors.right: parent.right
                 spacing: 8
-                Button { objectName: "party-ageing-custom-cancel"; text: "Cancel"; flat: true; onClicked: customDialog.close() }
-                Button {
+                VButton { objectName: "party-ageing-custom-cancel"; text: "Cancel"; onTapped: customDialog.close()
+                          look: FinalLooks.linkAction }
+                VButton {
+                    role: VButton.Primary; look: FinalLooks.mainAction
                     id: apply
                     objectName: "party-ageing-custom-apply"
                     text: "Apply"
-                    onClicked: if (root.cards && root.cards.applyCustomDays(input.text)) customDialog.close()
+                    onTapped: if (root.cards && root.cards.applyCustomDays(input.text)) customDialog.close()
                 }
             }
         }

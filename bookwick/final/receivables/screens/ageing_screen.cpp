@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "final/receivables/ageing_texts.h"
+#include "final/receivables/screens/screen_inputs.h"
 #include "kits/base/dialog_host.h"
 #include "kits/base/navigator.h"
 #include "kits/final_shared/final_as_on_picker.h"
@@ -77,16 +78,7 @@ QString exact(const Json& v) { return QbMoney::exact(amount(v)); }
 // The route a host hands the screen: a call route ("rpc" or "call"), or the Question Bank's API ("call" or
 // "api") whose customer route it is; none: the cloud client.
 CallRoutePtr routeFrom(const QVariantMap& p) {
-  for (const char* key : {"rpc", "call", "api"}) {
-    const QVariant v = p.value(QString::fromLatin1(key));
-    if (!v.isValid() || v.isNull()) continue;
-    if (v.canConvert<CallRoutePtr>())
-      if (CallRoutePtr r = v.value<CallRoutePtr>()) return r;
-    if (v.canConvert<std::shared_ptr<const FinalQuestionApi>>())
-      if (const auto a = v.value<std::shared_ptr<const FinalQuestionApi>>()) return a->customerRoute();
-    if (v.canConvert<std::shared_ptr<FinalQuestionApi>>())
-      if (const auto a = v.value<std::shared_ptr<FinalQuestionApi>>()) return a->customerRoute();
-  }
+  if (CallRoutePtr given = receivables_inputs::routeOf(p)) return given;
   return cloudRoute();
 }
 

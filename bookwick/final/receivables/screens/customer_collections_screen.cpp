@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/errors.h"
 #include "core/log.h"
+#include "final/receivables/screens/about_dialog.h"
 #include "final/receivables/screens/screen_inputs.h"
 #include "kits/voucher_door/customer_voucher_opening.h"
 #include "final/receivables/receivables_loaders.h"
@@ -47,12 +48,7 @@ void CollectionsServices::notice(QObject* context, QString message) {
 }
 
 QCoro::Task<void> CollectionsServices::showInformation(DialogHost* host, QString title, QString body) {
-  if (!host) co_return;
-  ModalRequest request;
-  request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/ReceivablesAboutDialog.qml"));
-  request.properties = {{QStringLiteral("title"), title}, {QStringLiteral("body"), body}};
-  auto job = host->open(std::move(request));
-  co_await std::move(job);
+  return receivables_screens::showAbout(host, std::move(title), std::move(body));
 }
 
 CollectionsState::CollectionsState(QObject* parent)

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "final/receivables/paying_speed_reply.h"
+#include "final/receivables/screens/about_dialog.h"
 #include "final/receivables/screens/screen_inputs.h"
 #include "kits/base/dialog_host.h"
 #include "kits/base/modal_await.h"
@@ -43,12 +44,7 @@ QCoro::Task<void> PayingSlowerServices::openPaymentSpeed(QVariantMap p) {
 }
 
 QCoro::Task<void> PayingSlowerServices::showInformation(DialogHost* host, QString title, QString body) {
-  if (!host) co_return;
-  ModalRequest request;
-  request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/ReceivablesAboutDialog.qml"));
-  request.properties = {{QStringLiteral("title"), title}, {QStringLiteral("body"), body}};
-  auto job = host->open(std::move(request));
-  co_await std::move(job);
+  return receivables_screens::showAbout(host, std::move(title), std::move(body));
 }
 
 CustomersPayingSlowerSectionState::CustomersPayingSlowerSectionState(QObject* parent)

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/log.h"
+#include "final/receivables/screens/about_dialog.h"
 #include "final/receivables/screens/receivables_screen_ids.h"
 #include "final/receivables/screens/screen_inputs.h"
 #include "kits/base/dialog_host.h"
@@ -58,12 +59,7 @@ QCoro::Task<std::optional<QString>> DebtorsGroupServices::chooseAsOn(DialogHost*
 void DebtorsGroupServices::push(QString id, QVariantMap p) { Navigator::instance().open(id, p); }
 
 QCoro::Task<void> DebtorsGroupServices::showInformation(DialogHost* host, QString title, QString body) {
-  if (!host) co_return;
-  ModalRequest request;
-  request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/ReceivablesAboutDialog.qml"));
-  request.properties = {{QStringLiteral("title"), title}, {QStringLiteral("body"), body}};
-  auto job = host->open(std::move(request));
-  co_await std::move(job);
+  return receivables_screens::showAbout(host, std::move(title), std::move(body));
 }
 
 DebtorsGroupState::DebtorsGroupState(QObject* parent)

@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "final/receivables/balance_question_reply.h"
 #include "final/receivables/receivables_loaders.h"
+#include "final/receivables/screens/about_dialog.h"
 #include "final/receivables/screens/screen_inputs.h"
 #include "final/sales_bill/sales_bill_screen_ids.h"
 #include "kits/base/dialog_host.h"
@@ -58,12 +59,7 @@ QCoro::Task<void> BalanceQuestionServices::openSnapshot(QString company, QString
 QCoro::Task<void> BalanceQuestionServices::showExport(DialogHost* host, QString csv, QString title) { return showQbExport(host, csv, title); }
 
 QCoro::Task<void> BalanceQuestionServices::showInformation(DialogHost* host, QString title, QString body) {
-  if (!host) co_return;
-  ModalRequest request;
-  request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/ReceivablesAboutDialog.qml"));
-  request.properties = {{QStringLiteral("title"), title}, {QStringLiteral("body"), body}};
-  auto job = host->open(std::move(request));
-  co_await std::move(job);
+  return receivables_screens::showAbout(host, std::move(title), std::move(body));
 }
 
 BalanceQuestionState::BalanceQuestionState(QObject* parent)

@@ -7,6 +7,7 @@
 #include "final/receivables/bill_age_views.h"
 #include "final/receivables/receivables_home_texts.h"
 #include "final/receivables/receivables_loaders.h"
+#include "final/receivables/screens/about_dialog.h"
 #include "final/receivables/screens/receivables_screen_ids.h"
 #include "kits/base/dialog_host.h"
 #include "kits/base/modal_await.h"
@@ -87,12 +88,7 @@ QCoro::Task<QVariant> ReceivablesDashboardServices::push(QString id, QVariantMap
 }
 
 QCoro::Task<void> ReceivablesDashboardServices::showInformation(DialogHost* host, QString title, QString body) {
-  if (!host) co_return;
-  ModalRequest request;
-  request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/ReceivablesAboutDialog.qml"));
-  request.properties = {{QStringLiteral("title"), title}, {QStringLiteral("body"), body}};
-  auto job = host->open(std::move(request));
-  co_await std::move(job);
+  return receivables_screens::showAbout(host, std::move(title), std::move(body));
 }
 
 ReceivablesDashboardState::ReceivablesDashboardState(QObject* parent)

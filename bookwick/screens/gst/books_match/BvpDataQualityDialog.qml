@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
+import Velmora.DesktopWidgets
 import Velmora.Gst
 
 // "What this company's books get wrong": the engine's findings about its own inputs; it only shows.
@@ -23,7 +24,7 @@ Dialog {
     header: VText { text: dialog.title; padding: 16; width: dialog.width; wrapMode: Text.Wrap; font.bold: true; font.pixelSize: 17 * dialog.s; color: dialog.frame.ink(1) }
     footer: Item {
         implicitHeight: close.implicitHeight + 16
-        Button { id: close; objectName: "bvp-data-quality-close"; anchors.right: parent.right; anchors.rightMargin: 16; text: "Close"; onClicked: dialog.close() }
+        VButton { id: close; objectName: "bvp-data-quality-close"; role: VButton.Secondary; look: DLooks.ghost; anchors.right: parent.right; anchors.rightMargin: 16; text: "Close"; onTapped: dialog.close() }
     }
     // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
     contentItem: contentBody

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
+import Velmora.DesktopWidgets
 import Velmora.Gst
 
 // "Questions only you can settle": every case the engine will not decide, each with its answer controls.
@@ -22,7 +23,7 @@ Dialog {
     header: VText { text: dialog.title; padding: 16; font.bold: true; font.pixelSize: 17 * dialog.s; color: dialog.rows.ink(1) }
     footer: Item {
         implicitHeight: close.implicitHeight + 16
-        Button { id: close; objectName: "bvp-decisions-close"; anchors.right: parent.right; anchors.rightMargin: 16; text: "Close"; onClicked: dialog.close() }
+        VButton { id: close; objectName: "bvp-decisions-close"; role: VButton.Secondary; look: DLooks.ghost; anchors.right: parent.right; anchors.rightMargin: 16; text: "Close"; onTapped: dialog.close() }
     }
     // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
     contentItem: contentBody
@@ -80,9 +81,10 @@ Dialog {
                     Flow {
                         width: parent.width
                         spacing: 8
-                        Button { objectName: "bvp-case-yes-" + item.index; text: item.yesLabel; checkable: true; checked: item.yesSelected; onClicked: dialog.rows.answer(item.index, "accepted") }
-                        Button { objectName: "bvp-case-no-" + item.index; text: item.noLabel; checkable: true; checked: item.noSelected; onClicked: dialog.rows.answer(item.index, "rejected") }
-                        Button { objectName: "bvp-case-clear-" + item.index; visible: item.showClear; flat: true; text: "Clear"; onClicked: dialog.rows.answer(item.index, "pending") }
+                        // The answer given is drawn filled, the other outlined.
+                        VButton { objectName: "bvp-case-yes-" + item.index; readonly property bool checked: item.yesSelected; role: checked ? VButton.Primary : VButton.Secondary; look: checked ? DLooks.primary : DLooks.ghost; text: item.yesLabel; onTapped: dialog.rows.answer(item.index, "accepted") }
+                        VButton { objectName: "bvp-case-no-" + item.index; readonly property bool checked: item.noSelected; role: checked ? VButton.Primary : VButton.Secondary; look: checked ? DLooks.primary : DLooks.ghost; text: item.noLabel; onTapped: dialog.rows.answer(item.index, "rejected") }
+                        VButton { objectName: "bvp-case-clear-" + item.index; role: VButton.Text; look: GstLooks.link; visible: item.showClear; text: "Clear"; onTapped: dialog.rows.answer(item.index, "pending") }
                         VText { visible: item.answeredBy !== ""; text: item.answeredBy; color: dialog.rows.ink(2); font.pixelSize: 11.5 * dialog.s }
                         VText { visible: item.staleNote !== ""; text: item.staleNote; color: dialog.rows.ink(5); font.pixelSize: 11.5 * dialog.s }
                     }

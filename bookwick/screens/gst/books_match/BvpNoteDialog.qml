@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora
+import Velmora.DesktopWidgets
+import Velmora.Gst
 
 // One note for one or more rows; answers with the typed text, or nothing when cancelled or dismissed.
 Dialog {
@@ -30,8 +32,8 @@ Dialog {
         Row {
             anchors.right: parent.right
             spacing: 8
-            Button { objectName: "bvp-note-cancel"; text: "Cancel"; onClicked: { dialog.answered(undefined); dialog.close() } }
-            Button { objectName: "bvp-note-save"; text: "Save note"; onClicked: { dialog.answered(note.text.trim()); dialog.close() } }
+            VButton { objectName: "bvp-note-cancel"; role: VButton.Secondary; look: DLooks.ghost; text: "Cancel"; onTapped: { dialog.answered(undefined); dialog.close() } }
+            VButton { objectName: "bvp-note-save"; role: VButton.Primary; look: DLooks.primary; text: "Save note"; onTapped: { dialog.answered(note.text.trim()); dialog.close() } }
         }
     }
 }

@@ -87,7 +87,7 @@ Flickable {
                             }
                             VText { width: parent.width; wrapMode: Text.Wrap; text: rectangleDelegate.modelData.title; font.bold: true; font.pixelSize: 13 * tab.s; color: tab.frame.ink(1) }
                             VText { width: parent.width; wrapMode: Text.Wrap; text: rectangleDelegate.modelData.body; font.pixelSize: 12 * tab.s; color: tab.frame.ink(2) }
-                            Button { objectName: rectangleDelegate.modelData.objectName + "-button"; flat: true; text: rectangleDelegate.modelData.button; palette.buttonText: tab.frame.ink(7); onClicked: tab.frame.act(rectangleDelegate.modelData.action) }
+                            VButton { objectName: rectangleDelegate.modelData.objectName + "-button"; role: VButton.Text; look: GstLooks.link; text: rectangleDelegate.modelData.button; color: tab.frame.ink(7); onTapped: tab.frame.act(rectangleDelegate.modelData.action) }
                         }
                     }
                 }

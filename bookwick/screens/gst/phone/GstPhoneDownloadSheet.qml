@@ -47,16 +47,16 @@ BottomSheet {
                     font.weight: Font.DemiBold
                     wrapMode: Text.Wrap
                 }
-                ToolButton {
+                VButton {
                     id: closeButton
                     objectName: "gst-dl-close"
+                    role: VButton.Icon
+                    look: GstPhoneLooks.mark
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    Accessible.name: "Close"
-                    VToolTip { text: "Close"; visible: closeButton.hovered }
-                    contentItem: WsIcon { name: "close"; size: 20 * sheet.s; color: AppColors.textSecondary }
-                    background: Item { implicitWidth: 40; implicitHeight: 40 }
-                    onClicked: sheet.close()
+                    iconName: "close"
+                    tip: "Close"
+                    onTapped: sheet.close()
                 }
             }
 

@@ -103,14 +103,14 @@ Item {
                     subtitle: item.subtitle
                     tappable: true
                     onTapped: viewState.openRow(item.index)
-                    ToolButton {
-                        id: moreButton
+                    VButton {
                         objectName: "gst-home-menu-" + item.gstin
-                        Accessible.name: "Change or remove"
-                        VToolTip { text: "Change or remove"; visible: moreButton.hovered }
-                        contentItem: WsIcon { name: "more"; size: 20 * screen.s; color: AppColors.textSecondary }
-                        background: Item { implicitWidth: 40; implicitHeight: 40 }
-                        onClicked: viewState.moreRow(item.index)
+                        role: VButton.Icon
+                        look: GstPhoneLooks.mark
+                        anchors.verticalCenter: parent.verticalCenter
+                        iconName: "more"
+                        tip: "Change or remove"
+                        onTapped: viewState.moreRow(item.index)
                     }
                     WsIcon { anchors.verticalCenter: parent.verticalCenter; name: "chevron-right"; size: 18 * screen.s; color: AppColors.textSecondary }
                 }

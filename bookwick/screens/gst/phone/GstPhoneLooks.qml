@@ -18,4 +18,17 @@ QtObject {
         iconSize: 22
         icon: Component { WsIcon {} }
     }
+    // A row's or sheet's own action as a mark alone (close, more): a 20 outline in the secondary tone in a
+    // 40 square, the tooltip naming it.
+    readonly property VButtonLook mark: VButtonLook {
+        color: AppColors.textSecondary
+        fill: "transparent"
+        borderWidth: 0
+        radius: 20
+        minWidth: 40
+        minHeight: 40
+        verticalPadding: 0
+        iconSize: Math.round(20 * AppTypography.scale)
+        icon: Component { WsIcon {} }
+    }
 }

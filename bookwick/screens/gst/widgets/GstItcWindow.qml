@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.WorkspaceKit
+import Velmora.DesktopWidgets
 import Velmora.Gst
 
 // The ITC window: one row per shown financial year, the denied strip, the cannot-compare note and the
@@ -138,34 +139,16 @@ GstPanelCard {
                                 color: GstTheme.mutedText
                             }
                         }
-                        Button {
+                        VButton {
                             id: review
                             objectName: "gstItcReview" + yearRow.index
+                            role: VButton.Secondary
+                            look: DLooks.ghost
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
-                            enabled: card.itc.reviewEnabled === true && card.openYear !== null
-                            flat: true
-                            padding: 0
-                            implicitWidth: reviewText.implicitWidth + 26
-                            implicitHeight: Math.max(32, reviewText.implicitHeight + 12)
-                            background: Rectangle {
-                                radius: 9
-                                color: review.hovered && review.enabled ? GstTheme.faded(GstTheme.accent, 0.08) : "transparent"
-                                border.width: 1
-                                border.color: GstTheme.faded(review.enabled ? GstTheme.accent : GstTheme.mutedText, 0.45)
-                            }
-                            // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
-                            contentItem: contentBody
-                            property Item contentBody: VText {
-                                id: reviewText
-                                horizontalAlignment: Text.AlignHCenter
-                                verticalAlignment: Text.AlignVCenter
-                                text: "Review"
-                                font.pixelSize: 12.5 * card.s
-                                font.weight: Font.DemiBold
-                                color: review.enabled ? GstTheme.accent : GstTheme.faded(GstTheme.mutedText, 0.7)
-                            }
-                            onClicked: card.openYear(yearRow.modelData.financialYear)
+                            active: card.itc.reviewEnabled === true && card.openYear !== null
+                            text: "Review"
+                            onTapped: card.openYear(yearRow.modelData.financialYear)
                         }
                     }
                     Row {

@@ -57,12 +57,13 @@ Rectangle {
                 text: viewState.errorText
                 font.pixelSize: 15 * screen.s
             }
-            Button {
+            VButton {
                 objectName: "wizardRetry"
+                role: VButton.Text
+                look: WizardLooks.link
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Retry"
-                flat: true
-                onClicked: viewState.retry()
+                onTapped: viewState.retry()
             }
         }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora
+import Velmora.AddVoucherWizard
 
 // A month calendar for the voucher date between firstDate and lastDate (ISO texts). Answers with the picked
 // day as an ISO text, or "" when closed without one.
@@ -46,7 +47,7 @@ Popup {
         spacing: 8
         Row {
             spacing: 8
-            Button { objectName: "wizardDatePrev"; text: "\u2039"; onClicked: picker.step(-1) }
+            VButton { objectName: "wizardDatePrev"; role: VButton.Secondary; look: WizardLooks.bordered; text: "\u2039"; onTapped: picker.step(-1) }
             VText {
                 objectName: "wizardDateMonth"
                 anchors.verticalCenter: parent.verticalCenter
@@ -56,7 +57,7 @@ Popup {
                 font.pixelSize: 14 * picker.s
                 font.weight: Font.DemiBold
             }
-            Button { objectName: "wizardDateNext"; text: "\u203A"; onClicked: picker.step(1) }
+            VButton { objectName: "wizardDateNext"; role: VButton.Secondary; look: WizardLooks.bordered; text: "\u203A"; onTapped: picker.step(1) }
         }
         DayOfWeekRow { locale: Qt.locale("en_GB"); width: grid.width }
         MonthGrid {

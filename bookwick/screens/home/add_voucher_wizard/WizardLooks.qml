@@ -19,6 +19,15 @@ QtObject {
         borderColor: AppColors.line
     }
 
+    // A text action (Retry): the label alone in the brand ink, padded 8, 36 high at least.
+    readonly property VButtonLook link: VButtonLook {
+        font: Qt.font({ family: "Inter", pixelSize: Math.round(13 * AppTypography.scale), weight: Font.DemiBold })
+        color: AppColors.brandInk
+        padding: 8
+        verticalPadding: 7
+        minHeight: 36
+    }
+
     component WizardLook: VButtonLook {
         font: Qt.font({ family: "Inter", pixelSize: Math.round(13 * AppTypography.scale), weight: Font.DemiBold })
         borderWidth: 1

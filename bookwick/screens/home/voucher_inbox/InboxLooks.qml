@@ -24,4 +24,24 @@ QtObject {
         focusBorderColor: AppColors.brand
         icon: Component { WsIcon {} }
     }
+    // A tab of the segmented track: no box of its own, corners 8, keyboard focus a brand border of 2;
+    // segmentChosen: the chosen one on the surface inside a divider-tone border. The call site draws the
+    // label and count (two colours) inside it.
+    readonly property VButtonLook segment: SegmentLook {
+        fill: "transparent"
+        borderWidth: 0
+    }
+    readonly property VButtonLook segmentChosen: SegmentLook {
+        fill: AppColors.surface
+        borderColor: AppColors.divider
+        borderWidth: 1
+    }
+
+    component SegmentLook: VButtonLook {
+        radius: 8
+        padding: 0
+        verticalPadding: 0
+        minHeight: 0
+        focusBorderColor: AppColors.brand
+    }
 }

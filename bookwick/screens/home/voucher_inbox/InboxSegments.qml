@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
+import Velmora.VoucherInbox
 
 // A segmented control of equal tabs on a rounded grey track: each a label and a count in its own colour.
 //   tabs: [{key, label, count, ink}] or a list model with those roles; current: the chosen index; picked(index)
@@ -22,27 +23,20 @@ Rectangle {
         Repeater {
             id: repeater
             model: track.tabs
-            AbstractButton {
+            VButton {
                 id: tab
                 required property var model
                 required property int index
                 readonly property var tabRow: Array.isArray(track.tabs) ? track.tabs[index] : model
                 objectName: tabRow.key
+                role: VButton.Secondary
+                look: tab.index === track.current ? InboxLooks.segmentChosen : InboxLooks.segment
                 width: (track.width - 6) / Math.max(1, repeater.count)
                 height: parent.height
-                focusPolicy: Qt.StrongFocus
-                Accessible.name: tabRow.label
-                onClicked: track.picked(index)
-                Keys.onReturnPressed: clicked()
-                background: Rectangle {
-                    radius: 8
-                    color: tab.index === track.current ? AppColors.surface : "transparent"
-                    border.width: tab.visualFocus ? 2 : (tab.index === track.current ? 1 : 0)
-                    border.color: tab.visualFocus ? AppColors.brand : AppColors.divider
-                }
-                // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
-                contentItem: contentBody
-                property Item contentBody: Row {
+                accessibleName: tabRow.label
+                onTapped: track.picked(index)
+                Row {
+                    anchors.verticalCenter: parent.verticalCenter
                     spacing: 6
                     Item { width: Math.max(0, (tab.width - labelText.implicitWidth - countText.implicitWidth - 6) / 2); height: 1 }
                     VText {

@@ -107,14 +107,14 @@ Rectangle {
             flow: Flow.LeftToRight
             Repeater {
                 model: bar.viewState.barButtons
-                delegate: PromptButton {
+                delegate: VButton {
                     required property var model
                     objectName: model.key
+                    look: model.primary ? PromptLooks.primary : PromptLooks.secondary
                     text: model.label
-                    primary: model.primary
-                    enabled: !!model.enabled && !bar.viewState.settling
-                    arrow: model.arrow
-                    spinning: model.spinning
+                    active: !!model.enabled && !bar.viewState.settling
+                    iconName: model.arrow ? "arrow" : ""
+                    busy: model.spinning
                     readonly property bool wide: model.primary || model.expand
                     readonly property int count: bar.viewState.barButtons.count
                     width: {
@@ -129,7 +129,7 @@ Rectangle {
                         const rest = row.width - limited - 10 * (count - 1)
                         return wide ? rest / Math.max(1, free) : Math.min(168, row.width)
                     }
-                    onClicked: bar.viewState.tapBar(model.key)
+                    onTapped: bar.viewState.tapBar(model.key)
                 }
             }
         }

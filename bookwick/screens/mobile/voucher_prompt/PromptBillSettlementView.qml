@@ -361,14 +361,14 @@ Flickable {
                 model: other.open ? [["Keep all on account", "On Account", "settlement.keepOnAccount"],
                                      ["Advance", "Advance", "settlement.advance"],
                                      ["New bill reference", "New Ref", "settlement.newRef"]] : []
-                delegate: PromptButton {
+                delegate: VButton {
                     required property var modelData
                     objectName: modelData[2]
                     width: other.width
-                    primary: false
+                    look: PromptLooks.secondary
                     text: modelData[0]
-                    enabled: !view.st.busy
-                    onClicked: view.st.otherType(modelData[1])
+                    active: !view.st.busy
+                    onTapped: view.st.otherType(modelData[1])
                 }
             }
         }

@@ -204,17 +204,18 @@ Flickable {
                 Flow {
                     width: parent.width
                     spacing: 10
-                    PromptButton {
+                    VButton {
                         objectName: "voucher.draft.continue"
+                        look: PromptLooks.primary
                         text: "Carry on with it"
-                        enabled: !view.viewState.busy
-                        onClicked: view.viewState.resumeDraft()
+                        active: !view.viewState.busy
+                        onTapped: view.viewState.resumeDraft()
                     }
-                    PromptButton {
+                    VButton {
                         objectName: "voucher.draft.discard"
-                        primary: false
+                        look: PromptLooks.secondary
                         text: "Start a new entry"
-                        onClicked: view.viewState.discardDraft()
+                        onTapped: view.viewState.discardDraft()
                     }
                 }
             }

@@ -75,18 +75,18 @@ Rectangle {
         font.pixelSize: 14 * cell.s
         color: AppColors.textBody
     }
-    PromptButton {
+    VButton {
         id: useIt
         objectName: cell.entry.rowKey
         visible: cell.kind === PromptRowKind.Alt
-        primary: false
+        look: PromptLooks.secondary
         anchors.right: parent.right
         anchors.rightMargin: 14
         anchors.verticalCenter: parent.verticalCenter
         implicitHeight: 40
         text: cell.entry.figure
-        enabled: !cell.busy
-        onClicked: cell.tapped()
+        active: !cell.busy
+        onTapped: cell.tapped()
     }
 
     Column {

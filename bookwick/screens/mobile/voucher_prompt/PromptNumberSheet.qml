@@ -80,20 +80,21 @@ Rectangle {
             font.pixelSize: 14 * sheet.s
             color: sheet.n.numberError !== "" ? AppColors.dangerFg : AppColors.textSecondary
         }
-        PromptButton {
+        VButton {
             objectName: "numberSheet.use"
             width: parent.width
+            look: PromptLooks.primary
             text: sheet.n.numberUseLabel
-            enabled: sheet.n.numberCanUse
-            onClicked: sheet.n.useNumber()
+            active: sheet.n.numberCanUse
+            onTapped: sheet.n.useNumber()
         }
-        PromptButton {
+        VButton {
             objectName: "numberSheet.keep"
             visible: text !== ""
             width: parent.width
-            primary: false
+            look: PromptLooks.secondary
             text: sheet.n.keepLabel
-            onClicked: sheet.n.keepNumber()
+            onTapped: sheet.n.keepNumber()
         }
     }
 }
