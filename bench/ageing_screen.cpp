@@ -24,6 +24,7 @@
 #include "final/receivables/screens/ageing_screen.h"
 #include "final/receivables/screens/receivables_screens.h"
 #include "kits/report/views/onb_motion.h"
+#include "registered_benchmarks.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -303,11 +304,9 @@ void drawnFirstTable() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  bench_frame::zeroUpdateIdleTime();
+  bench_frame::offscreenWithoutIdle();
   QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  bench_kit::runRegisteredBenchmarks(argc, argv);
   if (!qEnvironmentVariableIsSet("VELMORA_BENCH_NO_DRAWN")) drawnFirstTable();
   return 0;
 }

@@ -4,6 +4,7 @@
 #include "services/api/cloud_session.h"
 #include "services/api/receivables_overview.h"
 #include "services/api/fast_json.h"
+#include "registered_benchmarks.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -144,9 +145,7 @@ BENCHMARK(BM_CachePut10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  bench_kit::runRegisteredBenchmarks(argc, argv);
   return 0;
 }
 namespace {

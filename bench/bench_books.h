@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace bench_books {
@@ -57,6 +58,7 @@ sample_books::Books putGenerated(Cloud& cloud, sample_books::Size size) {
   return books;
 }
 
+
 // As a sync ends: the company marked complete (the store vacuums its rows then, so reads go by the indexes).
 template <class Cloud>
 void markSyncComplete(Cloud& cloud) {
@@ -80,6 +82,36 @@ sample_books::Books uploadMastersThenVouchers(Cloud& cloud, sample_books::Size s
   cloud.uploadMasters(books);
   cloud.uploadVouchers(books);
   return books;
+}
+
+// The same with the sync marked complete after.
+template <class Cloud>
+sample_books::Books uploadMastersThenVouchersCompleted(Cloud& cloud, sample_books::Size size) {
+  sample_books::Books books = uploadMastersThenVouchers(cloud, size);
+  markSyncComplete(cloud);
+  return books;
+}
+
+// How most page benches open: a fresh cloud, the books generated at `size` and sent by `send` (one of the ways
+// above), and the synced line (naming the stock items sent where `withItems`), timed from before the cloud is made.
+template <class Cloud>
+struct PutBooks {
+  std::unique_ptr<Cloud> cloud;
+  sample_books::Books books;
+};
+template <class Cloud, class Send>
+PutBooks<Cloud> sentToNewCloud(sample_books::Size size, Send&& send, bool withItems = false) {
+  QElapsedTimer total;
+  total.start();
+  PutBooks<Cloud> out{std::make_unique<Cloud>(), {}};
+  out.books = send(*out.cloud, size);
+  (withItems ? saySyncedWithItems : saySynced)(size, total, out.books);
+  return out;
+}
+// The same, the books put as the cloud takes them.
+template <class Cloud>
+PutBooks<Cloud> putIntoNewCloud(sample_books::Size size, bool withItems = false) {
+  return sentToNewCloud<Cloud>(size, putGenerated<Cloud>, withItems);
 }
 
 }  // namespace bench_books

@@ -169,10 +169,7 @@ int main(int argc, char** argv) {
   bench_frame::zeroUpdateIdleTime();
   QGuiApplication app(argc, argv);
   const sb::Size size = bench_kit::booksAsked();
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = bench_books::uploadMastersThenVouchers(*cloud, size);
-  bench_books::saySynced(size, total, books);
+  auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadMastersThenVouchers<Cloud>);
   const std::string company = books.company.guid, from = books.company.startingFrom;
   const std::string to =
       QDate::fromString(qs(from), u"yyyyMMdd"_s).addYears(1).addDays(-1).toString(u"yyyyMMdd"_s).toStdString();

@@ -110,10 +110,7 @@ int main(int argc, char** argv) {
   bench_kit::drawOffscreen();
   QGuiApplication app(argc, argv);
   const sb::Size size = bench_kit::booksAsked();
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = bench_books::uploadMastersThenVouchers(*cloud, size);
-  bench_books::saySynced(size, total, books);
+  auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadMastersThenVouchers<Cloud>);
   const std::string company = books.company.guid, from = books.company.startingFrom;
   const std::string to = QDate::fromString(qs(from), u"yyyyMMdd"_s).addYears(1).addDays(-1).toString(u"yyyyMMdd"_s).toStdString();
   const Json ask{{"report_id", "cash_bank.payment_purpose.v1"}, {"company_guid", company}, {"from_date", from}, {"to_date", to}, {"money_scope", "all"}};

@@ -28,6 +28,7 @@
 #include "final/ai_ask/compose/adapters/compose_stock_adapters.h"
 #include "standins/cloud/ingest/cloud_routes.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
+#include "registered_benchmarks.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -362,9 +363,7 @@ void timeStandin() {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  bench_kit::runRegisteredBenchmarks(argc, argv);
   if (qEnvironmentVariableIsSet("VELMORA_BENCH_STANDIN")) timeStandin();
   return 0;
 }

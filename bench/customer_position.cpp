@@ -84,10 +84,7 @@ int main(int argc, char** argv) {
   const int runs = bench_kit::runsAsked(7);
   const sb::Size size = bench_kit::booksAsked();
 
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = bench_books::uploadCompleted(*cloud, size);
-  bench_books::saySynced(size, total, books);
+  auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadCompleted<Cloud>);
 
   // The customer with the most bills raised.
   std::map<std::string, int> bills;

@@ -70,11 +70,7 @@ int main(int argc, char** argv) {
   registerCustomerSnapshotScreens();
   const int runs = bench_kit::runsAsked(5);
   const sb::Size size = bench_kit::booksAsked();
-
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = bench_books::putGenerated(*cloud, size);
-  bench_books::saySynced(size, total, books);
+  auto [cloud, books] = bench_books::putIntoNewCloud<Cloud>(size);
 
   std::map<std::string, std::string> parentOf;
   for (const sb::Ledger& l : books.ledgers) parentOf[l.name] = l.parent;

@@ -55,17 +55,7 @@ struct Cloud final : SalesBillCloud {
   DatabaseHelper helper{DatabaseHelper::Options{home.path(), QString()}};
 };
 
-double medianMs(int runs, const std::function<void()>& body) {
-  std::vector<double> ms;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    body();
-    ms.push_back(double(t.nsecsElapsed()) / 1e6);
-  }
-  std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
-}
+double medianMs(int runs, const std::function<void()>& body) { return bench_kit::medianMsOf([&](int) { body(); }, runs); }
 
 // A sales invoice of `lines` item lines at 18 % within the state.
 Voucher invoiceOf(const QString& company, const QString& party, const QString& sales, int lines, const char* tail) {

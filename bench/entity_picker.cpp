@@ -22,6 +22,7 @@
 #include "standins/tally/tally_parse_render.h"
 #include "tests/support/test_support.h"
 #include "tests/support/workspace_cloud.h"
+#include "registered_benchmarks.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -97,9 +98,7 @@ BENCHMARK(BM_LedgerKeystroke)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  bench_kit::runRegisteredBenchmarks(argc, argv);
 
   // Cold: a fresh picker over the loaded list, its keystrokes one by one (the first is the cold one; one
   // letter ranks nothing, so the second is the first ranking).

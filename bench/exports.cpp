@@ -49,17 +49,7 @@ T runTask(QCoro::Task<T> task) {
   return std::move(*out);
 }
 
-double medianMs(int runs, const std::function<void()>& body) {
-  std::vector<double> ms;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    body();
-    ms.push_back(double(t.nsecsElapsed()) / 1e6);
-  }
-  std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
-}
+double medianMs(int runs, const std::function<void()>& body) { return bench_kit::medianMsOf([&](int) { body(); }, runs); }
 
 void line(const char* what, double ms, double goalMs) {
   std::printf("%-58s %10.1f ms   goal < %.0f ms: %s\n", what, ms, goalMs, ms < goalMs ? "met" : "NOT met");

@@ -22,6 +22,13 @@ inline void zeroUpdateIdleTime() {
   if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME")) qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
 }
 
+// A frame bench's platform, set before the application starts: offscreen unless one is named, with no idle
+// time before an update.
+inline void offscreenWithoutIdle() {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  zeroUpdateIdleTime();
+}
+
 // The window drawn as its next frame would be: grabbing it polishes, syncs and renders at once. Waiting first
 // with QQuickTest::qWaitForPolish would only add its 10 ms naps to the figure.
 inline void drawNow(QQuickWindow* window) {

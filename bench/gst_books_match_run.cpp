@@ -35,6 +35,7 @@
 #include "standins/tally/tally_standin.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "utils/app_config.h"
+#include "registered_benchmarks.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -352,9 +353,7 @@ int largeRuns(int runs, sample_books::Size size) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  bench_kit::runRegisteredBenchmarks(argc, argv);
   const int runs = qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 3;
   if (runs <= 0) return 0;
   const auto size = sample_books::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", QStringLiteral("large")).toStdString())

@@ -347,6 +347,22 @@
 // was about a tenth of the 1M year's time; what is over 2.2x a doubling is spread over the sides, the join's keys and
 // rows, the preparation and a dozen families, each a table or list of the whole year read at random. What is left of
 // the search's own growth is its output: the cases grow 3.4x a doubling.
+// 4 Jan 2027, the portal side. Under perf (250k against 1M) its key table grew 12x in samples: one document's
+// key placed in three arrays of the whole year (34 bytes a document), read at random. The keys are now hashed
+// as the documents are read in order and radix-sorted by hash (stable, so each key's copies stay in the order
+// filed), the copies of a key folded where the sort puts them together, and the held list made by one walk in
+// the order filed; a GSTIN already trimmed and upper-cased (most) is numbered in place rather than through a
+// table by its storage, which every document missed (each holds its GSTIN's text of its own). Portal side
+// (probe, 3 runs) 250k 73-86 -> 66-68 ms, 1M 405-431 -> 297-337 ms; every dump the same byte for byte (also
+// with GST_CASES_AMENDED=0.1 GST_CASES_NOTES=0.05). What is left there is reading each document's number and
+// GSTIN the first time (normalising the number, about 100 ms at 1M). The books side grows more (250k 136-171
+// ms, 1M 732-1,290 ms, 5.4-7.5x): its time sits at the loads of the rows' texts a few rows ahead, memory-bound.
+// Growth then, 3 runs by turns with main's build on one core at load 32-35 (15 cores; min / median / max): per
+// doubling 60k->120k 2.10 / 2.13 / 2.29 (main 2.28 / 2.43 / 2.49), ->250k 2.14 / 2.17 / 2.31 (2.26 / 2.28 /
+// 2.43), ->500k 2.31 / 2.32 / 2.33 (1.90 / 1.99 / 2.15), ->1M 1.86 / 2.17 / 2.17x (2.32 / 2.38 / 2.41): NOT met
+// (250k->500k over in every run); whole 1M 9.41 / 9.54 / 9.59 s (main 9.75 / 9.79 / 10.17); cases 16 / 47 /
+// 137 / 421 / 1,433 as before; peak 1.94-2.02x, linear. At this load a step moves by 0.2-0.4x from run to run
+// and no stage stands out: sides, the join and the surface rows each grow 1.7-2.7x a step, either build.
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"

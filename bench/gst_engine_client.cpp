@@ -8,6 +8,7 @@
 #include "core/async.h"
 #include "gst_engine_served.h"
 #include "gst_recon/gst_portal_collapse.h"
+#include "registered_benchmarks.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -124,8 +125,6 @@ BENCHMARK(BM_JoinPageAndRecollapse)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  bench_kit::runRegisteredBenchmarks(argc, argv);
   return 0;
 }

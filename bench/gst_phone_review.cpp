@@ -13,6 +13,7 @@
 #include "services/gst/gst_phone_excel_share.h"
 #include "services/gst/gst_working_papers.h"
 #include "standins/gst_engine/gst_portal_books.h"
+#include "registered_benchmarks.h"
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
@@ -254,8 +255,6 @@ BENCHMARK(BM_WorkbookOfTheYear)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  bench_kit::runRegisteredBenchmarks(argc, argv);
   return 0;
 }

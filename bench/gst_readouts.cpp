@@ -134,6 +134,15 @@
 // turned off (glibc.malloc.mxfast=0) changed nothing. With the single-voucher search's change (bench_gst_cases), 10
 // rounds by turns with the day's start at load 31: 4.32 / 4.63 / 5.32x (start 4.24 / 4.69 / 5.27x), NOT met; 8
 // rounds at load 5: 4.33 / 4.64 / 4.77x (start 4.50 / 4.70 / 4.87x).
+// 4 Jan 2027, later: the portal side finds its keys by sorting (see bench_gst_cases). Before that, the pipeline by
+// stage, 15k -> 60k (medians of 3, load 11): books side 4.8 -> 23.5 ms (4.9x), portal side 3.1 -> 13.3 (4.3x), the join
+// 24.4 -> 114.9 (4.7x), corrections 14.2 -> 68.5 (4.8x; found in books, repeated bills, wrong amounts and
+// split payments 6-7x but under 5 ms each), the surface 23.3 -> 110.3 (4.7x; its dedupe 2.7 -> 18.2, 6.9x, nearly
+// all of it letting the open bills' rows go). The inputs' maps are timed from their first run (the later two
+// also free the run before, the allocator consolidating), so the least of three reads none of that. 8 rounds
+// by turns with main's build on one core at load 33-35 (min / median / max): large over small 4.13 / 4.58 /
+// 4.76x (main 4.40 / 4.71 / 4.91x), at most 4.5x in 2 of 8 rounds (main 1): NOT met; 60k 597 / 655 / 780 ms
+// (main 622 / 692 / 783), 15k 132 / 146 / 167 (main 133 / 144 / 169); peak memory 3.41-3.45x, met.
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"

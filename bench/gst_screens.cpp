@@ -17,6 +17,7 @@
 #include "frame_clock.h"
 #include "gst_engine_served.h"
 #include "gst_register_screen.h"
+#include "registered_benchmarks.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -148,12 +149,9 @@ BENCHMARK(BM_RegisterScrollStep)->Unit(benchmark::kMillisecond)->Iterations(1000
 void reportGstReconBench();
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  bench_frame::zeroUpdateIdleTime();
+  bench_frame::offscreenWithoutIdle();
   QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  bench_kit::runRegisteredBenchmarks(argc, argv);
   if (g_register) {
     std::printf("register: %zu rows shown (%lld matched) after %.0f ms of paging; scrolling top to bottom made %lld "
                 "cards in all, at most %d alive at once; slowest scroll step %.2f ms (goal 16 ms: %s; with the software "

@@ -55,10 +55,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int runs = bench_kit::runsAsked(9);
   const sb::Size size = bench_kit::booksAsked();
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = bench_books::uploadMastersThenVouchers(*cloud, size);
-  bench_books::saySynced(size, total, books);
+  auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadMastersThenVouchers<Cloud>);
 
   const QString company = cloud->company;
   const OnbPeriod period = OnbPeriod::custom(QDate::fromString(qs(books.company.startingFrom), u"yyyyMMdd"_s),

@@ -90,11 +90,7 @@ int main(int argc, char** argv) {
   registerSalesBillScreens();
   const int runs = bench_kit::runsAsked(5);
   const sb::Size size = bench_kit::booksAsked();
-
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = bench_books::putGenerated(*cloud, size);
-  bench_books::saySynced(size, total, books);
+  auto [cloud, books] = bench_books::putIntoNewCloud<Cloud>(size);
 
   // Two years up to the books' end; the item with most sales lines in them and the one nearest ten bills.
   const QDate end = QDate::fromString(qs(books.company.endingAt), u"yyyyMMdd"_s);

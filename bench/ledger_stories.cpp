@@ -128,10 +128,7 @@ int main(int argc, char** argv) {
   const int runs = bench_kit::runsAsked(7);
   const sb::Size size = bench_kit::booksAsked();
 
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = bench_books::uploadMastersThenVouchers(*cloud, size);
-  bench_books::saySynced(size, total, books);
+  auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadMastersThenVouchers<Cloud>);
 
   const std::map<std::string, std::int64_t> lineCount = bench_books::linesPerLedger(books);
   const auto busiest = bench_books::mostLines(lineCount);

@@ -318,11 +318,7 @@ int main(int argc, char** argv) {
   OnbMotion::setAnimationsOff(true);
   const int runs = bench_kit::runsAsked(5);
   const sb::Size size = bench_kit::booksAsked();
-
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = bench_books::putGenerated(*cloud, size);
-  bench_books::saySyncedWithItems(size, total, books);
+  auto [cloud, books] = bench_books::putIntoNewCloud<Cloud>(size, true);
   const QString company = qs(books.company.guid);
   const QString asOn = qs(books.company.endingAt);
 

@@ -95,11 +95,7 @@ int main(int argc, char** argv) {
   registerSalesScreens();
   const int runs = bench_kit::runsAsked(3);
   const sb::Size size = bench_kit::booksAsked();
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = bench_books::uploadMastersThenVouchers(*cloud, size);
-  bench_books::markSyncComplete(*cloud);
-  bench_books::saySynced(size, total, books);
+  auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadMastersThenVouchersCompleted<Cloud>);
   const std::string from = ymd(day(books.company.startingFrom).addYears(1)), to = ymd(day(from).addYears(1).addDays(-1));
   const std::string co = cloud->company.toStdString();
   bool allMet = true;

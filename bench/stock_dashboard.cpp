@@ -59,11 +59,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const int runs = bench_kit::runsAsked(5);
   const sb::Size size = bench_kit::booksAsked();
-
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = bench_books::putGenerated(*cloud, size);
-  bench_books::saySyncedWithItems(size, total, books);
+  auto [cloud, books] = bench_books::putIntoNewCloud<Cloud>(size, true);
   const QDate last = day(books.company.endingAt);
   StockDashboardApi::Ask ask;
   ask.companyGuid = qs(books.company.guid);

@@ -171,11 +171,7 @@ int main(int argc, char** argv) {
   registerTradedMarginScreens();
   const int runs = bench_kit::runsAsked(5);
   const sb::Size size = bench_kit::booksAsked();
-
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = bench_books::putGenerated(*cloud, size);
-  bench_books::saySyncedWithItems(size, total, books);
+  auto [cloud, books] = bench_books::putIntoNewCloud<Cloud>(size, true);
   const QDate last = day(books.company.endingAt);
   const QDate fyStart(last.month() >= 4 ? last.year() : last.year() - 1, 4, 1);
   const QString from = qs(ymd(fyStart)), to = qs(books.company.endingAt);

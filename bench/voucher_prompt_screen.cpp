@@ -76,6 +76,7 @@
 #include <memory>
 
 #include "bench/frame_clock.h"
+#include "registered_benchmarks.h"
 #include <cstdio>
 
 namespace {
@@ -662,12 +663,9 @@ int tallyFrames() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  bench_frame::zeroUpdateIdleTime();
+  bench_frame::offscreenWithoutIdle();
   QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  bench_kit::runRegisteredBenchmarks(argc, argv);
   tallyFrames();
   settlementFrames();
   if (qEnvironmentVariableIsSet("VELMORA_BENCH_TALLY_ONLY")) return 0;

@@ -50,17 +50,7 @@ struct Cloud final : SalesBillCloud {
   void TestBody() override {}
 };
 
-double medianMs(int runs, const std::function<void()>& body) {
-  std::vector<double> ms;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    body();
-    ms.push_back(double(t.nsecsElapsed()) / 1e6);
-  }
-  std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
-}
+double medianMs(int runs, const std::function<void()>& body) { return bench_kit::medianMsOf([&](int) { body(); }, runs); }
 
 std::size_t linesOf(const sb::Voucher& v) {
   std::size_t n = v.ledgerLines.size() + v.stockLines.size();

@@ -23,6 +23,7 @@
 #include "services/tally_writer/tally_writer_post.h"
 #include "services/voucher_queue/cloud_voucher_queue_service.h"
 #include "standins/tally/tally_standin.h"
+#include "registered_benchmarks.h"
 
 namespace {
 
@@ -204,9 +205,7 @@ void verdict(const char* what, double figure, double goal) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  bench_kit::runRegisteredBenchmarks(argc, argv);
   auto& f = figures();
   std::printf("\n");
   if (f.count("list")) verdict("500-row queue list reply read", f["list"], 20);

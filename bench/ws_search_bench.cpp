@@ -11,6 +11,7 @@
 #include "frame_clock.h"
 
 #include "screens/account/account_selection_screen_state.h"
+#include "registered_benchmarks.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -146,12 +147,9 @@ BENCHMARK(BM_StateAndLayout)->Unit(benchmark::kMillisecond)->UseManualTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  bench_frame::zeroUpdateIdleTime();
+  bench_frame::offscreenWithoutIdle();
   QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  bench_kit::runRegisteredBenchmarks(argc, argv);
   g_page.reset();
   std::printf("slowest keystroke over %d workspaces: state %.2f ms (typing \"%s\"), state, layout and sync %.2f ms (typing \"%s\") (goal 16 ms): %s; "
               "with the software rasteriser's drawing %.2f ms\n",

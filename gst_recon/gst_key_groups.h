@@ -282,6 +282,16 @@ inline void gstPrefetchTextCopy(const QString& text) {
 }
 inline constexpr size_t kGstTextsAhead = 8;
 
+// Whether a text reads the same trimmed and in upper case: plain ASCII, no lower-case letter, no space at
+// either end. Such a text (most GSTINs) is looked up as it is, without a copy.
+inline bool gstIsTrimmedUpperAscii(QStringView text) {
+  const auto space = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+  if (!text.isEmpty() && (space(text.front().unicode()) || space(text.back().unicode()))) return false;
+  for (QChar c : text)
+    if (c.unicode() >= 0x80 || (c.unicode() >= u'a' && c.unicode() <= u'z')) return false;
+  return true;
+}
+
 // Answers about a text kept by the text's storage: many records share one text (a supplier's GSTIN, a day),
 // so a shared text is read once. Text over storage it does not own may change under the same address, so it
 // is read every time.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace gst_recon {
 
@@ -33,11 +34,23 @@ QString keyOf(const GstDoc& doc) { return normalizeDocKey(doc.supplierGstin(), d
 class DocKeys {
  public:
   std::uint64_t of(const QString& gstin, const QString& docNo) {
-    const int g = byStorage_.of(gstin, [&](const QString& t) { return gstins_.id(t.trimmed().toUpper()); });
+    const int g = gstinOf(gstin);
     gstNormaliseDocNo(docNo, norm_);
     return gstPairKey(g, numbers_.id(norm_));
   }
   std::uint64_t of(const GstDoc& doc) { return of(doc.supplierGstin(), doc.docNo()); }
+  // The two halves of a key without numbering the number: the GSTIN's number, and the normalised number,
+  // valid until the next call.
+  // Each document holds its GSTIN's text of its own, so one already trimmed and upper-cased is looked up in
+  // place rather than by its storage.
+  int gstinOf(const QString& gstin) {
+    if (gstIsTrimmedUpperAscii(gstin)) return gstins_.id(gstin);
+    return byStorage_.of(gstin, [&](const QString& t) { return gstins_.id(t.trimmed().toUpper()); });
+  }
+  const QString& normalised(const QString& docNo) {
+    gstNormaliseDocNo(docNo, norm_);
+    return norm_;
+  }
 
  private:
   GstTextIds gstins_, numbers_;
@@ -123,6 +136,63 @@ struct Held {
     return at;
   }
 };
+
+// A document's GSTIN and number where it keeps them (a copy would write each one's count); one that is not
+// plain gives copies, held here.
+struct DocTexts {
+  explicit DocTexts(const GstDoc& doc) : gstin(doc.keptSupplierGstin()), docNo(doc.keptDocNo()) {
+    if (!gstin) gstin = &(gstinCopy = doc.supplierGstin());
+    if (!docNo) docNo = &(docNoCopy = doc.docNo());
+  }
+  DocTexts(const DocTexts&) = delete;
+  DocTexts& operator=(const DocTexts&) = delete;
+  QString gstinCopy, docNoCopy;
+  const QString* gstin;
+  const QString* docNo;
+};
+
+// The year's documents by key, found by sorting the keys' hashes rather than by a table of the whole year:
+// on a large register that table lies far beyond the cache and every document read it at random.
+struct YearKeys {
+  struct Entry {
+    std::uint32_t hash;
+    std::uint32_t at;  // in the year's documents
+  };
+  // A key filed more than once: its documents folded into one, in the order filed.
+  struct Folded {
+    GstDocPtr held;
+    double highest = 0;
+    int copies = 0;
+  };
+  // A key as the following year's documents look it up: its hash, its halves, and its place among the held.
+  struct Key {
+    std::uint32_t hash;
+    int gstin;
+    std::uint32_t at;  // in the year's documents, the key's first
+    size_t held;
+  };
+
+  static std::uint32_t hashOf(int gstin, QStringView number) {
+    std::uint64_t h = std::uint64_t(qHash(number, 0)) ^ (std::uint64_t(std::uint32_t(gstin)) * 0x9e3779b97f4a7c15ULL);
+    h ^= h >> 29;
+    h *= 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 32;
+    return std::uint32_t(h);
+  }
+
+  // Stable: the documents of one hash stay in the order filed.
+  static void radixSort(std::vector<Entry>& entries) {
+    std::vector<Entry> other(entries.size());
+    for (int shift = 0; shift < 32; shift += 8) {
+      size_t counts[257] = {};
+      for (const Entry& e : entries) ++counts[((e.hash >> shift) & 0xff) + 1];
+      if (counts[((entries.empty() ? 0 : entries[0].hash) >> shift & 0xff) + 1] == entries.size()) continue;
+      for (int b = 0; b < 256; ++b) counts[b + 1] += counts[b];
+      for (const Entry& e : entries) other[counts[(e.hash >> shift) & 0xff]++] = e;
+      entries.swap(other);
+    }
+  }
+};
 }  // namespace
 
 double GstPortalSide::amendedDownFrom(const GstDoc& doc) const {
@@ -138,41 +208,113 @@ GstPortalSide gstPortalSide(const QString& yearLabel, const std::vector<GstDocPt
                             const std::vector<GstDocPtr>& yearDocs) {
   GstPortalSide side;
   DocKeys keys;
-  Held year;
-  // Each key's highest value and how many copies carried it, by held position.
-  std::vector<double> highest;
-  std::vector<int> copies;
-  year.index.reserve(yearDocs.size());
-  year.docs.reserve(yearDocs.size());
-  highest.reserve(yearDocs.size());
-  copies.reserve(yearDocs.size());
+  std::vector<YearKeys::Entry> entries;
+  entries.reserve(yearDocs.size());
   for (size_t i = 0; i < yearDocs.size(); ++i) {
     if (i + 2 * kGstTextsAhead < yearDocs.size()) yearDocs[i + 2 * kGstTextsAhead]->prefetch();
     if (i + kGstTextsAhead < yearDocs.size()) yearDocs[i + kGstTextsAhead]->prefetchTexts();
-    const GstDocPtr& doc = yearDocs[i];
-    // The texts read where the document keeps them: a copy would write each one's count.
-    const QString* gstin = doc->keptSupplierGstin();
-    const QString* docNo = doc->keptDocNo();
-    std::uint64_t key = 0;
-    if (gstin && docNo) {
-      if (gstin->isEmpty() || docNo->isEmpty()) continue;
-      key = keys.of(*gstin, *docNo);
-    } else {
-      if (doc->supplierGstin().isEmpty() || doc->docNo().isEmpty()) continue;
-      key = keys.of(*doc);
-    }
-    const double value = gstPortalDocValue(*doc);
-    const size_t at = year.offer(key, doc);
-    if (at == highest.size()) highest.push_back(0), copies.push_back(0);
-    if (value > highest[at]) highest[at] = value;
-    ++copies[at];
+    const DocTexts t(*yearDocs[i]);
+    if (t.gstin->isEmpty() || t.docNo->isEmpty()) continue;
+    const int g = keys.gstinOf(*t.gstin);
+    entries.push_back({YearKeys::hashOf(g, keys.normalised(*t.docNo)), std::uint32_t(i)});
   }
-  // A key filed once has no other copy to have been amended down from, so only keys filed twice or more are
-  // kept: amendedDownFrom reads a key it does not find as its own value, the same answer.
-  for (size_t at = 0; at < year.docs.size(); ++at)
-    if (copies[at] > 1 && highest[at] > 0) side.highestValue.insert(keyOf(*year.docs[at]), highest[at]);
-  side.docs = std::move(year.docs);
+  YearKeys::radixSort(entries);
+
+  // Each document's part in the held list, in the order filed: not held (none), the first and only copy of
+  // its key (alone), or the first of a key filed again (its folded copies' number).
+  constexpr int none = -2, alone = -1;
+  std::vector<int> part(yearDocs.size(), none);
+  std::vector<YearKeys::Folded> folded;
+  // The keys, in order of hash, as the following year's documents look them up.
+  std::vector<YearKeys::Key> yearKeys;
+  if (!nextYearDocs.empty()) yearKeys.reserve(entries.size());
+  // One hash's documents split by key: each one's GSTIN number and normalised number, read again only here.
+  struct Member {
+    std::uint32_t at;
+    int gstin;
+    QString number;
+    int key;  // among the run's keys
+  };
+  std::vector<Member> members;
+  std::vector<size_t> firsts;  // a run's keys, by the member that first filed each
+  for (size_t a = 0, b = 0; a < entries.size(); a = b) {
+    for (b = a + 1; b < entries.size() && entries[b].hash == entries[a].hash;) ++b;
+    if (b - a == 1) {
+      part[entries[a].at] = alone;
+      if (!nextYearDocs.empty()) {
+        yearKeys.push_back({entries[a].hash, keys.gstinOf(*DocTexts(*yearDocs[entries[a].at]).gstin), entries[a].at, 0});
+      }
+      continue;
+    }
+    members.clear();
+    firsts.clear();
+    for (size_t k = a; k < b; ++k) {
+      const DocTexts t(*yearDocs[entries[k].at]);
+      Member m{entries[k].at, keys.gstinOf(*t.gstin), keys.normalised(*t.docNo), -1};
+      for (size_t f = 0; f < firsts.size() && m.key < 0; ++f)
+        if (members[firsts[f]].gstin == m.gstin && members[firsts[f]].number == m.number) m.key = int(f);
+      if (m.key < 0) {
+        m.key = int(firsts.size());
+        firsts.push_back(members.size());
+      }
+      members.push_back(std::move(m));
+    }
+    // Each key's copies folded in the order filed, as one held copy meeting each newcomer.
+    const size_t start = folded.size();
+    for (size_t f = 0; f < firsts.size(); ++f) {
+      const Member& first = members[firsts[f]];
+      if (!nextYearDocs.empty()) yearKeys.push_back({entries[a].hash, first.gstin, first.at, 0});
+      part[first.at] = int(folded.size());
+      folded.push_back({});
+    }
+    for (const Member& m : members) {
+      YearKeys::Folded& into = folded[start + size_t(m.key)];
+      const GstDocPtr& doc = yearDocs[m.at];
+      if (!into.held)
+        into.held = doc;
+      else if (better(*doc, *into.held))
+        into.held = GstDoc::carryOneSided(doc, *into.held);
+      else
+        into.held = GstDoc::carryOneSided(into.held, *doc);
+      const double value = gstPortalDocValue(*doc);
+      if (value > into.highest) into.highest = value;
+      ++into.copies;
+    }
+  }
+  std::vector<YearKeys::Entry>().swap(entries);
+
+  // The held documents in the order their keys were first filed. A key filed once has no other copy to have
+  // been amended down from, so only keys filed twice or more are kept: amendedDownFrom reads a key it does
+  // not find as its own value, the same answer.
+  std::vector<size_t> heldAt(nextYearDocs.empty() ? 0 : yearDocs.size());
+  for (size_t i = 0; i < yearDocs.size(); ++i) {
+    if (part[i] == none) continue;
+    if (!heldAt.empty()) heldAt[i] = side.docs.size();
+    if (part[i] == alone) {
+      side.docs.push_back(yearDocs[i]);
+      continue;
+    }
+    YearKeys::Folded& f = folded[size_t(part[i])];
+    if (f.copies > 1 && f.highest > 0) side.highestValue.insert(keyOf(*f.held), f.highest);
+    side.docs.push_back(std::move(f.held));
+  }
+  std::vector<int>().swap(part);
+  std::vector<YearKeys::Folded>().swap(folded);
   side.count = int(side.docs.size());
+  for (YearKeys::Key& k : yearKeys) k.held = heldAt[k.at];
+  // The held position of a year's key, if the year holds it.
+  const auto yearFind = [&](int gstin, const QString& number) -> std::optional<size_t> {
+    const std::uint32_t h = YearKeys::hashOf(gstin, number);
+    auto it = std::lower_bound(yearKeys.begin(), yearKeys.end(), h,
+                               [](const YearKeys::Key& k, std::uint32_t want) { return k.hash < want; });
+    for (; it != yearKeys.end() && it->hash == h; ++it) {
+      if (it->gstin != gstin) continue;
+      QString firstNumber;
+      gstNormaliseDocNo(*DocTexts(*yearDocs[it->at]).docNo, firstNumber);
+      if (firstNumber == number) return it->held;
+    }
+    return std::nullopt;
+  };
 
   bool ok = false;
   const int startYear = yearLabel.section(u'-', 0, 0).toInt(&ok);
@@ -185,14 +327,14 @@ GstPortalSide gstPortalSide(const QString& yearLabel, const std::vector<GstDocPt
     if (doc->supplierGstin().isEmpty() || doc->docNo().isEmpty()) continue;
     const QString date = gstYmd(doc->docDate());
     if (date.isEmpty() || date < side.fyStart || date > last) continue;
-    const std::uint64_t key = keys.of(*doc);
-    if (year.index.find(key)) continue;
+    const int g = keys.gstinOf(doc->supplierGstin());
+    if (yearFind(g, QString(keys.normalised(doc->docNo())))) continue;
     const QString original = doc->originalDocNo().trimmed();
     if (!original.isEmpty()) {
-      const size_t* at = year.index.find(keys.of(doc->supplierGstin(), original));
+      const auto at = yearFind(g, QString(keys.normalised(original)));
       if (at && prdOrd(*doc) > prdOrd(*side.docs[*at])) continue;
     }
-    next.offer(key, doc);
+    next.offer(keys.of(*doc), doc);
   }
   side.docs.insert(side.docs.end(), next.docs.begin(), next.docs.end());
   return side;

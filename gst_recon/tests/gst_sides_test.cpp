@@ -105,6 +105,33 @@ TEST(GstBooksSide, AmountsPastWholePaiseRangeAreRefusedNotKeyedAlike) {
   EXPECT_EQ(crRound(std::nan("")), 0);
 }
 
+// A register large enough that some of its keys share a hash: each key is still held once, in the order it
+// was first filed, the last of equal copies kept and its highest value read.
+TEST(GstPortalSide, ALargeRegisterHoldsEachKeyOnceInTheOrderFirstFiled) {
+  constexpr int kKeys = 150000, kEvery = 997;
+  const QString other = QStringLiteral("29ABCDE1234F1Z3");
+  std::vector<GstDocPtr> docs;
+  for (int i = 0; i < kKeys; ++i)
+    docs.push_back(filed({.gstin = i % 2 ? other : G, .number = QStringLiteral("INV-%1").arg(i), .date = "2024-05-01",
+                          .value = 1000, .extra = {{"tag", "first"}}}));
+  for (int i = 0; i < kKeys; i += kEvery)  // filed again, lower, then once more alike
+    for (const char* tag : {"again", "last"})
+      docs.push_back(filed({.gstin = i % 2 ? other : G, .number = QStringLiteral("inv %1").arg(i), .date = "2024-05-01",
+                            .value = 500, .extra = {{"tag", tag}}}));
+  const auto side = gstPortalSide("2024-25", {}, docs);
+  ASSERT_EQ(side.docs.size(), size_t(kKeys));
+  EXPECT_EQ(side.count, kKeys);
+  int wrong = 0;
+  for (int i = 0; i < kKeys; ++i) {
+    const GstDoc& d = *side.docs[size_t(i)];
+    const bool refiled = i % kEvery == 0;
+    wrong += d.supplierGstin() != (i % 2 ? other : G) || gstAlphanumericKey(d.docNo()) != QStringLiteral("INV%1").arg(i) ||
+             d.s("tag") != (refiled ? "last" : "first") || side.amendedDownFrom(d) != (refiled ? 1000 : 0);
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(side.highestValue.size(), (kKeys + kEvery - 1) / kEvery);
+}
+
 TEST(GstPortalSide, PrefersCopiesAndCarriesSupplierStatus) {
   const auto a2 = filed({.gstin = G, .number = "INV-007", .date = "2024-05-01", .value = 11800, .tax = 1800,
                          .extra = {{"source", "2A"}, {"returnPeriod", "052024"}, {"supplierFiledGstr3B", "Not filed"},
