@@ -28,6 +28,25 @@ Flickable {
     onTextScaleChanged: if (hub) hub.setLook(textScale, dark)
     onDarkChanged: if (hub) hub.setLook(textScale, dark)
     onHubChanged: if (hub) hub.setLook(textScale, dark)
+    // The hub's actions: the report action's accent text wrapping after a 16-px glyph 6 from it (or before it),
+    // at least 48 high; the glyph's room is kept from the label, 8 more widen the box while it fits the column.
+    readonly property VButtonLook hubAction: VButtonLook {
+        readonly property var style: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent, true)
+        font: style.font
+        color: style.color
+        padding: 4
+        labelLeft: 0
+        verticalPadding: 8
+        minHeight: 48
+        maxWidth: column.width - 32
+        lineAtStart: true
+        lineWraps: true
+        snugLabel: true
+        iconPlacement: Qt.AlignLeft
+        iconSize: 16
+        iconGap: 6
+        icon: CustomerLooks.glyph
+    }
     Component.onCompleted: if (hub) hub.setLook(textScale, dark)
 
     BottomSheet {
@@ -87,12 +106,13 @@ Flickable {
             Binding { target: detailSlot.item; property: "width"; value: detailSlot.width; when: detailSlot.item !== null }
         }
         Item { width: 1; height: 12; visible: detailSlot.height > 0 }
-        HubButton {
+        VButton {
+            look: root.hubAction
             objectName: "customer-analysis-period"
             visible: root.hub.periodKind === CustomerAnalysisHubState.Button
-            glyph: "calendar"
+            iconName: "calendar"
             text: root.hub.periodText
-            onClicked: root.hub.choosePeriod()
+            onTapped: root.hub.choosePeriod()
         }
         CustomerReportDates {
             visible: root.hub.periodKind === CustomerAnalysisHubState.FindingDates && shown
@@ -117,11 +137,12 @@ Flickable {
             width: parent.width
             indeterminate: true
         }
-        HubButton {
+        VButton {
+            look: root.hubAction
             objectName: "customer-analysis-period-error"
             visible: root.hub.periodKind === CustomerAnalysisHubState.FindingDates && root.hub.currentError !== ""
             text: root.hub.currentError
-            onClicked: root.hub.retryPeriod()
+            onTapped: root.hub.retryPeriod()
         }
         Item { width: 1; height: 12; visible: root.hub.metrics !== null }
         CustomerAnalysisMetrics {
@@ -256,25 +277,27 @@ Flickable {
                             position: pageItem.modelData.position
                             onAbout: (paragraphs) => { aboutSheet.paragraphs = paragraphs; aboutSheet.open() }
                         }
-                        HubButton {
+                        VButton {
+                            look: root.hubAction
                             objectName: "open-deck-report-" + pageItem.modelData.id
                             visible: pageItem.modelData.actionShown
                             x: 16
-                            glyph: "open"
-                            glyphAfter: true
+                            iconName: "open"
+                            iconPlacement: Qt.AlignRight
                             text: pageItem.modelData.actionLabel
-                            onClicked: root.hub.deckAction(pageItem.index)
+                            onTapped: root.hub.deckAction(pageItem.index)
                         }
                         Repeater {
                             model: pageItem.modelData.related
-                            delegate: HubButton {
+                            delegate: VButton {
                                 required property var modelData
+                                look: root.hubAction
                                 objectName: modelData.key
                                 x: 16
-                                glyph: "open"
-                                glyphAfter: true
+                                iconName: "open"
+                                iconPlacement: Qt.AlignRight
                                 text: modelData.text
-                                onClicked: root.hub.openLink(modelData.id)
+                                onTapped: root.hub.openLink(modelData.id)
                             }
                         }
                     }
@@ -362,21 +385,24 @@ Flickable {
         Item {
             width: parent.width
             height: Math.max(more.height, all.height)
-            HubButton {
+            VButton {
                 id: more
+                look: root.hubAction
                 objectName: "customer-reports-load-more"
                 visible: root.hub.moreRows
+                height: visible ? implicitHeight : 0
                 text: "Load more"
-                onClicked: root.hub.loadMore()
+                onTapped: root.hub.loadMore()
             }
-            HubButton {
+            VButton {
                 id: all
+                look: root.hubAction
                 objectName: "customer-all-reports"
                 anchors.right: parent.right
-                glyph: "open"
-                glyphAfter: true
+                iconName: "open"
+                iconPlacement: Qt.AlignRight
                 text: "View all reports"
-                onClicked: root.page.showAllReports(true)
+                onTapped: root.page.showAllReports(true)
             }
         }
     }
@@ -403,44 +429,6 @@ Flickable {
             text: "›"
         }
         VTapArea { Accessible.name: lr.modelData.text; onTapped: lr.tapped() }
-    }
-
-    component HubButton: Item {
-        id: hb
-        property string text
-        property string glyph
-        property bool glyphAfter: false
-        property string textRole: "reportAction"
-        property real maxWidth: column.width - 32
-        signal clicked()
-        readonly property real glyphSpace: glyph !== "" ? 22 : 0
-        implicitWidth: Math.min(hbLabel.implicitWidth + glyphSpace + 8, maxWidth)
-        implicitHeight: visible ? Math.max(48, hbLabel.implicitHeight + 16) : 0
-        width: implicitWidth; height: implicitHeight
-        activeFocusOnTab: true
-        Accessible.role: Accessible.Button
-        Accessible.name: text
-        Keys.onReturnPressed: hb.clicked()
-        QbGlyph {
-            visible: hb.glyph !== ""
-            kind: hb.glyph || "calendar"
-            color: OnbPalette.accent
-            width: 16; height: 16
-            x: hb.glyphAfter ? hbLabel.width + 6 : 0
-            anchors.verticalCenter: parent.verticalCenter
-        }
-        StyledText {
-            id: hbLabel
-            x: hb.glyphAfter ? 0 : hb.glyphSpace
-            anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, hb.width - hb.glyphSpace)
-            wrapMode: Text.Wrap
-            role: hb.textRole
-            tint: OnbPalette.accent
-            text: hb.text
-        }
-        VTapArea { Accessible.name: hb.text; onTapped: hb.clicked() }
-        VFocusRing {}
     }
 
     component AboutSheetBody: Flickable {

@@ -38,6 +38,26 @@ Rectangle {
     property var call
     property var api
     property var rpc
+    // The period and its error as actions: the report action's text (muted while it takes no taps) wrapping after
+    // a 16-px glyph 6 from it, at least 48 high; the glyph's room is kept from the label, 24 more widen the box
+    // while it fits the body.
+    readonly property VButtonLook positionAction: VButtonLook {
+        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent, true).font
+        color: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent, true).color
+        inactiveColor: OnbPalette.reportAction(OnbPalette.context, OnbPalette.muted, true).color
+        padding: 12
+        labelLeft: 0
+        verticalPadding: 8
+        minHeight: 48
+        maxWidth: screen.bodyWidth
+        lineAtStart: true
+        lineWraps: true
+        snugLabel: true
+        iconPlacement: Qt.AlignLeft
+        iconSize: 16
+        iconGap: 6
+        icon: CustomerLooks.glyph
+    }
     // A view the opener hands for the whole analysis page ({screenId, properties}: the receivables home's
     // age-of-bills card); not shown on a single report.
     property var partyAgeingDetail: null
@@ -279,13 +299,14 @@ Rectangle {
                     text: screen.page.header.identityBasis
                 }
                 Item { width: 1; height: 12 }
-                PositionButton {
+                VButton {
                     objectName: "customer-analysis-period"
+                    look: screen.positionAction
                     visible: screen.page.periodKind === CustomerAnalysisPageState.PeriodButton
                     active: screen.page.periodEnabled
-                    glyph: "calendar"
+                    iconName: "calendar"
                     text: screen.page.periodLabel
-                    onClicked: screen.page.choosePeriod()
+                    onTapped: screen.page.choosePeriod()
                 }
                 CustomerReportDates {
                     visible: screen.page.periodKind === CustomerAnalysisPageState.ReportDates && shown
@@ -302,11 +323,12 @@ Rectangle {
                     width: parent.width
                     indeterminate: true
                 }
-                PositionButton {
+                VButton {
                     objectName: "customer-analysis-period-error"
+                    look: screen.positionAction
                     visible: screen.page.reportError !== ""
                     text: screen.page.reportError
-                    onClicked: screen.page.retryPeriod()
+                    onTapped: screen.page.retryPeriod()
                 }
                 StyledText {
                     objectName: "customer-analysis-basis"
@@ -452,41 +474,6 @@ Rectangle {
             text: screen.page.header.partyScopeLabel
         }
         VTapArea { Accessible.name: screen.page.header.partyScopeLabel; onTapped: scopeSheet.open() }
-    }
-
-    component PositionButton: Item {
-        id: pb
-        property string text
-        property string glyph
-        property bool active: true
-        signal clicked()
-        readonly property real glyphSpace: glyph !== "" ? 22 : 0
-        implicitWidth: Math.min(pbLabel.implicitWidth + glyphSpace + 24, screen.bodyWidth)
-        implicitHeight: visible ? Math.max(48, pbLabel.implicitHeight + 16) : 0
-        width: implicitWidth; height: implicitHeight
-        activeFocusOnTab: active
-        Accessible.role: Accessible.Button
-        Accessible.name: text
-        Keys.onReturnPressed: if (active) pb.clicked()
-        QbGlyph {
-            visible: pb.glyph !== ""
-            kind: pb.glyph || "calendar"
-            color: pb.active ? OnbPalette.accent : OnbPalette.muted
-            width: 16; height: 16
-            anchors.verticalCenter: parent.verticalCenter
-        }
-        StyledText {
-            id: pbLabel
-            x: pb.glyphSpace
-            anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, pb.width - pb.glyphSpace)
-            wrapMode: Text.Wrap
-            role: "reportAction"
-            tint: pb.active ? OnbPalette.accent : OnbPalette.muted
-            text: pb.text
-        }
-        VTapArea { enabled: pb.active; Accessible.name: pb.text; onTapped: pb.clicked() }
-        VFocusRing {}
     }
 
     component AboutSheetBody: Flickable {

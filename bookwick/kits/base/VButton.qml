@@ -46,6 +46,8 @@ import Velmora
 // endIconSize square (the icon's gap and size unless told), given the label's colour and its size.
 // lineFills: beside an icon the label takes all the room the box leaves it (the line starts at the
 // padding and a mark after the label sits at the far edge, however wide a layout makes the button).
+// lineWraps: beside an icon the label wraps onto the lines it needs, in the room from where the line starts to
+// the far edge less the icons' (the padding at the far edge widens the box; a narrowed box gives it to the label).
 // maxWidth: never wider than that of its own (its label cut short beside an icon; a layout may still
 // stretch it).
 // fadesContent: without taps only the label, icon and spinner fade (to inactiveOpacity), never the box.
@@ -145,6 +147,7 @@ Item {
     property bool iconNaturalSize: look?.iconNaturalSize ?? false
     property real lineHeight: look?.lineHeight ?? 1
     property bool lineFills: look?.lineFills ?? false
+    property bool lineWraps: look?.lineWraps ?? false
     readonly property real lineLabelWidth: snugLabel ? lineLabel.implicitWidth : Math.ceil(lineMetrics.advanceWidth) + 1
     signal tapped()
 
@@ -322,13 +325,16 @@ Item {
             id: lineLabel
             objectName: button.beside ? button.labelName : ""
             anchors.verticalCenter: parent.verticalCenter
-            readonly property real room: Math.max(0, button.width - 2 * button.padding - button.leadWidth - button.trailWidth)
+            readonly property real room: Math.max(0, button.width - (button.lineWraps ? (line.atStart && !button.lineFills ? button.labelLeft : button.padding)
+                                                                                      : 2 * button.padding)
+                                                     - button.leadWidth - button.trailWidth)
             width: button.lineFills ? room : Math.min(button.lineLabelWidth, room)
             text: button.beside ? button.text : ""
             font: button.font
             color: button.shownColor
             elide: button.elide
-            maximumLineCount: 1
+            maximumLineCount: button.lineWraps ? 2147483647 : 1
+            wrapMode: button.lineWraps ? Text.Wrap : Text.NoWrap
             lineHeight: button.lineHeight
             // A taller line keeps its text in the middle of it.
             verticalAlignment: button.lineHeight !== 1 ? Text.AlignVCenter : Text.AlignTop

@@ -16,6 +16,7 @@ QtObject {
     property var iconNaturalSize
     property var lineHeight
     property var lineFills
+    property var lineWraps
     property var inactiveFill
     property var hoverFill
     property var pressFill

@@ -20,6 +20,16 @@ Item {
     implicitHeight: padTop + (body.item ? body.item.implicitHeight : 0) + padBottom
     height: implicitHeight
     clip: inCard
+    // A text action: the report action's accent text (muted while it takes no taps) padded 8 and 6, at least
+    // 40 high. Its label is an assistant text (the call site gives the shown one and names it by the English).
+    readonly property VButtonLook textAction: VButtonLook {
+        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent, true).font
+        color: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent, true).color
+        inactiveColor: OnbPalette.reportAction(OnbPalette.context, OnbPalette.muted, true).color
+        padding: 8
+        verticalPadding: 6
+        minHeight: 40
+    }
 
     Rectangle {
         visible: root.inCard
@@ -68,30 +78,6 @@ Item {
         readonly property var roleStyle: OnbPalette.style(role, OnbPalette.context, tint, size, undefined, weight)
         font: roleStyle.font
         color: roleStyle.color
-    }
-
-    component TextButton: Item {
-        id: button
-        property string label: ""
-        property bool enabled: true
-        signal tapped()
-        implicitWidth: buttonText.implicitWidth + 16
-        implicitHeight: Math.max(40, buttonText.implicitHeight + 12)
-        Said {
-            id: buttonText
-            anchors.verticalCenter: parent.verticalCenter
-            x: 8
-            wrapMode: Text.NoWrap
-            role: "reportAction"
-            tint: button.enabled ? OnbPalette.accent : OnbPalette.muted
-            english: button.label
-        }
-        VTapArea {
-            anchors.fill: parent
-            enabled: button.enabled
-            Accessible.name: button.label
-            onTapped: button.tapped()
-        }
     }
 
     Component {
@@ -436,10 +422,14 @@ Item {
                 lineHeight: 1.4
                 english: root.block.text || ""
             }
-            TextButton {
+            VButton {
+                id: include
                 objectName: (root.block.key || "") + "-include"
-                label: root.block.button || ""
+                look: root.textAction
+                text: includeText.shown
+                accessibleName: root.block.button || ""
                 onTapped: root.host.ask(root.block.ask)
+                AiAskTextState { id: includeText; target: include; text: root.block.button || "" }
             }
         }
     }
@@ -447,12 +437,15 @@ Item {
         id: loadMorePart
         Item {
             implicitHeight: loadMore.implicitHeight
-            TextButton {
+            VButton {
                 id: loadMore
                 objectName: root.block.key || ""
-                label: root.block.text || ""
-                enabled: root.block.enabled === true
+                look: root.textAction
+                text: loadMoreText.shown
+                accessibleName: root.block.text || ""
+                active: root.block.enabled === true
                 onTapped: root.host.loadMoreRows()
+                AiAskTextState { id: loadMoreText; target: loadMore; text: root.block.text || "" }
             }
         }
     }
