@@ -1024,6 +1024,42 @@ TEST(KitButtonTest, AMarkFollowsTheLabelAndTheInkTakesItsOwnStrength) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
+// A label beside a mark may wrap: capped, the box gives the label all its width but the mark's (the padding at
+// the far edge only widens a box that fits), the mark before or after the first line's text and centred upright;
+// a short label keeps one line and the padding.
+TEST(KitButtonTest, ALabelBesideAMarkWrapsInTheRoomTheMarkLeaves) {
+  QmlHarness h;
+  QObject* host = settledHost(h, "VButtonWrapHost.qml", QSize(400, 400));
+  ASSERT_NE(host, nullptr);
+  const auto at = [](QQuickItem* i, QQuickItem* in) { return i->mapToItem(in, QPointF(0, 0)); };
+  for (const char* name : {"before", "after"}) {
+    SCOPED_TRACE(name);
+    QQuickItem* button = hostItem(h, name);
+    ASSERT_NE(button, nullptr);
+    QQuickItem* label = partNamed(button, "wrapLabel");
+    QQuickItem* icon = partNamed(button, "wrapIcon");
+    ASSERT_TRUE(label && icon);
+    EXPECT_EQ(button->width(), 200);
+    EXPECT_EQ(label->width(), 200 - 16 - 6) << "the label's room kept the far padding";
+    EXPECT_GT(label->property("lineCount").toInt(), 1);
+    EXPECT_DOUBLE_EQ(button->height(), label->implicitHeight() + 16);
+    EXPECT_GT(button->height(), 48);
+    const bool before = QLatin1String(name) == QLatin1String("before");
+    EXPECT_EQ(at(label, button).x(), before ? 22 : 0);
+    EXPECT_EQ(at(icon, button).x(), before ? 0 : label->width() + 6);
+    EXPECT_NEAR(at(icon, button).y() + 8, button->height() / 2, 1);
+    EXPECT_NEAR(at(label, button).y() + label->height() / 2, button->height() / 2, 1);
+  }
+  QQuickItem* shortButton = hostItem(h, "short");
+  QQuickItem* shortLabel = partNamed(shortButton, "wrapLabel");
+  ASSERT_NE(shortLabel, nullptr);
+  EXPECT_EQ(shortLabel->property("lineCount").toInt(), 1);
+  EXPECT_EQ(shortLabel->width(), shortLabel->implicitWidth());
+  EXPECT_DOUBLE_EQ(shortButton->width(), 22 + shortLabel->implicitWidth() + 8);
+  EXPECT_EQ(shortButton->height(), 48);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 
 // A look may start the line at the label's left and put the spinner after the label, in the place of the
 // mark after it, the label keeping its width; a border may change colour while the button takes no taps.
