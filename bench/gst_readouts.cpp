@@ -143,6 +143,9 @@
 // by turns with main's build on one core at load 33-35 (min / median / max): large over small 4.13 / 4.58 /
 // 4.76x (main 4.40 / 4.71 / 4.91x), at most 4.5x in 2 of 8 rounds (main 1): NOT met; 60k 597 / 655 / 780 ms
 // (main 622 / 692 / 783), 15k 132 / 146 / 167 (main 133 / 144 / 169); peak memory 3.41-3.45x, met.
+// 8 more rounds at load 6-8: 4.41 / 4.60 / 4.71x (main 4.12 / 4.69 / 4.97x), at most 4.5x in 1 of 8 (main 2): NOT
+// met, the same within the noise; 60k 505 / 516 / 605 ms (main 503 / 527 / 583), 15k 108 / 113 / 137 (main 107 /
+// 111 / 142); peak memory 3.20-3.43x, met.
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"
