@@ -288,7 +288,7 @@ CEILINGS = {
     "request_calls": 0,
     "report_pages_off_frame": 0,
     "button_components": 0,
-    "inline_buttons": 3,
+    "inline_buttons": 0,
     "raw_buttons": 0,
     "own_flags": 0,
     "raw_ingest_reads": 20,
