@@ -9,6 +9,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
+#include "tests/support/shown_item.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -141,16 +142,7 @@ TEST_F(PositionCasesPage, AnEchoOfTheDayBeforeFailsAndRetryReads) {
 
 const QUrl kView = QUrl(QStringLiteral("qrc:/Velmora/Final/CashBankQuestions/BankBalancePositionScreen.qml"));
 
-QQuickItem* findIn(QQuickItem* under, const QString& name) {
-  QList<QQuickItem*> todo{under};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
-}
+QQuickItem* findIn(QQuickItem* under, const QString& name) { return firstNamed(under, name); }
 
 TEST_F(PositionCasesPage, PageRetriesAndShowsTheAnswer) {
   bool fail = true;

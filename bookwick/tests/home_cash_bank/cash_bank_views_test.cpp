@@ -15,6 +15,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/tooltip_probe.h"
 #include "final/question_bank/cash_bank/cash_bank_question_screen_ids.h"
+#include "tests/support/shown_item.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -29,16 +30,7 @@ using testing_support::run;
 const QUrl kCardHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_CASH_BANK_TEST_DIR "/CardHost.qml"));
 const QUrl kPageHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_CASH_BANK_TEST_DIR "/PageHost.qml"));
 
-QQuickItem* findIn(QQuickItem* under, const QString& name) {
-  QList<QQuickItem*> todo{under};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
-}
+QQuickItem* findIn(QQuickItem* under, const QString& name) { return firstNamed(under, name); }
 
 // The period summary the card is drawn from, as the case gives it.
 class CashViewsFixedFlow final : public CashPeriodLoad {

@@ -11,6 +11,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/shown_item.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -25,16 +26,7 @@ using testing_support::run;
 const char* const kCo = "c0a1b2c3-0000-4000-8000-00000000c0de";
 const QString kBase = QStringLiteral("qrc:/Velmora/Final/CustomerQuestions/");
 
-QQuickItem* findIn(QQuickItem* under, const QString& name) {
-  QList<QQuickItem*> todo{under};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
-}
+QQuickItem* findIn(QQuickItem* under, const QString& name) { return firstNamed(under, name); }
 
 void click(QmlHarness& h, QQuickItem* item) {
   ASSERT_TRUE(item);

@@ -18,6 +18,7 @@
 #include "tests/support/pdf_probe.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/shown_item.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -168,16 +169,7 @@ TEST(PhoneDetailsMatchBooks, ASaleBillFoundByItsNumberShowsTheBooksInvoiceAndIte
 
 // ---- the pictures over the books ----
 
-QQuickItem* itemIn(QQuickItem* under, const QString& name) {
-  QList<QQuickItem*> todo{under};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
-}
+QQuickItem* itemIn(QQuickItem* under, const QString& name) { return firstNamed(under, name); }
 
 void checkContrast(QmlHarness& h, const QString& tail) {
   const auto contrast = text_contrast::measure(h.window());

@@ -12,6 +12,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/shown_item.h"
 
 #include <QDate>
 #include <QQuickItem>
@@ -222,16 +223,7 @@ class SalesExplorePages : public ::testing::Test {
     h.settle(80);
     return root ? qobject_cast<State*>(root->property("screenState").value<QObject*>()) : nullptr;
   }
-  QQuickItem* item(const QString& name) {
-    QList<QQuickItem*> todo{h.window() ? h.window()->contentItem() : nullptr};
-    while (!todo.isEmpty()) {
-      QQuickItem* i = todo.takeFirst();
-      if (!i) continue;
-      if (i->objectName() == name) return i;
-      todo.append(i->childItems());
-    }
-    return nullptr;
-  }
+  QQuickItem* item(const QString& name) { return firstNamed(h.window() ? h.window()->contentItem() : nullptr, name); }
   bool shown(const QString& name) {
     QQuickItem* i = item(name);
     return i && i->isVisible();

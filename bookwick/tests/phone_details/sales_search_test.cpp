@@ -13,6 +13,7 @@
 #include "screens/mobile/phone_sales_pages.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
+#include "tests/support/shown_item.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -743,16 +744,7 @@ TEST(SaleBillShare, ADoubleTapMakesOnePdfAndFailuresGiveOneNotice) {
 
 // ---- drawn: typed into the field and tapped as a user would ----
 
-QQuickItem* itemIn(QQuickItem* under, const QString& name) {
-  QList<QQuickItem*> todo{under};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
-}
+QQuickItem* itemIn(QQuickItem* under, const QString& name) { return firstNamed(under, name); }
 
 void tap(QmlHarness& h, QQuickItem* item) {
   ASSERT_TRUE(item);

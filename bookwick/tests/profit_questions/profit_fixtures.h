@@ -6,6 +6,7 @@
 #include "core/json.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
+#include "tests/support/shown_item.h"
 
 #include <QQuickItem>
 #include <QString>
@@ -30,16 +31,7 @@ struct ScriptedRoute {
 };
 
 // An item of the drawn page by its objectName, delegates included.
-inline QQuickItem* findIn(QQuickItem* under, const QString& name) {
-  QList<QQuickItem*> todo{under};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
-}
+inline QQuickItem* findIn(QQuickItem* under, const QString& name) { return firstNamed(under, name); }
 
 // The sentence a read fails with; empty when it passed.
 template <typename T>

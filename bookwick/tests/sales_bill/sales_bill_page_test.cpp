@@ -14,6 +14,7 @@
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/shown_item.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,16 +113,7 @@ class SalesBillPage : public SalesBillCloud {
     return o ? o->property(property).toString() : QStringLiteral("<none>");
   }
   // An item of the page by name, looked up through the visual tree (a Repeater's rows included).
-  static QQuickItem* itemIn(QQuickItem* under, const QString& name) {
-    QList<QQuickItem*> todo{under};
-    while (!todo.isEmpty()) {
-      QQuickItem* i = todo.takeFirst();
-      if (!i) continue;
-      if (i->objectName() == name) return i;
-      todo.append(i->childItems());
-    }
-    return nullptr;
-  }
+  static QQuickItem* itemIn(QQuickItem* under, const QString& name) { return firstNamed(under, name); }
   QQuickItem* item(const QString& name) {
     auto* found = qobject_cast<QQuickItem*>(h.find(name));
     if (!found && h.window()) found = itemIn(h.window()->contentItem(), name);

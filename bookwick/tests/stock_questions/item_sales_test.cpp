@@ -16,6 +16,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"
 #include "tests/support/test_support.h"
+#include "tests/support/shown_item.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -509,16 +510,7 @@ TEST_F(ItemSalesPages, ReturnedItemPartiesCreditNotesAndALateFailure) {
   rpc.hold = false;
 }
 
-QQuickItem* findIn(QQuickItem* under, const QString& name) {
-  QList<QQuickItem*> todo{under};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
-}
+QQuickItem* findIn(QQuickItem* under, const QString& name) { return firstNamed(under, name); }
 
 TEST_F(ItemSalesPages, PagesFollowTheTheme) {
   registerStockQuestionScreens();

@@ -13,6 +13,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "widgets/company_preflight/company_preflight_sheet.h"
+#include "tests/support/shown_item.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -692,15 +693,7 @@ TEST_F(InboxPageCases, SectionTabsKeepTheirWordsInsideAtLargeText) {
   script.rows = {row("a", "pending", "queued")};
   script.masters = {master(row("a", "pending", "queued"), "m1", "Naik Hardware", std::nullopt)};
   // The tabs are a repeater's, found among the drawn items.
-  const auto drawn = [&](const QString& name) -> QQuickItem* {
-    QList<QQuickItem*> todo{harness.window()->contentItem()};
-    while (!todo.isEmpty()) {
-      QQuickItem* item = todo.takeLast();
-      if (item->objectName() == name) return item;
-      todo << item->childItems();
-    }
-    return nullptr;
-  };
+  const auto drawn = [&](const QString& name) { return firstNamed(harness.window()->contentItem(), name); };
   for (const double scale : {1.0, 1.3, 1.6}) {
     run(FontScaleNotifier::instance().setScale(scale));
     ASSERT_TRUE(load(QSize(390, 844)));
