@@ -8,6 +8,7 @@
 #include "kits/report/onb_preload.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
+#include "tests/support/deck_looks.h"
 
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -81,17 +82,7 @@ class SalesDeckView : public ::testing::Test {
   }
   static OnbSalesSwipeState* stateOf(QObject* root) { return qvariant_cast<OnbSalesSwipeState*>(root->property("deckState")); }
   // Walks the drawn items: a repeated delegate has no object parent to find it by.
-  static QQuickItem* item(QmlHarness& h, const QString& name) {
-    std::vector<QQuickItem*> todo{qobject_cast<QQuickItem*>(h.root())};
-    while (!todo.empty()) {
-      QQuickItem* i = todo.back();
-      todo.pop_back();
-      if (!i) continue;
-      if (i->objectName() == name) return i;
-      for (QQuickItem* c : i->childItems()) todo.push_back(c);
-    }
-    return nullptr;
-  }
+  static QQuickItem* item(QmlHarness& h, const QString& name) { return deck_looks::itemNamed(h.root(), name); }
   static QString text(QmlHarness& h, const char* name) {
     QObject* o = h.find(QString::fromLatin1(name));
     return o ? o->property("text").toString() : QString();

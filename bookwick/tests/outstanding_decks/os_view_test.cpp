@@ -7,6 +7,7 @@
 #include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
+#include "tests/support/deck_looks.h"
 
 #include <QFile>
 #include <QQuickItem>
@@ -130,17 +131,7 @@ class OsViewsDrawn : public ::testing::Test {
     AppBrightness::instance().set(AppBrightness::Brightness::Light);
     testing_support::run(FontScaleNotifier::instance().setScale(1.0));
   }
-  static QQuickItem* item(QmlHarness& h, const QString& name) {
-    std::vector<QQuickItem*> todo{qobject_cast<QQuickItem*>(h.root())};
-    while (!todo.empty()) {
-      QQuickItem* i = todo.back();
-      todo.pop_back();
-      if (!i) continue;
-      if (i->objectName() == name) return i;
-      for (QQuickItem* c : i->childItems()) todo.push_back(c);
-    }
-    return nullptr;
-  }
+  static QQuickItem* item(QmlHarness& h, const QString& name) { return deck_looks::itemNamed(h.root(), name); }
   static void tap(QmlHarness& h, QQuickItem* i) {
     ASSERT_NE(i, nullptr);
     const QPointF c = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
