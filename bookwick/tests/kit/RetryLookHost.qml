@@ -1,8 +1,8 @@
 import QtQuick
 import Velmora
 
-// "Try again" drawn in an area's button look: alone, with a value of its call site's own, and under a prompt's
-// sentence; one without a look beside them.
+// The kit's retry action drawn in an area's button look: alone, with a value of its call site's own, and
+// under a prompt's sentence; one without a look beside them.
 Column {
     id: host
     width: 400
