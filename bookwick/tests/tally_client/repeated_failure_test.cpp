@@ -19,6 +19,10 @@ using failing_server::Seen;
 
 constexpr auto kStall = 100ms;
 constexpr auto kTotal = 300ms;
+// The slow server drips a byte every 5 ms from this test's own thread, which a loaded machine can hold back for
+// more than 100 ms: its stall limit leaves room for that, so only the whole-reply limit can end it.
+constexpr auto kDripStall = 400ms;
+constexpr auto kDripTotal = 600ms;
 constexpr auto kFast = failing_server::kFastFailureLimit;
 // Past its limit, a request is given the event loop's latency with fifty others in flight on two cores.
 constexpr qint64 kMarginMs = 400;
@@ -70,12 +74,14 @@ struct Case {
   bool refused;  // nothing listens: the server is not asked
   Seen expected;
   std::chrono::milliseconds limit;
+  std::chrono::milliseconds stall = kStall;
+  std::chrono::milliseconds total = kTotal;
 };
 
 TEST(TallyTransportRepeatedFailure, EachFailureThreeHundredTimesGivesEverythingBackAndTheNextRequestWorks) {
   const Case cases[] = {
       {Failure::Silent, false, Seen::Stalled, kStall},
-      {Failure::SlowLoris, false, Seen::TimeLimit, kTotal},
+      {Failure::SlowLoris, false, Seen::TimeLimit, kDripTotal, kDripStall, kDripTotal},
       // Bytes that are not HTTP read to Qt as a connection closed before the reply.
       {Failure::Reset, false, Seen::Reset, kFast},
       {Failure::Garbage, false, Seen::Reset, kFast},
@@ -101,7 +107,7 @@ TEST(TallyTransportRepeatedFailure, EachFailureThreeHundredTimesGivesEverythingB
     // A failure that ends at once is given limits no load reaches, so it cannot end as a stall instead.
     const bool fast = c.limit == kFast;
     const std::vector<Outcome> outcomes =
-        fast ? postMany(transport, url, 6, 50, kFast, kFast) : postMany(transport, url, 6, 50);
+        fast ? postMany(transport, url, 6, 50, kFast, kFast) : postMany(transport, url, 6, 50, c.stall, c.total);
     const qint64 wallMs = wall.elapsed();
     qint64 slowest = 0;
     int wrong = 0;
