@@ -3,6 +3,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/text_contrast.h"
 #include "tests/support/test_support.h"
 
@@ -14,14 +15,6 @@
 namespace bill_due_track_view_test {
 
 using testing_support::run;
-
-QQuickItem* shownIn(QQuickItem* at, const QString& name) {
-  if (!at) return nullptr;
-  if (at->objectName() == name && at->isVisible()) return at;
-  for (QQuickItem* c : at->childItems())
-    if (QQuickItem* f = shownIn(c, name)) return f;
-  return nullptr;
-}
 
 // Clock from 31 Jan, due now 24 Feb – 2 Mar, late from 3 Mar; 8 days late on 10 Mar.
 Json lateJourney() {
@@ -44,7 +37,7 @@ class BillDueTrackView : public ::testing::Test {
     h.settleLayout();
     return root;
   }
-  QQuickItem* shown(QmlHarness& h, const QString& name) { return shownIn(h.window()->contentItem(), name); }
+  QQuickItem* shown(QmlHarness& h, const QString& name) { return firstShownDepthFirst(h.window()->contentItem(), name); }
   QString text(QmlHarness& h, const QString& name) {
     QQuickItem* item = shown(h, name);
     return item ? item->property("text").toString() : QStringLiteral("<not shown>");

@@ -7,6 +7,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/text_contrast.h"
 #include "tests/support/test_support.h"
 #include "tests/final_stories/scripted_drill_source.h"
@@ -21,14 +22,6 @@
 namespace journey_screen_view_test {
 
 using testing_support::run;
-
-QQuickItem* findIn(QQuickItem* at, const QString& name) {
-  if (!at) return nullptr;
-  if (at->objectName() == name && at->isVisible()) return at;
-  for (QQuickItem* c : at->childItems())
-    if (QQuickItem* f = findIn(c, name)) return f;
-  return nullptr;
-}
 
 Json recordedJourney() {
   return Json{{"as_on", "20250310"}, {"basis", "customerTerms"}, {"status", "overdue"}, {"status_label", "Late by 8 days"},
@@ -77,7 +70,7 @@ class JourneyScreenView : public ::testing::Test {
     h.settleLayout();
     return root;
   }
-  QQuickItem* shown(QmlHarness& h, const QString& name) { return findIn(h.window()->contentItem(), name); }
+  QQuickItem* shown(QmlHarness& h, const QString& name) { return firstShownDepthFirst(h.window()->contentItem(), name); }
 };
 
 TEST_F(JourneyScreenView, RecordedEstimatedAndAnotherDay) {

@@ -10,6 +10,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/test_support.h"
 
 #include <QQuickItem>
@@ -61,14 +62,6 @@ LedgerStorySheetInputs sheetInputs(bool withStory = true) {
   return in;
 }
 
-QQuickItem* findIn(QQuickItem* at, const QString& name) {
-  if (!at) return nullptr;
-  if (at->objectName() == name && at->isVisible()) return at;
-  for (QQuickItem* c : at->childItems())
-    if (QQuickItem* f = findIn(c, name)) return f;
-  return nullptr;
-}
-
 class LedgerStorySheetView : public ::testing::Test {
  protected:
   LedgerStorySheetView() {
@@ -90,7 +83,7 @@ class LedgerStorySheetView : public ::testing::Test {
   }
   QQuickItem* shown(const QString& name) {
     auto* page = qobject_cast<QQuickItem*>(Navigator::instance().currentPage());
-    return findIn(page, name);
+    return firstShownDepthFirst(page, name);
   }
   void click(QQuickItem* item) {
     ASSERT_TRUE(item);

@@ -5,6 +5,7 @@
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/app_brightness.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/text_contrast.h"
 #include "tests/support/test_support.h"
 
@@ -53,15 +54,7 @@ LedgerStoryInputs inputs() {
 }
 
 // A visible item by name in the visual tree (Repeater rows have no QObject parent).
-QQuickItem* findIn(QQuickItem* at, const QString& name) {
-  if (!at) return nullptr;
-  if (at->objectName() == name && at->isVisible()) return at;
-  for (QQuickItem* c : at->childItems())
-    if (QQuickItem* f = findIn(c, name)) return f;
-  return nullptr;
-}
-
-QQuickItem* shown(QmlHarness& h, const char* name) { return findIn(h.window()->contentItem(), QString::fromUtf8(name)); }
+QQuickItem* shown(QmlHarness& h, const char* name) { return firstShownDepthFirst(h.window()->contentItem(), QString::fromUtf8(name)); }
 
 class LedgerStoryView : public ::testing::Test {
  protected:

@@ -9,6 +9,7 @@
 #include "tests/gst_phone_screens/recording_opener.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/queued_route.h"
 #include "tests/support/scoped_look.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
@@ -33,26 +34,11 @@ const QSize kPhone(390, 844);
 using Look = scoped_look::ScopedLook;
 
 // The cloud as the service sees it: what was posted, and a queue of answers (a reply, or a refusal).
-struct Cloud {
-  std::vector<std::pair<QString, Json>> sent;
-  std::deque<std::function<Json()>> replies;
-  void reply(Json j) { replies.push_back([j] { return j; }); }
-  void refuse(QString m) { replies.push_back([m]() -> Json { throw ApiException(409, "refused", m); }); }
+struct Cloud : queued_route::QueuedRoute {
   GstPhoneDepsPtr deps() {
     auto d = std::make_shared<GstPhoneDeps>();
-    d->service = std::make_shared<const GstPhoneService>(makeCallRoute([this](QString path, Json body) -> QCoro::Task<Json> {
-      sent.emplace_back(path, body);
-      if (replies.empty()) co_return Json::object();
-      auto next = replies.front();
-      replies.pop_front();
-      co_return next();
-    }));
+    d->service = std::make_shared<const GstPhoneService>(route());
     return d;
-  }
-  int posts(const char* path) const {
-    int n = 0;
-    for (const auto& s : sent) n += s.first == QLatin1String(path);
-    return n;
   }
 };
 
