@@ -2,6 +2,8 @@
 // late-from and expected texts, a journey it cannot draw, and screenshots in every look.
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
+#include "tests/final_stories/story_look.h"
+#include "tests/support/look_grid.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/shown_item.h"
 #include "tests/support/text_contrast.h"
@@ -134,24 +136,20 @@ TEST_F(BillDueTrackView, Screenshots) {
   habit["habit_days"] = 30;
   habit["status"] = "due_now";
   habit["as_on"] = "20250226";
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-    for (const double scale : {1.0, 1.3})
-      for (const bool dark : {false, true}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        const QString look = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? u"s10" : u"s13").arg(dark ? u"dark" : u"light");
-        for (const bool late : {true, false}) {
-          QmlHarness h;
-          h.stepAnimations();
-          ASSERT_TRUE(load(h, late ? lateJourney() : habit, late ? QStringLiteral("20250310") : QStringLiteral("20250226"), size));
-          EXPECT_TRUE(shown(h, QStringLiteral("bill-due-track-dot")));
-          EXPECT_FALSE(h.savePng(QStringLiteral("due_track_%1_").arg(late ? u"late" : u"due_now") + look).isEmpty());
-          const text_contrast::Report contrast = text_contrast::measure(h.window());
-          EXPECT_GT(contrast.measured, 0) << look.toStdString();
-          EXPECT_TRUE(contrast.faults.empty()) << look.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-      }
+  for (const auto& [size, scale, dark] : lookGrid()) {
+    const QString look = story_look::useLook(size, scale, dark);
+    for (const bool late : {true, false}) {
+      QmlHarness h;
+      h.stepAnimations();
+      ASSERT_TRUE(load(h, late ? lateJourney() : habit, late ? QStringLiteral("20250310") : QStringLiteral("20250226"), size));
+      EXPECT_TRUE(shown(h, QStringLiteral("bill-due-track-dot")));
+      EXPECT_FALSE(h.savePng(QStringLiteral("due_track_%1_").arg(late ? u"late" : u"due_now") + look).isEmpty());
+      const text_contrast::Report contrast = text_contrast::measure(h.window());
+      EXPECT_GT(contrast.measured, 0) << look.toStdString();
+      EXPECT_TRUE(contrast.faults.empty()) << look.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+  }
 }
 
 }  // namespace bill_due_track_view_test
