@@ -9,6 +9,7 @@
 #include "models/data_model.h"
 #include "kits/base/screen_state.h"
 #include "services/api/cloud_route.h"
+#include "tests/customer_ledger/customer_books_checks.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <QEventLoop>
@@ -20,6 +21,7 @@
 namespace customer_ledger_books_test {
 
 using namespace customer_books_cloud;
+using customer_books_checks::waitWhile;
 
 bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
 
@@ -41,14 +43,6 @@ const sb::Ledger& busiestCustomer(const sb::Books& books) {
 struct BookRow {
   sb::Paise debit = 0, credit = 0;
 };
-
-void waitWhile(const std::function<bool()>& busy) {
-  QEventLoop loop;
-  for (int i = 0; i < 1500 && busy(); ++i) {
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-}
 
 std::int64_t paise(double rupees) { return std::llround(rupees * 100.0); }
 

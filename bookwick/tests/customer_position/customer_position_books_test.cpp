@@ -9,6 +9,7 @@
 #include "kits/base/screen_state.h"
 #include "services/api/api_client.h"
 #include "services/api/cloud_route.h"
+#include "tests/customer_ledger/customer_books_checks.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/stored_rows.h"
@@ -25,6 +26,7 @@
 namespace customer_position_books_test {
 
 using namespace customer_books_cloud;
+using customer_books_checks::waitWhile;
 
 bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
 
@@ -174,14 +176,6 @@ class CustomerPositionBooks : public CustomerBooksCloud {
   }
   Json ask(const char* name, const Json& request) { return run(cloudRoute()->call(QString::fromLatin1(name), request)); }
 };
-
-void waitWhile(const std::function<bool()>& busy) {
-  QEventLoop loop;
-  for (int i = 0; i < 3000 && busy(); ++i) {
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-}
 
 TEST_F(CustomerPositionBooks, CustomerPositionMatchesBooks) {
   // Every generated customer has terms: two of the busiest lose theirs (ledger and bills), so their due days

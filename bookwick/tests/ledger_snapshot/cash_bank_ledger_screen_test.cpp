@@ -16,6 +16,7 @@
 #include "tests/support/text_contrast.h"
 #include "tests/ledger_snapshot/ledger_page_looks.h"
 #include "tests/ledger_snapshot/scripted_ledger_services.h"
+#include "tests/support/view_shots.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -592,9 +593,7 @@ class CashBankPageView : public CashBankPage {
   }
   void shoot(QmlHarness& h, const QString& name) {
     h.settle(120);
-    const auto contrast = text_contrast::measure(h.window());
-    EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
-    EXPECT_FALSE(h.savePng(name).isEmpty());
+    expectReadableShot(h, name);
   }
 };
 

@@ -55,3 +55,12 @@ inline QList<QQuickItem*> allShownNamed(QQuickItem* under, const QString& name) 
   }
   return out;
 }
+
+// The first item named `name` at or under `at`, shown or not, in the visual tree's order (depth first).
+inline QQuickItem* firstNamedDepthFirst(QQuickItem* at, const QString& name) {
+  if (!at) return nullptr;
+  if (at->objectName() == name) return at;
+  for (QQuickItem* c : at->childItems())
+    if (QQuickItem* f = firstNamedDepthFirst(c, name)) return f;
+  return nullptr;
+}
