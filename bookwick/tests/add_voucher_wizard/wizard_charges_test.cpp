@@ -271,16 +271,8 @@ QStringList cutInRow(QQuickItem* row) {
 // `shot`_<size>_<theme>_<scale> (on a phone also _row, the rows' right end, and _end, the page's).
 void atEachLook(const std::function<void(AddVoucherWizardScreenState&)>& fill, const QString& first,
                 const QString& shot, const std::function<void(QmlHarness&)>& check) {
-  for (const auto& [dark, scale, size, tag] : wizardLooks()) {
-    SCOPED_TRACE(tag.toStdString());
-    useWizardLook(dark, scale);
-    registerWizardOver(invoiceBooks());
-    QmlHarness h;
-    QObject* root = loadWizardPage(h, size);
-    ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
-    auto* state = qobject_cast<AddVoucherWizardScreenState*>(root->property("screenState").value<QObject*>());
-    ASSERT_NE(state, nullptr);
-    ASSERT_TRUE(h.settleUntil([&] { return state->ready(); }));
+  atEachWizardLook(invoiceBooks(), [&](QmlHarness& h, AddVoucherWizardScreenState* state, const WizardLook& look) {
+    const auto& [dark, scale, size, tag] = look;
     fill(*state);
     state->editDraft([](auto& d) { d.step = 3; });
     h.settle();
@@ -308,7 +300,7 @@ void atEachLook(const std::function<void(AddVoucherWizardScreenState&)>& fill, c
       EXPECT_FALSE(h.savePng(shot + "_" + tag + "_end").isEmpty());
     }
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-  }
+  });
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   testing_support::run(FontScaleNotifier::instance().setScale(1.0));
 }

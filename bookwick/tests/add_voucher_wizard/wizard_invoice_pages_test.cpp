@@ -19,16 +19,8 @@ using namespace wizard_test;
 
 
 TEST(InvoiceStepPages, AtEachSizeScaleAndTheme) {
-  for (const auto& [dark, scale, size, tag] : wizardLooks()) {
-    SCOPED_TRACE(tag.toStdString());
-    useWizardLook(dark, scale);
-    registerWizardOver(invoiceBooks());
-    QmlHarness h;
-    QObject* root = loadWizardPage(h, size);
-    ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
-    auto* state = qobject_cast<AddVoucherWizardScreenState*>(root->property("screenState").value<QObject*>());
-    ASSERT_NE(state, nullptr);
-    h.settleUntil([&] { return state->ready(); });
+  atEachWizardLook(invoiceBooks(), [&](QmlHarness& h, AddVoucherWizardScreenState* state, const WizardLook& look) {
+    const auto& [dark, scale, size, tag] = look;
     h.settle();
     auto* frame = qobject_cast<QQuickItem*>(h.find("wizardFrame"));
     ASSERT_NE(frame, nullptr);
@@ -75,7 +67,7 @@ TEST(InvoiceStepPages, AtEachSizeScaleAndTheme) {
     state->editDraft([](auto& d) { d.placeOfSupply = d.companyState; });
     show(3, "wizardGstTable", "taxes_intra");
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-  }
+  });
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   testing_support::run(FontScaleNotifier::instance().setScale(1.0));
 }

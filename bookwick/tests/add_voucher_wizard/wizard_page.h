@@ -7,6 +7,8 @@
 #include "tests/support/qml_harness.h"
 
 #include <QSize>
+#include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace wizard_test {
@@ -23,6 +25,24 @@ inline QObject* loadWizardPage(QmlHarness& h, QSize size) {
   h.stepAnimations();
   const auto view = ScreenRegistry::viewFor(ScreenIds::addVoucherWizard);
   return view ? h.load(*view, {}, size, ScreenRegistry::setupFor(ScreenIds::addVoucherWizard)) : nullptr;
+}
+
+// At each look (traced by its tag), the page over `masters` drawn in a fresh harness, its state ready, handed
+// to `check`.
+inline void atEachWizardLook(const Json& masters,
+                             const std::function<void(QmlHarness&, AddVoucherWizardScreenState*, const WizardLook&)>& check) {
+  for (const WizardLook& look : wizardLooks()) {
+    SCOPED_TRACE(look.tag.toStdString());
+    useWizardLook(look.dark, look.scale);
+    registerWizardOver(masters);
+    QmlHarness h;
+    QObject* root = loadWizardPage(h, look.size);
+    ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+    auto* state = qobject_cast<AddVoucherWizardScreenState*>(root->property("screenState").value<QObject*>());
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(h.settleUntil([&] { return state->ready(); }));
+    check(h, state, look);
+  }
 }
 
 }  // namespace wizard_test

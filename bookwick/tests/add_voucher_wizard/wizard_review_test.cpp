@@ -206,16 +206,9 @@ TEST(WizardFrameCases, ReviewPageShowsSectionsChecksAndEditLinks) {
 // The ledger lines with a refused Continue and the review with a failing check, at each size, text scale and
 // theme: the cards, the checks and the footer's buttons stay inside the frame and the window's height.
 TEST(WizardFrameCases, LinesAndReviewAtEachSizeScaleAndTheme) {
-  for (const auto& [dark, scale, size, tag] : wizard_test::wizardLooks()) {
-    SCOPED_TRACE(tag.toStdString());
-    wizard_test::useWizardLook(dark, scale);
-    wizard_test::registerWizardOver(journalBooks());
-    QmlHarness h;
-    QObject* root = wizard_test::loadWizardPage(h, size);
-    ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
-    auto* state = qobject_cast<AddVoucherWizardScreenState*>(root->property("screenState").value<QObject*>());
-    h.settleUntil([&] { return state && state->ready(); });
-    ASSERT_TRUE(state && state->ready());
+  wizard_test::atEachWizardLook(journalBooks(), [&](QmlHarness& h, AddVoucherWizardScreenState* state,
+                                                   const wizard_test::WizardLook& look) {
+    const auto& [dark, scale, size, tag] = look;
     QQuickItem* frame = qobject_cast<QQuickItem*>(h.find("wizardFrame"));
     auto inside = [&](const char* name) {
       for (QQuickItem* i : itemsNamed(h.window()->contentItem(), name)) {
@@ -255,7 +248,7 @@ TEST(WizardFrameCases, LinesAndReviewAtEachSizeScaleAndTheme) {
       EXPECT_FALSE(h.savePng("add_voucher_wizard_review_" + tag + "_end").isEmpty());
     }
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-  }
+  });
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   testing_support::run(FontScaleNotifier::instance().setScale(1.0));
 }
