@@ -13,6 +13,7 @@
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/scoped_look.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/test_support.h"
 #include "tests/support/workspace_cloud.h"
 #include "widgets/notification_bell/notification_bell.h"
@@ -149,15 +150,7 @@ class BellTest : public ::testing::Test {
   QQuickItem* item(const char* name) { return qobject_cast<QQuickItem*>(findVisible(QString::fromLatin1(name))); }
   // Visible items of the page and of the sheet over it, by the visual tree (the sheet sits in the overlay).
   QList<QQuickItem*> visibleNamed(const QString& name) {
-    QList<QQuickItem*> out;
-    QList<QQuickItem*> todo{harness.window()->contentItem()};
-    while (!todo.isEmpty()) {
-      QQuickItem* i = todo.takeFirst();
-      if (!i->isVisible()) continue;
-      if (i->objectName() == name) out << i;
-      todo += i->childItems();
-    }
-    return out;
+    return allShownNamed(harness.window()->contentItem(), name);
   }
   QObject* findVisible(const QString& name) {
     const auto all = visibleNamed(name);

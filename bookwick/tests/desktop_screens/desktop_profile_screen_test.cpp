@@ -9,6 +9,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/scoped_look.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/text_contrast.h"
 
 #include <QQuickItem>
@@ -61,15 +62,7 @@ class ProfileScreenTest : public ProfileFixture {
   }
   // Every visible item of that name, in the window.
   static QList<QQuickItem*> all(QmlHarness& h, const QString& name) {
-    QList<QQuickItem*> out;
-    QList<QQuickItem*> stack{h.window()->contentItem()};
-    while (!stack.isEmpty()) {
-      QQuickItem* it = stack.takeFirst();
-      if (!it->isVisible()) continue;
-      if (it->objectName() == name) out << it;
-      stack << it->childItems();
-    }
-    return out;
+    return allShownNamed(h.window()->contentItem(), name);
   }
   // No visible text of the page runs out of its card.
   static void expectInsideCards(QmlHarness& h) {
