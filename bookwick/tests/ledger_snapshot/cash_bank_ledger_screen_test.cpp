@@ -13,6 +13,7 @@
 #include "tests/ledger_snapshot/ledger_snapshot_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/sent_tap.h"
 #include "tests/support/text_contrast.h"
 #include "tests/ledger_snapshot/ledger_page_looks.h"
 #include "tests/ledger_snapshot/scripted_ledger_services.h"
@@ -685,12 +686,7 @@ QStringList shownTexts(QQuickItem* item) {
 }
 
 void tapItem(QmlHarness& h, QQuickItem* item) {
-  const QPointF p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-  for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-    QMouseEvent e(t, p, p, h.window()->mapToGlobal(p), Qt::LeftButton,
-                  t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(h.window(), &e);
-  }
+  sendTapAt(item);
   h.settle(30);
 }
 

@@ -303,10 +303,7 @@ TEST_F(AssetGroupView, PageInBothThemesWithScreenshots) {
                             {QStringLiteral("toYmd"), QStringLiteral("20250331")},
                             {QStringLiteral("companyName"), QStringLiteral("Sahyadri Traders")},
                             {QStringLiteral("apiClass"), QStringLiteral("FixedAssetGroupApi")}, {QStringLiteral("rpc"), QVariant::fromValue(route)}};
-    QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::fixedAssetGroupSnapshot), props, size,
-                           ScreenRegistry::setupFor(ScreenIds::fixedAssetGroupSnapshot));
-    ASSERT_TRUE(root);
-    auto* state = qobject_cast<FixedAssetGroupScreenState*>(root->property("screenState").value<QObject*>());
+    auto* state = openRegisteredPage<FixedAssetGroupScreenState>(h, ScreenIds::fixedAssetGroupSnapshot, props, size);
     ASSERT_TRUE(state);
     h.settleUntil([&] { return state->available(); });
     h.settleLayout();
