@@ -25,12 +25,11 @@
 namespace customer_analysis_books_test {
 
 using namespace customer_books_cloud;
+using customer_books_checks::counts;
 using customer_books_checks::firstFinancialYear;
 using customer_books_checks::paise;
 using customer_books_checks::salesLedgerNames;
 using customer_books_checks::waitWhile;
-
-bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
 
 // The books' own figures: each sales or credit note of a party with its net credit to the ledgers whose
 // primary group is Sales Accounts.

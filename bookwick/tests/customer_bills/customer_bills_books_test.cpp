@@ -24,9 +24,8 @@
 namespace customer_bills_books_test {
 
 using namespace customer_books_cloud;
+using customer_books_checks::counts;
 using customer_books_checks::waitWhile;
-
-bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
 
 std::int64_t paise(const Json& rupees) { return std::llround(rupees.get<double>() * 100.0); }
 

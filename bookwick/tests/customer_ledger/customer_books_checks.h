@@ -13,11 +13,22 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 namespace customer_books_checks {
 
 namespace sb = sample_books;
+
+// A voucher the books count: not cancelled, deleted or optional.
+inline bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
+
+// The books' ledger of that name; throws when there is none.
+inline const sb::Ledger& ledgerNamed(const sb::Books& books, const std::string& name) {
+  for (const sb::Ledger& l : books.ledgers)
+    if (l.name == name) return l;
+  throw std::invalid_argument(name);
+}
 
 // A reply's rupees (a number or a decimal text) in paise.
 inline std::int64_t paise(const Json& v) {

@@ -21,9 +21,8 @@
 namespace customer_ledger_books_test {
 
 using namespace customer_books_cloud;
+using customer_books_checks::counts;
 using customer_books_checks::waitWhile;
-
-bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
 
 // The customer under Sundry Debtors with the most counting vouchers.
 const sb::Ledger& busiestCustomer(const sb::Books& books) {

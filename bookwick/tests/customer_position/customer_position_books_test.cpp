@@ -26,9 +26,8 @@
 namespace customer_position_books_test {
 
 using namespace customer_books_cloud;
+using customer_books_checks::counts;
 using customer_books_checks::waitWhile;
-
-bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
 
 std::int64_t paise(const Json& v) { return std::llround((v.is_string() ? std::stod(v.get<std::string>()) : v.get<double>()) * 100.0); }
 

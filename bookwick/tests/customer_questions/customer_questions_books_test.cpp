@@ -23,10 +23,9 @@
 namespace customer_questions_books_test {
 
 using namespace customer_books_cloud;
+using customer_books_checks::counts;
 using customer_books_checks::firstFinancialYear;
 using customer_books_checks::paise;
-
-bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
 
 std::string ymd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString(); }
 QDate day(const std::string& s) { return QDate::fromString(qs(s), QStringLiteral("yyyyMMdd")); }

@@ -294,11 +294,7 @@ TEST_F(CreditorsState, MonthsOpenTheirVouchersFromTheReplyHeld) {
   EXPECT_EQ(json::textAt(asked.last(), "ledger_guid"), QStringLiteral("c1"));
 }
 
-class CreditorsView : public CreditorsState {
- protected:
-  void SetUp() override { registerLedgerSnapshotScreens(services()); }
-  void TearDown() override { plainLook(); }
-};
+class CreditorsView : public DrawnPages<CreditorsState> {};
 
 TEST_F(CreditorsView, BothPagesWithScreenshots) {
   declareHomeScreenIds();

@@ -271,11 +271,7 @@ TEST_F(DutiesGroupState, NilTotalsSingularAndStates) {
   EXPECT_TRUE(f->available());
 }
 
-class DutiesGroupView : public DutiesGroupState {
- protected:
-  void SetUp() override { registerLedgerSnapshotScreens(services()); }
-  void TearDown() override { plainLook(); }
-};
+class DutiesGroupView : public DrawnPages<DutiesGroupState> {};
 
 TEST_F(DutiesGroupView, PageFoldsAndStackingWithScreenshots) {
   declareHomeScreenIds();

@@ -356,11 +356,7 @@ TEST_F(DutiesLedgerState, PeriodPicksAndRaces) {
   EXPECT_EQ(s->unavailableText(), QStringLiteral("Ledger unavailable."));
 }
 
-class DutiesLedgerView : public DutiesLedgerState {
- protected:
-  void SetUp() override { registerLedgerSnapshotScreens(services()); }
-  void TearDown() override { plainLook(); }
-};
+class DutiesLedgerView : public DrawnPages<DutiesLedgerState> {};
 
 TEST_F(DutiesLedgerView, PageAndDrillLevelsWithScreenshots) {
   declareHomeScreenIds();

@@ -290,11 +290,7 @@ TEST(AssetMovementCases, HeadingNoteAndEntries) {
   }
 }
 
-class AssetPagesView : public AssetFrameCases {
- protected:
-  void SetUp() override { registerLedgerSnapshotScreens(services()); }
-  void TearDown() override { plainLook(); }
-};
+class AssetPagesView : public DrawnPages<AssetFrameCases> {};
 
 TEST_F(AssetPagesView, LightInBothThemesWithScreenshots) {
   for (const auto& [dark, size, scale] : pageLooks()) {

@@ -2,6 +2,7 @@
 // What the ledger pages' screenshot cases share: the looks they draw each page in and the search for a
 // drawn item by its objectName.
 #include "tests/support/test_support.h"
+#include "final/ledger_snapshot/screen/ledger_snapshot_screens.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/screen_registry.h"
@@ -77,5 +78,14 @@ State* openRegisteredPage(QmlHarness& h, const QString& id, const QVariantMap& p
   QObject* root = h.load(*ScreenRegistry::viewFor(id), props, size, ScreenRegistry::setupFor(id));
   return root ? qobject_cast<State*>(root->property("screenState").value<QObject*>()) : nullptr;
 }
+
+// A state fixture whose cases also draw the pages: the ledger screens registered over its services, and the
+// plain look put back after each case.
+template <typename StateFixture>
+class DrawnPages : public StateFixture {
+ protected:
+  void SetUp() override { registerLedgerSnapshotScreens(this->services()); }
+  void TearDown() override { plainLook(); }
+};
 
 }  // namespace ledger_page_looks

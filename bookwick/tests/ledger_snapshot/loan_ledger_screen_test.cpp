@@ -271,10 +271,8 @@ TEST_F(LoanPageCases, TheMovementDrill) {
 // The page itself, as the navigation opens it on its id.
 // An item by its name among the window's items, made by a Repeater or not.
 
-class LoanPageView : public LoanPageCases {
+class LoanPageView : public DrawnPages<LoanPageCases> {
  protected:
-  void SetUp() override { registerLedgerSnapshotScreens(services()); }
-  void TearDown() override { plainLook(); }
   QObject* load(QmlHarness& h, QSize size) {
     declareHomeScreenIds();
     const QVariantMap props{{QStringLiteral("companyGuid"), QStringLiteral("co-1")},
