@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <vector>
 
 // Presses and releases the left button at `at` in the window, the way the platform would.
 inline void tapAt(QQuickWindow* window, QPointF at) {
@@ -37,6 +38,21 @@ inline QString lookName(bool dark, QSize size, double scale) {
       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
       .arg(size.width())
       .arg(scale > 1 ? QStringLiteral("_x1.3") : QString());
+}
+
+struct DrawnLook {
+  QSize size;
+  bool dark;
+  double scale;
+  QString name;  // as lookName gives it
+};
+// Phone then desktop size, light then dark, text scale 1.0 then 1.3, the last changing fastest.
+inline std::vector<DrawnLook> drawnLooks() {
+  std::vector<DrawnLook> looks;
+  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+    for (const bool dark : {false, true})
+      for (const double scale : {1.0, 1.3}) looks.push_back({size, dark, scale, lookName(dark, size, scale)});
+  return looks;
 }
 
 // Sets the brightness and text scale for one look, and puts both back when it ends.

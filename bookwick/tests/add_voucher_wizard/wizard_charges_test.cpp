@@ -6,6 +6,7 @@
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screens.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/add_voucher_wizard/wizard_invoice_support.h"
+#include "tests/add_voucher_wizard/wizard_page.h"
 #include "tests/support/qml_harness.h"
 
 #include <QQuickItem>
@@ -16,14 +17,6 @@
 namespace wizard_charges_test {
 
 using namespace wizard_test;
-
-std::unique_ptr<AddVoucherWizardScreenState> invoiceState() {
-  auto script = std::make_shared<Script>();
-  script->masters = invoiceBooks();
-  auto state = loaded(script);
-  EXPECT_TRUE(state->ready());
-  return state;
-}
 
 void useType(AddVoucherWizardScreenState& s, const QString& name) {
   for (const auto& t : s.voucherTypes())
@@ -278,53 +271,36 @@ QStringList cutInRow(QQuickItem* row) {
 // `shot`_<size>_<theme>_<scale> (on a phone also _row, the rows' right end, and _end, the page's).
 void atEachLook(const std::function<void(AddVoucherWizardScreenState&)>& fill, const QString& first,
                 const QString& shot, const std::function<void(QmlHarness&)>& check) {
-  for (bool dark : {false, true})
-    for (double scale : {1.0, 1.3})
-      for (QSize size : {QSize(1280, 800), QSize(390, 844)}) {
-        const QString tag = QStringLiteral("%1x%2_%3_x%4").arg(size.width()).arg(size.height())
-                                .arg(dark ? "dark" : "light").arg(scale, 0, 'f', 1);
-        SCOPED_TRACE(tag.toStdString());
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        auto script = std::make_shared<Script>();
-        script->masters = invoiceBooks();
-        registerAddVoucherWizardScreens(scripted(script));
-        QmlHarness h;
-        h.stepAnimations();
-        QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::addVoucherWizard), {}, size,
-                               ScreenRegistry::setupFor(ScreenIds::addVoucherWizard));
-        ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
-        auto* state = qobject_cast<AddVoucherWizardScreenState*>(root->property("screenState").value<QObject*>());
-        ASSERT_NE(state, nullptr);
-        ASSERT_TRUE(h.settleUntil([&] { return state->ready(); }));
-        fill(*state);
-        state->editDraft([](auto& d) { d.step = 3; });
+  atEachWizardLook(invoiceBooks(), [&](QmlHarness& h, AddVoucherWizardScreenState* state, const WizardLook& look) {
+    const auto& [dark, scale, size, tag] = look;
+    fill(*state);
+    state->editDraft([](auto& d) { d.step = 3; });
+    h.settle();
+    check(h);
+    // Brought into view, and on a phone its right end too, for a person to look at.
+    const auto rows = itemsNamed(h.window()->contentItem(), first);
+    if (QObject* body = h.find(QStringLiteral("wizardBodyScroll")); body && !rows.isEmpty()) {
+      if (auto* flick = body->property("contentItem").value<QQuickItem*>()) {
+        const QRectF r = rows[0]->mapRectToItem(flick->property("contentItem").value<QQuickItem*>(), QRectF(0, 0, 1, 1));
+        flick->setProperty("contentY", std::max(0.0, std::min(r.top() - 100, flick->property("contentHeight").toReal() - flick->height())));
         h.settle();
-        check(h);
-        // Brought into view, and on a phone its right end too, for a person to look at.
-        const auto rows = itemsNamed(h.window()->contentItem(), first);
-        if (QObject* body = h.find(QStringLiteral("wizardBodyScroll")); body && !rows.isEmpty()) {
-          if (auto* flick = body->property("contentItem").value<QQuickItem*>()) {
-            const QRectF r = rows[0]->mapRectToItem(flick->property("contentItem").value<QQuickItem*>(), QRectF(0, 0, 1, 1));
-            flick->setProperty("contentY", std::max(0.0, std::min(r.top() - 100, flick->property("contentHeight").toReal() - flick->height())));
-            h.settle();
-          }
-        }
-        EXPECT_FALSE(h.savePng(shot + "_" + tag).isEmpty());
-        if (QObject* scroller = h.find(QStringLiteral("wizardScroller")); scroller && size.width() < 1100) {
-          if (!rows.isEmpty()) {
-            const QRectF r = rows[0]->mapRectToItem(scroller->property("contentItem").value<QQuickItem*>(),
-                                                    QRectF(0, 0, rows[0]->width(), 1));
-            scroller->setProperty("contentX", std::max(0.0, r.right() + 8 - size.width()));
-            h.settle();
-            EXPECT_FALSE(h.savePng(shot + "_" + tag + "_row").isEmpty());
-          }
-          scroller->setProperty("contentX", scroller->property("contentWidth").toReal() - size.width());
-          h.settle();
-          EXPECT_FALSE(h.savePng(shot + "_" + tag + "_end").isEmpty());
-        }
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
       }
+    }
+    EXPECT_FALSE(h.savePng(shot + "_" + tag).isEmpty());
+    if (QObject* scroller = h.find(QStringLiteral("wizardScroller")); scroller && size.width() < 1100) {
+      if (!rows.isEmpty()) {
+        const QRectF r = rows[0]->mapRectToItem(scroller->property("contentItem").value<QQuickItem*>(),
+                                                QRectF(0, 0, rows[0]->width(), 1));
+        scroller->setProperty("contentX", std::max(0.0, r.right() + 8 - size.width()));
+        h.settle();
+        EXPECT_FALSE(h.savePng(shot + "_" + tag + "_row").isEmpty());
+      }
+      scroller->setProperty("contentX", scroller->property("contentWidth").toReal() - size.width());
+      h.settle();
+      EXPECT_FALSE(h.savePng(shot + "_" + tag + "_end").isEmpty());
+    }
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  });
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   testing_support::run(FontScaleNotifier::instance().setScale(1.0));
 }

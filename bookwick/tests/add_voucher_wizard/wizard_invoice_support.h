@@ -5,6 +5,9 @@
 #include "tests/add_voucher_wizard/wizard_test_support.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <gtest/gtest.h>
+#include <memory>
+
 namespace wizard_test {
 
 inline Json invoiceBooks() {
@@ -75,6 +78,15 @@ inline voucher_draft::LedgerRow ledgerNamed(const AddVoucherWizardScreenState& s
     if (l.name == name) return l;
   ADD_FAILURE() << "no ledger " << name.toStdString();
   return {};
+}
+
+// The wizard's state over `masters`, loaded and ready.
+inline std::unique_ptr<AddVoucherWizardScreenState> invoiceState(Json masters = invoiceBooks()) {
+  auto script = std::make_shared<Script>();
+  script->masters = std::move(masters);
+  auto state = loaded(script);
+  EXPECT_TRUE(state->ready());
+  return state;
 }
 
 }  // namespace wizard_test

@@ -16,14 +16,6 @@ namespace wizard_items_test {
 
 using namespace wizard_test;
 
-std::unique_ptr<AddVoucherWizardScreenState> invoiceState(Json masters = invoiceBooks()) {
-  auto script = std::make_shared<Script>();
-  script->masters = std::move(masters);
-  auto state = loaded(script);
-  EXPECT_TRUE(state->ready());
-  return state;
-}
-
 // Answers the item dialog by running `script` on it; the answer is the script's.
 void answerItemDialog(ScriptedDialogs& host, std::function<bool(WizardItemDialog&)> script) {
   host.answerDialog = [script](const ModalRequest& r) -> std::optional<QVariant> {

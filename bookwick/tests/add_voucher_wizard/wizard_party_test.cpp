@@ -10,14 +10,6 @@ namespace wizard_party_test {
 
 using namespace wizard_test;
 
-std::unique_ptr<AddVoucherWizardScreenState> invoiceState() {
-  auto script = std::make_shared<Script>();
-  script->masters = invoiceBooks();
-  auto state = loaded(script);
-  EXPECT_TRUE(state->ready());
-  return state;
-}
-
 TEST(PartyStepCases, PlaceOfSupplyFollowsTheCountry) {
   struct Case {
     std::optional<QString> country, state;

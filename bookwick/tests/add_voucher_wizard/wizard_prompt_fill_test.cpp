@@ -4,6 +4,7 @@
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screens.h"
 #include "kits/base/screen_registry.h"
 #include "tests/add_voucher_wizard/wizard_invoice_support.h"
+#include "tests/add_voucher_wizard/wizard_page.h"
 #include "tests/support/qml_harness.h"
 #include "kits/base/message_helper.h"
 
@@ -15,14 +16,6 @@
 namespace wizard_prompt_fill_test {
 
 using namespace wizard_test;
-
-std::unique_ptr<AddVoucherWizardScreenState> invoiceState(Json masters = invoiceBooks()) {
-  auto script = std::make_shared<Script>();
-  script->masters = std::move(masters);
-  auto state = loaded(script);
-  EXPECT_TRUE(state->ready());
-  return state;
-}
 
 QString fill(AddVoucherWizardScreenState& state, const QString& line) {
   MessageHelper::instance().clear();
@@ -145,14 +138,9 @@ TEST(PromptFillCases, ViewRunsTheFillOnEnter) {
 
 // Enter in the prompt field fills the steps and is not also the page's "next step".
 TEST(PromptFillCases, EnterInThePromptStaysOnTheBasics) {
-  auto script = std::make_shared<Script>();
-  script->masters = invoiceBooks();
-  registerAddVoucherWizardScreens(scripted(script));
+  registerWizardOver(invoiceBooks());
   QmlHarness h;
-  h.stepAnimations();
-  const auto view = ScreenRegistry::viewFor(ScreenIds::addVoucherWizard);
-  ASSERT_TRUE(view);
-  QObject* root = h.load(*view, {}, QSize(1280, 800), ScreenRegistry::setupFor(ScreenIds::addVoucherWizard));
+  QObject* root = loadWizardPage(h, QSize(1280, 800));
   ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
   auto* state = qobject_cast<AddVoucherWizardScreenState*>(root->property("screenState").value<QObject*>());
   ASSERT_NE(state, nullptr);

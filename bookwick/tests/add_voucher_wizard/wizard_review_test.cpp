@@ -5,6 +5,7 @@
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "tests/add_voucher_wizard/draft_rows.h"
 #include "tests/account_screens/screen_items.h"
+#include "tests/add_voucher_wizard/wizard_page.h"
 #include "tests/add_voucher_wizard/wizard_test_support.h"
 #include "tests/support/qml_harness.h"
 #include "kits/base/app_brightness.h"
@@ -161,13 +162,9 @@ Json journalBooks() {
 }
 
 TEST(WizardFrameCases, ReviewPageShowsSectionsChecksAndEditLinks) {
-  auto script = std::make_shared<wizard_test::Script>();
-  script->masters = journalBooks();
-  registerAddVoucherWizardScreens(wizard_test::scripted(script));
+  wizard_test::registerWizardOver(journalBooks());
   QmlHarness h;
-  h.stepAnimations();
-  QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::addVoucherWizard), {}, QSize(1280, 800),
-                         ScreenRegistry::setupFor(ScreenIds::addVoucherWizard));
+  QObject* root = wizard_test::loadWizardPage(h, QSize(1280, 800));
   ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
   auto* state = qobject_cast<AddVoucherWizardScreenState*>(root->property("screenState").value<QObject*>());
   h.settleUntil([&] { return state && state->ready(); });
@@ -209,65 +206,49 @@ TEST(WizardFrameCases, ReviewPageShowsSectionsChecksAndEditLinks) {
 // The ledger lines with a refused Continue and the review with a failing check, at each size, text scale and
 // theme: the cards, the checks and the footer's buttons stay inside the frame and the window's height.
 TEST(WizardFrameCases, LinesAndReviewAtEachSizeScaleAndTheme) {
-  for (bool dark : {false, true})
-    for (double scale : {1.0, 1.3})
-      for (QSize size : {QSize(1280, 800), QSize(390, 844)}) {
-        const QString tag = QStringLiteral("%1x%2_%3_x%4").arg(size.width()).arg(size.height())
-                                .arg(dark ? "dark" : "light").arg(scale, 0, 'f', 1);
-        SCOPED_TRACE(tag.toStdString());
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        auto script = std::make_shared<wizard_test::Script>();
-        script->masters = journalBooks();
-        registerAddVoucherWizardScreens(wizard_test::scripted(script));
-        QmlHarness h;
-        h.stepAnimations();
-        QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::addVoucherWizard), {}, size,
-                               ScreenRegistry::setupFor(ScreenIds::addVoucherWizard));
-        ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
-        auto* state = qobject_cast<AddVoucherWizardScreenState*>(root->property("screenState").value<QObject*>());
-        h.settleUntil([&] { return state && state->ready(); });
-        ASSERT_TRUE(state && state->ready());
-        QQuickItem* frame = qobject_cast<QQuickItem*>(h.find("wizardFrame"));
-        auto inside = [&](const char* name) {
-          for (QQuickItem* i : itemsNamed(h.window()->contentItem(), name)) {
-            if (!i->isVisible()) continue;
-            const QRectF r = i->mapRectToItem(frame, QRectF(0, 0, i->width(), i->height()));
-            EXPECT_LE(r.right(), frame->width() + 0.5) << name;
-            EXPECT_GE(r.left(), -0.5) << name;
-            EXPECT_LE(r.bottom(), size.height() + 0.5) << name;
-          }
-        };
-        state->goNext();
-        h.settle();
-        state->editDraft([](Draft& d) { d.entries[0].ledgerGuid = QStringLiteral("rent"); });
-        state->goNext();  // refused: the credit line has no ledger and neither line an amount
-        h.settle(100);
-        ASSERT_EQ(state->step(), 1);
-        for (const char* name : {"wizardEntryLedger", "wizardEntryAmount", "wizardAddCredit", "wizardMain", "wizardBack"})
-          inside(name);
-        EXPECT_FALSE(h.savePng("add_voucher_wizard_lines_" + tag).isEmpty());
-
-        state->setDate(state->date().addDays(3));  // a date ahead fails the date check
-        state->editDraft([](Draft& d) {
-          d.entries[0].amountText = QStringLiteral("1000");
-          d.entries[1].ledgerGuid = QStringLiteral("acme");
-          d.entries[1].billType = QStringLiteral("On Account");
-          d.entries[1].amountText = QStringLiteral("1000");
-          d.step = 2;
-        });
-        h.settle(100);
-        for (const char* name : {"wizardReviewSection", "wizardReviewCheck", "wizardReviewTotals", "wizardNarration", "wizardMain"})
-          inside(name);
-        EXPECT_FALSE(h.savePng("add_voucher_wizard_review_" + tag).isEmpty());
-        if (size.width() < 1100) {  // the checks and the post button, scrolled to
-          QObject* scroller = h.find("wizardScroller");
-          scroller->setProperty("contentX", scroller->property("contentWidth").toReal() - size.width());
-          h.settle();
-          EXPECT_FALSE(h.savePng("add_voucher_wizard_review_" + tag + "_end").isEmpty());
-        }
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  wizard_test::atEachWizardLook(journalBooks(), [&](QmlHarness& h, AddVoucherWizardScreenState* state,
+                                                   const wizard_test::WizardLook& look) {
+    const auto& [dark, scale, size, tag] = look;
+    QQuickItem* frame = qobject_cast<QQuickItem*>(h.find("wizardFrame"));
+    auto inside = [&](const char* name) {
+      for (QQuickItem* i : itemsNamed(h.window()->contentItem(), name)) {
+        if (!i->isVisible()) continue;
+        const QRectF r = i->mapRectToItem(frame, QRectF(0, 0, i->width(), i->height()));
+        EXPECT_LE(r.right(), frame->width() + 0.5) << name;
+        EXPECT_GE(r.left(), -0.5) << name;
+        EXPECT_LE(r.bottom(), size.height() + 0.5) << name;
       }
+    };
+    state->goNext();
+    h.settle();
+    state->editDraft([](Draft& d) { d.entries[0].ledgerGuid = QStringLiteral("rent"); });
+    state->goNext();  // refused: the credit line has no ledger and neither line an amount
+    h.settle(100);
+    ASSERT_EQ(state->step(), 1);
+    for (const char* name : {"wizardEntryLedger", "wizardEntryAmount", "wizardAddCredit", "wizardMain", "wizardBack"})
+      inside(name);
+    EXPECT_FALSE(h.savePng("add_voucher_wizard_lines_" + tag).isEmpty());
+
+    state->setDate(state->date().addDays(3));  // a date ahead fails the date check
+    state->editDraft([](Draft& d) {
+      d.entries[0].amountText = QStringLiteral("1000");
+      d.entries[1].ledgerGuid = QStringLiteral("acme");
+      d.entries[1].billType = QStringLiteral("On Account");
+      d.entries[1].amountText = QStringLiteral("1000");
+      d.step = 2;
+    });
+    h.settle(100);
+    for (const char* name : {"wizardReviewSection", "wizardReviewCheck", "wizardReviewTotals", "wizardNarration", "wizardMain"})
+      inside(name);
+    EXPECT_FALSE(h.savePng("add_voucher_wizard_review_" + tag).isEmpty());
+    if (size.width() < 1100) {  // the checks and the post button, scrolled to
+      QObject* scroller = h.find("wizardScroller");
+      scroller->setProperty("contentX", scroller->property("contentWidth").toReal() - size.width());
+      h.settle();
+      EXPECT_FALSE(h.savePng("add_voucher_wizard_review_" + tag + "_end").isEmpty());
+    }
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  });
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   testing_support::run(FontScaleNotifier::instance().setScale(1.0));
 }

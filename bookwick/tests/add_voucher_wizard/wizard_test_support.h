@@ -1,12 +1,16 @@
 #pragma once
 // A wizard state over scripted masters: the settings store's company, the cloud's reply, the local row.
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "models/voucher_masters.h"
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screen_state.h"
 #include "tests/support/test_support.h"
 
 #include <nlohmann/json.hpp>
 
+#include <QSize>
 #include <memory>
+#include <vector>
 
 namespace wizard_test {
 
@@ -52,6 +56,30 @@ inline std::unique_ptr<AddVoucherWizardScreenState> loaded(const std::shared_ptr
   state->setShown(true);
   testing_support::run(state->loadMasters());
   return state;
+}
+
+struct WizardLook {
+  bool dark;
+  double scale;
+  QSize size;
+  QString tag;  // as 1280x800_light_x1.0
+};
+
+// Light then dark, text scale 1.0 then 1.3, the desktop then the phone size, the last changing fastest.
+inline std::vector<WizardLook> wizardLooks() {
+  std::vector<WizardLook> looks;
+  for (bool dark : {false, true})
+    for (double scale : {1.0, 1.3})
+      for (QSize size : {QSize(1280, 800), QSize(390, 844)})
+        looks.push_back({dark, scale, size,
+                         QStringLiteral("%1x%2_%3_x%4").arg(size.width()).arg(size.height()).arg(dark ? "dark" : "light").arg(scale, 0, 'f', 1)});
+  return looks;
+}
+
+// The app's brightness and text scale of a look.
+inline void useWizardLook(bool dark, double scale) {
+  AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+  testing_support::run(FontScaleNotifier::instance().setScale(scale));
 }
 
 }  // namespace wizard_test

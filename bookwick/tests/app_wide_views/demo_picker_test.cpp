@@ -6,6 +6,7 @@
 #include "standins/cloud/demo_routes.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/standin_cloud_harness.h"
 #include "tests/support/test_support.h"
 #include "widgets/demo/demo_banner.h"
@@ -218,15 +219,7 @@ TEST_F(DemoPickerTest, OpeningClosesWithTrueOnlyWhenASampleIsOpen) {
 class DemoViewsTest : public DemoPickerTest {
  protected:
   QList<QQuickItem*> visibleNamed(QmlHarness& harness, const QString& name) {
-    QList<QQuickItem*> out;
-    QList<QQuickItem*> todo{harness.window()->contentItem()};
-    while (!todo.isEmpty()) {
-      QQuickItem* i = todo.takeFirst();
-      if (!i->isVisible()) continue;
-      if (i->objectName() == name) out << i;
-      todo += i->childItems();
-    }
-    return out;
+    return allShownNamed(harness.window()->contentItem(), name);
   }
 };
 

@@ -12,6 +12,8 @@
 #include "standins/pg/pg_cluster.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/scoped_look.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/test_support.h"
 #include "tests/support/workspace_cloud.h"
 #include "widgets/notification_bell/notification_bell.h"
@@ -91,17 +93,7 @@ TEST(NotificationBellRules, BadgeAndAge) {
 }
 
 // The brightness and text scale of one look, put back when it ends (the preferences stay the cloud's).
-class Look {
- public:
-  Look(bool dark, double scale) {
-    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(scale));
-  }
-  ~Look() {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
-};
+using Look = scoped_look::ScopedLook;
 
 // owner@example.com signed in on ws-1 (with clerk@example.com, a data operator) at the cloud stand-in with
 // its PostgreSQL ingest and the notification calls wired as the stand-in program wires them.
@@ -158,15 +150,7 @@ class BellTest : public ::testing::Test {
   QQuickItem* item(const char* name) { return qobject_cast<QQuickItem*>(findVisible(QString::fromLatin1(name))); }
   // Visible items of the page and of the sheet over it, by the visual tree (the sheet sits in the overlay).
   QList<QQuickItem*> visibleNamed(const QString& name) {
-    QList<QQuickItem*> out;
-    QList<QQuickItem*> todo{harness.window()->contentItem()};
-    while (!todo.isEmpty()) {
-      QQuickItem* i = todo.takeFirst();
-      if (!i->isVisible()) continue;
-      if (i->objectName() == name) out << i;
-      todo += i->childItems();
-    }
-    return out;
+    return allShownNamed(harness.window()->contentItem(), name);
   }
   QObject* findVisible(const QString& name) {
     const auto all = visibleNamed(name);

@@ -8,6 +8,7 @@
 #include "kits/base/font_scale_notifier.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/test_support.h"
 #include "widgets/app_wide_views/app_update_banner.h"
 
@@ -38,15 +39,7 @@ bool waitUntil(const std::function<bool()>& done, int ms = 5000) {
 }
 
 QList<QQuickItem*> visibleNamed(QmlHarness& h, const QString& name) {
-  QList<QQuickItem*> out;
-  QList<QQuickItem*> todo{h.window()->contentItem()};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i->isVisible()) continue;
-    if (i->objectName() == name) out << i;
-    todo += i->childItems();
-  }
-  return out;
+  return allShownNamed(h.window()->contentItem(), name);
 }
 QString textOf(QmlHarness& h, const QString& name) {
   const auto items = visibleNamed(h, name);

@@ -6,6 +6,7 @@
 #include "final/question_bank/cash_bank/cash_bank_question_inputs.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
+#include "tests/support/answering_route.h"
 #include "tests/support/shown_item.h"
 #include "tests/support/test_support.h"
 
@@ -23,16 +24,7 @@ namespace cash_bank_question_fixtures {
 
 inline const char* const kCompany = "c0a1b2c3-0000-4000-8000-00000000c0de";
 
-struct ScriptedRoute {
-  std::function<Json(const QString& name, const Json& params)> answer;
-  std::vector<std::pair<QString, Json>> calls;
-  CallRoutePtr route() {
-    return makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
-      calls.emplace_back(name, params);
-      co_return answer(name, params);
-    });
-  }
-};
+using ScriptedRoute = AnsweringRoute;
 
 // Picks `day` (none: dismissed), counting the openings.
 class ScriptedPicker : public CashBankAsOnPicker {

@@ -13,6 +13,7 @@
 #include "kits/report/onb_fmt.h"
 #include "kits/voucher_door/voucher_door.h"
 #include "services/drilldown_data/voucher_detail_service.h"
+#include "tests/support/format_refusal.h"
 #include "tests/support/shown_item.h"
 #include "tests/cash_bank_questions/cash_bank_question_fixtures.h"
 #include "tests/support/qml_harness.h"
@@ -32,15 +33,6 @@ namespace payment_cases_test {
 using namespace cash_bank_question_fixtures;
 using namespace Qt::StringLiterals;
 
-template <typename F>
-QString failureOf(F&& f) {
-  try {
-    f();
-  } catch (const FormatError& e) {
-    return e.userMessage();
-  }
-  return {};
-}
 template <typename S>
 bool settled(S& s) {
   return QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded || s.status() == ScreenState::Status::Failed; }, 5000);
@@ -109,7 +101,7 @@ TEST(BiggestCases, ReplyChecks) {
   for (const Case& c : cases) {
     Json r = biggestReply();
     c.change(r);
-    EXPECT_EQ(failureOf([&] { biggest_payments::validate(r, biggestRequest()); }), c.sentence) << c.name;
+    EXPECT_EQ(formatRefusalOf([&] { biggest_payments::validate(r, biggestRequest()); }), c.sentence) << c.name;
   }
 }
 
@@ -428,7 +420,7 @@ TEST(ExpectedReceiptsRead, ChecksPeriodsAndShownRows) {
   for (const Case& c : cases) {
     Json r = expected();
     c.change(r);
-    EXPECT_EQ(failureOf([&] { money_coming_in::validate(r, company, c.key, c.to); }), c.sentence) << c.name;
+    EXPECT_EQ(formatRefusalOf([&] { money_coming_in::validate(r, company, c.key, c.to); }), c.sentence) << c.name;
   }
 
   // The screen: a first read of "next_7", shown rows emptied by every accepted read, the picker's rules.
@@ -575,11 +567,11 @@ TEST(ReceiptSourcesRead, ChecksAsATable) {
   for (const Case& c : cases) {
     Json r = sources();
     c.change(r);
-    EXPECT_EQ(failureOf([&] { receipt_sources::validate(r, id, company, asked); }), c.sentence) << c.name;
+    EXPECT_EQ(formatRefusalOf([&] { receipt_sources::validate(r, id, company, asked); }), c.sentence) << c.name;
   }
   Json notMap = sources();
   notMap["categories"][0]["ledgers"][0] = "ledger";
-  EXPECT_FALSE(failureOf([&] { receipt_sources::validate(notMap, id, company, asked); }).isEmpty());
+  EXPECT_FALSE(formatRefusalOf([&] { receipt_sources::validate(notMap, id, company, asked); }).isEmpty());
 }
 
 TEST(ReceiptSourcesRead, TrailAcrossReads) {
@@ -751,7 +743,7 @@ TEST(RepeatedPaymentsRead, EverySentence) {
   for (const Case& c : cases) {
     Json r = repeated();
     c.change(r);
-    EXPECT_EQ(failureOf([&] { repeated_payments::validate(r, request, c.noTags ? nullptr : &tags, period); }), c.sentence) << c.name;
+    EXPECT_EQ(formatRefusalOf([&] { repeated_payments::validate(r, request, c.noTags ? nullptr : &tags, period); }), c.sentence) << c.name;
   }
 
   // The screen forgets its reply at every read and shows three cases at first.

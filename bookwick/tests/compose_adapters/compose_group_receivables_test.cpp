@@ -1,6 +1,5 @@
 // The ledger-group, receivables and customer families: their readers over tables of replies, the group
 // snapshot and customer snapshot clients' checks, and the three families as the registry holds them.
-#include "core/errors.h"
 #include "final/ai_ask/compose/adapters/compose_app_registry.h"
 #include "final/ai_ask/compose/adapters/compose_customer_adapters.h"
 #include "final/ai_ask/compose/adapters/compose_ledger_group_adapters.h"
@@ -8,6 +7,7 @@
 #include "final/customer_snapshot/customer_snapshot_api.h"
 #include "final/ledger_snapshot/ledger_group_snapshot_api.h"
 #include "final/receivables/debtors_group_api.h"
+#include "tests/compose_adapters/compose_read_cases.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
@@ -17,28 +17,11 @@
 namespace compose_group_receivables_test {
 
 using namespace compose;
+using compose_read_cases::failure;
+using compose_read_cases::request;
 using testing_support::run;
 
-ComposeEntities customer(const char* guid = "L9") {
-  return {{QStringLiteral("customer"), ComposeEntity({QStringLiteral("customer"), QString::fromLatin1(guid), QStringLiteral("Asha")})}};
-}
-
-ComposeRequest request(const char* id, ComposeEntities names = {}) {
-  return ComposeRequest({std::move(names), QString::fromLatin1(id), QStringLiteral("C1"), QStringLiteral("20250401"),
-                         QStringLiteral("20250630")});
-}
-
-template <typename F>
-QString failure(F&& f) {
-  try {
-    f();
-  } catch (const FormatError& e) {
-    return e.userMessage();
-  } catch (const ArgumentError& e) {
-    return QStringLiteral("argument: ") + e.userMessage();
-  }
-  return QStringLiteral("read");
-}
+ComposeEntities customer(const char* guid = "L9") { return compose_read_cases::named("customer", guid, "Asha"); }
 
 using Reader = ComposeRead (*)(const ComposeRequest&, const Json&);
 

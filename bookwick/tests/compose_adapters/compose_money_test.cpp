@@ -1,10 +1,10 @@
 // The money group's readers (income pages, expense lists and months, bank balances, cash and bank movement,
 // receipt sources) over tables of replies, and the group as the registry holds it.
-#include "core/errors.h"
 #include "final/ai_ask/compose/adapters/compose_app_registry.h"
 #include "final/ai_ask/compose/adapters/compose_money_adapters.h"
 #include "core/service_code_error.h"
 #include "tests/home_figures/home_books_cloud.h"
+#include "tests/compose_adapters/compose_read_cases.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
@@ -14,30 +14,12 @@
 namespace compose_money_test {
 
 using namespace compose;
+using compose_read_cases::failure;
+using compose_read_cases::request;
 using V = std::optional<double>;
 namespace sb = sample_books;
 
-ComposeRequest request(const char* id, ComposeEntities names = {}, const char* from = "20250401",
-                       const char* to = "20250630") {
-  return ComposeRequest({std::move(names), QString::fromLatin1(id), QStringLiteral("C1"), QString::fromLatin1(from),
-                         QString::fromLatin1(to)});
-}
-ComposeEntities ledger(const char* guid) {
-  return {{QStringLiteral("ledger"), ComposeEntity({QStringLiteral("ledger"), QString::fromLatin1(guid), QStringLiteral("Rent")})}};
-}
-
-// Throws: the error's text; reads: "read".
-template <typename F>
-QString failure(F&& f) {
-  try {
-    f();
-  } catch (const FormatError& e) {
-    return e.userMessage();
-  } catch (const ArgumentError& e) {
-    return QStringLiteral("argument: ") + e.userMessage();
-  }
-  return QStringLiteral("read");
-}
+ComposeEntities ledger(const char* guid) { return compose_read_cases::named("ledger", guid, "Rent"); }
 
 struct Case {
   const char* name;

@@ -1,11 +1,11 @@
 // The purchase group's reader over tables of pages, its paging, and the group as the registry holds it.
 #include "ai_ask/compose/compose_period.h"
-#include "core/errors.h"
 #include "final/ai_ask/compose/adapters/compose_app_registry.h"
 #include "final/ai_ask/compose/adapters/compose_purchase_adapters.h"
 #include "kits/report/onb_fmt.h"
 #include "core/service_code_error.h"
 #include "tests/home_figures/home_books_cloud.h"
+#include "tests/compose_adapters/compose_read_cases.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
@@ -15,6 +15,8 @@
 namespace compose_purchase_test {
 
 using namespace compose;
+using compose_read_cases::failure;
+using compose_read_cases::named;
 using testing_support::run;
 
 const ComposePurchaseAsk& ask(const char* id) {
@@ -23,13 +25,9 @@ const ComposePurchaseAsk& ask(const char* id) {
   throw std::logic_error(id);
 }
 
-ComposeEntities named(const char* kind, const char* guid) {
-  return {{QString::fromLatin1(kind), ComposeEntity({QString::fromLatin1(kind), QString::fromLatin1(guid), QStringLiteral("Name")})}};
-}
-
+// The window ends with May.
 ComposeRequest request(const char* id, ComposeEntities names = {}) {
-  return ComposeRequest({std::move(names), QString::fromLatin1(id), QStringLiteral("C1"), QStringLiteral("20250401"),
-                         QStringLiteral("20250531")});
+  return compose_read_cases::request(id, std::move(names), "20250401", "20250531");
 }
 
 // One page as the purchase client accepts it: the question, the echoed selection, a rupee headline.
@@ -58,18 +56,6 @@ Json page(const char* id, Json rows = Json::array({Json{{"key", "S1"}, {"label",
               {"has_more", false},
               {"field_info", Json::object()},
               {"export", {{"columns", Json::array()}}}};
-}
-
-template <typename F>
-QString failure(F&& f) {
-  try {
-    f();
-  } catch (const FormatError& e) {
-    return e.userMessage();
-  } catch (const ArgumentError& e) {
-    return QStringLiteral("argument: ") + e.userMessage();
-  }
-  return QStringLiteral("read");
 }
 
 struct Case {

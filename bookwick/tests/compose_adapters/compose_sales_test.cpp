@@ -1,8 +1,8 @@
 // The sales group's readers: the catalogue's item answers, the dashboard's item and Sales-ledger sections,
 // the customer directory's pages, and one customer's whole months; and the group as the registry holds it.
-#include "core/errors.h"
 #include "final/ai_ask/compose/adapters/compose_app_registry.h"
 #include "final/ai_ask/compose/adapters/compose_sales_adapters.h"
+#include "tests/compose_adapters/compose_read_cases.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
@@ -12,30 +12,13 @@
 namespace compose_sales_test {
 
 using namespace compose;
+using compose_read_cases::failure;
+using compose_read_cases::named;
+using compose_read_cases::request;
 using V = std::optional<double>;
 
-ComposeRequest request(const char* id, ComposeEntities names = {}, const char* from = "20250401", const char* to = "20250630") {
-  return ComposeRequest({std::move(names), QString::fromLatin1(id), QStringLiteral("C1"), QString::fromLatin1(from),
-                         QString::fromLatin1(to)});
-}
-ComposeEntities named(const char* kind, const char* guid) {
-  return {{QString::fromLatin1(kind), ComposeEntity({QString::fromLatin1(kind), QString::fromLatin1(guid), QStringLiteral("N")})}};
-}
 Json window(const char* from = "20250401", const char* to = "20250630") {
   return Json{{"company_guid", "C1"}, {"from_date", from}, {"to_date", to}};
-}
-
-// Throws: the FormatError's text; reads: "read".
-template <typename F>
-QString failure(F&& f) {
-  try {
-    f();
-  } catch (const FormatError& e) {
-    return e.userMessage();
-  } catch (const ArgumentError& e) {
-    return QStringLiteral("argument: ") + e.userMessage();
-  }
-  return QStringLiteral("read");
 }
 
 Json itemsAnswer(Json rows = Json::array({Json{{"item_key", "I1"}, {"name", "Rice"}, {"value", 600}},

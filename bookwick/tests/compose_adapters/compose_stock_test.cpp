@@ -1,6 +1,5 @@
 // The stock group's readers over tables of replies, its paging, its clients' checks, and the group as the
 // registry holds it.
-#include "core/errors.h"
 #include "core/service_code_error.h"
 #include "final/ai_ask/compose/adapters/compose_app_registry.h"
 #include "final/ai_ask/compose/adapters/compose_stock_adapters.h"
@@ -9,6 +8,7 @@
 #include "final/question_bank/traded_margin/traded_margin_api.h"
 #include "standins/cloud/ingest/stock_margin_routes.h"
 #include "tests/home_figures/home_books_cloud.h"
+#include "tests/compose_adapters/compose_read_cases.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
@@ -18,25 +18,13 @@
 namespace compose_stock_test {
 
 using namespace compose;
+using compose_read_cases::failure;
+using compose_read_cases::named;
 using testing_support::run;
 
-ComposeEntities named(const char* kind, const char* guid) {
-  return {{QString::fromLatin1(kind), ComposeEntity({QString::fromLatin1(kind), QString::fromLatin1(guid), QStringLiteral("Name")})}};
-}
-
+// The window ends with May.
 ComposeRequest request(const char* id, ComposeEntities names = {}) {
-  return ComposeRequest({std::move(names), QString::fromLatin1(id), QStringLiteral("C1"), QStringLiteral("20250401"),
-                         QStringLiteral("20250531")});
-}
-
-template <typename F>
-QString failure(F&& f) {
-  try {
-    f();
-  } catch (const FormatError& e) {
-    return e.userMessage();
-  }
-  return QStringLiteral("read");
+  return compose_read_cases::request(id, std::move(names), "20250401", "20250531");
 }
 
 // One reader over one base reply, changed case by case.

@@ -16,6 +16,7 @@
 #include "tests/support/qml_snippet_host.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/view_shots.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -429,9 +430,7 @@ TEST_F(AnalysisDrillViews, Screenshots) {
         const QString tail = u"%1_%2_%3"_qs.arg(size.width()).arg(scale == 1.0 ? u"10"_qs : u"13"_qs).arg(dark ? u"dark"_qs : u"light"_qs);
         const auto shoot = [&](const QString& name) {
           host.harness.settle(120);
-          const auto contrast = text_contrast::measure(host.harness.window());
-          EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
-          EXPECT_FALSE(host.harness.savePng(name).isEmpty());
+          expectReadableShot(host.harness, name);
         };
         ASSERT_TRUE(open(u"S7"_qs, size));
         tap("chart-S7-202503");

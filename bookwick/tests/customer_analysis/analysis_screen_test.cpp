@@ -10,6 +10,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/view_shots.h"
 
 #include <QCoreApplication>
 #include <QQuickItem>
@@ -392,19 +393,13 @@ class AnalysisViews : public ::testing::Test {
     h.settle(80);
     return root;
   }
-  QString textOf(QmlHarness& h, const char* name) {
-    QObject* o = h.find(QString::fromLatin1(name));
-    return o ? o->property("text").toString() : QString();
-  }
   bool shown(QmlHarness& h, const char* name) {
     auto* item = qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name)));
     return item && item->isVisible();
   }
   void shoot(QmlHarness& h, const QString& name) {
     h.settle(120);
-    const auto contrast = text_contrast::measure(h.window());
-    EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
-    EXPECT_FALSE(h.savePng(name).isEmpty());
+    expectReadableShot(h, name);
   }
   bool failing = false;
   CallRoutePtr route = makeCallRoute([this](QString, Json q) -> QCoro::Task<Json> {
@@ -432,9 +427,9 @@ TEST_F(AnalysisViews, PageFrameShowsReportsReadStatesAndTryAgain) {
   {
     QmlHarness h;
     ASSERT_TRUE(load(h, u"S7"_qs, QSize(390, 844)));
-    EXPECT_EQ(textOf(h, "customer-analysis-customer"), u"Apex Traders"_qs);
-    EXPECT_EQ(textOf(h, "customer-analysis-basis"), u"Net sales before GST"_qs);
-    EXPECT_EQ(textOf(h, "customer-analysis-report-title"), u"Monthly net Sales"_qs);
+    EXPECT_EQ(textOfNamed(h, "customer-analysis-customer"), u"Apex Traders"_qs);
+    EXPECT_EQ(textOfNamed(h, "customer-analysis-basis"), u"Net sales before GST"_qs);
+    EXPECT_EQ(textOfNamed(h, "customer-analysis-report-title"), u"Monthly net Sales"_qs);
     EXPECT_FALSE(shown(h, "customer-analysis-period"));
     // S7 is answered by the report card, its month strip inside.
     EXPECT_TRUE(shown(h, "selected-S7"));

@@ -11,6 +11,8 @@
 #include "standins/cloud/ingest/stock_margin_routes.h"
 #include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/stored_rows.h"
+#include "tests/customer_analysis/recorded_analysis_services.h"
+#include "tests/customer_ledger/customer_books_checks.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <QEventLoop>
@@ -23,12 +25,11 @@
 namespace customer_analysis_books_test {
 
 using namespace customer_books_cloud;
-
-bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
-
-std::int64_t paise(const Json& v) {
-  return std::llround((v.is_string() ? std::stod(v.get<std::string>()) : v.get<double>()) * 100.0);
-}
+using customer_books_checks::counts;
+using customer_books_checks::firstFinancialYear;
+using customer_books_checks::paise;
+using customer_books_checks::salesLedgerNames;
+using customer_books_checks::waitWhile;
 
 // The books' own figures: each sales or credit note of a party with its net credit to the ledgers whose
 // primary group is Sales Accounts.
@@ -39,14 +40,7 @@ struct BookBill {
 };
 
 std::vector<BookBill> bookBills(const sb::Books& books) {
-  std::map<std::string, std::string> parentOf;
-  for (const sb::Group& g : books.groups) parentOf[g.name] = g.parent;
-  std::set<std::string> salesLedgers;
-  for (const sb::Ledger& l : books.ledgers) {
-    std::string g = l.parent;
-    for (int i = 0; i < 64 && parentOf.count(g) && !parentOf[g].empty(); ++i) g = parentOf[g];
-    if (g == "Sales Accounts") salesLedgers.insert(l.name);
-  }
+  const std::set<std::string> salesLedgers = salesLedgerNames(books);
   std::vector<BookBill> out;
   for (const sb::Voucher& v : books.vouchers) {
     if (!counts(v) || (v.kind != sb::VoucherKind::Sales && v.kind != sb::VoucherKind::CreditNote)) continue;
@@ -70,14 +64,6 @@ std::int64_t netOf(const std::vector<BookBill>& bills, const std::string& party,
   return n;
 }
 
-void waitWhile(const std::function<bool()>& busy) {
-  QEventLoop loop;
-  for (int i = 0; i < 3000 && busy(); ++i) {
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-}
-
 class CustomerAnalysisBooks : public CustomerBooksCloud {
  public:
   CustomerAnalysisBooks() { cloud_standin::wireRoutes(standin, routes, {"customer_analysis"}); }
@@ -90,14 +76,7 @@ Json reportIn(const Json& reply, const char* id) {
   return Json();
 }
 
-// Records the screens opened (where given somewhere to) in place of opening them.
-struct RecordedAnalysisServices : CustomerAnalysisServices {
-  explicit RecordedAnalysisServices(std::vector<std::pair<QString, QVariantMap>>* opened = nullptr) : opened(opened) {}
-  void openScreen(QString id, QVariantMap p) override {
-    if (opened) opened->emplace_back(id, p);
-  }
-  std::vector<std::pair<QString, QVariantMap>>* opened;
-};
+using recorded_analysis::RecordedAnalysisServices;
 
 TEST_F(CustomerAnalysisBooks, CustomerReportsMatchBooks) {
   const sb::Books& books = mediumBooks();
@@ -390,9 +369,7 @@ TEST_F(CustomerAnalysisBooks, CustomerReportsMatchBooks) {
 TEST_F(CustomerAnalysisBooks, TradedMarginFindingFollowsTheMarginAnswer) {
   const sb::Books& books = mediumBooks();
   upload(books);
-  std::string first = books.vouchers.front().date;
-  for (const sb::Voucher& v : books.vouchers) first = std::min(first, v.date);
-  const int year = std::stoi(first.substr(0, 4)) - (first.substr(4, 2) < "04" ? 1 : 0);
+  const int year = firstFinancialYear(books);
   // One month, so that some of the year's customers bought goods in it and some did not.
   const std::string from = std::to_string(year) + "1001", to = std::to_string(year) + "1031";
   std::set<std::string> withGoods, inYear;

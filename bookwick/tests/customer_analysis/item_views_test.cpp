@@ -14,6 +14,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/view_shots.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -227,9 +228,7 @@ class ReportViews : public ::testing::Test {
   }
   void shoot(QmlHarness& h, const QString& name) {
     h.settle(120);
-    const auto contrast = text_contrast::measure(h.window());
-    EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
-    EXPECT_FALSE(h.savePng(name).isEmpty());
+    expectReadableShot(h, name);
   }
   bool causes = false;
   std::vector<std::string> dropped;  // keys taken out of every report

@@ -11,6 +11,7 @@
 #include "final/customer_analysis/bills/customer_payment_timing_screen.h"
 #include "kits/voucher_door/customer_voucher_opening.h"
 #include "services/api/cloud_route.h"
+#include "tests/customer_ledger/customer_books_checks.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <QEventLoop>
@@ -23,16 +24,8 @@
 namespace customer_bills_books_test {
 
 using namespace customer_books_cloud;
-
-bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
-
-void waitWhile(const std::function<bool()>& busy) {
-  QEventLoop loop;
-  for (int i = 0; i < 1500 && busy(); ++i) {
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-}
+using customer_books_checks::counts;
+using customer_books_checks::waitWhile;
 
 std::int64_t paise(const Json& rupees) { return std::llround(rupees.get<double>() * 100.0); }
 

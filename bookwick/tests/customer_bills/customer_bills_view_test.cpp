@@ -9,8 +9,10 @@
 #include "kits/base/navigator.h"
 #include "kits/report/views/onb_motion.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/view_shots.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -177,14 +179,6 @@ Json speedReply(const Json& q, bool unavailable) {
 }
 
 // A delegate has a visual parent but no QObject one: found through the item tree.
-QQuickItem* findItem(QQuickItem* at, const QString& name) {
-  if (!at) return nullptr;
-  if (at->objectName() == name) return at;
-  for (QQuickItem* c : at->childItems())
-    if (QQuickItem* f = findItem(c, name)) return f;
-  return nullptr;
-}
-
 class CustomerBillsViews : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -214,7 +208,7 @@ class CustomerBillsViews : public ::testing::Test {
   }
   QString textOf(QmlHarness& h, const char* name) {
     QObject* o = h.find(QString::fromLatin1(name));
-    if (!o) o = findItem(h.window()->contentItem(), QString::fromLatin1(name));
+    if (!o) o = firstNamedDepthFirst(h.window()->contentItem(), QString::fromLatin1(name));
     return o ? o->property("text").toString() : QString();
   }
   void shoot(QmlHarness& h, const QString& name, bool listMoved = false) {
@@ -223,16 +217,14 @@ class CustomerBillsViews : public ::testing::Test {
     // that pause is over before the picture.
     if (listMoved) QThread::msleep(40);
     h.settle(120);
-    const auto contrast = text_contrast::measure(h.window());
-    EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
-    EXPECT_FALSE(h.savePng(name).isEmpty());
+    expectReadableShot(h, name);
   }
 
   // The named button, in sight, drawn in the dark theme: a dark box with a light label, never the style's
   // white box.
   void expectDarkBox(QmlHarness& h, const char* name) {
     SCOPED_TRACE(name);
-    auto* button = qobject_cast<QQuickItem*>(findItem(h.window()->contentItem(), QString::fromLatin1(name)));
+    auto* button = qobject_cast<QQuickItem*>(firstNamedDepthFirst(h.window()->contentItem(), QString::fromLatin1(name)));
     ASSERT_TRUE(button);
     ASSERT_TRUE(button->isVisible());
     const QRectF box = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
@@ -303,8 +295,8 @@ TEST_F(CustomerBillsViews, PaymentTimingShowsItsGroupsAndTryAgainReadsAgain) {
   h.settleUntil([&] { return state->phase() == CustomerPaymentTimingState::Phase::Answered; });
   EXPECT_EQ(textOf(h, "payment-timing-date-line"), u"As on 31 Mar 2025"_qs);
   EXPECT_EQ(textOf(h, "payment-timing-heading"), u"Overdue"_qs);
-  EXPECT_TRUE(findItem(h.window()->contentItem(), u"timing-group-overdue"_qs));
-  EXPECT_TRUE(findItem(h.window()->contentItem(), u"timing-group-all"_qs));
+  EXPECT_TRUE(firstNamedDepthFirst(h.window()->contentItem(), u"timing-group-overdue"_qs));
+  EXPECT_TRUE(firstNamedDepthFirst(h.window()->contentItem(), u"timing-group-all"_qs));
   EXPECT_TRUE(textOf(h, "payment-timing-unassessed").startsWith(u"No payment timing for "_qs));
   EXPECT_TRUE(h.find(u"payment-timing-ledger"_qs)->property("visible").toBool());
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
@@ -331,7 +323,7 @@ TEST_F(CustomerBillsViews, PaymentTimingDrillListsTheGroupsBills) {
   EXPECT_TRUE(state->drill());
   EXPECT_TRUE(h.find(u"payment-timing-search"_qs)->property("visible").toBool());
   EXPECT_EQ(textOf(h, "payment-timing-drill-amount"), u"₹23,45,678.50"_qs);
-  EXPECT_TRUE(findItem(h.window()->contentItem(), u"timing-row-4"_qs));
+  EXPECT_TRUE(firstNamedDepthFirst(h.window()->contentItem(), u"timing-row-4"_qs));
   EXPECT_EQ(textOf(h, "payment-timing-load-more"), u"Load more"_qs);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
@@ -351,7 +343,7 @@ TEST_F(CustomerBillsViews, PaymentSpeedSummaryShowsTheCardAndTheOverdueCard) {
   EXPECT_EQ(textOf(h, "payment-speed-closing-exact"), u"₹34,56,789.50"_qs);
   EXPECT_EQ(textOf(h, "payment-speed-date"), u"31 Mar 2025"_qs);
   EXPECT_EQ(textOf(h, "payment-speed-sample"), u"5 + 5 bills"_qs);
-  QQuickItem* support = findItem(h.window()->contentItem(), u"payment-speed-overdue-support"_qs);
+  QQuickItem* support = firstNamedDepthFirst(h.window()->contentItem(), u"payment-speed-overdue-support"_qs);
   ASSERT_TRUE(support);
   EXPECT_EQ(support->property("label").toString(), u"Show 1 overdue bill"_qs);
   EXPECT_TRUE(support->isVisible());
@@ -376,12 +368,12 @@ TEST_F(CustomerBillsViews, PaymentSpeedChangeViewListsTheChosenGroupsBills) {
   h.settle(80);
   EXPECT_EQ(textOf(h, "paymentSpeedTitle"), u"How their payments changed"_qs);
   EXPECT_EQ(textOf(h, "payment-speed-typical"), u"26 days"_qs);
-  EXPECT_TRUE(findItem(h.window()->contentItem(), u"payment-speed-bill-v-sp5"_qs));
+  EXPECT_TRUE(firstNamedDepthFirst(h.window()->contentItem(), u"payment-speed-bill-v-sp5"_qs));
   state->chooseGroup(u"earlier"_qs);
   h.settle(80);
   EXPECT_EQ(textOf(h, "payment-speed-typical"), u"14.5 days"_qs);
-  EXPECT_TRUE(findItem(h.window()->contentItem(), u"payment-speed-bill-v-sp0"_qs));
-  EXPECT_FALSE(findItem(h.window()->contentItem(), u"payment-speed-bill-v-sp5"_qs));
+  EXPECT_TRUE(firstNamedDepthFirst(h.window()->contentItem(), u"payment-speed-bill-v-sp0"_qs));
+  EXPECT_FALSE(firstNamedDepthFirst(h.window()->contentItem(), u"payment-speed-bill-v-sp5"_qs));
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
@@ -393,8 +385,8 @@ TEST_F(CustomerBillsViews, PaymentSpeedCardFiguresMoveUnderTheLabelsAbove1_3) {
     auto* state = qobject_cast<CustomerPaymentSpeedState*>(root->property("screenState").value<QObject*>());
     h.settleUntil([&] { return state->phase() == CustomerPaymentSpeedState::Phase::Available; });
     h.settle(80);
-    QQuickItem* label = findItem(h.window()->contentItem(), u"payment-concern-label-earlier"_qs);
-    QQuickItem* figure = findItem(h.window()->contentItem(), u"payment-concern-figure-earlier"_qs);
+    QQuickItem* label = firstNamedDepthFirst(h.window()->contentItem(), u"payment-concern-label-earlier"_qs);
+    QQuickItem* figure = firstNamedDepthFirst(h.window()->contentItem(), u"payment-concern-figure-earlier"_qs);
     ASSERT_TRUE(label && figure);
     if (scale > 1.3) EXPECT_GE(figure->y(), label->height() - 1) << scale;
     else EXPECT_EQ(figure->y(), 0) << scale;
@@ -406,7 +398,7 @@ TEST_F(CustomerBillsViews, PaymentSpeedOverdueBillsAndTheBillDetail) {
   {
     QmlHarness h;
     ASSERT_TRUE(load(h, kSpeedOverdue, speedOverdueProps(route), QSize(390, 844)));
-    QQuickItem* journey = findItem(h.window()->contentItem(), u"payment-speed-open-journey-payment-speed-overdue-v-sp12"_qs);
+    QQuickItem* journey = firstNamedDepthFirst(h.window()->contentItem(), u"payment-speed-open-journey-payment-speed-overdue-v-sp12"_qs);
     ASSERT_TRUE(journey);
     EXPECT_TRUE(journey->isVisible());
     EXPECT_FALSE(h.find(u"payment-speed-overdue-empty"_qs)->property("visible").toBool());
@@ -429,8 +421,8 @@ TEST_F(CustomerBillsViews, DuesPageShowsItsWindowsAndBills) {
   ASSERT_TRUE(load(h, kDues, p, QSize(390, 844)));
   EXPECT_EQ(textOf(h, "dues-exact-amount"), u"₹34,56,789.50"_qs);
   EXPECT_EQ(textOf(h, "dues-load-more"), u"Show 2 more bills"_qs);
-  EXPECT_TRUE(findItem(h.window()->contentItem(), u"dues-window-14"_qs));
-  EXPECT_TRUE(findItem(h.window()->contentItem(), u"dues-bill-v0"_qs));
+  EXPECT_TRUE(firstNamedDepthFirst(h.window()->contentItem(), u"dues-window-14"_qs));
+  EXPECT_TRUE(firstNamedDepthFirst(h.window()->contentItem(), u"dues-bill-v0"_qs));
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
@@ -472,7 +464,7 @@ TEST_F(CustomerBillsViews, RetryButtonsAreDrawnInTheDarkTheme) {
     QmlHarness h;
     ASSERT_TRUE(load(h, page.view, page.props, QSize(390, 844)));
     h.settleUntil([&] {
-      auto* retry = findItem(h.window()->contentItem(), QString::fromLatin1(page.retry));
+      auto* retry = firstNamedDepthFirst(h.window()->contentItem(), QString::fromLatin1(page.retry));
       return retry && retry->isVisible();
     });
     h.settle(120);
@@ -489,7 +481,7 @@ TEST_F(CustomerBillsViews, TheJourneyPageShowsTheBillItsStatusAndEvents) {
   EXPECT_EQ(textOf(h, "bill-journey-state"), u"12 days past expected payment"_qs);
   EXPECT_EQ(textOf(h, "bill-journey-basis"), u"Expected from customer payment history"_qs);
   EXPECT_EQ(textOf(h, "bill-journey-bounce-2"), u"For the customer's whole account, not against this bill."_qs);
-  QQuickItem* voucher = findItem(h.window()->contentItem(), u"bill-journey-voucher-1"_qs);
+  QQuickItem* voucher = firstNamedDepthFirst(h.window()->contentItem(), u"bill-journey-voucher-1"_qs);
   ASSERT_TRUE(voucher);
   EXPECT_TRUE(voucher->isVisible());
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
@@ -504,7 +496,7 @@ TEST_F(CustomerBillsViews, PaymentStatusRowsOpenTheirJourneyAndFailureOffersTryA
   h.settleUntil([&] { return state->phase() == CustomerPaymentStatusState::Phase::Bills; });
   EXPECT_EQ(textOf(h, "payment-status-date-basis"), u"All recorded bills up to 31-Mar-2025"_qs);
   EXPECT_EQ(textOf(h, "payment-status-load-more"), u"Load 10 more bills"_qs);
-  QQuickItem* row = findItem(h.window()->contentItem(), u"bill-SB/24-25/0040"_qs);
+  QQuickItem* row = firstNamedDepthFirst(h.window()->contentItem(), u"bill-SB/24-25/0040"_qs);
   ASSERT_TRUE(row);
   // The row's tap pushes the kit's journey page with the bill as the server sent it.
   auto* rowState = row->property("rowState").value<QObject*>();
@@ -550,7 +542,7 @@ TEST_F(CustomerBillsViews, PaymentStatusMakesOnlyTheBillRowsInSight) {
   ASSERT_TRUE(root);
   auto* state = qobject_cast<CustomerPaymentStatusState*>(root->property("screenState").value<QObject*>());
   h.settleUntil([&] { return state->phase() == CustomerPaymentStatusState::Phase::Bills; });
-  QQuickItem* first = findItem(h.window()->contentItem(), u"bill-SB/24-25/0040"_qs);
+  QQuickItem* first = firstNamedDepthFirst(h.window()->contentItem(), u"bill-SB/24-25/0040"_qs);
   ASSERT_TRUE(first);
   for (int page = 0; page < 4; ++page) {
     state->loadMore();
@@ -562,7 +554,7 @@ TEST_F(CustomerBillsViews, PaymentStatusMakesOnlyTheBillRowsInSight) {
   const int made = itemsNamed(h.window()->contentItem(), u"bill-SB/"_qs, true);
   EXPECT_GT(made, 0);
   EXPECT_LT(made, 15);
-  EXPECT_EQ(findItem(h.window()->contentItem(), u"bill-SB/24-25/0040"_qs), first);
+  EXPECT_EQ(firstNamedDepthFirst(h.window()->contentItem(), u"bill-SB/24-25/0040"_qs), first);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 

@@ -15,6 +15,7 @@
 #include "tests/support/qml_snippet_host.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/view_shots.h"
 
 #include <QQuickItem>
 #include <gtest/gtest.h>
@@ -201,9 +202,7 @@ class CardsScreen : public ::testing::Test {
   void shot(const QString& what, QSize size, double scale, bool dark) {
     const QString name = u"customer_hub_%1_%2_%3_%4"_qs.arg(what).arg(size.width()).arg(scale == 1.0 ? u"10"_qs : u"13"_qs)
                              .arg(dark ? u"dark"_qs : u"light"_qs);
-    const auto contrast = text_contrast::measure(host.harness.window());
-    EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
-    EXPECT_FALSE(host.harness.savePng(name).isEmpty());
+    expectReadableShot(host.harness, name);
   }
 
   std::vector<QString> calls;

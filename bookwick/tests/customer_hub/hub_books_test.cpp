@@ -11,6 +11,8 @@
 #include "kits/qb/qb_widgets.h"
 #include "models/data_model.h"
 #include "services/api/cloud_route.h"
+#include "tests/customer_analysis/recorded_analysis_services.h"
+#include "tests/customer_ledger/customer_books_checks.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <QDate>
@@ -24,49 +26,25 @@
 namespace customer_hub_books_test {
 
 using namespace customer_books_cloud;
+using customer_books_checks::firstFinancialYear;
+using customer_books_checks::paise;
+using customer_books_checks::salesLedgerNames;
+using customer_books_checks::waitWhile;
 namespace ca = customer_analysis;
-
-std::int64_t paise(const Json& v) {
-  return std::llround((v.is_string() ? std::stod(v.get<std::string>()) : v.get<double>()) * 100.0);
-}
-
-void waitWhile(const std::function<bool()>& busy) {
-  QEventLoop loop;
-  for (int i = 0; i < 3000 && busy(); ++i) {
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-}
 
 class CustomerHubBooks : public CustomerBooksCloud {
  public:
   CustomerHubBooks() { cloud_standin::wireRoutes(standin, routes, {"customer_analysis", "customer_snapshot", "drilldown"}); }
 };
 
-// Records the screens opened (where given somewhere to) in place of opening them.
-struct RecordedAnalysisServices : CustomerAnalysisServices {
-  explicit RecordedAnalysisServices(std::vector<std::pair<QString, QVariantMap>>* opened = nullptr) : opened(opened) {}
-  void openScreen(QString id, QVariantMap p) override {
-    if (opened) opened->emplace_back(id, p);
-  }
-  std::vector<std::pair<QString, QVariantMap>>* opened;
-};
+using recorded_analysis::RecordedAnalysisServices;
 
 TEST_F(CustomerHubBooks, CustomerHubMatchesBooks) {
   const sb::Books& books = mediumBooks();
   upload(books);
   // The books' own sales less credit notes per party and year, on ledgers under Sales Accounts.
-  std::map<std::string, std::string> parentOf;
-  for (const sb::Group& g : books.groups) parentOf[g.name] = g.parent;
-  std::set<std::string> salesLedgers;
-  for (const sb::Ledger& l : books.ledgers) {
-    std::string g = l.parent;
-    for (int i = 0; i < 64 && parentOf.count(g) && !parentOf[g].empty(); ++i) g = parentOf[g];
-    if (g == "Sales Accounts") salesLedgers.insert(l.name);
-  }
-  std::string first = books.vouchers.front().date;
-  for (const sb::Voucher& v : books.vouchers) first = std::min(first, v.date);
-  const int year = std::stoi(first.substr(0, 4)) - (first.substr(4, 2) < "04" ? 1 : 0);
+  const std::set<std::string> salesLedgers = salesLedgerNames(books);
+  const int year = firstFinancialYear(books);
   const std::string from = std::to_string(year) + "0401", to = std::to_string(year + 1) + "0331";
   std::map<std::string, int> bills;
   std::map<std::string, std::int64_t> net;
@@ -137,6 +115,8 @@ TEST_F(CustomerHubBooks, CustomerHubMatchesBooks) {
   EXPECT_EQ(std::llround(tiles[QStringLiteral("receipts")].value(QStringLiteral("amount")).toDouble() * 100), received);
 
   // Its rank by net sales is its place among every customer of the books, larger first, ties by name.
+  std::map<std::string, std::string> parentOf;
+  for (const sb::Group& g : books.groups) parentOf[g.name] = g.parent;
   std::vector<std::pair<std::int64_t, std::string>> debtors;
   for (const sb::Ledger& l : books.ledgers) {
     std::string g = l.parent;
@@ -201,17 +181,8 @@ TEST_F(CustomerHubBooks, CustomerHubMatchesBooks) {
 TEST_F(CustomerHubBooks, CreditNoteCardMatchesBooks) {
   const sb::Books& books = mediumBooks();
   upload(books);
-  std::map<std::string, std::string> parentOf;
-  for (const sb::Group& g : books.groups) parentOf[g.name] = g.parent;
-  std::set<std::string> salesLedgers;
-  for (const sb::Ledger& l : books.ledgers) {
-    std::string g = l.parent;
-    for (int i = 0; i < 64 && parentOf.count(g) && !parentOf[g].empty(); ++i) g = parentOf[g];
-    if (g == "Sales Accounts") salesLedgers.insert(l.name);
-  }
-  std::string first = books.vouchers.front().date;
-  for (const sb::Voucher& v : books.vouchers) first = std::min(first, v.date);
-  const int year = std::stoi(first.substr(0, 4)) - (first.substr(4, 2) < "04" ? 1 : 0);
+  const std::set<std::string> salesLedgers = salesLedgerNames(books);
+  const int year = firstFinancialYear(books);
   const std::string from = std::to_string(year) + "0401", to = std::to_string(year + 1) + "0331";
   // Per party: gross sales and credit notes on the sales ledgers, and the credit notes' guids.
   std::map<std::string, std::int64_t> gross, credited;
@@ -304,9 +275,7 @@ TEST_F(CustomerHubBooks, CreditNoteCardMatchesBooks) {
 TEST_F(CustomerHubBooks, RecentOrdersFindingMatchesTheOrders) {
   const sb::Books& books = mediumBooks();
   upload(books);
-  std::string first = books.vouchers.front().date;
-  for (const sb::Voucher& v : books.vouchers) first = std::min(first, v.date);
-  const int year = std::stoi(first.substr(0, 4)) - (first.substr(4, 2) < "04" ? 1 : 0);
+  const int year = firstFinancialYear(books);
   const std::string from = std::to_string(year) + "0401", to = std::to_string(year + 1) + "0331";
   const QString march = QString::number(year + 1) + QStringLiteral("03");
   const sb::Ledger* customer = nullptr;
@@ -396,9 +365,7 @@ TEST_F(CustomerHubBooks, RecentOrdersFindingMatchesTheOrders) {
 TEST_F(CustomerHubBooks, CustomerSummaryMatchesBooks) {
   const sb::Books& books = mediumBooks();
   upload(books);
-  std::string first = books.vouchers.front().date;
-  for (const sb::Voucher& v : books.vouchers) first = std::min(first, v.date);
-  const int year = std::stoi(first.substr(0, 4)) - (first.substr(4, 2) < "04" ? 1 : 0);
+  const int year = firstFinancialYear(books);
   const std::string from = std::to_string(year) + "0401", to = std::to_string(year + 1) + "0331";
   std::map<std::string, int> count;
   for (const sb::Voucher& v : books.vouchers)

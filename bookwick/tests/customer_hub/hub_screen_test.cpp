@@ -12,6 +12,7 @@
 #include "tests/support/qml_snippet_host.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/view_shots.h"
 
 #include <QQuickItem>
 #include <gtest/gtest.h>
@@ -119,9 +120,7 @@ TEST_F(HubScreen, Screenshots) {
         host.harness.settle(120);
         const QString name = u"customer_hub_first_%1_%2_%3"_qs.arg(size.width()).arg(scale == 1.0 ? u"10"_qs : u"13"_qs)
                                  .arg(dark ? u"dark"_qs : u"light"_qs);
-        const auto contrast = text_contrast::measure(host.harness.window());
-        EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
-        EXPECT_FALSE(host.harness.savePng(name).isEmpty());
+        expectReadableShot(host.harness, name);
       }
     }
   EXPECT_TRUE(host.harness.warnings().isEmpty()) << host.harness.warnings().join('\n').toStdString();

@@ -6,6 +6,7 @@
 #include "final/customer_analysis/customer_analysis_page.h"
 #include "final/customer_analysis/customer_analysis_screen.h"
 #include "tests/customer_analysis/analysis_replies.h"
+#include "tests/customer_analysis/recorded_analysis_services.h"
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
@@ -68,14 +69,7 @@ struct Hub {
   QVariantMap deckRow(int i) { return hub().deckRows().at(i).toMap(); }
 };
 
-// Records the screens opened (where given somewhere to) in place of opening them.
-struct RecordedAnalysisServices : CustomerAnalysisServices {
-  explicit RecordedAnalysisServices(std::vector<std::pair<QString, QVariantMap>>* opened = nullptr) : opened(opened) {}
-  void openScreen(QString id, QVariantMap p) override {
-    if (opened) opened->emplace_back(id, p);
-  }
-  std::vector<std::pair<QString, QVariantMap>>* opened;
-};
+using recorded_analysis::RecordedAnalysisServices;
 
 TEST(HubDeckCases, EmptyAndSingleDecks) {
   Hub h;

@@ -9,6 +9,7 @@
 #include "models/data_model.h"
 #include "kits/base/screen_state.h"
 #include "services/api/cloud_route.h"
+#include "tests/customer_ledger/customer_books_checks.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <QEventLoop>
@@ -20,8 +21,8 @@
 namespace customer_ledger_books_test {
 
 using namespace customer_books_cloud;
-
-bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
+using customer_books_checks::counts;
+using customer_books_checks::waitWhile;
 
 // The customer under Sundry Debtors with the most counting vouchers.
 const sb::Ledger& busiestCustomer(const sb::Books& books) {
@@ -41,14 +42,6 @@ const sb::Ledger& busiestCustomer(const sb::Books& books) {
 struct BookRow {
   sb::Paise debit = 0, credit = 0;
 };
-
-void waitWhile(const std::function<bool()>& busy) {
-  QEventLoop loop;
-  for (int i = 0; i < 1500 && busy(); ++i) {
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-}
 
 std::int64_t paise(double rupees) { return std::llround(rupees * 100.0); }
 

@@ -6,8 +6,10 @@
 #include "kits/base/font_scale_notifier.h"
 #include "kits/report/views/onb_motion.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/view_shots.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -80,14 +82,6 @@ Json pickerReply() {
 }
 
 // A delegate has a visual parent but no QObject one: found through the item tree.
-QQuickItem* findItem(QQuickItem* at, const QString& name) {
-  if (!at) return nullptr;
-  if (at->objectName() == name) return at;
-  for (QQuickItem* c : at->childItems())
-    if (QQuickItem* f = findItem(c, name)) return f;
-  return nullptr;
-}
-
 const QVariantMap kProps{{u"companyGuid"_qs, u"co-1"_qs}, {u"ledgerGuid"_qs, u"led-1"_qs}, {u"fromYmd"_qs, u"20240401"_qs},
                          {u"toYmd"_qs, u"20250331"_qs}, {u"companyName"_qs, u"Sahyadri Trading & Co."_qs},
                          {u"customerName"_qs, u"Apex"_qs}};
@@ -113,15 +107,9 @@ class CustomerLedgerViews : public ::testing::Test {
     h.settle(80);
     return root;
   }
-  QString textOf(QmlHarness& h, const char* name) {
-    QObject* o = h.find(QString::fromLatin1(name));
-    return o ? o->property("text").toString() : QString();
-  }
   void shoot(QmlHarness& h, const QString& name) {
     h.settle(120);
-    const auto contrast = text_contrast::measure(h.window());
-    EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
-    EXPECT_FALSE(h.savePng(name).isEmpty());
+    expectReadableShot(h, name);
   }
 
   bool failing = false;
@@ -142,14 +130,14 @@ TEST_F(CustomerLedgerViews, TheLedgerPageShowsItsHeroRowsAndRetryLine) {
   QmlHarness h;
   QObject* root = load(h, "CustomerLedgerScreen.qml", QSize(390, 844));
   ASSERT_TRUE(root);
-  EXPECT_EQ(textOf(h, "ledger-status"), u"To receive · as on 31 March 2025"_qs);
-  EXPECT_EQ(textOf(h, "ledger-customer"), u"Apex & Co. (Pune) Wholesale Distributors"_qs);
-  EXPECT_EQ(textOf(h, "ledger-count"), u"5 of 42 vouchers"_qs);
+  EXPECT_EQ(textOfNamed(h, "ledger-status"), u"To receive · as on 31 March 2025"_qs);
+  EXPECT_EQ(textOfNamed(h, "ledger-customer"), u"Apex & Co. (Pune) Wholesale Distributors"_qs);
+  EXPECT_EQ(textOfNamed(h, "ledger-count"), u"5 of 42 vouchers"_qs);
   // The rows stand under the page's head: scrolled into sight, they are made.
   h.find(u"ledger-list"_qs)->setProperty("userScrolled", true);
   h.find(u"ledger-list"_qs)->setProperty("contentY", 700);
   h.settleLayout();
-  EXPECT_TRUE(findItem(h.window()->contentItem(), u"ledger-voucher-v-0"_qs));
+  EXPECT_TRUE(firstNamedDepthFirst(h.window()->contentItem(), u"ledger-voucher-v-0"_qs));
   QObject* more = h.find(u"ledger-load-more"_qs);
   ASSERT_TRUE(more);
   EXPECT_EQ(more->property("text").toString(), u"Load 10 more"_qs);
@@ -192,7 +180,7 @@ TEST_F(CustomerLedgerViews, AKeystrokeRemovesTheRowsWithoutReplacingTheModel) {
   EXPECT_EQ(resets, 0);
   EXPECT_EQ(list->property("model").value<QObject*>(), state->rows());
   EXPECT_EQ(list->property("count").toInt(), 5);
-  EXPECT_EQ(textOf(h, "ledger-count"), u"5 of 42 vouchers"_qs);
+  EXPECT_EQ(textOfNamed(h, "ledger-count"), u"5 of 42 vouchers"_qs);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
@@ -215,7 +203,7 @@ TEST_F(CustomerLedgerViews, ThePageReadsThePeriodByEitherName) {
     ASSERT_EQ(ledgerAsks.size(), 1u);
     EXPECT_EQ(ledgerAsks[0]["from_date"], "20240401");
     EXPECT_EQ(ledgerAsks[0]["to_date"], "20250331");
-    EXPECT_EQ(textOf(h, "ledger-status"), u"To receive · as on 31 March 2025"_qs);
+    EXPECT_EQ(textOfNamed(h, "ledger-status"), u"To receive · as on 31 March 2025"_qs);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "kits/base/screen_state.h"
 #include "services/api/api_client.h"
 #include "services/api/cloud_route.h"
+#include "tests/customer_ledger/customer_books_checks.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/stored_rows.h"
@@ -25,8 +26,8 @@
 namespace customer_position_books_test {
 
 using namespace customer_books_cloud;
-
-bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
+using customer_books_checks::counts;
+using customer_books_checks::waitWhile;
 
 std::int64_t paise(const Json& v) { return std::llround((v.is_string() ? std::stod(v.get<std::string>()) : v.get<double>()) * 100.0); }
 
@@ -174,14 +175,6 @@ class CustomerPositionBooks : public CustomerBooksCloud {
   }
   Json ask(const char* name, const Json& request) { return run(cloudRoute()->call(QString::fromLatin1(name), request)); }
 };
-
-void waitWhile(const std::function<bool()>& busy) {
-  QEventLoop loop;
-  for (int i = 0; i < 3000 && busy(); ++i) {
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-}
 
 TEST_F(CustomerPositionBooks, CustomerPositionMatchesBooks) {
   // Every generated customer has terms: two of the busiest lose theirs (ledger and bills), so their due days

@@ -7,8 +7,10 @@
 #include "kits/report/views/onb_motion.h"
 #include "tests/customer_position/position_replies.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/view_shots.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -18,14 +20,6 @@
 namespace position_views_test {
 
 using namespace position_replies;
-
-QQuickItem* findItem(QQuickItem* at, const QString& name) {
-  if (!at) return nullptr;
-  if (at->objectName() == name) return at;
-  for (QQuickItem* c : at->childItems())
-    if (QQuickItem* f = findItem(c, name)) return f;
-  return nullptr;
-}
 
 class PositionViews : public ::testing::Test {
  protected:
@@ -46,17 +40,9 @@ class PositionViews : public ::testing::Test {
     h.settle(80);
     return root;
   }
-  QString textOf(QmlHarness& h, const char* name) {
-    QObject* o = h.find(QString::fromLatin1(name));
-    return o ? o->property("text").toString() : QString();
-  }
   void shoot(QmlHarness& h, const QString& name) {
     h.settle(120);
-    const auto contrast = text_contrast::measure(h.window());
-    EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
-    if (shots) {
-      EXPECT_FALSE(h.savePng(name).isEmpty());
-    }
+    expectReadableShot(h, name, shots);
   }
   QVariantMap movementProps() const {
     return {{u"companyGuid"_qs, u"co-1"_qs}, {u"companyName"_qs, u"Sahyadri Trading & Co."_qs},
@@ -94,10 +80,10 @@ TEST_F(PositionViews, OverdueMovementShowsItsReportAndTryAgain) {
   QmlHarness h;
   QObject* root = load(h, "CustomerOverdueMovementScreen.qml", movementProps(), QSize(390, 844));
   ASSERT_TRUE(root);
-  EXPECT_EQ(textOf(h, "overdue-headline"), u"Overdue fell by ₹1.25 L"_qs);
-  EXPECT_EQ(textOf(h, "overdue-comparison"), u"₹1.25 L lower"_qs);
-  EXPECT_EQ(textOf(h, "overdue-trend-label"), u"Overdue reduced"_qs);
-  EXPECT_EQ(textOf(h, "latest-overdue-exact"), u"₹1,00,000"_qs);
+  EXPECT_EQ(textOfNamed(h, "overdue-headline"), u"Overdue fell by ₹1.25 L"_qs);
+  EXPECT_EQ(textOfNamed(h, "overdue-comparison"), u"₹1.25 L lower"_qs);
+  EXPECT_EQ(textOfNamed(h, "overdue-trend-label"), u"Overdue reduced"_qs);
+  EXPECT_EQ(textOfNamed(h, "latest-overdue-exact"), u"₹1,00,000"_qs);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
   failing = true;
   auto* state = qobject_cast<CustomerOverdueMovementScreenState*>(root->property("screenState").value<QObject*>());
@@ -105,7 +91,7 @@ TEST_F(PositionViews, OverdueMovementShowsItsReportAndTryAgain) {
   state->retry();
   h.settleUntil([&] { return state->body() == CustomerOverdueMovementScreenState::Body::Failed; });
   EXPECT_TRUE(h.find(u"overdue-movement-retry"_qs)->property("visible").toBool());
-  EXPECT_EQ(textOf(h, "overdue-movement-failed"), u"Overdue position could not be read."_qs);
+  EXPECT_EQ(textOfNamed(h, "overdue-movement-failed"), u"Overdue position could not be read."_qs);
   failing = false;
   QMetaObject::invokeMethod(h.find(u"overdue-movement-retry"_qs), "retried");
   h.settleUntil([&] { return state->body() == CustomerOverdueMovementScreenState::Body::Report; });
@@ -130,12 +116,12 @@ TEST_F(PositionViews, TrendAndConcentrationFailThenTryAgain) {
     ASSERT_TRUE(load(h, c.view, movementProps(), QSize(390, 844)));
     h.settleUntil([&] { return h.find(QString::fromLatin1(c.retry))->property("visible").toBool(); });
     EXPECT_TRUE(h.find(QString::fromLatin1(c.failed))->property("visible").toBool());
-    EXPECT_EQ(textOf(h, c.failed), QString::fromUtf8(c.sentence));
-    EXPECT_NE(textOf(h, c.figure), QString::fromUtf8(c.shown));
+    EXPECT_EQ(textOfNamed(h, c.failed), QString::fromUtf8(c.sentence));
+    EXPECT_NE(textOfNamed(h, c.figure), QString::fromUtf8(c.shown));
     failing = false;
     QMetaObject::invokeMethod(h.find(QString::fromLatin1(c.retry)), "retried");
-    h.settleUntil([&] { return textOf(h, c.figure) == QString::fromUtf8(c.shown); });
-    EXPECT_EQ(textOf(h, c.figure), QString::fromUtf8(c.shown));
+    h.settleUntil([&] { return textOfNamed(h, c.figure) == QString::fromUtf8(c.shown); });
+    EXPECT_EQ(textOfNamed(h, c.figure), QString::fromUtf8(c.shown));
     EXPECT_FALSE(h.find(QString::fromLatin1(c.retry))->property("visible").toBool());
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
   }
@@ -145,8 +131,8 @@ TEST_F(PositionViews, BillsAndExposurePagesDraw) {
   {
     QmlHarness h;
     ASSERT_TRUE(load(h, "OverdueBillsScreen.qml", billsProps(), QSize(390, 844)));
-    EXPECT_EQ(textOf(h, "overdue-bills-as-on"), u"As on 31-Mar-2025"_qs);
-    EXPECT_TRUE(findItem(h.window()->contentItem(), u"overdue-bill-v-1"_qs));
+    EXPECT_EQ(textOfNamed(h, "overdue-bills-as-on"), u"As on 31-Mar-2025"_qs);
+    EXPECT_TRUE(firstNamedDepthFirst(h.window()->contentItem(), u"overdue-bill-v-1"_qs));
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
   }
   {
@@ -162,9 +148,9 @@ TEST_F(PositionViews, BillsAndExposurePagesDraw) {
     QVariantMap p = billsProps();
     p[u"bills"_qs] = u"[]"_qs;
     ASSERT_TRUE(load(h, "OverdueBillsScreen.qml", p, QSize(390, 844)));
-    EXPECT_EQ(textOf(h, "overdue-bills-as-on"), u"As on 31-Mar-2025"_qs);
+    EXPECT_EQ(textOfNamed(h, "overdue-bills-as-on"), u"As on 31-Mar-2025"_qs);
     EXPECT_TRUE(h.find(u"overdue-bills-empty"_qs)->property("visible").toBool());
-    EXPECT_FALSE(findItem(h.window()->contentItem(), u"overdue-bill-v-1"_qs));
+    EXPECT_FALSE(firstNamedDepthFirst(h.window()->contentItem(), u"overdue-bill-v-1"_qs));
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
   }
   {
@@ -185,9 +171,9 @@ TEST_F(PositionViews, BillsAndExposurePagesDraw) {
 TEST_F(PositionViews, ConcentrationShowsItsShares) {
   QmlHarness h;
   ASSERT_TRUE(load(h, "CustomerConcentrationPositionScreen.qml", movementProps(), QSize(390, 844)));
-  EXPECT_EQ(textOf(h, "concentration-position-sales-share"), u"12.3%"_qs);
-  EXPECT_EQ(textOf(h, "concentration-position-sales-compact"), u"₹12.50 L of ₹3.20 Cr company Sales"_qs);
-  EXPECT_EQ(textOf(h, "concentration-headline"), u"Apex accounts for 12.3% of FY Sales."_qs);
+  EXPECT_EQ(textOfNamed(h, "concentration-position-sales-share"), u"12.3%"_qs);
+  EXPECT_EQ(textOfNamed(h, "concentration-position-sales-compact"), u"₹12.50 L of ₹3.20 Cr company Sales"_qs);
+  EXPECT_EQ(textOfNamed(h, "concentration-headline"), u"Apex accounts for 12.3% of FY Sales."_qs);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
@@ -196,15 +182,15 @@ TEST_F(PositionViews, TrendAndSupportDraw) {
     QmlHarness h;
     QObject* root = load(h, "CustomerBuyingPaymentTrendScreen.qml", movementProps(), QSize(390, 844));
     ASSERT_TRUE(root);
-    EXPECT_EQ(textOf(h, "selected-sales-compact"), u"₹4.30 L"_qs);
-    EXPECT_TRUE(findItem(h.window()->contentItem(), u"buying-payment-month-202503"_qs));
-    EXPECT_EQ(textOf(h, "overdue-unassessed"), u"₹12,000.00 more could not be checked"_qs);
+    EXPECT_EQ(textOfNamed(h, "selected-sales-compact"), u"₹4.30 L"_qs);
+    EXPECT_TRUE(firstNamedDepthFirst(h.window()->contentItem(), u"buying-payment-month-202503"_qs));
+    EXPECT_EQ(textOfNamed(h, "overdue-unassessed"), u"₹12,000.00 more could not be checked"_qs);
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
   }
   {
     QmlHarness h;
     ASSERT_TRUE(load(h, "BuyingPaymentSupportScreen.qml", supportProps(), QSize(390, 844)));
-    EXPECT_EQ(textOf(h, "buying-payment-note"), u"Receipts that name no bill are applied to the oldest open bills first."_qs);
+    EXPECT_EQ(textOfNamed(h, "buying-payment-note"), u"Receipts that name no bill are applied to the oldest open bills first."_qs);
     EXPECT_EQ(h.find(u"buying-payment-load-more"_qs)->property("text").toString(), u"Load 10 more"_qs);
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
   }

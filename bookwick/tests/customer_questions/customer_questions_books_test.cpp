@@ -9,6 +9,7 @@
 #include "services/api/cloud_route.h"
 #include "services/api/cloud_session.h"
 #include "standins/cloud/ingest/bill_book.h"
+#include "tests/customer_ledger/customer_books_checks.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <QDate>
@@ -22,12 +23,9 @@
 namespace customer_questions_books_test {
 
 using namespace customer_books_cloud;
-
-bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
-
-std::int64_t paise(const Json& v) {
-  return std::llround((v.is_string() ? std::stod(v.get<std::string>()) : v.get<double>()) * 100.0);
-}
+using customer_books_checks::counts;
+using customer_books_checks::firstFinancialYear;
+using customer_books_checks::paise;
 
 std::string ymd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString(); }
 QDate day(const std::string& s) { return QDate::fromString(qs(s), QStringLiteral("yyyyMMdd")); }
@@ -63,9 +61,7 @@ class CustomerQuestionsBooks : public CustomerBooksCloud {
 TEST_F(CustomerQuestionsBooks, CustomerQuestionsMatchBooks) {
   const sb::Books& books = mediumBooks();
   upload(books);
-  std::string first = books.vouchers.front().date;
-  for (const sb::Voucher& v : books.vouchers) first = std::min(first, v.date);
-  const int year = std::stoi(first.substr(0, 4)) - (first.substr(4, 2) < "04" ? 1 : 0);
+  const int year = firstFinancialYear(books);
   // The second year's first half, against the stretch of the same length just before it.
   const std::string from = std::to_string(year + 1) + "0401", to = std::to_string(year + 1) + "0930";
   const QDate cTo = day(from).addDays(-1), cFrom = cTo.addDays(-day(from).daysTo(day(to)));

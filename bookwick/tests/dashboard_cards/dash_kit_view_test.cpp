@@ -3,6 +3,7 @@
 // in an alert, the ledger layout's two forms, the width cap and the tone colours in both themes; and a
 // gallery of the kit saved at phone and desktop sizes, both themes and text scales 1.0 and 1.3.
 #include "kits/base/app_brightness.h"
+#include "tests/support/look_grid.h"
 #include "tests/support/text_contrast.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/text_keep.h"
@@ -274,23 +275,21 @@ QString gallery(bool wide) {
 }
 
 TEST_F(DashKitViewTest, GalleryPictures) {
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-    for (const double scale : {1.0, 1.3})
-      for (const bool dark : {false, true}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        Host h;
-        ASSERT_NE(h.load(gallery(size.width() > 600), size), nullptr);
-        // Nothing runs past its card: every card's content ends above its bottom edge.
-        for (QQuickItem* card : h.visible(QStringLiteral("dash-card")))
-          EXPECT_LE(contentBottom(h, card), card->height() - 3.9) << size.width() << " " << scale;
-        const QString name = QStringLiteral("dash_kit_%1x%2_%3_%4")
-                                 .arg(size.width())
-                                 .arg(size.height())
-                                 .arg(scale == 1.0 ? QStringLiteral("1.0") : QStringLiteral("1.3"))
-                                 .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-        EXPECT_FALSE(h.harness.savePng(name).isEmpty());
-      }
+  for (const auto& [size, scale, dark] : lookGrid()) {
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    testing_support::run(FontScaleNotifier::instance().setScale(scale));
+    Host h;
+    ASSERT_NE(h.load(gallery(size.width() > 600), size), nullptr);
+    // Nothing runs past its card: every card's content ends above its bottom edge.
+    for (QQuickItem* card : h.visible(QStringLiteral("dash-card")))
+      EXPECT_LE(contentBottom(h, card), card->height() - 3.9) << size.width() << " " << scale;
+    const QString name = QStringLiteral("dash_kit_%1x%2_%3_%4")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(scale == 1.0 ? QStringLiteral("1.0") : QStringLiteral("1.3"))
+                             .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    EXPECT_FALSE(h.harness.savePng(name).isEmpty());
+  }
 }
 
 // A metric card with the given extra properties.
@@ -472,25 +471,23 @@ QString metricGallery(bool wide) {
 }
 
 TEST_F(DashKitViewTest, MetricGalleryPictures) {
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-    for (const double scale : {1.0, 1.3})
-      for (const bool dark : {false, true}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        Host h;
-        ASSERT_NE(h.load(metricGallery(size.width() > 600), size), nullptr);
-        const QString suffix = QStringLiteral("%1x%2_%3_%4")
-                                   .arg(size.width())
-                                   .arg(size.height())
-                                   .arg(scale == 1.0 ? QStringLiteral("1.0") : QStringLiteral("1.3"))
-                                   .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-        EXPECT_FALSE(h.harness.savePng(QStringLiteral("metric_cards_") + suffix).isEmpty());
-        h.tap(h.one(QStringLiteral("metric-info-button-tap")));
-        ASSERT_EQ(h.visible(QStringLiteral("metric-info-body")).size(), 1);
-        EXPECT_FALSE(h.harness.savePng(QStringLiteral("metric_info_sheet_") + suffix).isEmpty());
-        h.key(Qt::Key_Escape);
-        ASSERT_TRUE(spinUntil([&] { return h.all(QStringLiteral("metric-info-body")).isEmpty(); }, 3000));
-      }
+  for (const auto& [size, scale, dark] : lookGrid()) {
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    testing_support::run(FontScaleNotifier::instance().setScale(scale));
+    Host h;
+    ASSERT_NE(h.load(metricGallery(size.width() > 600), size), nullptr);
+    const QString suffix = QStringLiteral("%1x%2_%3_%4")
+                               .arg(size.width())
+                               .arg(size.height())
+                               .arg(scale == 1.0 ? QStringLiteral("1.0") : QStringLiteral("1.3"))
+                               .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    EXPECT_FALSE(h.harness.savePng(QStringLiteral("metric_cards_") + suffix).isEmpty());
+    h.tap(h.one(QStringLiteral("metric-info-button-tap")));
+    ASSERT_EQ(h.visible(QStringLiteral("metric-info-body")).size(), 1);
+    EXPECT_FALSE(h.harness.savePng(QStringLiteral("metric_info_sheet_") + suffix).isEmpty());
+    h.key(Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return h.all(QStringLiteral("metric-info-body")).isEmpty(); }, 3000));
+  }
 }
 
 // Gives the page, under `name`, the days of a QML array literal before it loads, as a card state gives them.
@@ -583,26 +580,24 @@ QString moneyGallery() {
 }
 
 TEST_F(DashKitViewTest, MoneyCardGalleryPictures) {
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-    for (const double scale : {1.0, 1.3})
-      for (const bool dark : {false, true}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        Host h;
-        giveDays(h, "galleryDays", skylineDays(true));
-        ASSERT_NE(h.load(moneyGallery(), size), nullptr);
-        // What the picture shows: every text and icon readable on what lies under it, and texts drawn at all.
-        const text_contrast::Report contrast = text_contrast::measure(h.harness.window());
-        EXPECT_GT(contrast.measured, 0);
-        EXPECT_TRUE(contrast.faults.empty()) << size.width() << " " << scale << " " << dark << "\n"
-                                             << contrast.describe().join('\n').toStdString();
-        EXPECT_FALSE(h.harness.savePng(QStringLiteral("money_cards_%1x%2_%3_%4")
-                                           .arg(size.width())
-                                           .arg(size.height())
-                                           .arg(scale == 1.0 ? QStringLiteral("1.0") : QStringLiteral("1.3"))
-                                           .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")))
-                         .isEmpty());
-      }
+  for (const auto& [size, scale, dark] : lookGrid()) {
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    testing_support::run(FontScaleNotifier::instance().setScale(scale));
+    Host h;
+    giveDays(h, "galleryDays", skylineDays(true));
+    ASSERT_NE(h.load(moneyGallery(), size), nullptr);
+    // What the picture shows: every text and icon readable on what lies under it, and texts drawn at all.
+    const text_contrast::Report contrast = text_contrast::measure(h.harness.window());
+    EXPECT_GT(contrast.measured, 0);
+    EXPECT_TRUE(contrast.faults.empty()) << size.width() << " " << scale << " " << dark << "\n"
+                                         << contrast.describe().join('\n').toStdString();
+    EXPECT_FALSE(h.harness.savePng(QStringLiteral("money_cards_%1x%2_%3_%4")
+                                       .arg(size.width())
+                                       .arg(size.height())
+                                       .arg(scale == 1.0 ? QStringLiteral("1.0") : QStringLiteral("1.3"))
+                                       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")))
+                     .isEmpty());
+  }
 }
 
 TEST_F(DashKitViewTest, SkeletonMessageAndDividerShapes) {

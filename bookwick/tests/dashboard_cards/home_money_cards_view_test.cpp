@@ -18,7 +18,10 @@
 #include "services/api/http_transport.h"
 #include "services/sync/company_type_resolver.h"
 #include "tests/support/cloud_client_stores.h"
+#include "tests/support/look_grid.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/sent_tap.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/test_support.h"
 #include "utils/secure_storage.h"
 #include "kits/dashboard_cards/metric_card.h"
@@ -238,16 +241,7 @@ class Views : public ::testing::Test {
     harness.settleLayout();
     return root;
   }
-  QList<QQuickItem*> visible(const QString& name) const {
-    QList<QQuickItem*> out, stack{harness.window()->contentItem()};
-    while (!stack.isEmpty()) {
-      QQuickItem* item = stack.takeFirst();
-      if (!item->isVisible()) continue;
-      if (item->objectName() == name) out << item;
-      stack << item->childItems();
-    }
-    return out;
-  }
+  QList<QQuickItem*> visible(const QString& name) const { return allShownNamed(harness.window()->contentItem(), name); }
   QQuickItem* one(const QString& name) const { return visible(name).value(0); }
   // The texts shown under an item, in order.
   static QStringList textsUnder(QQuickItem* under) {
@@ -264,13 +258,7 @@ class Views : public ::testing::Test {
   }
   void tap(QQuickItem* item) {
     ASSERT_NE(item, nullptr);
-    const QPointF p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QQuickWindow* w = harness.window();
-    for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QMouseEvent e(t, p, p, w->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                    Qt::NoModifier);
-      QCoreApplication::sendEvent(w, &e);
-    }
+    sendTapAt(item);
     harness.settle(20);
   }
   // The window as a picture, and when the page runs past it, the page's end as a second one.
@@ -665,99 +653,95 @@ TEST_F(Section, HoldsTheRealCardsInOrderAndTheirTapsOpenPages) {
 }
 
 TEST_F(Section, Pictures) {
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-    for (const double scale : {1.0, 1.3})
-      for (const bool dark : {false, true}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        OnbPreload::reset();
-        const QString suffix = u"%1x%2_%3_%4"_s.arg(size.width()).arg(size.height())
-                                   .arg(scale == 1.0 ? u"1.0"_s : u"1.3"_s, dark ? u"dark"_s : u"light"_s);
-        {
-          QmlHarness& h = harness;
-          ASSERT_NE(loadSection(size), nullptr);
-          ASSERT_TRUE(waitUntil([&] { return one(u"home-top-C1-0-trading"_s) != nullptr; }));
-          settled();
-          EXPECT_DOUBLE_EQ(one(u"home-money-collect"_s)->height(), MetricCard::heightOf(scale));
-          EXPECT_DOUBLE_EQ(one(u"home-money-pay"_s)->height(), MetricCard::heightOf(scale));
-          expectNothingCut(u"section "_s + suffix);
-          expectApart({u"home-os-tiles"_s, u"home-money-ageing"_s, u"home-money-top-sellers"_s});
-          EXPECT_FALSE(h.savePng(u"home_your_money_collect_"_s + suffix).isEmpty());
-          auto* page = h.find(u"page"_s);
-          tap(one(u"home-side-payable"_s));
-          harness.settleLayout();
-          expectNothingCut(u"section pay "_s + suffix);
-          EXPECT_FALSE(h.savePng(u"home_your_money_pay_"_s + suffix).isEmpty());
-          // The top sellers under the fold at phone size.
-          page->setProperty("contentY", std::max(0.0, page->property("contentHeight").toDouble() - size.height()));
-          harness.settleLayout();
-          EXPECT_FALSE(h.savePng(u"home_your_money_end_"_s + suffix).isEmpty());
-          tap(one(u"home-side-receivable"_s));
-        }
-        EXPECT_TRUE(harness.warnings().isEmpty()) << harness.warnings().join(u'\n').toStdString();
-      }
+  for (const auto& [size, scale, dark] : lookGrid()) {
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    testing_support::run(FontScaleNotifier::instance().setScale(scale));
+    OnbPreload::reset();
+    const QString suffix = u"%1x%2_%3_%4"_s.arg(size.width()).arg(size.height())
+                               .arg(scale == 1.0 ? u"1.0"_s : u"1.3"_s, dark ? u"dark"_s : u"light"_s);
+    {
+      QmlHarness& h = harness;
+      ASSERT_NE(loadSection(size), nullptr);
+      ASSERT_TRUE(waitUntil([&] { return one(u"home-top-C1-0-trading"_s) != nullptr; }));
+      settled();
+      EXPECT_DOUBLE_EQ(one(u"home-money-collect"_s)->height(), MetricCard::heightOf(scale));
+      EXPECT_DOUBLE_EQ(one(u"home-money-pay"_s)->height(), MetricCard::heightOf(scale));
+      expectNothingCut(u"section "_s + suffix);
+      expectApart({u"home-os-tiles"_s, u"home-money-ageing"_s, u"home-money-top-sellers"_s});
+      EXPECT_FALSE(h.savePng(u"home_your_money_collect_"_s + suffix).isEmpty());
+      auto* page = h.find(u"page"_s);
+      tap(one(u"home-side-payable"_s));
+      harness.settleLayout();
+      expectNothingCut(u"section pay "_s + suffix);
+      EXPECT_FALSE(h.savePng(u"home_your_money_pay_"_s + suffix).isEmpty());
+      // The top sellers under the fold at phone size.
+      page->setProperty("contentY", std::max(0.0, page->property("contentHeight").toDouble() - size.height()));
+      harness.settleLayout();
+      EXPECT_FALSE(h.savePng(u"home_your_money_end_"_s + suffix).isEmpty());
+      tap(one(u"home-side-receivable"_s));
+    }
+    EXPECT_TRUE(harness.warnings().isEmpty()) << harness.warnings().join(u'\n').toStdString();
+  }
 }
 
 TEST_F(Views, CardStatePictures) {
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-    for (const double scale : {1.0, 1.3})
-      for (const bool dark : {false, true}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        const QString suffix = u"%1x%2_%3_%4"_s.arg(size.width()).arg(size.height())
-                                   .arg(scale == 1.0 ? u"1.0"_s : u"1.3"_s, dark ? u"dark"_s : u"light"_s);
-        OnbPreload::reset();
-        SalesScript items, clients, waiting, failing, none;
-        clients.itemLines = false;
-        waiting.gate = gate();
-        failing.fail = true;
-        none.noBills = true;
-        auto* i = topSellers(items);
-        OnbPreload::reset();
-        auto* c = topSellers(clients);
-        OnbPreload::reset();
-        auto* w = topSellers(waiting);
-        OnbPreload::reset();
-        auto* f = topSellers(failing);
-        OnbPreload::reset();
-        auto* n = topSellers(none);
-        ASSERT_NE(load({u"HomeTopSellersCard { width: parent.width; state: s0 }"_s, u"HomeTopSellersCard { width: parent.width; state: s1 }"_s},
-                       {i, c}, size),
-                  nullptr);
-        expectNothingCut(u"top sellers "_s + suffix);
-        shoot(u"home_top_sellers_items_clients_"_s + suffix);
-        ASSERT_NE(load({u"HomeTopSellersCard { width: parent.width; state: s0 }"_s, u"HomeTopSellersCard { width: parent.width; state: s1 }"_s,
-                        u"HomeTopSellersCard { width: parent.width; state: s2 }"_s},
-                       {w, f, n}, size),
-                  nullptr);
-        expectNothingCut(u"top sellers states "_s + suffix);
-        shoot(u"home_top_sellers_states_"_s + suffix);
+  for (const auto& [size, scale, dark] : lookGrid()) {
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    testing_support::run(FontScaleNotifier::instance().setScale(scale));
+    const QString suffix = u"%1x%2_%3_%4"_s.arg(size.width()).arg(size.height())
+                               .arg(scale == 1.0 ? u"1.0"_s : u"1.3"_s, dark ? u"dark"_s : u"light"_s);
+    OnbPreload::reset();
+    SalesScript items, clients, waiting, failing, none;
+    clients.itemLines = false;
+    waiting.gate = gate();
+    failing.fail = true;
+    none.noBills = true;
+    auto* i = topSellers(items);
+    OnbPreload::reset();
+    auto* c = topSellers(clients);
+    OnbPreload::reset();
+    auto* w = topSellers(waiting);
+    OnbPreload::reset();
+    auto* f = topSellers(failing);
+    OnbPreload::reset();
+    auto* n = topSellers(none);
+    ASSERT_NE(load({u"HomeTopSellersCard { width: parent.width; state: s0 }"_s, u"HomeTopSellersCard { width: parent.width; state: s1 }"_s},
+                   {i, c}, size),
+              nullptr);
+    expectNothingCut(u"top sellers "_s + suffix);
+    shoot(u"home_top_sellers_items_clients_"_s + suffix);
+    ASSERT_NE(load({u"HomeTopSellersCard { width: parent.width; state: s0 }"_s, u"HomeTopSellersCard { width: parent.width; state: s1 }"_s,
+                    u"HomeTopSellersCard { width: parent.width; state: s2 }"_s},
+                   {w, f, n}, size),
+              nullptr);
+    expectNothingCut(u"top sellers states "_s + suffix);
+    shoot(u"home_top_sellers_states_"_s + suffix);
 
-        OnbPreload::reset();
-        OsScript osWaiting, osFailing, osEmpty;
-        osWaiting.gate = gate();
-        osFailing.receivableFails = true;
-        osEmpty.empty = true;
-        auto* ow = outstanding(osWaiting);
-        OnbPreload::reset();
-        auto* of = outstanding(osFailing);
-        OnbPreload::reset();
-        auto* oe = outstanding(osEmpty);
-        ASSERT_NE(load({u"HomeOutstandingTiles { width: parent.width; state: s0 }\nHomeOutstandingAgeing { width: parent.width; state: s0 }"_s,
-                        u"HomeOutstandingTiles { width: parent.width; state: s1 }\nHomeOutstandingAgeing { width: parent.width; state: s1 }"_s},
-                       {ow, of}, size),
-                  nullptr);
-        expectNothingCut(u"outstanding states "_s + suffix);
-        shoot(u"home_outstanding_loading_error_"_s + suffix);
-        ASSERT_NE(load({u"HomeOutstandingTiles { width: parent.width; state: s0 }\nHomeOutstandingAgeing { width: parent.width; state: s0 }"_s},
-                       {oe}, size),
-                  nullptr);
-        expectNothingCut(u"outstanding empty "_s + suffix);
-        shoot(u"home_outstanding_empty_"_s + suffix);
-        for (auto& g : gates) g->fire();
-        waitUntil([&] { return (w->status() != ScreenState::Status::Loading && w->status() != ScreenState::Status::Idle) && ow->sideDone(OnbOsSide::payable); });
-        EXPECT_TRUE(harness.warnings().isEmpty()) << harness.warnings().join(u'\n').toStdString();
-      }
+    OnbPreload::reset();
+    OsScript osWaiting, osFailing, osEmpty;
+    osWaiting.gate = gate();
+    osFailing.receivableFails = true;
+    osEmpty.empty = true;
+    auto* ow = outstanding(osWaiting);
+    OnbPreload::reset();
+    auto* of = outstanding(osFailing);
+    OnbPreload::reset();
+    auto* oe = outstanding(osEmpty);
+    ASSERT_NE(load({u"HomeOutstandingTiles { width: parent.width; state: s0 }\nHomeOutstandingAgeing { width: parent.width; state: s0 }"_s,
+                    u"HomeOutstandingTiles { width: parent.width; state: s1 }\nHomeOutstandingAgeing { width: parent.width; state: s1 }"_s},
+                   {ow, of}, size),
+              nullptr);
+    expectNothingCut(u"outstanding states "_s + suffix);
+    shoot(u"home_outstanding_loading_error_"_s + suffix);
+    ASSERT_NE(load({u"HomeOutstandingTiles { width: parent.width; state: s0 }\nHomeOutstandingAgeing { width: parent.width; state: s0 }"_s},
+                   {oe}, size),
+              nullptr);
+    expectNothingCut(u"outstanding empty "_s + suffix);
+    shoot(u"home_outstanding_empty_"_s + suffix);
+    for (auto& g : gates) g->fire();
+    waitUntil([&] { return (w->status() != ScreenState::Status::Loading && w->status() != ScreenState::Status::Idle) && ow->sideDone(OnbOsSide::payable); });
+    EXPECT_TRUE(harness.warnings().isEmpty()) << harness.warnings().join(u'\n').toStdString();
+  }
 }
 
 }  // namespace home_money_cards_view_test

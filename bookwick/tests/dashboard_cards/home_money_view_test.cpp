@@ -5,6 +5,8 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/sent_tap.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/test_support.h"
 #include "widgets/home/home_money_cards_state.h"
 
@@ -46,14 +48,7 @@ class Host {
     return root;
   }
   QList<QQuickItem*> visible(const QString& name, QQuickItem* under = nullptr) const {
-    QList<QQuickItem*> out, stack{under ? under : harness.window()->contentItem()};
-    while (!stack.isEmpty()) {
-      QQuickItem* item = stack.takeFirst();
-      if (!item->isVisible()) continue;
-      if (item->objectName() == name) out << item;
-      stack << item->childItems();
-    }
-    return out;
+    return allShownNamed(under ? under : harness.window()->contentItem(), name);
   }
   QQuickItem* one(const QString& name, QQuickItem* under = nullptr) const { return visible(name, under).value(0); }
   // Lets the views replaced by a new key go.
@@ -62,13 +57,7 @@ class Host {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   void tap(QQuickItem* item) {
-    const QPointF p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QQuickWindow* w = harness.window();
-    for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QMouseEvent e(t, p, p, w->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                    Qt::NoModifier);
-      QCoreApplication::sendEvent(w, &e);
-    }
+    sendTapAt(item);
     harness.settle(20);
   }
   QRectF sceneRect(QQuickItem* i) const { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); }

@@ -6,6 +6,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/home_cash_bank/cash_bank_fixtures.h"
+#include "tests/support/look_grid.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "widgets/dashboard_cards/dashboard_money_cards_state.h"
@@ -216,49 +217,47 @@ TEST_F(MoneyCardViews, StockSummaryLinkOpensTheStockDashboard) {
 
 TEST_F(MoneyCardViews, Pictures) {
   harness.stepAnimations();
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-    for (const double scale : {1.0, 1.3})
-      for (const bool dark : {false, true}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        const QString suffix = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height())
-                                   .arg(scale == 1.0 ? QStringLiteral("1.0") : QStringLiteral("1.3"))
-                                   .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-        // Each look shows every state's own part (the body, the placeholder, the message with or without
-        // "Try again"), the cards stacked inside the window without overlapping, and no QML warning.
-        const auto shoot = [&](const QString& card, const QString& prefix, const QList<QObject*>& states,
-                               bool full, const QString& name) {
-          SCOPED_TRACE((name + QStringLiteral(" ") + suffix).toStdString());
-          harness.clearWarnings();
-          ASSERT_NE(load(card, states, size), nullptr);
-          EXPECT_EQ(named(prefix + QStringLiteral("-body")).size(), full ? 1 : 0);
-          EXPECT_EQ(named(QStringLiteral("dash-skeleton")).size(), full ? 0 : 1);
-          EXPECT_EQ(named(prefix + QStringLiteral("-message")).size(), full ? 0 : 2) << "the error and the empty card";
-          EXPECT_EQ(named(QStringLiteral("dash-message-retry")).size(), full ? 0 : 1) << "only the error retries";
-          const QList<QQuickItem*> cards = named(prefix + QStringLiteral("-card"));
-          ASSERT_EQ(cards.size(), states.size());
-          qreal below = 0;
-          for (QQuickItem* c : cards) {
-            const QRectF r = c->mapRectToScene(QRectF(0, 0, c->width(), c->height()));
-            EXPECT_GT(r.height(), 40);
-            EXPECT_GE(r.left(), 0);
-            EXPECT_LE(r.right(), size.width());
-            EXPECT_GE(r.top(), below) << "cards do not overlap";
-            below = r.bottom();
-          }
-          EXPECT_TRUE(harness.warnings().isEmpty()) << harness.warnings().join('\n').toStdString();
-          EXPECT_FALSE(harness.savePng(name + QStringLiteral("_") + suffix).isEmpty());
-        };
-        shoot("CashOnHandCard", "cash-on-hand", {make<CashOnHandCardState>(Kind::full)}, true, "cash_on_hand");
-        shoot("CashOnHandCard", "cash-on-hand", {make<CashOnHandCardState>(Kind::loading), make<CashOnHandCardState>(Kind::error),
-                                                 make<CashOnHandCardState>(Kind::empty)}, false, "cash_on_hand_states");
-        shoot("StockMoneyCard", "stock-money", {make<StockMoneyCardState>(Kind::full)}, true, "stock_money");
-        shoot("StockMoneyCard", "stock-money", {make<StockMoneyCardState>(Kind::loading), make<StockMoneyCardState>(Kind::error),
-                                                make<StockMoneyCardState>(Kind::empty)}, false, "stock_money_states");
-        shoot("MoneyFlowTrendCard", "money-flow", {make<MoneyFlowTrendCardState>(Kind::full)}, true, "money_flow");
-        shoot("MoneyFlowTrendCard", "money-flow", {make<MoneyFlowTrendCardState>(Kind::loading), make<MoneyFlowTrendCardState>(Kind::error),
-                                                   make<MoneyFlowTrendCardState>(Kind::empty)}, false, "money_flow_states");
+  for (const auto& [size, scale, dark] : lookGrid()) {
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    testing_support::run(FontScaleNotifier::instance().setScale(scale));
+    const QString suffix = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height())
+                               .arg(scale == 1.0 ? QStringLiteral("1.0") : QStringLiteral("1.3"))
+                               .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    // Each look shows every state's own part (the body, the placeholder, the message with or without
+    // "Try again"), the cards stacked inside the window without overlapping, and no QML warning.
+    const auto shoot = [&](const QString& card, const QString& prefix, const QList<QObject*>& states,
+                           bool full, const QString& name) {
+      SCOPED_TRACE((name + QStringLiteral(" ") + suffix).toStdString());
+      harness.clearWarnings();
+      ASSERT_NE(load(card, states, size), nullptr);
+      EXPECT_EQ(named(prefix + QStringLiteral("-body")).size(), full ? 1 : 0);
+      EXPECT_EQ(named(QStringLiteral("dash-skeleton")).size(), full ? 0 : 1);
+      EXPECT_EQ(named(prefix + QStringLiteral("-message")).size(), full ? 0 : 2) << "the error and the empty card";
+      EXPECT_EQ(named(QStringLiteral("dash-message-retry")).size(), full ? 0 : 1) << "only the error retries";
+      const QList<QQuickItem*> cards = named(prefix + QStringLiteral("-card"));
+      ASSERT_EQ(cards.size(), states.size());
+      qreal below = 0;
+      for (QQuickItem* c : cards) {
+        const QRectF r = c->mapRectToScene(QRectF(0, 0, c->width(), c->height()));
+        EXPECT_GT(r.height(), 40);
+        EXPECT_GE(r.left(), 0);
+        EXPECT_LE(r.right(), size.width());
+        EXPECT_GE(r.top(), below) << "cards do not overlap";
+        below = r.bottom();
       }
+      EXPECT_TRUE(harness.warnings().isEmpty()) << harness.warnings().join('\n').toStdString();
+      EXPECT_FALSE(harness.savePng(name + QStringLiteral("_") + suffix).isEmpty());
+    };
+    shoot("CashOnHandCard", "cash-on-hand", {make<CashOnHandCardState>(Kind::full)}, true, "cash_on_hand");
+    shoot("CashOnHandCard", "cash-on-hand", {make<CashOnHandCardState>(Kind::loading), make<CashOnHandCardState>(Kind::error),
+                                             make<CashOnHandCardState>(Kind::empty)}, false, "cash_on_hand_states");
+    shoot("StockMoneyCard", "stock-money", {make<StockMoneyCardState>(Kind::full)}, true, "stock_money");
+    shoot("StockMoneyCard", "stock-money", {make<StockMoneyCardState>(Kind::loading), make<StockMoneyCardState>(Kind::error),
+                                            make<StockMoneyCardState>(Kind::empty)}, false, "stock_money_states");
+    shoot("MoneyFlowTrendCard", "money-flow", {make<MoneyFlowTrendCardState>(Kind::full)}, true, "money_flow");
+    shoot("MoneyFlowTrendCard", "money-flow", {make<MoneyFlowTrendCardState>(Kind::loading), make<MoneyFlowTrendCardState>(Kind::error),
+                                               make<MoneyFlowTrendCardState>(Kind::empty)}, false, "money_flow_states");
+  }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   testing_support::run(FontScaleNotifier::instance().setScale(1.0));
 }

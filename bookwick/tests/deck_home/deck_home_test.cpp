@@ -30,6 +30,7 @@
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/pg/pg_cluster.h"
+#include "tests/support/sent_tap.h"
 #include "tests/support/standin_books.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/standin_cloud_harness.h"
@@ -192,12 +193,7 @@ class DeckHomeTest : public ::testing::Test {
     return out;
   }
   static void tap(QmlHarness& h, QQuickItem* item) {
-    const QPointF p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QMouseEvent e(t, p, p, h.window()->mapToGlobal(p), Qt::LeftButton,
-                    t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-      QCoreApplication::sendEvent(h.window(), &e);
-    }
+    sendTapAt(item);
     h.settle(30);
   }
 

@@ -16,6 +16,7 @@
 #include "standins/pg/pg_cluster.h"
 #include "standins/tally/tally_standin.h"
 #include "app_state/demo_viewer.h"
+#include "tests/support/scoped_look.h"
 #include "tests/support/test_support.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
@@ -415,17 +416,7 @@ TEST_F(CompanyFetchFixture, ClosingTheViewBeforeTheCheckAnswersChangesNothing) {
 
 // The brightness and text scale of one look, put back when it ends. The scale is kept in the test's own
 // preferences, where the stand-ins' settings and the selected workspace live too.
-class Look {
- public:
-  Look(bool dark, double scale) {
-    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(scale));
-  }
-  ~Look() {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
-};
+using Look = scoped_look::ScopedLook;
 
 // The button on a page of the app's background, 24 from the window's edges; `own` gives it a builder that
 // shows what it is handed and runs the Tally action on a tap.

@@ -8,6 +8,8 @@
 #include "tests/desktop_screens/profile_fixture.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/scoped_look.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/text_contrast.h"
 
 #include <QQuickItem>
@@ -21,19 +23,7 @@ using testing_support::run;
 const QUrl kView(u"qrc:/Velmora/Desktop/DesktopProfileScreen.qml"_s);
 
 // The theme and text scale of one look, in the fixture's own settings store; put back when it ends.
-class Look {
- public:
-  Look(bool dark, double scale) {
-    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(scale));
-  }
-  ~Look() {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
-  Look(const Look&) = delete;
-  Look& operator=(const Look&) = delete;
-};
+using Look = scoped_look::ScopedLook;
 
 class ProfileScreenTest : public ProfileFixture {
  protected:
@@ -72,15 +62,7 @@ class ProfileScreenTest : public ProfileFixture {
   }
   // Every visible item of that name, in the window.
   static QList<QQuickItem*> all(QmlHarness& h, const QString& name) {
-    QList<QQuickItem*> out;
-    QList<QQuickItem*> stack{h.window()->contentItem()};
-    while (!stack.isEmpty()) {
-      QQuickItem* it = stack.takeFirst();
-      if (!it->isVisible()) continue;
-      if (it->objectName() == name) out << it;
-      stack << it->childItems();
-    }
-    return out;
+    return allShownNamed(h.window()->contentItem(), name);
   }
   // No visible text of the page runs out of its card.
   static void expectInsideCards(QmlHarness& h) {

@@ -6,6 +6,7 @@
 #include "kits/base/screen_registry.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/sign_in_screens/sign_in_screen_fixture.h"
+#include "tests/support/look_grid.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/text_contrast.h"
 
@@ -166,35 +167,33 @@ TEST_F(AccountScreensLookTest, EachPageFitsPhoneAndDesktopAtBothTextScalesInBoth
   };
 
   for (const Page& page : pages)
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3})
-        for (const bool dark : {false, true}) {
-          const QString shot = QString::fromLatin1(page.name) + QLatin1Char('_') + ScreenLook::suffix(dark, size, scale);
-          ScreenLook look(dark, scale);
-          QmlHarness h;
-          h.stepAnimations();
-          const std::optional<QUrl> view = ScreenRegistry::viewFor(page.screenId);
-          ASSERT_TRUE(view) << page.screenId.toStdString();
-          QObject* root = h.load(*view, {}, size, page.setup);
-          ASSERT_TRUE(root) << shot.toStdString();
-          auto* state = root->property("screenState").value<ScreenState*>();
-          ASSERT_TRUE(state);
-          h.settle(100);
-          if (page.after) page.after(state);
-          ASSERT_TRUE(h.settleLayout());
-          // Colours change over 200 ms.
-          h.settle(350);
-          expectNothingCutOrOverlapping(h.window(), shot);
-          const text_contrast::Report seen = text_contrast::measure(h.window());
-          EXPECT_GT(seen.measured, 0) << shot.toStdString();
-          EXPECT_TRUE(seen.faults.empty()) << shot.toStdString() << ": " << seen.describe().join(QLatin1Char('\n')).toStdString();
-          EXPECT_FALSE(h.savePng(shot).isEmpty());
-          // The waiting sign-out ends before the page goes.
-          gate.start(0);
-          h.settle(50);
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(QLatin1Char('\n')).toStdString();
-          h.clearWarnings();
-        }
+    for (const auto& [size, scale, dark] : lookGrid()) {
+      const QString shot = QString::fromLatin1(page.name) + QLatin1Char('_') + ScreenLook::suffix(dark, size, scale);
+      ScreenLook look(dark, scale);
+      QmlHarness h;
+      h.stepAnimations();
+      const std::optional<QUrl> view = ScreenRegistry::viewFor(page.screenId);
+      ASSERT_TRUE(view) << page.screenId.toStdString();
+      QObject* root = h.load(*view, {}, size, page.setup);
+      ASSERT_TRUE(root) << shot.toStdString();
+      auto* state = root->property("screenState").value<ScreenState*>();
+      ASSERT_TRUE(state);
+      h.settle(100);
+      if (page.after) page.after(state);
+      ASSERT_TRUE(h.settleLayout());
+      // Colours change over 200 ms.
+      h.settle(350);
+      expectNothingCutOrOverlapping(h.window(), shot);
+      const text_contrast::Report seen = text_contrast::measure(h.window());
+      EXPECT_GT(seen.measured, 0) << shot.toStdString();
+      EXPECT_TRUE(seen.faults.empty()) << shot.toStdString() << ": " << seen.describe().join(QLatin1Char('\n')).toStdString();
+      EXPECT_FALSE(h.savePng(shot).isEmpty());
+      // The waiting sign-out ends before the page goes.
+      gate.start(0);
+      h.settle(50);
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(QLatin1Char('\n')).toStdString();
+      h.clearWarnings();
+    }
 }
 
 }  // namespace account_screens_look_test

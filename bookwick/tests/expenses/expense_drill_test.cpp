@@ -5,6 +5,7 @@
 #include "final/expenses/screen/expense_drill_screen_state.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/qb/final_question_api.h"
+#include "tests/support/format_refusal.h"
 #include "tests/support/qt_print.h"
 
 #include <QCoreApplication>
@@ -89,15 +90,6 @@ class ExpenseDrillChecks : public ::testing::Test {
   std::vector<Opened> opened;
 };
 
-QString sentenceOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const FormatError& e) {
-    return e.userMessage();
-  }
-  return {};
-}
-
 TEST_F(ExpenseDrillChecks, EachCheckStepOfBothPages) {
   struct Case {
     const char* name;
@@ -125,9 +117,9 @@ TEST_F(ExpenseDrillChecks, EachCheckStepOfBothPages) {
     SCOPED_TRACE(c.name);
     Json a = c.group ? groupAnswer() : headAnswer();
     const QString subject = c.group ? u"g1"_s : u"rent"_s;
-    EXPECT_EQ(sentenceOf([&] { expenseCheckDrill(a, c.group, u"co"_s, subject); }), QString());
+    EXPECT_EQ(formatRefusalOf([&] { expenseCheckDrill(a, c.group, u"co"_s, subject); }), QString());
     c.mutate(a);
-    EXPECT_EQ(sentenceOf([&] { expenseCheckDrill(a, c.group, u"co"_s, subject); }), QString::fromUtf8(c.sentence));
+    EXPECT_EQ(formatRefusalOf([&] { expenseCheckDrill(a, c.group, u"co"_s, subject); }), QString::fromUtf8(c.sentence));
   }
 }
 

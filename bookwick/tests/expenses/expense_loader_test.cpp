@@ -5,6 +5,7 @@
 #include "final/expenses/expense_rules.h"
 #include "final_records/expense_head_lists.h"
 #include "kits/qb/final_question_api.h"
+#include "tests/support/format_refusal.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
@@ -198,15 +199,6 @@ TEST(ExpenseLoaderCases, CompanyAndAvailabilityDecideTheState) {
 
 // --- The rules ------------------------------------------------------------------------------------
 
-QString sentenceOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const FormatError& e) {
-    return e.userMessage();
-  }
-  return {};
-}
-
 TEST(ExpenseRuleCases, CountsNumbersAndTotals) {
   const struct {
     Json value;
@@ -218,7 +210,7 @@ TEST(ExpenseRuleCases, CountsNumbersAndTotals) {
   EXPECT_EQ(expenseCountOf(nullptr, u"head in minus"_s, u"heads in minus"_s), u"0 heads in minus"_s);
 
   EXPECT_EQ(expenseRequire(Json{{"total_value", 12.5}}, u"total_value"_s), 12.5);
-  EXPECT_EQ(sentenceOf([] { expenseRequire(Json{{"total_value", "12.5"}}, u"total_value"_s); }),
+  EXPECT_EQ(formatRefusalOf([] { expenseRequire(Json{{"total_value", "12.5"}}, u"total_value"_s); }),
             u"Answer has no total_value"_s) << "a text total is refused";
   EXPECT_EQ(expenseNumber(nullptr), std::nullopt);
   const Json text("5");
@@ -317,10 +309,10 @@ TEST(ExpenseRuleCases, EachCheckSentenceFromOneMutation) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(sentenceOf([&] { c.check(c.base); }), QString()) << "the base passes";
+    EXPECT_EQ(formatRefusalOf([&] { c.check(c.base); }), QString()) << "the base passes";
     Json mutated = c.base;
     c.mutate(mutated);
-    EXPECT_EQ(sentenceOf([&] { c.check(mutated); }), QString::fromUtf8(c.sentence));
+    EXPECT_EQ(formatRefusalOf([&] { c.check(mutated); }), QString::fromUtf8(c.sentence));
   }
 }
 

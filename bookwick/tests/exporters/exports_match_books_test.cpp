@@ -75,13 +75,8 @@ TEST(ExportsMatchBooks, TheVoucherListsTotalsAreTheBooksSales) {
 
 TEST(ExportsMatchBooks, TheBackgroundWorkbookHoldsTheReconciliation) {
   QTemporaryDir dir;
-  gst_engine_standin::Config config;
-  config.companiesPath = dir.filePath(u("gst/companies.json"));
-  config.downloadDir = dir.filePath(u("gst/downloads"));
-  config.credPath = dir.filePath(u("gst/sandbox.cred"));
-  config.secret = "export-secret";
+  gst_engine_standin::Config config = gst_standin_gate::standinConfig(dir, "export-secret");
   config.booksSize = u("medium");
-  config.stepMs = 0;
   gst_engine_standin::GstEngineStandin engine(config);
   ASSERT_TRUE(engine.listen());
   gst_standin_books::StandinGate gate;

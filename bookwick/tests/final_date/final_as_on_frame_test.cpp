@@ -54,10 +54,6 @@ class AsOnFrame : public ::testing::Test, protected picker_frame::PickerPage {
   }
   void tap(const QString& name) { tapNamed(name); }
   FinalAsOnPicker* asOn() const { return pickerState() ? pickerState()->asOnPicker() : nullptr; }
-  void settle() {
-    for (int i = 0; i < 5; ++i) h->settleLayout();
-    waitShown();
-  }
   // Nothing past the panel; Apply whole on it; the scroll area ends where the footer begins; no text past
   // the panel's sides, and in the footer no text runs into Apply.
   void laidOut() {
@@ -154,67 +150,62 @@ TEST_F(AsOnFrame, AnUnreadableStartingDateOpensNothing) {
 
 // The pages in every look: phone and desktop size, text scale 1.0 and 1.3, the app light and dark.
 TEST_F(AsOnFrame, ThePagesInEveryLook) {
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
-    for (const bool dark : {false, true}) {
-      for (const double scale : {1.0, 1.3}) {
-        const QString look = lookName(dark, size, scale);
-        SCOPED_TRACE(look.toStdString());
-        LookScope scope(dark, scale);
-        loadPage(size);
-        auto task = showFinalAsOnDateSelector(&host, u"20260331"_s, options());
-        settle();
-        ASSERT_NE(asOn(), nullptr);
-        EXPECT_EQ(text(u"final-as-on-selected-detail"_s), u"Last month end · balance as on this date"_s);
-        laidOut();
-        const QImage shot = window()->grabWindow();
-        const int ground = QColor(shot.pixel((sceneRect(panel()).topLeft() + QPointF(30, 60)).toPoint())).lightness();
-        if (dark) EXPECT_LT(ground, 60) << "the dark theme's ground";
-        else EXPECT_GT(ground, 240) << "the light theme's ground";
-        // Dark: every text readable on what lies under it (the light theme's accent on its tint is 4.4:1).
-        if (dark)
-          for (const QString& fault : text_contrast::measure(window()).describe()) ADD_FAILURE() << fault.toStdString();
-        h->savePng(u"final_as_on_main_"_s + look);
+  for (const auto& [size, dark, scale, look] : drawnLooks()) {
+    SCOPED_TRACE(look.toStdString());
+    LookScope scope(dark, scale);
+    loadPage(size);
+    auto task = showFinalAsOnDateSelector(&host, u"20260331"_s, options());
+    settle();
+    ASSERT_NE(asOn(), nullptr);
+    EXPECT_EQ(text(u"final-as-on-selected-detail"_s), u"Last month end · balance as on this date"_s);
+    laidOut();
+    const QImage shot = window()->grabWindow();
+    const int ground = QColor(shot.pixel((sceneRect(panel()).topLeft() + QPointF(30, 60)).toPoint())).lightness();
+    if (dark) EXPECT_LT(ground, 60) << "the dark theme's ground";
+    else EXPECT_GT(ground, 240) << "the light theme's ground";
+    // Dark: every text readable on what lies under it (the light theme's accent on its tint is 4.4:1).
+    if (dark)
+      for (const QString& fault : text_contrast::measure(window()).describe()) ADD_FAILURE() << fault.toStdString();
+    h->savePng(u"final_as_on_main_"_s + look);
 
-        tap(u"final-as-on-other"_s);
-        EXPECT_EQ(text(u"final-as-on-year"_s), u"2026"_s);
-        EXPECT_EQ(shown(window(), u"final-as-on-month-12"_s).size(), 1);
-        apart({u"final-as-on-month-1"_s, u"final-as-on-month-2"_s, u"final-as-on-month-3"_s});
-        EXPECT_EQ(one(u"final-as-on-month-5"_s)->opacity(), 1.0) << "a month not yet ended can be chosen";
-        laidOut();
-        h->savePng(u"final_as_on_closing_months_"_s + look);
-        tap(u"final-as-on-closing-quarter"_s);
-        tap(u"final-as-on-year-prev"_s);
-        tap(u"final-as-on-quarter-12"_s);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !asOn()->loading(); }, 2000));
-        h->settleLayout();
-        EXPECT_EQ(text(u"final-as-on-meaning"_s), u"Oct–Dec 2025 quarter end"_s);
-        apart({u"final-as-on-quarter-3"_s, u"final-as-on-quarter-6"_s});
-        laidOut();
-        h->savePng(u"final_as_on_closing_quarters_"_s + look);
-        tap(u"final-date-back"_s);
+    tap(u"final-as-on-other"_s);
+    EXPECT_EQ(text(u"final-as-on-year"_s), u"2026"_s);
+    EXPECT_EQ(shown(window(), u"final-as-on-month-12"_s).size(), 1);
+    apart({u"final-as-on-month-1"_s, u"final-as-on-month-2"_s, u"final-as-on-month-3"_s});
+    EXPECT_EQ(one(u"final-as-on-month-5"_s)->opacity(), 1.0) << "a month not yet ended can be chosen";
+    laidOut();
+    h->savePng(u"final_as_on_closing_months_"_s + look);
+    tap(u"final-as-on-closing-quarter"_s);
+    tap(u"final-as-on-year-prev"_s);
+    tap(u"final-as-on-quarter-12"_s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !asOn()->loading(); }, 2000));
+    h->settleLayout();
+    EXPECT_EQ(text(u"final-as-on-meaning"_s), u"Oct–Dec 2025 quarter end"_s);
+    apart({u"final-as-on-quarter-3"_s, u"final-as-on-quarter-6"_s});
+    laidOut();
+    h->savePng(u"final_as_on_closing_quarters_"_s + look);
+    tap(u"final-date-back"_s);
 
-        tap(u"final-as-on-exact"_s);
-        asOn()->typeDate(u"15-02-2026"_s);  // February 2026 starts on a Sunday
-        h->settleLayout();
-        QQuickItem* first = one(u"final-as-on-day-20260201"_s);
-        QQuickItem* monday = one(u"final-as-on-day-20260202"_s);
-        ASSERT_TRUE(first && monday);
-        EXPECT_GT(sceneRect(first).left(), sceneRect(panel()).center().x()) << "day 1 in the last column";
-        EXPECT_GT(sceneRect(monday).top(), sceneRect(first).bottom() - 0.5) << "Monday opens the next week";
-        laidOut();
-        h->savePng(u"final_as_on_exact_"_s + look);
-        asOn()->typeDate(u"29-02-2025"_s);
-        h->settleLayout();
-        EXPECT_EQ(text(u"final-date-error"_s), u"Enter a valid date, such as 26-09-2026."_s);
-        EXPECT_EQ(text(u"final-date-selected-range"_s), u"Check the date"_s);
-        EXPECT_EQ(text(u"final-as-on-meaning"_s), u"Fix the date to apply"_s);
-        EXPECT_FALSE(one(u"final-date-apply"_s)->isEnabled());
-        laidOut();
-        h->savePng(u"final_as_on_exact_error_"_s + look);
-        tap(u"final-date-cancel"_s);
-        EXPECT_EQ(run(std::move(task)), std::nullopt);
-      }
-    }
+    tap(u"final-as-on-exact"_s);
+    asOn()->typeDate(u"15-02-2026"_s);  // February 2026 starts on a Sunday
+    h->settleLayout();
+    QQuickItem* first = one(u"final-as-on-day-20260201"_s);
+    QQuickItem* monday = one(u"final-as-on-day-20260202"_s);
+    ASSERT_TRUE(first && monday);
+    EXPECT_GT(sceneRect(first).left(), sceneRect(panel()).center().x()) << "day 1 in the last column";
+    EXPECT_GT(sceneRect(monday).top(), sceneRect(first).bottom() - 0.5) << "Monday opens the next week";
+    laidOut();
+    h->savePng(u"final_as_on_exact_"_s + look);
+    asOn()->typeDate(u"29-02-2025"_s);
+    h->settleLayout();
+    EXPECT_EQ(text(u"final-date-error"_s), u"Enter a valid date, such as 26-09-2026."_s);
+    EXPECT_EQ(text(u"final-date-selected-range"_s), u"Check the date"_s);
+    EXPECT_EQ(text(u"final-as-on-meaning"_s), u"Fix the date to apply"_s);
+    EXPECT_FALSE(one(u"final-date-apply"_s)->isEnabled());
+    laidOut();
+    h->savePng(u"final_as_on_exact_error_"_s + look);
+    tap(u"final-date-cancel"_s);
+    EXPECT_EQ(run(std::move(task)), std::nullopt);
   }
 }
 

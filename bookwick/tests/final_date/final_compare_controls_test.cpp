@@ -9,6 +9,7 @@
 #include "standins/cloud/cloud_standin.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
+#include "tests/final_date/date_periods.h"
 #include "tests/final_date/periods_cloud.h"
 #include "tests/support/cloud_client_stores.h"
 #include "tests/support/qml_harness.h"
@@ -25,22 +26,13 @@
 
 namespace final_compare_controls_test {
 
+using date_periods::period;
 using namespace Qt::StringLiterals;
 using testing_support::run;
 
 QString s(const char* t) { return QString::fromUtf8(t); }
 // Dates as the controls draw them: hyphens that do not break.
 QString nb(const char* t) { return s(t).replace(QLatin1Char('-'), QChar(0x2011)); }
-
-FinalDateSelection period(const char* from, const char* to, const char* label = "Custom range",
-                          const char* key = "custom") {
-  FinalDateSelection p;
-  p.fromYmd = s(from);
-  p.toYmd = s(to);
-  p.label = s(label);
-  p.key = s(key);
-  return p;
-}
 
 // Pickers that record what they were opened with and answer what the test says.
 struct FakePickers {
@@ -505,35 +497,29 @@ TEST_F(CompareHostPage, TheControlsOpenTheRealPickers) {
 
 // Every look: phone and desktop size, text scale 1.0 and 1.3, the app light and dark.
 TEST_F(CompareHostPage, DrawnInEveryLook) {
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
-    for (const bool dark : {false, true}) {
-      for (const double scale : {1.0, 1.3}) {
-        const QString look =
-            u"%1_%2%3"_s.arg(dark ? u"dark"_s : u"light"_s).arg(size.width()).arg(scale > 1 ? u"_x1.3"_s : QString());
-        SCOPED_TRACE(look.toStdString());
-        LookScope scope(dark, scale);
-        QQuickItem* root = load(size);
-        ASSERT_NE(root, nullptr);
-        // Every text inside the window's width and inside its control.
-        QList<QQuickItem*> stack{root};
-        while (!stack.isEmpty()) {
-          QQuickItem* item = stack.takeLast();
-          stack << item->childItems();
-          if (!item->isVisible() || QByteArray(item->metaObject()->className()) != "QQuickText") continue;
-          if (item->property("text").toString().isEmpty()) continue;
-          if (child(root, "hostPairStrip")->isAncestorOf(item)) continue;  // the strip scrolls sideways
-          // What is drawn, not the item's box: a text wider than its item runs past it.
-          const QRectF box = sceneRect(item);
-          const double drawn = std::max(item->width(), item->property("contentWidth").toDouble());
-          EXPECT_GE(box.left(), -0.5) << item->property("text").toString().toStdString();
-          EXPECT_LE(box.left() + drawn, size.width() + 0.5) << item->property("text").toString().toStdString();
-        }
-        h->savePng(u"final_compare_controls_"_s + look);
-        root->setProperty("relation", s("off"));
-        h->settleLayout();
-        h->savePng(u"final_compare_controls_off_"_s + look);
-      }
+  for (const auto& [size, dark, scale, look] : drawnLooks()) {
+    SCOPED_TRACE(look.toStdString());
+    LookScope scope(dark, scale);
+    QQuickItem* root = load(size);
+    ASSERT_NE(root, nullptr);
+    // Every text inside the window's width and inside its control.
+    QList<QQuickItem*> stack{root};
+    while (!stack.isEmpty()) {
+      QQuickItem* item = stack.takeLast();
+      stack << item->childItems();
+      if (!item->isVisible() || QByteArray(item->metaObject()->className()) != "QQuickText") continue;
+      if (item->property("text").toString().isEmpty()) continue;
+      if (child(root, "hostPairStrip")->isAncestorOf(item)) continue;  // the strip scrolls sideways
+      // What is drawn, not the item's box: a text wider than its item runs past it.
+      const QRectF box = sceneRect(item);
+      const double drawn = std::max(item->width(), item->property("contentWidth").toDouble());
+      EXPECT_GE(box.left(), -0.5) << item->property("text").toString().toStdString();
+      EXPECT_LE(box.left() + drawn, size.width() + 0.5) << item->property("text").toString().toStdString();
     }
+    h->savePng(u"final_compare_controls_"_s + look);
+    root->setProperty("relation", s("off"));
+    h->settleLayout();
+    h->savePng(u"final_compare_controls_off_"_s + look);
   }
 }
 

@@ -112,63 +112,57 @@ TEST_F(ComparePickerFrame, CancelGivesNothingAndApplyTheChoice) {
 // The compare page, "cexact" with red overlap days and "pairs" in every look: phone and desktop size,
 // text scale 1.0 and 1.3, the app light and dark.
 TEST_F(ComparePickerFrame, ThePagesInEveryLook) {
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
-    for (const bool dark : {false, true}) {
-      for (const double scale : {1.0, 1.3}) {
-        const QString look =
-            u"%1_%2%3"_s.arg(dark ? u"dark"_s : u"light"_s).arg(size.width()).arg(scale > 1 ? u"_x1.3"_s : QString());
-        SCOPED_TRACE(look.toStdString());
-        LookScope scope(dark, scale);
-        loadPage(size);
-        auto task = showFinalCompareDateSelector(&host, api.get(), std::nullopt, march());
-        settle();
-        ASSERT_NE(pickerState(), nullptr);
-        EXPECT_EQ(shown(window(), u"final-compare-preset-before"_s).size(), 1);
-        EXPECT_EQ(text(u"final-compare-hint"_s),
-                  u"Same period last year and Previous period move with the main period."_s);
-        laidOut();
-        drawnInTheme(dark);
-        h->savePng(u"final_compare_main_"_s + look);
+  for (const auto& [size, dark, scale, look] : drawnLooks()) {
+    SCOPED_TRACE(look.toStdString());
+    LookScope scope(dark, scale);
+    loadPage(size);
+    auto task = showFinalCompareDateSelector(&host, api.get(), std::nullopt, march());
+    settle();
+    ASSERT_NE(pickerState(), nullptr);
+    EXPECT_EQ(shown(window(), u"final-compare-preset-before"_s).size(), 1);
+    EXPECT_EQ(text(u"final-compare-hint"_s),
+              u"Same period last year and Previous period move with the main period."_s);
+    laidOut();
+    drawnInTheme(dark);
+    h->savePng(u"final_compare_main_"_s + look);
 
-        // Own dates running into the main period: red days, the overlap box, Apply off.
-        tap(u"final-compare-cmp-change"_s);
-        EXPECT_EQ(text(u"final-date-page-title"_s), u"Compare dates"_s);
-        pickerState()->comparison()->typeFrom(u"15-02-2026"_s);
-        pickerState()->comparison()->typeTo(u"10-03-2026"_s);
-        pickerState()->comparison()->focusField(false);
-        settle();
-        EXPECT_EQ(pickerState()->calendarMonth(), 3);
-        EXPECT_EQ(shown(window(), u"final-compare-overlap"_s).size(), 1);
-        EXPECT_FALSE(one(u"final-date-apply"_s)->isEnabled());
-        QQuickItem* red = one(u"final-compare-calendar"_s);
-        ASSERT_NE(red, nullptr);
-        QQuickItem* day = one(u"final-date-day-20260305"_s);
-        ASSERT_NE(day, nullptr);
-        const QImage shot = window()->grabWindow();
-        const QColor band(shot.pixel(sceneRect(day).topLeft().toPoint() + QPoint(2, 22)));
-        EXPECT_GT(band.red(), band.blue() + 10) << "a main-period day of the comparison is tinted red";
-        laidOut();
-        h->savePng(u"final_compare_cexact_"_s + look);
-        {
-          QQuickItem* scroll = one(u"final-date-scroll"_s);
-          scroll->setProperty("contentY",
-                              std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
-          settle();
-          h->savePng(u"final_compare_cexact_end_"_s + look);
-        }
-
-        tap(u"final-date-back"_s);
-        EXPECT_EQ(text(u"final-compare-selected-range"_s), nb(u"15-Feb-2026 – 10-Mar-2026"_s));
-        tap(u"final-compare-pairs"_s);
-        tap(u"final-compare-pair-3"_s);
-        EXPECT_EQ(pickerState()->comparison()->pickedPair(), 3);
-        EXPECT_TRUE(one(u"final-date-apply"_s)->isEnabled());
-        laidOut();
-        h->savePng(u"final_compare_pairs_"_s + look);
-        tap(u"final-date-cancel"_s);
-        EXPECT_EQ(run(std::move(task)), std::nullopt);
-      }
+    // Own dates running into the main period: red days, the overlap box, Apply off.
+    tap(u"final-compare-cmp-change"_s);
+    EXPECT_EQ(text(u"final-date-page-title"_s), u"Compare dates"_s);
+    pickerState()->comparison()->typeFrom(u"15-02-2026"_s);
+    pickerState()->comparison()->typeTo(u"10-03-2026"_s);
+    pickerState()->comparison()->focusField(false);
+    settle();
+    EXPECT_EQ(pickerState()->calendarMonth(), 3);
+    EXPECT_EQ(shown(window(), u"final-compare-overlap"_s).size(), 1);
+    EXPECT_FALSE(one(u"final-date-apply"_s)->isEnabled());
+    QQuickItem* red = one(u"final-compare-calendar"_s);
+    ASSERT_NE(red, nullptr);
+    QQuickItem* day = one(u"final-date-day-20260305"_s);
+    ASSERT_NE(day, nullptr);
+    const QImage shot = window()->grabWindow();
+    const QColor band(shot.pixel(sceneRect(day).topLeft().toPoint() + QPoint(2, 22)));
+    EXPECT_GT(band.red(), band.blue() + 10) << "a main-period day of the comparison is tinted red";
+    laidOut();
+    h->savePng(u"final_compare_cexact_"_s + look);
+    {
+      QQuickItem* scroll = one(u"final-date-scroll"_s);
+      scroll->setProperty("contentY",
+                          std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+      settle();
+      h->savePng(u"final_compare_cexact_end_"_s + look);
     }
+
+    tap(u"final-date-back"_s);
+    EXPECT_EQ(text(u"final-compare-selected-range"_s), nb(u"15-Feb-2026 – 10-Mar-2026"_s));
+    tap(u"final-compare-pairs"_s);
+    tap(u"final-compare-pair-3"_s);
+    EXPECT_EQ(pickerState()->comparison()->pickedPair(), 3);
+    EXPECT_TRUE(one(u"final-date-apply"_s)->isEnabled());
+    laidOut();
+    h->savePng(u"final_compare_pairs_"_s + look);
+    tap(u"final-date-cancel"_s);
+    EXPECT_EQ(run(std::move(task)), std::nullopt);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "services/api/api_client.h"
 #include "services/api/cloud_session.h"
 #include "standins/cloud/cloud_standin.h"
+#include "tests/final_date/date_periods.h"
 #include "tests/final_date/periods_cloud.h"
 #include "tests/support/cloud_client_stores.h"
 #include "tests/support/qt_print.h"
@@ -21,20 +22,11 @@
 
 namespace final_compare_picker_test {
 
+using date_periods::period;
 QString s(const char* t) { return QString::fromUtf8(t); }
 
 // What the picker writes as a range: dd-Mon-yyyy with hyphens that do not break.
 QString range(const char* text) { return s(text).replace(QLatin1Char('-'), QChar(0x2011)); }
-
-FinalDateSelection period(const char* from, const char* to, const char* label = "Custom range",
-                          const char* key = "custom") {
-  FinalDateSelection p;
-  p.fromYmd = s(from);
-  p.toYmd = s(to);
-  p.label = s(label);
-  p.key = s(key);
-  return p;
-}
 
 FinalDatePickerInputs compareInputs(const FinalDateSelection& main, std::optional<FinalDateSelection> compare,
                                     FinalCompareRelation relation) {

@@ -111,11 +111,6 @@ class PickerFrame : public ::testing::Test, protected picker_frame::PickerPage {
     return in;
   }
   void tap(const QString& name) { tapNamed(name); }
-  // Lets the picker's loads land and the frame lay out.
-  void settle() {
-    for (int i = 0; i < 5; ++i) h->settleLayout();
-    waitShown();
-  }
   // Nothing drawn past the panel's sides or below it; Apply whole and on the panel; no text past the
   // panel's sides; the scroll area ends where Apply's bar begins.
   void laidOut() {
@@ -339,78 +334,73 @@ TEST_F(PickerFrame, AnAsOnCallWithTwoDatesFailsAndOpensNothing) {
 // The three pages in every look: phone and desktop size, text scale 1.0 and 1.3, the app light and dark
 // (the picker follows the theme, every text readable on it).
 TEST_F(PickerFrame, ThePagesInEveryLook) {
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
-    for (const bool dark : {false, true}) {
-      for (const double scale : {1.0, 1.3}) {
-        const QString look = lookName(dark, size, scale);
-        SCOPED_TRACE(look.toStdString());
-        LookScope scope(dark, scale);
-        loadPage(size);
+  for (const auto& [size, dark, scale, look] : drawnLooks()) {
+    SCOPED_TRACE(look.toStdString());
+    LookScope scope(dark, scale);
+    loadPage(size);
 
-        // Up to today: This FY runs past it and is greyed, with the note under the chips.
-        FinalDatePickerInputs toToday = inputs();
-        toToday.latestYmd = u"20260415"_s;
-        auto mainTask = showFinalDateSelector(&host, toToday);
-        settle();
-        ASSERT_NE(pickerState(), nullptr);
-        EXPECT_EQ(text(u"final-date-card-detail"_s), u"Last month"_s);
-        EXPECT_TRUE(text(u"final-date-bound-note"_s).startsWith(u"Greyed periods run past 15-Apr-2026"_s));
-        laidOut();
-        // The panel's ground and its texts are the app theme's.
-        const QImage shot = window()->grabWindow();
-        const QPointF inPanel = sceneRect(panel()).topLeft() + QPointF(30, 60);
-        if (dark) EXPECT_LT(QColor(shot.pixel(inPanel.toPoint())).lightness(), 60);
-        else EXPECT_GT(QColor(shot.pixel(inPanel.toPoint())).lightness(), 240);
-        // Dark: every text readable on what lies under it (the light theme's accent on its tint is 4.4:1).
-        if (dark)
-          for (const QString& fault : text_contrast::measure(window()).describe()) ADD_FAILURE() << fault.toStdString();
-        h->savePng(u"final_date_main_"_s + look);
+    // Up to today: This FY runs past it and is greyed, with the note under the chips.
+    FinalDatePickerInputs toToday = inputs();
+    toToday.latestYmd = u"20260415"_s;
+    auto mainTask = showFinalDateSelector(&host, toToday);
+    settle();
+    ASSERT_NE(pickerState(), nullptr);
+    EXPECT_EQ(text(u"final-date-card-detail"_s), u"Last month"_s);
+    EXPECT_TRUE(text(u"final-date-bound-note"_s).startsWith(u"Greyed periods run past 15-Apr-2026"_s));
+    laidOut();
+    // The panel's ground and its texts are the app theme's.
+    const QImage shot = window()->grabWindow();
+    const QPointF inPanel = sceneRect(panel()).topLeft() + QPointF(30, 60);
+    if (dark) EXPECT_LT(QColor(shot.pixel(inPanel.toPoint())).lightness(), 60);
+    else EXPECT_GT(QColor(shot.pixel(inPanel.toPoint())).lightness(), 240);
+    // Dark: every text readable on what lies under it (the light theme's accent on its tint is 4.4:1).
+    if (dark)
+      for (const QString& fault : text_contrast::measure(window()).describe()) ADD_FAILURE() << fault.toStdString();
+    h->savePng(u"final_date_main_"_s + look);
 
-        tap(u"final-date-exact"_s);
-        pickerState()->typeFrom(u"06-04-2026"_s);
-        pickerState()->typeTo(u"20-04-2026"_s);
-        settle();
-        // The From field's calendar button shows its month: the range banded, the days after the limit refused.
-        tap(u"final-date-from-calendar"_s);
-        EXPECT_EQ(pickerState()->calendarMonth(), 4);
-        EXPECT_EQ(one(u"final-date-year-list"_s)->property("displayText").toString(), u"2026"_s);
-        QQuickItem* refused = one(u"final-date-day-20260416"_s);
-        ASSERT_NE(refused, nullptr);
-        tapItem(refused);
-        h->settleLayout();
-        EXPECT_EQ(pickerState()->fromText(), u"06-04-2026"_s);
-        EXPECT_FALSE(text(u"final-date-error"_s).isEmpty());
-        EXPECT_EQ(text(u"final-date-selected-range"_s), u"Check the exact dates"_s);
-        EXPECT_FALSE(one(u"final-date-apply"_s)->isEnabled());
-        laidOut();
-        h->savePng(u"final_date_exact_"_s + look);
-        tap(u"final-date-cancel"_s);
-        EXPECT_EQ(run(std::move(mainTask)), std::nullopt);
+    tap(u"final-date-exact"_s);
+    pickerState()->typeFrom(u"06-04-2026"_s);
+    pickerState()->typeTo(u"20-04-2026"_s);
+    settle();
+    // The From field's calendar button shows its month: the range banded, the days after the limit refused.
+    tap(u"final-date-from-calendar"_s);
+    EXPECT_EQ(pickerState()->calendarMonth(), 4);
+    EXPECT_EQ(one(u"final-date-year-list"_s)->property("displayText").toString(), u"2026"_s);
+    QQuickItem* refused = one(u"final-date-day-20260416"_s);
+    ASSERT_NE(refused, nullptr);
+    tapItem(refused);
+    h->settleLayout();
+    EXPECT_EQ(pickerState()->fromText(), u"06-04-2026"_s);
+    EXPECT_FALSE(text(u"final-date-error"_s).isEmpty());
+    EXPECT_EQ(text(u"final-date-selected-range"_s), u"Check the exact dates"_s);
+    EXPECT_FALSE(one(u"final-date-apply"_s)->isEnabled());
+    laidOut();
+    h->savePng(u"final_date_exact_"_s + look);
+    tap(u"final-date-cancel"_s);
+    EXPECT_EQ(run(std::move(mainTask)), std::nullopt);
 
-        FinalDatePickerInputs more = inputs();
-        more.openMorePeriods = true;
-        auto moreTask = showFinalDateSelector(&host, more);
-        settle();
-        tap(u"final-date-unit-fy"_s);
-        settle();
-        QQuickItem* count = one(u"final-date-count"_s);
-        ASSERT_NE(count, nullptr);
-        tapItem(count);
-        typeText(window(), u"3"_s);
-        skipCountWait();
-        EXPECT_EQ(count->property("text").toString(), u"3"_s);
-        EXPECT_EQ(shown(window(), u"final-date-full-fy-2024"_s).size(), 1);
-        laidOut();
-        h->savePng(u"final_date_more_"_s + look);
-        QQuickItem* scroll = one(u"final-date-scroll"_s);
-        scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
-        settle();
-        laidOut();
-        h->savePng(u"final_date_more_end_"_s + look);
-        tap(u"final-date-cancel"_s);
-        EXPECT_EQ(run(std::move(moreTask)), std::nullopt);
-      }
-    }
+    FinalDatePickerInputs more = inputs();
+    more.openMorePeriods = true;
+    auto moreTask = showFinalDateSelector(&host, more);
+    settle();
+    tap(u"final-date-unit-fy"_s);
+    settle();
+    QQuickItem* count = one(u"final-date-count"_s);
+    ASSERT_NE(count, nullptr);
+    tapItem(count);
+    typeText(window(), u"3"_s);
+    skipCountWait();
+    EXPECT_EQ(count->property("text").toString(), u"3"_s);
+    EXPECT_EQ(shown(window(), u"final-date-full-fy-2024"_s).size(), 1);
+    laidOut();
+    h->savePng(u"final_date_more_"_s + look);
+    QQuickItem* scroll = one(u"final-date-scroll"_s);
+    scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+    settle();
+    laidOut();
+    h->savePng(u"final_date_more_end_"_s + look);
+    tap(u"final-date-cancel"_s);
+    EXPECT_EQ(run(std::move(moreTask)), std::nullopt);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "services/api/api_client.h"
 #include "services/api/cloud_session.h"
 #include "standins/cloud/cloud_standin.h"
+#include "tests/final_date/date_periods.h"
 #include "tests/final_date/periods_cloud.h"
 #include "tests/support/cloud_client_stores.h"
 #include "tests/support/qt_print.h"
@@ -25,19 +26,10 @@
 
 namespace final_date_picker_test {
 
+using date_periods::period;
 using testing_support::run;
 
 QString s(const char* t) { return QString::fromUtf8(t); }
-
-FinalDateSelection period(const char* from, const char* to, const char* label = "Custom range",
-                          const char* key = "custom") {
-  FinalDateSelection p;
-  p.fromYmd = s(from);
-  p.toYmd = s(to);
-  p.label = s(label);
-  p.key = s(key);
-  return p;
-}
 
 std::optional<QString> opt(const char* t) { return t ? std::optional<QString>(s(t)) : std::nullopt; }
 

@@ -89,6 +89,11 @@ class PickerPage {
     }
     h->settleLayout();
   }
+  // Lets the picker's loads land and the frame lay out.
+  void settle() {
+    for (int i = 0; i < 5; ++i) h->settleLayout();
+    waitShown();
+  }
   // The panel the picker draws on: its dialog card or its sheet.
   QQuickItem* panel() const {
     QList<QQuickItem*> p = shown(window(), QStringLiteral("finalDatePickerPanel"));

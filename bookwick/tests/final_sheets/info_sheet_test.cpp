@@ -3,6 +3,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/sent_tap.h"
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
@@ -27,13 +28,7 @@ QList<QQuickItem*> named(QQuickItem* root, const QString& name, bool visibleOnly
 }
 
 void tap(QmlHarness& h, QQuickItem* item) {
-  const QPointF p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-  QQuickWindow* w = h.window();
-  for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-    QMouseEvent e(t, p, p, w->mapToGlobal(p), Qt::LeftButton,
-                  t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &e);
-  }
+  sendTapAt(item);
   h.settle(300);
 }
 

@@ -2,7 +2,10 @@
 // late-from and expected texts, a journey it cannot draw, and screenshots in every look.
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
+#include "tests/final_stories/story_look.h"
+#include "tests/support/look_grid.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/text_contrast.h"
 #include "tests/support/test_support.h"
 
@@ -14,14 +17,6 @@
 namespace bill_due_track_view_test {
 
 using testing_support::run;
-
-QQuickItem* shownIn(QQuickItem* at, const QString& name) {
-  if (!at) return nullptr;
-  if (at->objectName() == name && at->isVisible()) return at;
-  for (QQuickItem* c : at->childItems())
-    if (QQuickItem* f = shownIn(c, name)) return f;
-  return nullptr;
-}
 
 // Clock from 31 Jan, due now 24 Feb – 2 Mar, late from 3 Mar; 8 days late on 10 Mar.
 Json lateJourney() {
@@ -44,7 +39,7 @@ class BillDueTrackView : public ::testing::Test {
     h.settleLayout();
     return root;
   }
-  QQuickItem* shown(QmlHarness& h, const QString& name) { return shownIn(h.window()->contentItem(), name); }
+  QQuickItem* shown(QmlHarness& h, const QString& name) { return firstShownDepthFirst(h.window()->contentItem(), name); }
   QString text(QmlHarness& h, const QString& name) {
     QQuickItem* item = shown(h, name);
     return item ? item->property("text").toString() : QStringLiteral("<not shown>");
@@ -141,24 +136,20 @@ TEST_F(BillDueTrackView, Screenshots) {
   habit["habit_days"] = 30;
   habit["status"] = "due_now";
   habit["as_on"] = "20250226";
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-    for (const double scale : {1.0, 1.3})
-      for (const bool dark : {false, true}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        const QString look = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? u"s10" : u"s13").arg(dark ? u"dark" : u"light");
-        for (const bool late : {true, false}) {
-          QmlHarness h;
-          h.stepAnimations();
-          ASSERT_TRUE(load(h, late ? lateJourney() : habit, late ? QStringLiteral("20250310") : QStringLiteral("20250226"), size));
-          EXPECT_TRUE(shown(h, QStringLiteral("bill-due-track-dot")));
-          EXPECT_FALSE(h.savePng(QStringLiteral("due_track_%1_").arg(late ? u"late" : u"due_now") + look).isEmpty());
-          const text_contrast::Report contrast = text_contrast::measure(h.window());
-          EXPECT_GT(contrast.measured, 0) << look.toStdString();
-          EXPECT_TRUE(contrast.faults.empty()) << look.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-      }
+  for (const auto& [size, scale, dark] : lookGrid()) {
+    const QString look = story_look::useLook(size, scale, dark);
+    for (const bool late : {true, false}) {
+      QmlHarness h;
+      h.stepAnimations();
+      ASSERT_TRUE(load(h, late ? lateJourney() : habit, late ? QStringLiteral("20250310") : QStringLiteral("20250226"), size));
+      EXPECT_TRUE(shown(h, QStringLiteral("bill-due-track-dot")));
+      EXPECT_FALSE(h.savePng(QStringLiteral("due_track_%1_").arg(late ? u"late" : u"due_now") + look).isEmpty());
+      const text_contrast::Report contrast = text_contrast::measure(h.window());
+      EXPECT_GT(contrast.measured, 0) << look.toStdString();
+      EXPECT_TRUE(contrast.faults.empty()) << look.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+  }
 }
 
 }  // namespace bill_due_track_view_test

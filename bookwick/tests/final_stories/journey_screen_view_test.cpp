@@ -6,7 +6,10 @@
 #include "final/stories/ledger_party_month_drill.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
+#include "tests/final_stories/story_look.h"
+#include "tests/support/look_grid.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/text_contrast.h"
 #include "tests/support/test_support.h"
 #include "tests/final_stories/scripted_drill_source.h"
@@ -21,14 +24,6 @@
 namespace journey_screen_view_test {
 
 using testing_support::run;
-
-QQuickItem* findIn(QQuickItem* at, const QString& name) {
-  if (!at) return nullptr;
-  if (at->objectName() == name && at->isVisible()) return at;
-  for (QQuickItem* c : at->childItems())
-    if (QQuickItem* f = findIn(c, name)) return f;
-  return nullptr;
-}
 
 Json recordedJourney() {
   return Json{{"as_on", "20250310"}, {"basis", "customerTerms"}, {"status", "overdue"}, {"status_label", "Late by 8 days"},
@@ -77,7 +72,16 @@ class JourneyScreenView : public ::testing::Test {
     h.settleLayout();
     return root;
   }
-  QQuickItem* shown(QmlHarness& h, const QString& name) { return findIn(h.window()->contentItem(), name); }
+  // The party's payment habit page over `request`, its bills read through `evidence`.
+  QObject* loadHabits(QmlHarness& h, const Json& request, CallRoutePtr evidence, QSize size) {
+    return h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/BillHabitHistoryScreen.qml")),
+                  {{QStringLiteral("request"), json::toQString(request.dump())},
+                   {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading & Co.")},
+                   {QStringLiteral("party"), QStringLiteral("Kaveri Habit Traders")},
+                   {QStringLiteral("call"), QVariant::fromValue(evidence)}},
+                  size);
+  }
+  QQuickItem* shown(QmlHarness& h, const QString& name) { return firstShownDepthFirst(h.window()->contentItem(), name); }
 };
 
 TEST_F(JourneyScreenView, RecordedEstimatedAndAnotherDay) {
@@ -111,42 +115,38 @@ TEST_F(JourneyScreenView, Screenshots) {
     co_return Json{{"question_id", "bill.due_date_journeys"}, {"scope", params}, {"state", "available"},
                    {"journeys", Json::array({element, second})}};
   });
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-    for (const double scale : {1.0, 1.3})
-      for (const bool dark : {false, true}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        const QString look = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? u"s10" : u"s13").arg(dark ? u"dark" : u"light");
-        {
-          QmlHarness h;
-          h.stepAnimations();
-          ASSERT_TRUE(load(h, recordedJourney(), QStringLiteral("20250310"), size));
-          EXPECT_FALSE(h.savePng(QStringLiteral("journey_recorded_") + look).isEmpty());
-          QObject* sheet = h.find(QStringLiteral("due-journey-why-sheet"));
-          ASSERT_TRUE(sheet);
-          QMetaObject::invokeMethod(sheet, "open");
-          h.settleLayout();
-          h.settle(250);
-          EXPECT_FALSE(h.savePng(QStringLiteral("journey_why_") + look).isEmpty());
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-        {
-          QmlHarness h;
-          h.stepAnimations();
-          ASSERT_TRUE(load(h, estimatedJourney(), QStringLiteral("20250226"), size, nullptr, QString()));
-          EXPECT_TRUE(shown(h, QStringLiteral("due-journey-paid-bills")));
-          EXPECT_FALSE(h.savePng(QStringLiteral("journey_estimated_") + look).isEmpty());
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-        {
-          QmlHarness h;
-          h.stepAnimations();
-          ASSERT_TRUE(load(h, twoRefs, QStringLiteral("20250310"), size, lookup));
-          EXPECT_TRUE(shown(h, QStringLiteral("due-journey-reference-1")));
-          EXPECT_FALSE(h.savePng(QStringLiteral("journey_references_") + look).isEmpty());
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-      }
+  for (const auto& [size, scale, dark] : lookGrid()) {
+    const QString look = story_look::useLook(size, scale, dark);
+    {
+      QmlHarness h;
+      h.stepAnimations();
+      ASSERT_TRUE(load(h, recordedJourney(), QStringLiteral("20250310"), size));
+      EXPECT_FALSE(h.savePng(QStringLiteral("journey_recorded_") + look).isEmpty());
+      QObject* sheet = h.find(QStringLiteral("due-journey-why-sheet"));
+      ASSERT_TRUE(sheet);
+      QMetaObject::invokeMethod(sheet, "open");
+      h.settleLayout();
+      h.settle(250);
+      EXPECT_FALSE(h.savePng(QStringLiteral("journey_why_") + look).isEmpty());
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+    {
+      QmlHarness h;
+      h.stepAnimations();
+      ASSERT_TRUE(load(h, estimatedJourney(), QStringLiteral("20250226"), size, nullptr, QString()));
+      EXPECT_TRUE(shown(h, QStringLiteral("due-journey-paid-bills")));
+      EXPECT_FALSE(h.savePng(QStringLiteral("journey_estimated_") + look).isEmpty());
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+    {
+      QmlHarness h;
+      h.stepAnimations();
+      ASSERT_TRUE(load(h, twoRefs, QStringLiteral("20250310"), size, lookup));
+      EXPECT_TRUE(shown(h, QStringLiteral("due-journey-reference-1")));
+      EXPECT_FALSE(h.savePng(QStringLiteral("journey_references_") + look).isEmpty());
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+  }
 }
 
 // The paid bills page with the first bill open, in every look.
@@ -169,29 +169,22 @@ TEST_F(JourneyScreenView, HabitPageWithABillOpen) {
                                 {"line", "Paid 12 bills in full, usually in 30 days."}, {"middle_days", 30}, {"cap_days", 180},
                                 {"uncapped_days", 30.5}, {"window_days", 365}, {"from", "20240227"}, {"to", "20250226"}}}};
   });
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-    for (const double scale : {1.0, 1.3})
-      for (const bool dark : {false, true}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        QmlHarness h;
-        h.stepAnimations();
-        ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/BillHabitHistoryScreen.qml")),
-                           {{QStringLiteral("request"), json::toQString(request.dump())},
-                            {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading & Co.")},
-                            {QStringLiteral("party"), QStringLiteral("Kaveri Habit Traders")},
-                            {QStringLiteral("call"), QVariant::fromValue(evidence)}},
-                           size));
-        h.settleLayout();
-        QQuickItem* first = shown(h, QStringLiteral("habit-bill-0"));
-        ASSERT_TRUE(first);
-        EXPECT_TRUE(shown(h, QStringLiteral("habit-show-more")));
-        first->setProperty("opened", true);
-        h.settleLayout();
-        EXPECT_FALSE(h.savePng(QStringLiteral("habit_history_%1x%2_%3_%4").arg(size.width()).arg(size.height())
-                                   .arg(scale == 1.0 ? u"s10" : u"s13").arg(dark ? u"dark" : u"light")).isEmpty());
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-      }
+  for (const auto& [size, scale, dark] : lookGrid()) {
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    run(FontScaleNotifier::instance().setScale(scale));
+    QmlHarness h;
+    h.stepAnimations();
+    ASSERT_TRUE(loadHabits(h, request, evidence, size));
+    h.settleLayout();
+    QQuickItem* first = shown(h, QStringLiteral("habit-bill-0"));
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(shown(h, QStringLiteral("habit-show-more")));
+    first->setProperty("opened", true);
+    h.settleLayout();
+    EXPECT_FALSE(h.savePng(QStringLiteral("habit_history_%1x%2_%3_%4").arg(size.width()).arg(size.height())
+                               .arg(scale == 1.0 ? u"s10" : u"s13").arg(dark ? u"dark" : u"light")).isEmpty());
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
 }
 
 // A failed read's "Try again", pressed on the page, reads once more and the bills replace the note.
@@ -207,12 +200,7 @@ TEST_F(JourneyScreenView, HabitPageTryAgainPressed) {
   });
   QmlHarness h;
   h.stepAnimations();
-  ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/BillHabitHistoryScreen.qml")),
-                     {{QStringLiteral("request"), json::toQString(request.dump())},
-                      {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading & Co.")},
-                      {QStringLiteral("party"), QStringLiteral("Kaveri Habit Traders")},
-                      {QStringLiteral("call"), QVariant::fromValue(evidence)}},
-                     QSize(390, 844)));
+  ASSERT_TRUE(loadHabits(h, request, evidence, QSize(390, 844)));
   h.settleLayout();
   QQuickItem* retry = shown(h, QStringLiteral("habit-retry"));
   ASSERT_TRUE(retry);

@@ -9,7 +9,10 @@
 #include "kits/base/screen_registry.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
+#include "tests/final_stories/story_look.h"
+#include "tests/support/look_grid.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/test_support.h"
 
 #include <QQuickItem>
@@ -61,14 +64,6 @@ LedgerStorySheetInputs sheetInputs(bool withStory = true) {
   return in;
 }
 
-QQuickItem* findIn(QQuickItem* at, const QString& name) {
-  if (!at) return nullptr;
-  if (at->objectName() == name && at->isVisible()) return at;
-  for (QQuickItem* c : at->childItems())
-    if (QQuickItem* f = findIn(c, name)) return f;
-  return nullptr;
-}
-
 class LedgerStorySheetView : public ::testing::Test {
  protected:
   LedgerStorySheetView() {
@@ -90,7 +85,7 @@ class LedgerStorySheetView : public ::testing::Test {
   }
   QQuickItem* shown(const QString& name) {
     auto* page = qobject_cast<QQuickItem*>(Navigator::instance().currentPage());
-    return findIn(page, name);
+    return firstShownDepthFirst(page, name);
   }
   void click(QQuickItem* item) {
     ASSERT_TRUE(item);
@@ -188,34 +183,30 @@ TEST_F(LedgerStorySheetView, TheInformationSheetAndAMessageInPlaceOfAStory) {
 }
 
 TEST_F(LedgerStorySheetView, Screenshots) {
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-    for (const double scale : {1.0, 1.3})
-      for (const bool dark : {false, true}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        const QString look = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? u"s10" : u"s13").arg(dark ? u"dark" : u"light");
-        h = std::make_unique<QmlHarness>();
-        h->stepAnimations();
-        loadHost(size);
-        QCoro::Task<void> opened = openLedgerStorySheet(sheetInputs());
-        h->settleLayout();
-        LedgerStorySheetState* s = sheet();
-        ASSERT_TRUE(s);
-        EXPECT_FALSE(h->savePng(QStringLiteral("ledger_story_page_top_") + look).isEmpty());
-        for (int i = 0; i < 3; ++i) s->storyState()->tap(0);
-        h->settleLayout();
-        EXPECT_FALSE(h->savePng(QStringLiteral("ledger_story_page_three_deep_") + look).isEmpty());
-        for (int i = 0; i < 3; ++i) s->storyState()->back();
-        h->settleLayout();
-        click(shown(QStringLiteral("ledger-story-info")));
-        h->settle(300);
-        EXPECT_FALSE(h->savePng(QStringLiteral("ledger_story_information_") + look).isEmpty());
-        escape();
-        h->settle(300);
-        escape();
-        EXPECT_TRUE(waitFor([&] { return opened.isReady(); }));
-        EXPECT_TRUE(h->warnings().isEmpty()) << h->warnings().join('\n').toStdString();
-      }
+  for (const auto& [size, scale, dark] : lookGrid()) {
+    const QString look = story_look::useLook(size, scale, dark);
+    h = std::make_unique<QmlHarness>();
+    h->stepAnimations();
+    loadHost(size);
+    QCoro::Task<void> opened = openLedgerStorySheet(sheetInputs());
+    h->settleLayout();
+    LedgerStorySheetState* s = sheet();
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(h->savePng(QStringLiteral("ledger_story_page_top_") + look).isEmpty());
+    for (int i = 0; i < 3; ++i) s->storyState()->tap(0);
+    h->settleLayout();
+    EXPECT_FALSE(h->savePng(QStringLiteral("ledger_story_page_three_deep_") + look).isEmpty());
+    for (int i = 0; i < 3; ++i) s->storyState()->back();
+    h->settleLayout();
+    click(shown(QStringLiteral("ledger-story-info")));
+    h->settle(300);
+    EXPECT_FALSE(h->savePng(QStringLiteral("ledger_story_information_") + look).isEmpty());
+    escape();
+    h->settle(300);
+    escape();
+    EXPECT_TRUE(waitFor([&] { return opened.isReady(); }));
+    EXPECT_TRUE(h->warnings().isEmpty()) << h->warnings().join('\n').toStdString();
+  }
 }
 
 }  // namespace ledger_story_sheet_view_test

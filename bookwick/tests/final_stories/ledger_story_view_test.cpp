@@ -4,7 +4,9 @@
 #include "final/stories/ledger_story.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/app_brightness.h"
+#include "tests/support/look_grid.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/text_contrast.h"
 #include "tests/support/test_support.h"
 
@@ -53,15 +55,7 @@ LedgerStoryInputs inputs() {
 }
 
 // A visible item by name in the visual tree (Repeater rows have no QObject parent).
-QQuickItem* findIn(QQuickItem* at, const QString& name) {
-  if (!at) return nullptr;
-  if (at->objectName() == name && at->isVisible()) return at;
-  for (QQuickItem* c : at->childItems())
-    if (QQuickItem* f = findIn(c, name)) return f;
-  return nullptr;
-}
-
-QQuickItem* shown(QmlHarness& h, const char* name) { return findIn(h.window()->contentItem(), QString::fromUtf8(name)); }
+QQuickItem* shown(QmlHarness& h, const char* name) { return firstShownDepthFirst(h.window()->contentItem(), QString::fromUtf8(name)); }
 
 class LedgerStoryView : public ::testing::Test {
  protected:
@@ -177,35 +171,33 @@ TEST_F(LedgerStoryView, ChartWithAPick) {
   for (int k = 0; k <= 4; ++k) ticks.push_back({{"y_fraction", k / 4.0}, {"amount", 200000 - 50000 * k}});
   const Json chart{{"points", points}, {"daily_points", daily}, {"ticks", ticks},
                    {"maximum", {{"amount", 180000}, {"intervals", Json::array({{{"from_date", "20240601"}, {"to_date", "20240731"}}})}}}};
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-    for (const double scale : {1.0, 1.3})
-      for (const bool dark : {false, true}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        LedgerBalanceChartState s;
-        s.setChart(LedgerStoryGroupings::fromJson(chart), true,
-                   [](const Json& a) { return QStringLiteral("₹%1L").arg(a.get<double>() / 100000, 0, 'f', 1); });
-        QmlHarness h;
-        h.stepAnimations();
-        ASSERT_TRUE(h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_STORIES_TEST_DIR "/ChartHost.qml")),
-                           {{QStringLiteral("chartState"), QVariant::fromValue(static_cast<QObject*>(&s))}}, size));
-        h.settleLayout();
-        QQuickItem* plot = shown(h, "loan-balance-chart");
-        ASSERT_TRUE(plot);
-        EXPECT_FALSE(shown(h, "loan-chart-detail"));
-        const QPointF at = plot->mapToScene(QPointF(plot->width() * 0.41, plot->height() / 2));
-        QTest::mouseClick(h.window(), Qt::LeftButton, {}, at.toPoint());
-        h.settleLayout();
-        EXPECT_EQ(s.selected(), 2);
-        EXPECT_TRUE(shown(h, "loan-chart-detail"));
-        EXPECT_FALSE(h.savePng(QStringLiteral("ledger_balance_chart_%1x%2_%3_%4")
-                                   .arg(size.width())
-                                   .arg(size.height())
-                                   .arg(scale == 1.0 ? u"s10" : u"s13")
-                                   .arg(dark ? u"dark" : u"light"))
-                         .isEmpty());
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-      }
+  for (const auto& [size, scale, dark] : lookGrid()) {
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    run(FontScaleNotifier::instance().setScale(scale));
+    LedgerBalanceChartState s;
+    s.setChart(LedgerStoryGroupings::fromJson(chart), true,
+               [](const Json& a) { return QStringLiteral("₹%1L").arg(a.get<double>() / 100000, 0, 'f', 1); });
+    QmlHarness h;
+    h.stepAnimations();
+    ASSERT_TRUE(h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_STORIES_TEST_DIR "/ChartHost.qml")),
+                       {{QStringLiteral("chartState"), QVariant::fromValue(static_cast<QObject*>(&s))}}, size));
+    h.settleLayout();
+    QQuickItem* plot = shown(h, "loan-balance-chart");
+    ASSERT_TRUE(plot);
+    EXPECT_FALSE(shown(h, "loan-chart-detail"));
+    const QPointF at = plot->mapToScene(QPointF(plot->width() * 0.41, plot->height() / 2));
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, at.toPoint());
+    h.settleLayout();
+    EXPECT_EQ(s.selected(), 2);
+    EXPECT_TRUE(shown(h, "loan-chart-detail"));
+    EXPECT_FALSE(h.savePng(QStringLiteral("ledger_balance_chart_%1x%2_%3_%4")
+                               .arg(size.width())
+                               .arg(size.height())
+                               .arg(scale == 1.0 ? u"s10" : u"s13")
+                               .arg(dark ? u"dark" : u"light"))
+                     .isEmpty());
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
 }
 
 }  // namespace ledger_story_view_test

@@ -15,13 +15,6 @@ namespace bvp_export_test {
 using namespace gst_rows_fixture;
 using gst_recon::GstBucket;
 
-std::vector<GstBvpRow> rowsOf(std::vector<GstBvpRow::Init> in) {
-  std::vector<GstBvpRow> out;
-  for (auto& i : in) out.emplace_back(std::move(i));
-  return out;
-}
-
-
 class BvpExport : public ::testing::Test {
  protected:
   BvpExport() {

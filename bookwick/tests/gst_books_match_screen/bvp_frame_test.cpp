@@ -11,13 +11,6 @@ namespace bvp_frame_test {
 using namespace gst_rows_fixture;
 using gst_recon::GstBucket;
 
-std::vector<GstBvpRow> rowsOf(std::vector<GstBvpRow::Init> in) {
-  std::vector<GstBvpRow> out;
-  for (auto& i : in) out.emplace_back(std::move(i));
-  return out;
-}
-
-
 const char* const kBooksGstin = "27AAAAA0000A1Z5";
 
 // A landed run of one matched row for a company whose books and portal share one GSTIN.

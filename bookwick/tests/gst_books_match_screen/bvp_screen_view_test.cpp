@@ -19,13 +19,6 @@ namespace bvp_screen_view_test {
 using namespace gst_rows_fixture;
 using gst_recon::GstBucket;
 
-std::vector<GstBvpRow> rowsOf(std::vector<GstBvpRow::Init> in) {
-  std::vector<GstBvpRow> out;
-  for (auto& i : in) out.emplace_back(std::move(i));
-  return out;
-}
-
-
 const QUrl kScreen(QStringLiteral("qrc:/Velmora/Gst/GstBooksMatchScreen.qml"));
 
 void fill(GstBooksMatchScreenState& state) {

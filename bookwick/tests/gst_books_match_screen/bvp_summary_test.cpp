@@ -9,12 +9,6 @@ namespace bvp_summary_test {
 using namespace gst_rows_fixture;
 using gst_recon::GstBucket;
 
-std::vector<GstBvpRow> rowsOf(std::vector<GstBvpRow::Init> in) {
-  std::vector<GstBvpRow> out;
-  for (auto& i : in) out.emplace_back(std::move(i));
-  return out;
-}
-
 using gst_recon::GstHeads;
 using gst_recon::GstReconciliationStatement;
 using gst_recon::GstStmtLine;

@@ -32,13 +32,8 @@ using gst_standin_books::StandinGate;
 
 TEST(GstBooksVsPortalEndToEnd, EveryPlantedCaseLandsWhereItBelongs) {
   QTemporaryDir dir;
-  gst_engine_standin::Config config;
-  config.companiesPath = dir.filePath(QStringLiteral("gst/companies.json"));
-  config.downloadDir = dir.filePath(QStringLiteral("gst/downloads"));
-  config.credPath = dir.filePath(QStringLiteral("gst/sandbox.cred"));
-  config.secret = "e2e-secret";
+  gst_engine_standin::Config config = gst_standin_gate::standinConfig(dir, "e2e-secret");
   config.booksSize = QStringLiteral("medium");
-  config.stepMs = 0;
   gst_engine_standin::GstEngineStandin engine(config);
   ASSERT_TRUE(engine.listen());
   StandinGate gate;

@@ -1,6 +1,6 @@
 // Companies, the picture code, a download's progress and the period labels.
-#include "core/errors.h"
 #include "services/gst_engine/gst_engine_records.h"
+#include "tests/gst_engine/record_reads.h"
 #include "tests/support/qt_print.h"
 
 #include <gtest/gtest.h>
@@ -10,17 +10,8 @@ namespace gst_engine_records_test {
 
 using namespace gst_engine;
 
-Json j(const char* text) { return Json::parse(text); }
+using namespace gst_record_reads;
 QString s(const char* t) { return QString::fromUtf8(t); }
-
-bool fails(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const FormatError&) {
-    return true;
-  }
-  return false;
-}
 
 TEST(GstCompany, DefaultsAndLabel) {
   const GstCompany bare = GstCompany::fromJson(j(R"({"id":"ACME"})"));

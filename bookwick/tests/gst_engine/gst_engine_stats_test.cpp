@@ -1,7 +1,7 @@
 // Month statistics and credit years on the fake clock, and the 2A-versus-2B comparison.
 #include "core/clock.h"
-#include "core/errors.h"
 #include "services/gst_engine/gst_engine_stats.h"
+#include "tests/gst_engine/record_reads.h"
 #include "tests/support/qt_print.h"
 
 #include <gtest/gtest.h>
@@ -11,19 +11,10 @@ namespace gst_engine_stats_test {
 
 using namespace gst_engine;
 
-Json j(const char* text) { return Json::parse(text); }
+using namespace gst_record_reads;
 
 QDateTime local(int y, int m, int d, int h = 0, int min = 0) {
   return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime);
-}
-
-bool fails(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const FormatError&) {
-    return true;
-  }
-  return false;
 }
 
 TEST(GstMonthStat, ProvisionalUntilTheFourteenthOfNextMonth) {

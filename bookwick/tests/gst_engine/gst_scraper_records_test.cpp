@@ -1,8 +1,8 @@
 // The client's own small reply records: sessions on the fake clock, the picture code of a download
 // request, years, the supplier ranking's strict counts, a deletion and the key's state.
 #include "core/clock.h"
-#include "core/errors.h"
 #include "services/gst_engine/gst_scraper_records.h"
+#include "tests/gst_engine/record_reads.h"
 #include "tests/support/qt_print.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +13,7 @@ namespace gst_scraper_records_test {
 
 using namespace gst_engine;
 
-Json j(const char* text) { return Json::parse(text); }
-
-bool fails(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const FormatError&) {
-    return true;
-  }
-  return false;
-}
+using namespace gst_record_reads;
 
 TEST(GstOtpSession, MinutesLeftOnTheInstalledClock) {
   const QDateTime now(QDate(2025, 8, 1), QTime(12, 0), Qt::UTC);

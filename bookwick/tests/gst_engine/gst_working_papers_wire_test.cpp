@@ -3,6 +3,7 @@
 #include "services/api/api_client.h"
 #include "services/gst/gst_working_papers.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/queued_route.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -17,29 +18,7 @@ using testing_support::run;
 
 QString s(const char* t) { return QString::fromUtf8(t); }
 
-// Records every request and answers from a queue: a reply map, or a failure to raise.
-struct Recorder {
-  struct Sent {
-    QString path;
-    Json body;
-  };
-  std::vector<Sent> sent;
-  std::deque<std::function<Json()>> replies;
-
-  void reply(Json j) { replies.push_back([j] { return j; }); }
-  void fail(QString message) {
-    replies.push_back([message]() -> Json { throw ApiException(409, QStringLiteral("refused"), message); });
-  }
-  CallRoutePtr post() {
-    return makeCallRoute([this](QString path, Json body) -> QCoro::Task<Json> {
-      sent.push_back({path, body});
-      if (replies.empty()) co_return Json::object();
-      auto next = replies.front();
-      replies.pop_front();
-      co_return next();
-    });
-  }
-};
+using Recorder = queued_route::QueuedRoute;
 
 GstReviewKeyOutcome key(const char* k) { return {GstReviewKey{s(k)}, {}}; }
 
@@ -58,7 +37,7 @@ Json recordJson(const char* rowKey, Json revision) {
 
 TEST(GstWorkingPapersWire, WorkingPapersWireCases) {
   Recorder rec;
-  GstServerWorkingPapers store(rec.post());
+  GstServerWorkingPapers store(rec.route());
 
   // A blank year loads nothing; a save before any load of the year sends no expectedRevision.
   EXPECT_TRUE(run(store.load(s("c-1"), s("  "))).records().empty());
@@ -116,11 +95,11 @@ TEST(GstWorkingPapersWire, WorkingPapersWireCases) {
   EXPECT_FALSE(odd[1].filed());
 
   // Refusals: a message as it came for every decision sent; a blank message falls back to the fixed sentence.
-  rec.fail(s("This row was decided on another device (revision 4, you had 1). Reload and decide again."));
+  rec.refuse(s("This row was decided on another device (revision 4, you had 1). Reload and decide again."));
   auto stale = run(store.saveMany(s("c-1"), {decision(key("row:v:a")), decision(key("row:v:b"))}, s("2024-25")));
   for (const auto& r : stale)
     EXPECT_EQ(r.reason, s("This row was decided on another device (revision 4, you had 1). Reload and decide again."));
-  rec.fail(s("   "));
+  rec.refuse(s("   "));
   const auto blank = run(store.save(s("Matched"), s("c-1"), s(""), s("2024-25"), key("row:v:a"), 1, 1,
                                     GstReviewStatus::pending, s("Acme")));
   EXPECT_EQ(blank.reason, s("This decision could not be saved — the server did not answer. Nothing was changed. "
@@ -152,13 +131,13 @@ TEST(GstWorkingPapersWire, WorkingPapersWireCases) {
   EXPECT_EQ(hist[0]["to_status"], "accepted");
 
   // A read's failure reaches the caller.
-  rec.fail(s("You are not a member of this workspace."));
+  rec.refuse(s("You are not a member of this workspace."));
   EXPECT_THROW(run(store.load(s("c-1"), s("2024-25"))), ApiException);
 }
 
 TEST(GstWorkingPapersWire, LedgerSnapshotAndDecisionsWire) {
   Recorder rec;
-  GstServerWorkingPapers store(rec.post());
+  GstServerWorkingPapers store(rec.route());
 
   // Replace: keys in order, fetchedAt in UTC with milliseconds; counts default to what was sent.
   rec.reply(Json::object());
@@ -183,7 +162,7 @@ TEST(GstWorkingPapersWire, LedgerSnapshotAndDecisionsWire) {
             R"({"guid":"G1","name":"Duties & Taxes","parentName":"Primary","reservedName":"Duties & Taxes"})");
   rec.reply({{"ledgers", 40}, {"groups", "12"}});
   EXPECT_EQ(run(store.ledgerSnapshot().replace(s("T-1"), {}, {}, s("Acme"))).groups, 12);
-  rec.fail(s(""));
+  rec.refuse(s(""));
   EXPECT_EQ(run(store.ledgerSnapshot().replace(s("T-1"), {}, {}, s("Acme"))).error,
             s("The ledger details could not be saved. The ones already on file were kept. Please try again."));
   EXPECT_EQ(run(store.ledgerSnapshot().replace(s(" "), {}, {}, s("Acme"))).error,
@@ -233,7 +212,7 @@ TEST(GstWorkingPapersWire, LedgerSnapshotAndDecisionsWire) {
   EXPECT_TRUE(saved[1].written && !saved[1].keptUser);
   EXPECT_TRUE(!saved[2].written && saved[2].record);
   EXPECT_EQ(saved[3].reason, s("The server did not say what happened to this answer."));
-  rec.fail(s(" "));
+  rec.refuse(s(" "));
   EXPECT_EQ(run(store.ledgerDecisions().saveUser(s("T-1"), inputs))[2].reason,
             s("This decision could not be saved — the server did not answer. Nothing was changed. Please try again."));
   EXPECT_EQ(rec.sent.back().body["by"], "user");

@@ -5,6 +5,7 @@
 #include "services/api/api_client.h"
 #include "services/gst/gst_phone_service.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/queued_route.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -15,18 +16,7 @@ namespace gst_phone_service_test {
 
 using testing_support::run;
 
-struct Recorder {
-  struct Sent {
-    QString path;
-    Json body;
-  };
-  std::vector<Sent> sent;
-  std::deque<std::function<Json()>> replies;
-
-  void reply(Json j) { replies.push_back([j] { return j; }); }
-  void refuse(QString message) {
-    replies.push_back([message]() -> Json { throw ApiException(409, QStringLiteral("refused"), message); });
-  }
+struct Recorder : queued_route::QueuedRoute {
   void timeOut() {
     replies.push_back([]() -> Json { throw TimeoutError(QStringLiteral("The server took too long.")); });
   }
@@ -35,15 +25,7 @@ struct Recorder {
   }
   GstPhoneService service() {
     int n = 0;
-    return GstPhoneService(
-        makeCallRoute([this](QString path, Json body) -> QCoro::Task<Json> {
-          sent.push_back({path, body});
-          if (replies.empty()) co_return Json::object();
-          auto next = replies.front();
-          replies.pop_front();
-          co_return next();
-        }),
-        [n]() mutable { return QStringLiteral("key-%1").arg(++n); });
+    return GstPhoneService(route(), [n]() mutable { return QStringLiteral("key-%1").arg(++n); });
   }
 };
 

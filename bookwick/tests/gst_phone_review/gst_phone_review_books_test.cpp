@@ -21,6 +21,7 @@
 #include "standins/gst_engine/gst_portal_books.h"
 #include "tests/gst_screens/gst_books_match_books_fixture.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
+#include "tests/support/gst_standin_gate.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -69,14 +70,9 @@ class PhoneReviewCloud : public SalesBillCloud {
     GstServerWorkingPapers papers;
     const GstTallySend send = gst_books_fixture::sendToTally;
     EXPECT_TRUE(run(gstRefreshLedgerMetadata(qs(books.company.guid), qs(books.company.name), papers, send)).refusal.isEmpty());
-    gst_engine_standin::Config config;
-    config.companiesPath = dir.filePath(QStringLiteral("gst/companies.json"));
-    config.downloadDir = dir.filePath(QStringLiteral("gst/downloads"));
-    config.credPath = dir.filePath(QStringLiteral("gst/sandbox.cred"));
-    config.secret = "books-secret";
+    gst_engine_standin::Config config = gst_standin_gate::standinConfig(dir, "books-secret");
     config.booksSize = QStringLiteral("medium");
     config.seed = kPortalSeed;
-    config.stepMs = 0;
     gst_engine_standin::GstEngineStandin engine(config);
     EXPECT_TRUE(engine.listen());
     EngineGate gate;

@@ -8,6 +8,7 @@
 #include "services/gst/gst_review_repository.h"
 #include "tests/support/qml_snippet_host.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/scoped_look.h"
 #include "tests/support/test_support.h"
 
 #include <QJSValue>
@@ -27,17 +28,7 @@ using gst_recon::GstBvpRow;
 using gst_recon::MatchKind;
 using testing_support::run;
 
-class Look {
- public:
-  Look(bool dark, double scale) {
-    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(scale));
-  }
-  ~Look() {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
-};
+using Look = scoped_look::ScopedLook;
 
 GstBvpRow row(GstBucket bucket, GstBvpRow::Init init = {}) {
   init.bucket = bucket;

@@ -6,6 +6,7 @@
 #include "services/api/api_client.h"
 #include "tests/support/qml_snippet_host.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/scoped_look.h"
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
@@ -193,17 +194,7 @@ TEST(PhoneGstDownloadSheet, FailuresAndRetry) {
   EXPECT_TRUE(other.sent.empty());
 }
 
-class Look {
- public:
-  Look(bool dark, double scale) {
-    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(scale));
-  }
-  ~Look() {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
-};
+using Look = scoped_look::ScopedLook;
 
 TEST(PhoneGstDownloadSheet, TheFourStepsPictured) {
   const Json failed = Json::array({{{"fy", "2024-25"}, {"month", 4}, {"form", "GSTR2A"}, {"status", "failed"}, {"note", "HTTP 503"}}});

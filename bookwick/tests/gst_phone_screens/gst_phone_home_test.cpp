@@ -6,8 +6,11 @@
 #include "screens/gst/phone/gst_phone_screens.h"
 #include "services/api/api_client.h"
 #include "tests/account_screens/screen_items.h"
+#include "tests/gst_phone_screens/recording_opener.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/queued_route.h"
+#include "tests/support/scoped_look.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
 
@@ -21,45 +24,21 @@
 
 namespace gst_phone_home_test {
 
+using gst_phone_pages::RecordingOpener;
 using testing_support::run;
 
 const QUrl kHome(QStringLiteral("qrc:/Velmora/GstPhone/GstPhoneHomeScreen.qml"));
 const QUrl kForm(QStringLiteral("qrc:/Velmora/GstPhone/GstPhoneRegistrationForm.qml"));
 const QSize kPhone(390, 844);
 
-class Look {
- public:
-  Look(bool dark, double scale) {
-    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(scale));
-  }
-  ~Look() {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
-};
+using Look = scoped_look::ScopedLook;
 
 // The cloud as the service sees it: what was posted, and a queue of answers (a reply, or a refusal).
-struct Cloud {
-  std::vector<std::pair<QString, Json>> sent;
-  std::deque<std::function<Json()>> replies;
-  void reply(Json j) { replies.push_back([j] { return j; }); }
-  void refuse(QString m) { replies.push_back([m]() -> Json { throw ApiException(409, "refused", m); }); }
+struct Cloud : queued_route::QueuedRoute {
   GstPhoneDepsPtr deps() {
     auto d = std::make_shared<GstPhoneDeps>();
-    d->service = std::make_shared<const GstPhoneService>(makeCallRoute([this](QString path, Json body) -> QCoro::Task<Json> {
-      sent.emplace_back(path, body);
-      if (replies.empty()) co_return Json::object();
-      auto next = replies.front();
-      replies.pop_front();
-      co_return next();
-    }));
+    d->service = std::make_shared<const GstPhoneService>(route());
     return d;
-  }
-  int posts(const char* path) const {
-    int n = 0;
-    for (const auto& s : sent) n += s.first == QLatin1String(path);
-    return n;
   }
 };
 
@@ -71,20 +50,6 @@ Json listOf(std::vector<Json> regs) {
 Json reg(const char* gstin, const char* user, const char* label = "") {
   return {{"recipientGstin", gstin}, {"gstUsername", user}, {"label", label}};
 }
-
-// Records the pages opened; each answers `answer` (none: an empty answer).
-class RecordingOpener final : public GstPhoneOpener {
- public:
-  RecordingOpener(std::vector<std::pair<QString, QVariantMap>>* opened, QVariant* answer) : opened_(opened), answer_(answer) {}
-  QCoro::Task<QVariant> open(QString id, QVariantMap p) override {
-    opened_->emplace_back(id, p);
-    co_return answer_ ? *answer_ : QVariant();
-  }
-
- private:
-  std::vector<std::pair<QString, QVariantMap>>* opened_;
-  QVariant* answer_;
-};
 
 class PhoneGstHome : public ::testing::Test {
  protected:

@@ -8,8 +8,10 @@
 #include "screens/gst/phone/gst_phone_screen_ids.h"
 #include "services/api/api_client.h"
 #include "tests/account_screens/screen_items.h"
+#include "tests/gst_phone_screens/recording_opener.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/scoped_look.h"
 #include "tests/support/test_support.h"
 
 #include <QTest>
@@ -21,6 +23,7 @@
 
 namespace gst_phone_registration_test {
 
+using gst_phone_pages::RecordingOpener;
 using testing_support::run;
 using Row = GstPhoneDownloadRow;
 
@@ -141,31 +144,7 @@ class HoldingDialogs : public DialogHost {
   }
 };
 
-class Look {
- public:
-  Look(bool dark, double scale) {
-    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(scale));
-  }
-  ~Look() {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
-};
-
-// Records the pages opened; each answers `answer` (none: an empty answer).
-class RecordingOpener final : public GstPhoneOpener {
- public:
-  RecordingOpener(std::vector<std::pair<QString, QVariantMap>>* opened, QVariant* answer) : opened_(opened), answer_(answer) {}
-  QCoro::Task<QVariant> open(QString id, QVariantMap p) override {
-    opened_->emplace_back(id, p);
-    co_return answer_ ? *answer_ : QVariant();
-  }
-
- private:
-  std::vector<std::pair<QString, QVariantMap>>* opened_;
-  QVariant* answer_;
-};
+using Look = scoped_look::ScopedLook;
 
 class RegistrationScreen : public ::testing::Test {
  protected:

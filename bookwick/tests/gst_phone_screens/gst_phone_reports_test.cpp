@@ -16,9 +16,11 @@
 #include "services/api/api_client.h"
 #include "services/gst/gst_review_repository.h"
 #include "tests/account_screens/screen_items.h"
+#include "tests/gst_phone_screens/recording_opener.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qml_snippet_host.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/scoped_look.h"
 #include "tests/support/test_support.h"
 
 #include <QQuickItem>
@@ -37,6 +39,7 @@
 
 namespace gst_phone_reports_test {
 
+using gst_phone_pages::RecordingOpener;
 using gst_recon::GstDoc;
 using gst_recon::GstDocPtr;
 using testing_support::run;
@@ -112,17 +115,7 @@ class ScriptedDialogs : public DialogHost {
   }
 };
 
-class Look {
- public:
-  Look(bool dark, double scale) {
-    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(scale));
-  }
-  ~Look() {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
-};
+using Look = scoped_look::ScopedLook;
 
 struct LookCase {
   const char* name;
@@ -134,20 +127,6 @@ const std::vector<LookCase> kLooks = {{"phone_light_100", false, 1.0, {390, 844}
                                       {"phone_dark_130", true, 1.3, {390, 844}},
                                       {"desktop_light_130", false, 1.3, {1280, 800}},
                                       {"desktop_dark_100", true, 1.0, {1280, 800}}};
-
-// Records the pages opened; each answers `answer` (none: an empty answer).
-class RecordingOpener final : public GstPhoneOpener {
- public:
-  RecordingOpener(std::vector<std::pair<QString, QVariantMap>>* opened, QVariant* answer) : opened_(opened), answer_(answer) {}
-  QCoro::Task<QVariant> open(QString id, QVariantMap p) override {
-    opened_->emplace_back(id, p);
-    co_return answer_ ? *answer_ : QVariant();
-  }
-
- private:
-  std::vector<std::pair<QString, QVariantMap>>* opened_;
-  QVariant* answer_;
-};
 
 class ReportPages : public ::testing::Test {
  protected:

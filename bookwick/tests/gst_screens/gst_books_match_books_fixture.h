@@ -87,12 +87,8 @@ class BooksVsPortal : public SalesBillCloud {
   BooksVsPortal() {
     cloud_standin::wireRoutes(standin, routes, {"gst_books", "gst_papers"});
     routes.workspaces->companyHolder = [this](const std::string& guid) { return store->holderOf(guid); };
-    config.companiesPath = dir.filePath(s("gst/companies.json"));
-    config.downloadDir = dir.filePath(s("gst/downloads"));
-    config.credPath = dir.filePath(s("gst/sandbox.cred"));
-    config.secret = "books-secret";
+    config = gst_standin_gate::standinConfig(dir, "books-secret");
     config.booksSize = s("medium");
-    config.stepMs = 0;
   }
   // The medium books of the configured seed, sent to the cloud as a sync sends them.
   sb::Books uploadedBooks() {

@@ -70,6 +70,13 @@ inline GstBvpRow::Init keylessRow(const char* name) {
   return i;
 }
 
+// Rows as a landed run holds them, from their parts.
+inline std::vector<GstBvpRow> rowsOf(std::vector<GstBvpRow::Init> in) {
+  std::vector<GstBvpRow> out;
+  for (auto& i : in) out.emplace_back(std::move(i));
+  return out;
+}
+
 inline GstBvpRow explained(GstBvpRow::Init i) {
   i.prevYear = true;
   return GstBvpRow(std::move(i));

@@ -683,11 +683,7 @@ using StandinGate = gst_standin_gate::StandinGate;
 // The engine stand-in with one company's returns downloaded.
 struct Engine {
   Engine() {
-    config.companiesPath = dir.filePath(s("gst/companies.json"));
-    config.downloadDir = dir.filePath(s("gst/downloads"));
-    config.credPath = dir.filePath(s("gst/sandbox.cred"));
-    config.secret = "run-secret";
-    config.stepMs = 0;
+    config = gst_standin_gate::standinConfig(dir, "run-secret");
     standin = std::make_unique<gst_engine_standin::GstEngineStandin>(config);
     EXPECT_TRUE(standin->listen());
     gate.url = QUrl(standin->baseUrl());

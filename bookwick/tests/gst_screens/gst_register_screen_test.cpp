@@ -9,8 +9,10 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/account_screens/screen_items.h"
+#include "tests/support/gst_standin_gate.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/scoped_look.h"
 #include "tests/support/test_support.h"
 #include "kits/base/message_helper.h"
 
@@ -67,13 +69,7 @@ Json docJson(int n, const char* source = "2B", const QString& gstin = QStringLit
 class RegisterScreen : public ::testing::Test {
  protected:
   RegisterScreen() {
-    gst_engine_standin::Config c;
-    c.companiesPath = dir.filePath(QStringLiteral("gst/companies.json"));
-    c.downloadDir = dir.filePath(QStringLiteral("gst/downloads"));
-    c.credPath = dir.filePath(QStringLiteral("gst/sandbox.cred"));
-    c.secret = gate.key;
-    c.stepMs = 0;
-    standin = std::make_unique<GstEngineStandin>(c);
+    standin = std::make_unique<GstEngineStandin>(gst_standin_gate::standinConfig(dir, gate.key.constData()));
     EXPECT_TRUE(standin->listen());
     gate.url = QUrl(standin->baseUrl());
     for (const QString& id : {kCompany, QStringLiteral("Files"), QStringLiteral("Empty")}) {
@@ -465,17 +461,7 @@ TEST_F(RegisterScreen, AReplyOfAReplacedRequestNeverReachesTheList) {
 
 const QUrl kView(QStringLiteral("qrc:/Velmora/Gst/GstRegisterScreen.qml"));
 
-class Look {
- public:
-  Look(bool dark, double scale) {
-    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(scale));
-  }
-  ~Look() {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
-};
+using Look = scoped_look::ScopedLook;
 
 class RegisterView : public RegisterScreen {
  protected:

@@ -2,6 +2,7 @@
 // Sound replies of the cash and bank reads, for the tests to break one rule at a time.
 #include "core/call_route.h"
 #include "core/json.h"
+#include "tests/support/answering_route.h"
 
 #include <QDate>
 #include <QString>
@@ -89,15 +90,6 @@ inline Json flowAnswer(int count = 12) {
 }
 
 // A call route that answers from a function and counts the calls.
-struct ScriptedRoute {
-  std::function<Json(const QString& name, const Json& params)> answer;
-  std::vector<std::pair<QString, Json>> calls;
-  CallRoutePtr route() {
-    return makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
-      calls.emplace_back(name, params);
-      co_return answer(name, params);
-    });
-  }
-};
+using ScriptedRoute = AnsweringRoute;
 
 }  // namespace cash_bank_fixtures

@@ -77,17 +77,22 @@ class HomeCard : public ::testing::Test {
   CashBankHomeReportState state;
 };
 
+// An answer with one change made to it.
+Json changed(Json answer, const std::function<void(Json&)>& change) {
+  change(answer);
+  return answer;
+}
+
+// A broken answer and the error it is shown with ("-": any).
+struct RuleCase {
+  const char* name;
+  Json answer;
+  QString error;
+};
+
 TEST_F(HomeCard, BalanceRulesFailTheBalancesHalfAlone) {
-  const auto with = [](std::function<void(Json&)> change) {
-    Json a = balanceAnswer();
-    change(a);
-    return a;
-  };
-  const struct {
-    const char* name;
-    Json answer;
-    QString error;
-  } cases[] = {
+  const auto with = [](const std::function<void(Json&)>& change) { return changed(balanceAnswer(), change); };
+  const RuleCase cases[] = {
       {"Bank Accounts twice", with([](Json& a) { a["groups"][2]["root_group"] = "Bank Accounts"; }), "Group changed"},
       {"no Bank OD A/c", with([](Json& a) { a["groups"].erase(2); }), "Missing account group"},
       {"a root group not of the three", with([](Json& a) { a["groups"][0]["root_group"] = "Deposits"; }), "Group changed"},
@@ -125,16 +130,8 @@ TEST_F(HomeCard, BalanceRulesFailTheBalancesHalfAlone) {
 }
 
 TEST_F(HomeCard, MovementRulesFailTheMovementHalfAlone) {
-  const auto with = [](std::function<void(Json&)> change) {
-    Json a = flowAnswer(4);
-    change(a);
-    return a;
-  };
-  const struct {
-    const char* name;
-    Json answer;
-    QString error;
-  } cases[] = {
+  const auto with = [](const std::function<void(Json&)>& change) { return changed(flowAnswer(4), change); };
+  const RuleCase cases[] = {
       {"a month past the last day", with([](Json& a) { a["months"][3]["to_date"] = "20250401"; }), "Month scope changed"},
       {"a month starting after it ends", with([](Json& a) { a["months"][1]["from_date"] = "20240531"; a["months"][1]["to_date"] = "20240501"; }), "Month scope changed"},
       {"a month before the first day", with([](Json& a) { a["months"][0]["from_date"] = "20240331"; }), "Month scope changed"},

@@ -11,6 +11,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/home_cash_bank/cash_bank_fixtures.h"
+#include "tests/support/look_grid.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/tooltip_probe.h"
@@ -142,17 +143,15 @@ TEST_F(CashBankViews, OutsideTextNeverRich) {
 }
 
 TEST_F(CashBankViews, CardScreenshots) {
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-    for (const double scale : {1.0, 1.3})
-      for (const bool dark : {false, true}) {
-        look(dark, scale);
-        QmlHarness h;
-        ASSERT_TRUE(card(h, twelveMonthsOneUnavailable(), size));
-        EXPECT_TRUE(shown(h, QStringLiteral("cash-bank-home-trend")));
-        EXPECT_FALSE(h.savePng(QStringLiteral("cash_bank_home_%1x%2_%3_%4").arg(size.width()).arg(size.height())
-                                   .arg(scale == 1.0 ? "10" : "13", dark ? "dark" : "light")).isEmpty());
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-      }
+  for (const auto& [size, scale, dark] : lookGrid()) {
+    look(dark, scale);
+    QmlHarness h;
+    ASSERT_TRUE(card(h, twelveMonthsOneUnavailable(), size));
+    EXPECT_TRUE(shown(h, QStringLiteral("cash-bank-home-trend")));
+    EXPECT_FALSE(h.savePng(QStringLiteral("cash_bank_home_%1x%2_%3_%4").arg(size.width()).arg(size.height())
+                               .arg(scale == 1.0 ? "10" : "13", dark ? "dark" : "light")).isEmpty());
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
   look(false, 1.0);
   QmlHarness h;
   ASSERT_TRUE(card(h, twelveMonthsOneUnavailable(), QSize(390, 844), true));
@@ -204,123 +203,117 @@ Json pageReply(const Json& params) {
               {"spend", spend}, {"receipts", receipts}, {"directory", directory}};
 }
 
-TEST_F(CashBankViews, ThePageLeavesByBackAndEscapeAndStaysLight) {
+// Registers the screens over a Home placeholder, answers every call from pageReply, and gives the page's
+// properties for the whole company's money.
+QVariantMap allMoneyPage(ScriptedRoute& rpc) {
   registerCashBankScreens();
   ScreenRegistry::registerPlaceholder(ScreenIds::dashboard, QStringLiteral("Home"));
   rpc.answer = [](const QString&, const Json& params) { return pageReply(params); };
-  const CallRoutePtr route = rpc.route();
-  const QVariantMap props{{QStringLiteral("companyGuid"), kCompany},
-                          {QStringLiteral("companyName"), QStringLiteral("SAHYADRI TRADING & CO.")},
-                          {QStringLiteral("fromYmd"), kFrom},
-                          {QStringLiteral("toYmd"), kTo},
-                          {QStringLiteral("moneyScope"), QStringLiteral("all")},
-                          {QStringLiteral("rpc"), QVariant::fromValue(route)}};
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-    for (const double scale : {1.0, 1.3})
-      for (const bool dark : {false, true}) {
-        look(dark, scale);
-        QmlHarness h;
-        ASSERT_TRUE(h.load(kPageHost, {}, size));
-        Navigator::instance().replaceAll(ScreenIds::dashboard);
+  return {{QStringLiteral("companyGuid"), kCompany},
+          {QStringLiteral("companyName"), QStringLiteral("SAHYADRI TRADING & CO.")},
+          {QStringLiteral("fromYmd"), kFrom},
+          {QStringLiteral("toYmd"), kTo},
+          {QStringLiteral("moneyScope"), QStringLiteral("all")},
+          {QStringLiteral("rpc"), QVariant::fromValue(rpc.route())}};
+}
+
+// Home in a host window of `size`, then the cash and bank page opened over it.
+bool openOverHome(QmlHarness& h, QSize size, const QVariantMap& props) {
+  if (!h.load(kPageHost, {}, size)) return false;
+  Navigator::instance().replaceAll(ScreenIds::dashboard);
+  h.settleLayout();
+  Navigator::instance().open(ScreenIds::cashBankDashboard, props);
+  h.settleLayout();
+  return true;
+}
+
+TEST_F(CashBankViews, ThePageLeavesByBackAndEscapeAndStaysLight) {
+  const QVariantMap props = allMoneyPage(rpc);
+  for (const auto& [size, scale, dark] : lookGrid()) {
+    look(dark, scale);
+    QmlHarness h;
+    ASSERT_TRUE(openOverHome(h, size, props));
+    ASSERT_EQ(Navigator::instance().currentId(), ScreenIds::cashBankDashboard);
+    auto* s = qobject_cast<CashBankDashboardScreenState*>(
+        Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->status(), ScreenState::Status::Loaded) << s->lastError().toStdString();
+    h.settleLayout();
+    EXPECT_TRUE(shown(h, QStringLiteral("cash-bank-receipt-2")));
+    EXPECT_TRUE(shown(h, QStringLiteral("ai-ask-screen-fab-cash_bank")));
+    EXPECT_EQ(item(h, QStringLiteral("cash-bank-figures-row"))->isVisible(), scale <= 1.5);
+    const QString name = QStringLiteral("cash_bank_dashboard_all_%1x%2_%3_%4").arg(size.width()).arg(size.height())
+                             .arg(scale == 1.0 ? "10" : "13", dark ? "dark" : "light");
+    EXPECT_FALSE(h.savePng(name).isEmpty());
+    // The lower cards and the question list, scrolled to the end.
+    QQuickItem* scroll = item(h, QStringLiteral("cash-bank-dashboard-scroll"));
+    ASSERT_TRUE(scroll);
+    scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+    h.settleLayout();
+    EXPECT_TRUE(shown(h, QStringLiteral("cash-bank-related-cash_bank.biggest_payments.v1-note")));
+    EXPECT_FALSE(h.savePng(name + QStringLiteral("_end")).isEmpty());
+    if (size.width() == 390 && scale == 1.0 && !dark) {
+      scroll->setProperty("contentY", 0);
+      for (const char* scope : {"bank", "cash"}) {
+        s->chooseScope(QString::fromLatin1(scope));
         h.settleLayout();
-        Navigator::instance().open(ScreenIds::cashBankDashboard, props);
-        h.settleLayout();
-        ASSERT_EQ(Navigator::instance().currentId(), ScreenIds::cashBankDashboard);
-        auto* s = qobject_cast<CashBankDashboardScreenState*>(
-            Navigator::instance().currentPage()->property("screenState").value<QObject*>());
-        ASSERT_TRUE(s);
-        ASSERT_EQ(s->status(), ScreenState::Status::Loaded) << s->lastError().toStdString();
-        h.settleLayout();
-        EXPECT_TRUE(shown(h, QStringLiteral("cash-bank-receipt-2")));
-        EXPECT_TRUE(shown(h, QStringLiteral("ai-ask-screen-fab-cash_bank")));
-        EXPECT_EQ(item(h, QStringLiteral("cash-bank-figures-row"))->isVisible(), scale <= 1.5);
-        const QString name = QStringLiteral("cash_bank_dashboard_all_%1x%2_%3_%4").arg(size.width()).arg(size.height())
-                                 .arg(scale == 1.0 ? "10" : "13", dark ? "dark" : "light");
-        EXPECT_FALSE(h.savePng(name).isEmpty());
-        // The lower cards and the question list, scrolled to the end.
-        QQuickItem* scroll = item(h, QStringLiteral("cash-bank-dashboard-scroll"));
-        ASSERT_TRUE(scroll);
-        scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
-        h.settleLayout();
-        EXPECT_TRUE(shown(h, QStringLiteral("cash-bank-related-cash_bank.biggest_payments.v1-note")));
-        EXPECT_FALSE(h.savePng(name + QStringLiteral("_end")).isEmpty());
-        if (size.width() == 390 && scale == 1.0 && !dark) {
-          scroll->setProperty("contentY", 0);
-          for (const char* scope : {"bank", "cash"}) {
-            s->chooseScope(QString::fromLatin1(scope));
-            h.settleLayout();
-            EXPECT_EQ(s->status(), ScreenState::Status::Loaded);
-            EXPECT_FALSE(h.savePng(QStringLiteral("cash_bank_dashboard_%1_390x844").arg(scope)).isEmpty());
-          }
-          QTest::keyClick(h.window(), Qt::Key_Escape);
-        } else {
-          QQuickItem* back = item(h, QStringLiteral("backButton"));
-          ASSERT_TRUE(back);
-          QTest::mouseClick(h.window(), Qt::LeftButton, {}, back->mapToScene(QPointF(20, 20)).toPoint());
-        }
-        h.settleLayout();
-        EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::dashboard) << name.toStdString();
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        EXPECT_EQ(s->status(), ScreenState::Status::Loaded);
+        EXPECT_FALSE(h.savePng(QStringLiteral("cash_bank_dashboard_%1_390x844").arg(scope)).isEmpty());
       }
+      QTest::keyClick(h.window(), Qt::Key_Escape);
+    } else {
+      QQuickItem* back = item(h, QStringLiteral("backButton"));
+      ASSERT_TRUE(back);
+      QTest::mouseClick(h.window(), Qt::LeftButton, {}, back->mapToScene(QPointF(20, 20)).toPoint());
+    }
+    h.settleLayout();
+    EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::dashboard) << name.toStdString();
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
 }
 
 // The daily chart in the spend card: bare, on the peak day at first; a tapped day opens that day's payments.
 TEST_F(CashBankViews, CashSpentCasesOnThePage) {
-  registerCashBankScreens();
-  ScreenRegistry::registerPlaceholder(ScreenIds::dashboard, QStringLiteral("Home"));
-  rpc.answer = [](const QString&, const Json& params) { return pageReply(params); };
-  const CallRoutePtr route = rpc.route();
-  const QVariantMap props{{QStringLiteral("companyGuid"), kCompany},
-                          {QStringLiteral("companyName"), QStringLiteral("SAHYADRI TRADING & CO.")},
-                          {QStringLiteral("fromYmd"), kFrom},
-                          {QStringLiteral("toYmd"), kTo},
-                          {QStringLiteral("moneyScope"), QStringLiteral("all")},
-                          {QStringLiteral("rpc"), QVariant::fromValue(route)}};
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-    for (const double scale : {1.0, 1.3})
-      for (const bool dark : {false, true}) {
-        look(dark, scale);
-        QmlHarness h;
-        ASSERT_TRUE(h.load(kPageHost, {}, size));
-        Navigator::instance().replaceAll(ScreenIds::dashboard);
-        h.settleLayout();
-        Navigator::instance().open(ScreenIds::cashBankDashboard, props);
-        h.settleLayout();
-        auto* s = qobject_cast<CashBankDashboardScreenState*>(
-            Navigator::instance().currentPage()->property("screenState").value<QObject*>());
-        ASSERT_TRUE(s);
-        ASSERT_EQ(s->status(), ScreenState::Status::Loaded) << s->lastError().toStdString();
-        h.settleLayout();
-        QQuickItem* slot = item(h, QStringLiteral("cash-bank-dashboard-daily-slot"));
-        QQuickItem* chart = item(h, QStringLiteral("cash-bank-dashboard-daily-chart"));
-        ASSERT_TRUE(slot && chart);
-        EXPECT_GT(slot->height(), 234);
-        EXPECT_FALSE(item(h, QStringLiteral("cash-spent-card"))->isVisible());  // bare inside the page's card
-        QObject* chartState = chart->property("chartState").value<QObject*>();
-        ASSERT_TRUE(chartState);
-        EXPECT_EQ(chartState->property("selectedIndex").toInt(), 9);
-        // A redraw of the same answer keeps the pick.
-        chartState->setProperty("selectedIndex", 3);
-        s->setTextScale(scale + 0.01);
-        h.settleLayout();
-        EXPECT_EQ(chartState->property("selectedIndex").toInt(), 3);
-        QQuickItem* scroll = item(h, QStringLiteral("cash-bank-dashboard-scroll"));
-        const QPointF at = slot->mapToItem(scroll, QPointF(0, 0));
-        scroll->setProperty("contentY", std::max(0.0, scroll->property("contentY").toDouble() + at.y() - 80));
-        h.settleLayout();
-        const QString name = QStringLiteral("cash_bank_dashboard_chart_%1x%2_%3_%4").arg(size.width()).arg(size.height())
-                                 .arg(scale == 1.0 ? "10" : "13", dark ? "dark" : "light");
-        EXPECT_FALSE(h.savePng(name).isEmpty());
-        QQuickItem* openDay = item(h, QStringLiteral("cash-spent-open-day"));
-        ASSERT_TRUE(openDay);
-        QTest::mouseClick(h.window(), Qt::LeftButton, {}, openDay->mapToScene(QPointF(openDay->width() / 2, openDay->height() / 2)).toPoint());
-        h.settleLayout();
-        ASSERT_EQ(Navigator::instance().currentId(), ScreenIds::paymentPurpose);
-        const QString picked = QDate::fromString(QString::fromLatin1(kFrom), QStringLiteral("yyyyMMdd")).addDays(3).toString(QStringLiteral("yyyyMMdd"));
-        EXPECT_EQ(Navigator::instance().currentProperties().value(QStringLiteral("fromDate")).toString(), picked);
-        EXPECT_EQ(Navigator::instance().currentProperties().value(QStringLiteral("toDate")).toString(), picked);
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-      }
+  const QVariantMap props = allMoneyPage(rpc);
+  for (const auto& [size, scale, dark] : lookGrid()) {
+    look(dark, scale);
+    QmlHarness h;
+    ASSERT_TRUE(openOverHome(h, size, props));
+    auto* s = qobject_cast<CashBankDashboardScreenState*>(
+        Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->status(), ScreenState::Status::Loaded) << s->lastError().toStdString();
+    h.settleLayout();
+    QQuickItem* slot = item(h, QStringLiteral("cash-bank-dashboard-daily-slot"));
+    QQuickItem* chart = item(h, QStringLiteral("cash-bank-dashboard-daily-chart"));
+    ASSERT_TRUE(slot && chart);
+    EXPECT_GT(slot->height(), 234);
+    EXPECT_FALSE(item(h, QStringLiteral("cash-spent-card"))->isVisible());  // bare inside the page's card
+    QObject* chartState = chart->property("chartState").value<QObject*>();
+    ASSERT_TRUE(chartState);
+    EXPECT_EQ(chartState->property("selectedIndex").toInt(), 9);
+    // A redraw of the same answer keeps the pick.
+    chartState->setProperty("selectedIndex", 3);
+    s->setTextScale(scale + 0.01);
+    h.settleLayout();
+    EXPECT_EQ(chartState->property("selectedIndex").toInt(), 3);
+    QQuickItem* scroll = item(h, QStringLiteral("cash-bank-dashboard-scroll"));
+    const QPointF at = slot->mapToItem(scroll, QPointF(0, 0));
+    scroll->setProperty("contentY", std::max(0.0, scroll->property("contentY").toDouble() + at.y() - 80));
+    h.settleLayout();
+    const QString name = QStringLiteral("cash_bank_dashboard_chart_%1x%2_%3_%4").arg(size.width()).arg(size.height())
+                             .arg(scale == 1.0 ? "10" : "13", dark ? "dark" : "light");
+    EXPECT_FALSE(h.savePng(name).isEmpty());
+    QQuickItem* openDay = item(h, QStringLiteral("cash-spent-open-day"));
+    ASSERT_TRUE(openDay);
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, openDay->mapToScene(QPointF(openDay->width() / 2, openDay->height() / 2)).toPoint());
+    h.settleLayout();
+    ASSERT_EQ(Navigator::instance().currentId(), ScreenIds::paymentPurpose);
+    const QString picked = QDate::fromString(QString::fromLatin1(kFrom), QStringLiteral("yyyyMMdd")).addDays(3).toString(QStringLiteral("yyyyMMdd"));
+    EXPECT_EQ(Navigator::instance().currentProperties().value(QStringLiteral("fromDate")).toString(), picked);
+    EXPECT_EQ(Navigator::instance().currentProperties().value(QStringLiteral("toDate")).toString(), picked);
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
 }
 
 }  // namespace cash_bank_views_test

@@ -3,6 +3,7 @@
 #include "core/call_route.h"
 #include "core/errors.h"
 #include "kits/qb/income_question_api.h"
+#include "tests/support/answering_route.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
@@ -16,16 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Scripted {
-  std::function<Json(const QString&, const Json&)> answer;
-  std::vector<std::pair<QString, Json>> calls;
-  CallRoutePtr route() {
-    return makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
-      calls.emplace_back(name, params);
-      co_return answer(name, params);
-    });
-  }
-};
+using Scripted = AnsweringRoute;
 
 template <typename T>
 QString refusal(QCoro::Task<T> task) {

@@ -4,6 +4,7 @@
 #include "final/customer_questions/customer_buying_payments_api.h"
 #include "final/customer_questions/ledger_closing_question.h"
 #include "final/customer_questions/party_balance_api.h"
+#include "tests/support/format_refusal.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +16,6 @@ namespace ledger_question_reads_test {
 
 using testing_support::run;
 using Edit = std::function<void(Json&)>;
-
-// The sentence a thrown FormatError carries; empty when nothing was thrown.
-template <typename F>
-QString refusalOf(F&& f) {
-  try {
-    f();
-  } catch (const FormatError& e) {
-    return e.userMessage();
-  }
-  return {};
-}
 
 CallRoutePtr replying(Json reply, QString* name = nullptr, Json* sent = nullptr) {
   return makeCallRoute([reply, name, sent](QString n, Json p) -> QCoro::Task<Json> {
@@ -125,7 +115,7 @@ TEST(LedgerClosingReads, RefusalsAndTheirSentences) {
     const LedgerClosingAsk ask = c.period ? periodAsk() : asOnAsk();
     Json reply = closingReply(ask);
     c.edit(reply);
-    const QString got = refusalOf([&] { ledger_closing::check(reply, ask); });
+    const QString got = formatRefusalOf([&] { ledger_closing::check(reply, ask); });
     EXPECT_EQ(got, c.refusal ? QString::fromUtf8(c.refusal) : QString());
   }
 }
@@ -138,10 +128,10 @@ TEST(LedgerClosingReads, AStartAfterTheEndFailsBeforeAnyCall) {
     called = true;
     co_return Json::object();
   });
-  EXPECT_EQ(refusalOf([&] { run(ledger_closing::load(route, ask)); }), QStringLiteral("Select a customer and a valid period."));
+  EXPECT_EQ(formatRefusalOf([&] { run(ledger_closing::load(route, ask)); }), QStringLiteral("Select a customer and a valid period."));
   EXPECT_FALSE(called);
   ask.fromDate = ask.date;  // one day is a period too
-  EXPECT_EQ(refusalOf([&] { run(ledger_closing::load(replying(closingReply(ask)), ask)); }), QString());
+  EXPECT_EQ(formatRefusalOf([&] { run(ledger_closing::load(replying(closingReply(ask)), ask)); }), QString());
 }
 
 // ---- party balances --------------------------------------------------------------------------------------
@@ -193,7 +183,7 @@ TEST(PartyBalanceReads, RequestAndEnvelope) {
     QString name;
     Json sent;
     const PartyBalanceApi api(replying(c.reply, &name, &sent));
-    const QString got = refusalOf([&] { run(api.load(c.scope)); });
+    const QString got = formatRefusalOf([&] { run(api.load(c.scope)); });
     EXPECT_EQ(got, c.refusal ? QString::fromUtf8(c.refusal) : QString());
     EXPECT_EQ(name, QStringLiteral("getFinalPartyBalanceQuestion"));
     EXPECT_EQ(sent, c.scope.request());
@@ -208,7 +198,7 @@ TEST(PartyBalanceReads, EvidenceHeldToItsLedger) {
     edit(r);
     Json sent;
     const PartyBalanceApi api(replying(r, nullptr, &sent));
-    const QString got = refusalOf([&] { run(api.evidence(kPayable, QStringLiteral("led-1"))); });
+    const QString got = formatRefusalOf([&] { run(api.evidence(kPayable, QStringLiteral("led-1"))); });
     EXPECT_EQ(sent["ledger_guid"], "led-1");
     return got;
   };
@@ -278,7 +268,7 @@ TEST(BuyingPaymentReads, RefusalsAndTheirSentences) {
     c.edit(reply);
     Json sent;
     const CustomerBuyingPaymentsApi api(replying(reply, nullptr, &sent));
-    const QString got = refusalOf([&] { run(api.load(c.asOn, QStringLiteral("co-1"), QStringLiteral("c-1"), c.offset)); });
+    const QString got = formatRefusalOf([&] { run(api.load(c.asOn, QStringLiteral("co-1"), QStringLiteral("c-1"), c.offset)); });
     EXPECT_EQ(got, c.refusal ? QString::fromUtf8(c.refusal) : QString());
     EXPECT_EQ(sent.contains("as_on_date"), c.asOn.has_value());
     EXPECT_EQ(sent["offset"], c.offset);

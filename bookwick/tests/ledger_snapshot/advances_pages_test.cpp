@@ -331,11 +331,7 @@ TEST(AdvancesPageRules, PeriodPanelAndTitles) {
   EXPECT_EQ(advances_page::entriesSubtitle(DepositsSnapshotApi(), false), QStringLiteral("Deposits (Asset)"));
 }
 
-class AdvancesView : public AdvancesPages {
- protected:
-  void SetUp() override { registerLedgerSnapshotScreens(services()); }
-  void TearDown() override { plainLook(); }
-};
+class AdvancesView : public DrawnPages<AdvancesPages> {};
 
 TEST_F(AdvancesView, PagesEntriesAndDropdownsWithScreenshots) {
   declareHomeScreenIds();

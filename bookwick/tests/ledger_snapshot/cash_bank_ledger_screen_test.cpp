@@ -13,9 +13,11 @@
 #include "tests/ledger_snapshot/ledger_snapshot_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/sent_tap.h"
 #include "tests/support/text_contrast.h"
 #include "tests/ledger_snapshot/ledger_page_looks.h"
 #include "tests/ledger_snapshot/scripted_ledger_services.h"
+#include "tests/support/view_shots.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -592,9 +594,7 @@ class CashBankPageView : public CashBankPage {
   }
   void shoot(QmlHarness& h, const QString& name) {
     h.settle(120);
-    const auto contrast = text_contrast::measure(h.window());
-    EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
-    EXPECT_FALSE(h.savePng(name).isEmpty());
+    expectReadableShot(h, name);
   }
 };
 
@@ -686,12 +686,7 @@ QStringList shownTexts(QQuickItem* item) {
 }
 
 void tapItem(QmlHarness& h, QQuickItem* item) {
-  const QPointF p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-  for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-    QMouseEvent e(t, p, p, h.window()->mapToGlobal(p), Qt::LeftButton,
-                  t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(h.window(), &e);
-  }
+  sendTapAt(item);
   h.settle(30);
 }
 

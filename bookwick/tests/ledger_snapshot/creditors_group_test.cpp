@@ -294,11 +294,7 @@ TEST_F(CreditorsState, MonthsOpenTheirVouchersFromTheReplyHeld) {
   EXPECT_EQ(json::textAt(asked.last(), "ledger_guid"), QStringLiteral("c1"));
 }
 
-class CreditorsView : public CreditorsState {
- protected:
-  void SetUp() override { registerLedgerSnapshotScreens(services()); }
-  void TearDown() override { plainLook(); }
-};
+class CreditorsView : public DrawnPages<CreditorsState> {};
 
 TEST_F(CreditorsView, BothPagesWithScreenshots) {
   declareHomeScreenIds();
@@ -309,10 +305,7 @@ TEST_F(CreditorsView, BothPagesWithScreenshots) {
     {
       QmlHarness h;
       h.stepAnimations();
-      QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::creditorsGroupSnapshot), props(), size,
-                             ScreenRegistry::setupFor(ScreenIds::creditorsGroupSnapshot));
-      ASSERT_TRUE(root);
-      auto* state = qobject_cast<CreditorsGroupScreenState*>(root->property("screenState").value<QObject*>());
+      auto* state = openRegisteredPage<CreditorsGroupScreenState>(h, ScreenIds::creditorsGroupSnapshot, props(), size);
       ASSERT_TRUE(state);
       h.settleUntil([&] { return state->shownReply(); });
       state->toggleSection(QStringLiteral("debit"));
@@ -341,9 +334,7 @@ TEST_F(CreditorsView, BothPagesWithScreenshots) {
                           {QStringLiteral("toDate"), QStringLiteral("20250331")}, {QStringLiteral("companyName"), QStringLiteral("Sahyadri Traders")},
                           {QStringLiteral("ledgerGuid"), QStringLiteral("c1")}, {QStringLiteral("ledgerName"), QStringLiteral("Supplier c1")},
                           {QStringLiteral("rpc"), QVariant::fromValue(route)}};
-      QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::creditorMonths), p, size, ScreenRegistry::setupFor(ScreenIds::creditorMonths));
-      ASSERT_TRUE(root);
-      auto* state = qobject_cast<CreditorMonthsScreenState*>(root->property("screenState").value<QObject*>());
+      auto* state = openRegisteredPage<CreditorMonthsScreenState>(h, ScreenIds::creditorMonths, p, size);
       ASSERT_TRUE(state);
       h.settleUntil([&] { return state->shownReply(); });
       h.settleLayout();
@@ -369,10 +360,7 @@ TEST_F(CreditorsView, ALongNameWrapsBesideItsAmountAtLargeText) {
   run(FontScaleNotifier::instance().setScale(1.3));
   QmlHarness h;
   h.stepAnimations();
-  QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::creditorsGroupSnapshot), props(), QSize(390, 844),
-                         ScreenRegistry::setupFor(ScreenIds::creditorsGroupSnapshot));
-  ASSERT_TRUE(root);
-  auto* state = qobject_cast<CreditorsGroupScreenState*>(root->property("screenState").value<QObject*>());
+  auto* state = openRegisteredPage<CreditorsGroupScreenState>(h, ScreenIds::creditorsGroupSnapshot, props(), QSize(390, 844));
   ASSERT_TRUE(state);
   ASSERT_TRUE(h.settleUntil([&] { return state->shownReply(); }));
   h.settleLayout();

@@ -271,25 +271,16 @@ TEST_F(DutiesGroupState, NilTotalsSingularAndStates) {
   EXPECT_TRUE(f->available());
 }
 
-class DutiesGroupView : public DutiesGroupState {
- protected:
-  void SetUp() override { registerLedgerSnapshotScreens(services()); }
-  void TearDown() override { plainLook(); }
-};
+class DutiesGroupView : public DrawnPages<DutiesGroupState> {};
 
 TEST_F(DutiesGroupView, PageFoldsAndStackingWithScreenshots) {
   declareHomeScreenIds();
-  std::vector<PageLook> looks = pageLooks();
-  looks.push_back({false, QSize(390, 844), 1.4});
-  for (const auto& [dark, size, scale] : looks) {
+  for (const auto& [dark, size, scale] : pageLooksAndLargestType()) {
         applyLook(dark, scale);
         const QString tail = lookTail(dark, size, scale);
         QmlHarness h;
         h.stepAnimations();
-        QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::dutiesTaxGroupSnapshot), props(), size,
-                               ScreenRegistry::setupFor(ScreenIds::dutiesTaxGroupSnapshot));
-        ASSERT_TRUE(root);
-        auto* state = qobject_cast<DutiesTaxGroupScreenState*>(root->property("screenState").value<QObject*>());
+        auto* state = openRegisteredPage<DutiesTaxGroupScreenState>(h, ScreenIds::dutiesTaxGroupSnapshot, props(), size);
         ASSERT_TRUE(state);
         h.settleUntil([&] { return state->available(); });
         state->toggleFold(QStringLiteral("GST"));

@@ -356,27 +356,18 @@ TEST_F(DutiesLedgerState, PeriodPicksAndRaces) {
   EXPECT_EQ(s->unavailableText(), QStringLiteral("Ledger unavailable."));
 }
 
-class DutiesLedgerView : public DutiesLedgerState {
- protected:
-  void SetUp() override { registerLedgerSnapshotScreens(services()); }
-  void TearDown() override { plainLook(); }
-};
+class DutiesLedgerView : public DrawnPages<DutiesLedgerState> {};
 
 TEST_F(DutiesLedgerView, PageAndDrillLevelsWithScreenshots) {
   declareHomeScreenIds();
   declareLedgerSnapshotScreenIds();
-  std::vector<PageLook> looks = pageLooks();
-  looks.push_back({false, QSize(390, 844), 1.4});
-  for (const auto& [dark, size, scale] : looks) {
+  for (const auto& [dark, size, scale] : pageLooksAndLargestType()) {
     applyLook(dark, scale);
     const QString tail = lookTail(dark, size, scale);
     {
       QmlHarness h;
       h.stepAnimations();
-      QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::dutiesTaxSnapshot), props(), size,
-                             ScreenRegistry::setupFor(ScreenIds::dutiesTaxSnapshot));
-      ASSERT_TRUE(root);
-      auto* state = qobject_cast<DutiesTaxSnapshotScreenState*>(root->property("screenState").value<QObject*>());
+      auto* state = openRegisteredPage<DutiesTaxSnapshotScreenState>(h, ScreenIds::dutiesTaxSnapshot, props(), size);
       ASSERT_TRUE(state);
       h.settleUntil([&] { return state->available(); });
       h.settleLayout();

@@ -69,6 +69,12 @@ Json reply(const FixedAssetGroupScope& s = year()) {
                                       {"rows", Json::array({entry("l1", "v3", "credit"), entry("l2", "v3", "debit")})}}},
               {"movement_note", "Transfers are shown apart."}};
 }
+// The reply, echoing whatever was asked.
+Json replyTo(Json asked) {
+  Json r = reply();
+  r["selections"] = std::move(asked);
+  return r;
+}
 
 QString refusal(const Json& r, const FixedAssetGroupScope& s = year()) {
   try {
@@ -145,11 +151,7 @@ class AssetGroupState : public ::testing::Test {
   QStringList vouchers;
   std::vector<std::shared_ptr<async_detail::Signal>> holds;
   bool holdNext = false;
-  std::function<Json(Json)> answer = [](Json p) {
-    Json r = reply();
-    r["selections"] = p;
-    return r;
-  };
+  std::function<Json(Json)> answer = replyTo;
   CallRoutePtr route = makeCallRoute([this](QString, Json p) -> QCoro::Task<Json> {
     if (holdNext) {
       auto hold = std::make_shared<async_detail::Signal>();
@@ -238,11 +240,7 @@ TEST_F(AssetGroupState, AFailedFirstReadRetries) {
   auto s = page();
   EXPECT_TRUE(s->failed());
   EXPECT_EQ(s->errorText(), QStringLiteral("Fixed Assets could not be read."));
-  answer = [](Json p) {
-    Json r = reply();
-    r["selections"] = p;
-    return r;
-  };
+  answer = replyTo;
   s->retry();
   EXPECT_TRUE(s->available());
 }
@@ -261,11 +259,7 @@ TEST_F(AssetGroupState, PeriodOfAnotherToDateKeepsTheOldFiguresBehindTheError) {
   EXPECT_FALSE(s->available());
   ASSERT_TRUE(s->packet());
   EXPECT_EQ(json::textAt((*s->packet())["selections"], "to_date"), QStringLiteral("20250331"));
-  answer = [](Json p) {
-    Json r = reply();
-    r["selections"] = p;
-    return r;
-  };
+  answer = replyTo;
   s->retry();
   EXPECT_TRUE(s->available());
   EXPECT_EQ(s->closingExact(), before);
@@ -286,11 +280,7 @@ TEST_F(AssetGroupState, TwoQuickPeriodsShowOnlyTheSecond) {
   EXPECT_EQ(json::textAt((*s->packet())["selections"], "from_date"), QStringLiteral("20240501"));
 }
 
-class AssetGroupView : public AssetGroupState {
- protected:
-  void SetUp() override { registerLedgerSnapshotScreens(services()); }
-  void TearDown() override { plainLook(); }
-};
+class AssetGroupView : public DrawnPages<AssetGroupState> {};
 
 TEST_F(AssetGroupView, PageInBothThemesWithScreenshots) {
   declareHomeScreenIds();
@@ -303,10 +293,7 @@ TEST_F(AssetGroupView, PageInBothThemesWithScreenshots) {
                             {QStringLiteral("toYmd"), QStringLiteral("20250331")},
                             {QStringLiteral("companyName"), QStringLiteral("Sahyadri Traders")},
                             {QStringLiteral("apiClass"), QStringLiteral("FixedAssetGroupApi")}, {QStringLiteral("rpc"), QVariant::fromValue(route)}};
-    QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::fixedAssetGroupSnapshot), props, size,
-                           ScreenRegistry::setupFor(ScreenIds::fixedAssetGroupSnapshot));
-    ASSERT_TRUE(root);
-    auto* state = qobject_cast<FixedAssetGroupScreenState*>(root->property("screenState").value<QObject*>());
+    auto* state = openRegisteredPage<FixedAssetGroupScreenState>(h, ScreenIds::fixedAssetGroupSnapshot, props, size);
     ASSERT_TRUE(state);
     h.settleUntil([&] { return state->available(); });
     h.settleLayout();

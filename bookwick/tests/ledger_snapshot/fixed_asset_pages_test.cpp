@@ -290,11 +290,7 @@ TEST(AssetMovementCases, HeadingNoteAndEntries) {
   }
 }
 
-class AssetPagesView : public AssetFrameCases {
- protected:
-  void SetUp() override { registerLedgerSnapshotScreens(services()); }
-  void TearDown() override { plainLook(); }
-};
+class AssetPagesView : public DrawnPages<AssetFrameCases> {};
 
 TEST_F(AssetPagesView, LightInBothThemesWithScreenshots) {
   for (const auto& [dark, size, scale] : pageLooks()) {
@@ -308,10 +304,7 @@ TEST_F(AssetPagesView, LightInBothThemesWithScreenshots) {
                               {QStringLiteral("fromDate"), QStringLiteral("20240401")}, {QStringLiteral("toDate"), QStringLiteral("20250331")},
                               {QStringLiteral("companyName"), QStringLiteral("Sahyadri Traders")},
                               {QStringLiteral("ledgerName"), QStringLiteral("Computers")}, {QStringLiteral("rpc"), QVariant::fromValue(route)}};
-      QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::fixedAssetLedger), props, size,
-                             ScreenRegistry::setupFor(ScreenIds::fixedAssetLedger));
-      ASSERT_TRUE(root);
-      auto* state = qobject_cast<FixedAssetLedgerScreenState*>(root->property("screenState").value<QObject*>());
+      auto* state = openRegisteredPage<FixedAssetLedgerScreenState>(h, ScreenIds::fixedAssetLedger, props, size);
       ASSERT_TRUE(state);
       h.settleUntil([&] { return state->available(); });
       h.settleLayout();
@@ -331,10 +324,7 @@ TEST_F(AssetPagesView, LightInBothThemesWithScreenshots) {
                               {QStringLiteral("fromDate"), QStringLiteral("20240401")}, {QStringLiteral("toDate"), QStringLiteral("20250331")},
                               {QStringLiteral("companyName"), QStringLiteral("Sahyadri Traders")},
                               {QStringLiteral("ledgerName"), QStringLiteral("Computers")}, {QStringLiteral("ledgerApi"), QVariant::fromValue(api)}};
-      QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::fixedAssetFullLedger), props, size,
-                             ScreenRegistry::setupFor(ScreenIds::fixedAssetFullLedger));
-      ASSERT_TRUE(root);
-      auto* state = qobject_cast<FixedAssetFullLedgerState*>(root->property("screenState").value<QObject*>());
+      auto* state = openRegisteredPage<FixedAssetFullLedgerState>(h, ScreenIds::fixedAssetFullLedger, props, size);
       ASSERT_TRUE(state);
       h.settleUntil([&] { return state->available(); });
       h.settleLayout();

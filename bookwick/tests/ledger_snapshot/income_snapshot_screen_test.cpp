@@ -381,10 +381,7 @@ TEST(IncomeSnapshotView, PagesDrawnWithoutWarnings) {
     {
       QmlHarness h;
       h.stepAnimations();
-      QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::incomeSnapshotPage), snapshot, size,
-                             ScreenRegistry::setupFor(ScreenIds::incomeSnapshotPage));
-      ASSERT_TRUE(root);
-      auto* state = qobject_cast<IncomeSnapshotScreenState*>(root->property("screenState").value<QObject*>());
+      auto* state = ledger_page_looks::openRegisteredPage<IncomeSnapshotScreenState>(h, ScreenIds::incomeSnapshotPage, snapshot, size);
       ASSERT_TRUE(state);
       h.settleUntil([&] { return state->status() == ScreenState::Status::Loaded; });
       h.settleLayout();

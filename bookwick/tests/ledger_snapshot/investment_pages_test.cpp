@@ -399,11 +399,7 @@ TEST_F(InvestmentPages, DepositsPageCases) {
   EXPECT_TRUE(g->hasNilMembers());
 }
 
-class InvestmentView : public InvestmentPages {
- protected:
-  void SetUp() override { registerLedgerSnapshotScreens(services()); }
-  void TearDown() override { plainLook(); }
-};
+class InvestmentView : public DrawnPages<InvestmentPages> {};
 
 TEST_F(InvestmentView, BothPagesInLedgerAndGroupFormWithScreenshots) {
   declareHomeScreenIds();

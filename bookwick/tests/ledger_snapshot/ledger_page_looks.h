@@ -2,12 +2,16 @@
 // What the ledger pages' screenshot cases share: the looks they draw each page in and the search for a
 // drawn item by its objectName.
 #include "tests/support/test_support.h"
+#include "final/ledger_snapshot/screen/ledger_snapshot_screens.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
+#include "kits/base/screen_registry.h"
+#include "tests/support/qml_harness.h"
 
 #include <QQuickItem>
 #include <QSize>
 #include <QString>
+#include <QVariantMap>
 #include <vector>
 
 namespace ledger_page_looks {
@@ -45,6 +49,13 @@ inline std::vector<PageLook> pageLooks() {
   return looks;
 }
 
+// The looks, then the phone in light at type scale 1.4, where a page must still fold.
+inline std::vector<PageLook> pageLooksAndLargestType() {
+  std::vector<PageLook> looks = pageLooks();
+  looks.push_back({false, QSize(390, 844), 1.4});
+  return looks;
+}
+
 // The app's brightness and type scale set to the look.
 inline void applyLook(bool dark, double scale) {
   AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
@@ -59,5 +70,22 @@ inline QString lookTail(bool dark, QSize size, double scale) {
   return QStringLiteral("_%1_%2%3").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
       .arg(size.width()).arg(scale > 1 ? QStringLiteral("_x%1").arg(scale) : QString());
 }
+
+// The page the screen registry opens for `id`, drawn in `h` at `size`; its state as a `State`, null when the
+// page did not load or holds another state.
+template <typename State>
+State* openRegisteredPage(QmlHarness& h, const QString& id, const QVariantMap& props, QSize size) {
+  QObject* root = h.load(*ScreenRegistry::viewFor(id), props, size, ScreenRegistry::setupFor(id));
+  return root ? qobject_cast<State*>(root->property("screenState").value<QObject*>()) : nullptr;
+}
+
+// A state fixture whose cases also draw the pages: the ledger screens registered over its services, and the
+// plain look put back after each case.
+template <typename StateFixture>
+class DrawnPages : public StateFixture {
+ protected:
+  void SetUp() override { registerLedgerSnapshotScreens(this->services()); }
+  void TearDown() override { plainLook(); }
+};
 
 }  // namespace ledger_page_looks

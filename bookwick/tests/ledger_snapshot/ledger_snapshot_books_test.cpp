@@ -6,6 +6,7 @@
 #include "final/ledger_snapshot/cash_bank_ledger_api.h"
 #include "final/ledger_snapshot/expense_ledger_api.h"
 #include "standins/cloud/ingest/ledger_story.h"
+#include "tests/customer_ledger/customer_books_checks.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +17,13 @@
 namespace ledger_snapshot_books_test {
 
 using namespace customer_books_cloud;
+using customer_books_checks::counts;
+using customer_books_checks::ledgerNamed;
 
 class LedgerSnapshotBooks : public CustomerBooksCloud {
  public:
   LedgerSnapshotBooks() { cloud_standin::wireRoutes(standin, routes, {"ledger_snapshots"}); }
 };
-
-bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
-
-const sb::Ledger& ledgerNamed(const sb::Books& books, const std::string& name) {
-  for (const sb::Ledger& l : books.ledgers)
-    if (l.name == name) return l;
-  throw std::invalid_argument(name);
-}
 
 std::string money(sb::Paise p) { return sb::rupees(p); }
 

@@ -4,6 +4,7 @@
 #include "core/reply_check.h"
 #include "final/ledger_snapshot/fixed_asset_ledger_api.h"
 #include "final/ledger_snapshot/loan_ledger_api.h"
+#include "tests/customer_ledger/customer_books_checks.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 #include "tests/ledger_snapshot/ledger_snapshot_fixtures.h"
 
@@ -15,20 +16,14 @@
 namespace loan_asset_books_test {
 
 using namespace customer_books_cloud;
+using customer_books_checks::counts;
+using customer_books_checks::ledgerNamed;
 using ledger_fixtures::failureOf;
 
 class LoanAssetBooks : public CustomerBooksCloud {
  public:
   LoanAssetBooks() { cloud_standin::wireRoutes(standin, routes, {"ledger_snapshots"}); }
 };
-
-bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
-
-const sb::Ledger& ledgerNamed(const sb::Books& books, const std::string& name) {
-  for (const sb::Ledger& l : books.ledgers)
-    if (l.name == name) return l;
-  throw std::invalid_argument(name);
-}
 
 sb::Paise closingOn(const sb::Books& books, const std::string& ledger, const std::string& day) {
   const std::vector<sb::Paise> closings = sb::ledgerClosings(books, day);

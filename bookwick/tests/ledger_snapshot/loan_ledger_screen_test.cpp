@@ -14,6 +14,7 @@
 #include "tests/ledger_snapshot/ledger_snapshot_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qml_snippet_host.h"
+#include "tests/support/sent_tap.h"
 #include "tests/support/text_contrast.h"
 #include "tests/ledger_snapshot/ledger_page_looks.h"
 #include "tests/ledger_snapshot/scripted_ledger_services.h"
@@ -270,10 +271,8 @@ TEST_F(LoanPageCases, TheMovementDrill) {
 // The page itself, as the navigation opens it on its id.
 // An item by its name among the window's items, made by a Repeater or not.
 
-class LoanPageView : public LoanPageCases {
+class LoanPageView : public DrawnPages<LoanPageCases> {
  protected:
-  void SetUp() override { registerLedgerSnapshotScreens(services()); }
-  void TearDown() override { plainLook(); }
   QObject* load(QmlHarness& h, QSize size) {
     declareHomeScreenIds();
     const QVariantMap props{{QStringLiteral("companyGuid"), QStringLiteral("co-1")},
@@ -291,12 +290,7 @@ class LoanPageView : public LoanPageCases {
     return qobject_cast<LoanLedgerScreenState*>(root->property("screenState").value<QObject*>());
   }
   static void tap(QmlHarness& h, QQuickItem* item) {
-    const QPointF p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QMouseEvent e(t, p, p, h.window()->mapToGlobal(p), Qt::LeftButton,
-                    t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-      QCoreApplication::sendEvent(h.window(), &e);
-    }
+    sendTapAt(item);
     h.settle(30);
   }
 };
