@@ -14,6 +14,7 @@
 #include "services/api/api_client.h"
 #include "tests/stock_questions/stock_question_fixtures.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/test_support.h"
 
 #include <QQuickItem>
@@ -480,17 +481,6 @@ TEST_F(ItemClosingCases, GodownPagesResidualsAndRowNames) {
 
 // ---- Drawn ----
 
-QQuickItem* findIn(QQuickItem* under, const QString& name) {
-  QList<QQuickItem*> todo{under};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
-}
-
 TEST(StockClosingPages, ClosingValueItemClosingAndGodownsDrawnAtEverySize) {
   registerStockQuestionScreens();
   ScriptedRoute rpc;
@@ -525,7 +515,7 @@ TEST(StockClosingPages, ClosingValueItemClosingAndGodownsDrawnAtEverySize) {
           ASSERT_TRUE(h.settleUntil([&] { return state->answered(); }));
           state->act(QStringLiteral("about"));
           h.settleLayout();
-          EXPECT_TRUE(findIn(h.window()->contentItem(), QStringLiteral("closing-stock-hero-label")));
+          EXPECT_TRUE(firstNamed(h.window()->contentItem(), QStringLiteral("closing-stock-hero-label")));
           h.savePng(QStringLiteral("stock_closing_value_%1_%2").arg(QString::fromLatin1(b), tag));
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         }
@@ -538,7 +528,7 @@ TEST(StockClosingPages, ClosingValueItemClosingAndGodownsDrawnAtEverySize) {
         auto* state = root->property("screenState").value<StockItemClosingScreenState*>();
         ASSERT_TRUE(h.settleUntil([&] { return state->answered(); }));
         h.settleLayout();
-        EXPECT_TRUE(findIn(h.window()->contentItem(), QStringLiteral("item-closing-quantity")));
+        EXPECT_TRUE(firstNamed(h.window()->contentItem(), QStringLiteral("item-closing-quantity")));
         h.savePng(QStringLiteral("stock_item_closing_%1").arg(tag));
 
         QmlHarness g;
@@ -553,7 +543,7 @@ TEST(StockClosingPages, ClosingValueItemClosingAndGodownsDrawnAtEverySize) {
                                    {{QStringLiteral("start"), QVariant::fromValue(start)}}, size);
         ASSERT_TRUE(pageRoot) << g.warnings().join('\n').toStdString();
         g.settleLayout();
-        EXPECT_TRUE(findIn(g.window()->contentItem(), QStringLiteral("item-godowns-next")));
+        EXPECT_TRUE(firstNamed(g.window()->contentItem(), QStringLiteral("item-godowns-next")));
         g.savePng(QStringLiteral("stock_item_closing_godowns_%1").arg(tag));
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         EXPECT_TRUE(g.warnings().isEmpty()) << g.warnings().join('\n').toStdString();

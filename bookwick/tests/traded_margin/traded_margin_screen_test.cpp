@@ -11,6 +11,7 @@
 #include "kits/final_shared/final_date_control.h"
 #include "tests/stock_questions/stock_question_fixtures.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/test_support.h"
 
 #include <QQuickItem>
@@ -346,17 +347,6 @@ TEST_F(MarginScreenCases, TrendMonthsWithBarsNotesAndTheirMonthPage) {
   EXPECT_FALSE(lineOf(none, "monthly"));
 }
 
-QQuickItem* findIn(QQuickItem* under, const QString& name) {
-  QList<QQuickItem*> todo{under};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
-}
-
 // The failed page in both themes: its sentence and the retry under it; pressing it reads the same item again.
 TEST_F(MarginScreenCases, AFailedPageDrawsItsRetryAndReadsAgain) {
   registerTradedMarginScreens();
@@ -379,8 +369,8 @@ TEST_F(MarginScreenCases, AFailedPageDrawsItsRetryAndReadsAgain) {
     auto* state = root->property("screenState").value<TradedMarginScreenState*>();
     ASSERT_TRUE(h.settleUntil([&] { return state->page() == Page::Failed; }));
     h.settleLayout();
-    QQuickItem* error = findIn(h.window()->contentItem(), u"tradedMarginError"_s);
-    QQuickItem* retry = findIn(h.window()->contentItem(), u"tradedMarginRetry"_s);
+    QQuickItem* error = firstNamed(h.window()->contentItem(), u"tradedMarginError"_s);
+    QQuickItem* retry = firstNamed(h.window()->contentItem(), u"tradedMarginRetry"_s);
     ASSERT_TRUE(error && retry);
     EXPECT_TRUE(error->isVisible() && retry->isVisible());
     EXPECT_EQ(error->property("text").toString(), "The margin could not be loaded.");
@@ -420,7 +410,7 @@ TEST_F(MarginScreenCases, PagesDrawnAtEverySize) {
           ASSERT_TRUE(h.settleUntil([&] { return state->page() == Page::Answer; }));
           h.settleLayout();
           if (trend) {
-            QQuickItem* hint = findIn(h.window()->contentItem(), u"chart-swipe"_s);
+            QQuickItem* hint = firstNamed(h.window()->contentItem(), u"chart-swipe"_s);
             ASSERT_TRUE(hint);
             EXPECT_EQ(hint->isVisible(), size.width() < 600);
             h.savePng(u"margin_trend_"_s + tag);

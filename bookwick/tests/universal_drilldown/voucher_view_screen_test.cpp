@@ -4,6 +4,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_save_dialog.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
 #include "kits/base/dialog_host.h"
@@ -138,14 +139,7 @@ Opened open(QmlHarness& h, const VoucherDetail& d, QSize size) {
 
 // By name through the visual tree: rows made by repeaters and lists have no QObject parent to find them by.
 QQuickItem* visual(QmlHarness& h, const QString& name) {
-  QList<QQuickItem*> todo{h.window() ? h.window()->contentItem() : nullptr};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
+  return firstNamed(h.window() ? h.window()->contentItem() : nullptr, name);
 }
 
 bool shown(QmlHarness& h, const char* name) {
