@@ -382,10 +382,7 @@ TEST_F(MovementScreenCases, PagesFollowTheThemeAtEverySize) {
     for (const double scale : {1.0, 1.3})
       for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
         SCOPED_TRACE(QStringLiteral("%1x%2 %3 %4").arg(size.width()).arg(size.height()).arg(scale).arg(dark).toStdString());
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13)
-                                .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        const QString tag = setLook(dark, scale, size);
         for (const bool summary : {false, true}) {
           QmlHarness h;
           h.stepAnimations();

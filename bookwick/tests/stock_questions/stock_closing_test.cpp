@@ -499,10 +499,7 @@ TEST(StockClosingPages, ClosingValueItemClosingAndGodownsDrawnAtEverySize) {
   for (const bool dark : {false, true})
     for (const double scale : {1.0, 1.3})
       for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13)
-                                .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        const QString tag = setLook(dark, scale, size);
         SCOPED_TRACE(tag.toStdString());
         for (const char* b : {"inventory", "typed", "unavailable"}) {
           basis = b;
