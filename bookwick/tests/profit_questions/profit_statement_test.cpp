@@ -6,6 +6,7 @@
 #include "final/question_bank/profit/profit_screen_ids.h"
 #include "kits/report/onb_fmt.h"
 #include "tests/profit_questions/profit_fixtures.h"
+#include "tests/profit_questions/profit_page_case.h"
 #include "tests/profit_questions/recorded_profit_services.h"
 
 #include <QTest>
@@ -59,7 +60,7 @@ Json statement(const Json& p, const Json& tax = true) {
   return a;
 }
 
-class ProfitStatement : public ::testing::Test {
+class ProfitStatement : public ProfitPageCase {
  protected:
   void SetUp() override {
     rpc.answer = [this](const QString&, const Json& p) { return reply ? reply(p) : statement(p); };
@@ -73,18 +74,12 @@ class ProfitStatement : public ::testing::Test {
     settled(s);
   }
   static QVariant shared(const Json& j) { return QVariant::fromValue(std::make_shared<const Json>(j)); }
-  static bool settled(ScreenState& s) {
-    return QTest::qWaitFor([&] { return s.status() != ScreenState::Status::Loading && s.status() != ScreenState::Status::Idle; }, 5000);
-  }
   static const ProfitStatementRow* row(const ProfitQuestionScreenState& s, const char* id) {
     for (const ProfitStatementRow& r : s.statementRows())
       if (r.lineId == QLatin1String(id)) return &r;
     return nullptr;
   }
   std::function<Json(const Json&)> reply;
-  ScriptedRoute rpc;
-  CallRoutePtr route = rpc.route();
-  std::vector<std::pair<QString, QVariantMap>> opened;
 };
 
 TEST_F(ProfitStatement, StatementCasesLinesTaxAndSigns) {
