@@ -43,14 +43,6 @@ class ProfitExpenses : public ProfitPageCase {
   void SetUp() override {
     rpc.answer = [this](const QString&, const Json& p) { return reply ? reply(p) : expensesReply(p); };
   }
-  void open(ProfitExpensesScreenState& s, QVariantMap extra = {}) {
-    s.setServices(std::make_shared<RecordedProfitServices>(opened));
-    QVariantMap p{{u"companyGuid"_s, QString::fromLatin1(kCompany)}, {u"companyName"_s, u"SAHYADRI TRADING"_s},
-                  {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20250331"_s}, {u"call"_s, QVariant::fromValue(route)}};
-    for (auto it = extra.begin(); it != extra.end(); ++it) p.insert(it.key(), it.value());
-    s.open(p);
-    settled(s);
-  }
   std::function<Json(const Json&)> reply;
 };
 

@@ -4,11 +4,13 @@
 #include "final/question_bank/profit/profit_inputs.h"
 #include "kits/base/screen_state.h"
 #include "tests/profit_questions/profit_fixtures.h"
+#include "tests/profit_questions/recorded_profit_services.h"
 
 #include <QString>
 #include <QTest>
 #include <QVariantMap>
 #include <gtest/gtest.h>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,19 @@ class ProfitPageCase : public ::testing::Test {
   // Whether the page finished its read (loaded or failed) within five seconds.
   static bool settled(ScreenState& s) {
     return QTest::qWaitFor([&] { return s.status() != ScreenState::Status::Loading && s.status() != ScreenState::Status::Idle; }, 5000);
+  }
+
+  // A page opened on the year's properties and `extra`, the pages it opens recorded; returns once it settled.
+  template <typename State>
+  void open(State& s, const QVariantMap& extra = {}) {
+    s.setServices(std::make_shared<RecordedProfitServices>(opened));
+    QVariantMap p{{QStringLiteral("companyGuid"), QString::fromLatin1(profit_fixtures::kCompany)},
+                  {QStringLiteral("companyName"), QStringLiteral("SAHYADRI TRADING")},
+                  {QStringLiteral("fromYmd"), QStringLiteral("20240401")}, {QStringLiteral("toYmd"), QStringLiteral("20250331")},
+                  {QStringLiteral("call"), QVariant::fromValue(route)}};
+    for (auto it = extra.begin(); it != extra.end(); ++it) p.insert(it.key(), it.value());
+    s.open(p);
+    settled(s);
   }
 
   profit_fixtures::ScriptedRoute rpc;
