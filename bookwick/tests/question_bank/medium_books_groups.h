@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace qb_books {
 
@@ -23,6 +24,16 @@ inline bool under(const sample_books::Books& books, std::string group, const std
     group = it->parent;
   }
   return false;
+}
+
+// Whether `group` lies under "Sales Accounts" in the books' own tree.
+inline bool underSales(const sample_books::Books& books, std::string group) { return under(books, std::move(group), "Sales Accounts"); }
+
+// A sales voucher, credit note or debit note that the books count (not cancelled, deleted or optional).
+inline bool salesFamily(const sample_books::Voucher& v) {
+  return (v.kind == sample_books::VoucherKind::Sales || v.kind == sample_books::VoucherKind::CreditNote ||
+          v.kind == sample_books::VoucherKind::DebitNote) &&
+         !v.isCancelled && !v.isDeleted && !v.isOptional;
 }
 
 }  // namespace qb_books
