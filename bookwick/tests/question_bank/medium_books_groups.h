@@ -8,10 +8,7 @@
 
 namespace qb_books {
 
-inline const sample_books::Books& mediumBooks() {
-  static const sample_books::Books b = sample_books::generate(11, sample_books::Size::Medium);
-  return b;
-}
+using standin_books::mediumBooks;
 
 // Whether `group` is `top` or lies under it (by name or reserved name), within 16 steps up the tree.
 inline bool under(const sample_books::Books& books, std::string group, const std::string& top) {
