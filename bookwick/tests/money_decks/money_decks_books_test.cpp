@@ -15,6 +15,7 @@
 #include "standins/cloud/ingest/read_query_route.h"
 #include "tests/support/sample_books_groups.h"
 #include "tests/home_figures/home_books_cloud.h"
+#include "tests/onb_decks/deck_books_cloud.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -48,26 +49,12 @@ std::set<std::string> moneyLedgers(const sb::Books& b) {
   return out;
 }
 
-class MoneyDecksBooks : public home_books_cloud::HomeBooksCloud {
+class MoneyDecksBooks : public DeckBooksCloud {
  protected:
   MoneyDecksBooks() {
-    cloud_standin::registerReadQueryRoute(standin, cloud);
     cloud_standin::wireRoutes(standin, routes, {"outflow"});
-    OnbPreload::reset();
     OnbRunwayHost::burn().clear();
   }
-  ~MoneyDecksBooks() override {
-    OnbPreload::reset();
-    Clock::setInstance(nullptr);
-  }
-  std::shared_ptr<OnbRemoteDb> db(const QString& guid) {
-    auto route = makeCallRoute([c = client.get()](QString name, Json params) -> QCoro::Task<Json> {
-      auto asking = c->rpc(std::move(name), std::move(params));
-      co_return co_await std::move(asking);
-    });
-    return std::make_shared<OnbRemoteDb>(guid, route, route);
-  }
-  FakeClock clock;
 };
 
 // The books' own money out of cash and bank in a window, by voucher, and what came back in the same voucher.

@@ -32,12 +32,9 @@
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
+#include "tests/support/prebuild_run.h"
 #include "utils/app_config.h"
 
-#include <QElapsedTimer>
-#include <QFile>
-#include <QRegularExpression>
-#include <QTimer>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -163,25 +160,14 @@ TEST_F(MoneyDecksPrebuild, DeckPrebuildFillsEveryMoneyDeck) {
   registerOnbDeckScreens();
   registerOnbDeckPlaceholders();
   OnbMotion::setAnimationsOff(true);
-  // The fake clock follows real time, so the prebuild's quiet wait lets the stand-ins' replies in.
-  clock.setAutoAdvance(false);
-  QElapsedTimer real;
-  real.start();
-  QTimer ticks;
-  QObject::connect(&ticks, &QTimer::timeout, [&] { clock.advance(std::chrono::milliseconds(real.restart())); });
-  ticks.start(20);
+  ClockFollowingRealTime ticking(clock);
   QmlHarness h;
   ASSERT_NE(h.load(QUrl(u"qrc:/Velmora/Report/DeckPrebuildHost.qml"_s), {}, QSize(200, 200)), nullptr);
 
   syncFromTally(qb_books::mediumBooks());
   if (HasFatalFailure()) return;
-  QFile log(logPath());
-  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-  static const QRegularExpression summary(u"phone_summary=calls=(\\d+) failed=(\\d+) timedOut=false"_s);
-  const QRegularExpressionMatch m = summary.match(QString::fromUtf8(log.readAll()));
-  ASSERT_TRUE(m.hasMatch());
-  EXPECT_GT(m.captured(1).toInt(), 0);
-  EXPECT_EQ(m.captured(2).toInt(), 0);
+  expectCleanPrebuildLog(logPath());
+  if (HasFatalFailure()) return;
   QSet<QString> prepared;
   QSet<QString> reports;
   for (const auto& req : standin.requests()) {
@@ -198,7 +184,7 @@ TEST_F(MoneyDecksPrebuild, DeckPrebuildFillsEveryMoneyDeck) {
   EXPECT_TRUE(reports.contains(u"cash_bank.payment_purpose.v1"_s));
   EXPECT_TRUE(reports.contains(u"cash_bank.cash_spent.v1"_s));
   h.settle(50);
-  ticks.stop();
+  ticking.stop();
 
   // The phone, the same day: one call for the set, then every deck from it and the cloud no more.
   standin.clearRequests();

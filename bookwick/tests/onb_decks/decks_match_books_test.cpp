@@ -12,6 +12,7 @@
 #include "standins/cloud/ingest/read_query_route.h"
 #include "tests/compose_adapters/sales_books_figures.h"
 #include "tests/home_figures/home_books_cloud.h"
+#include "tests/onb_decks/deck_books_cloud.h"
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
@@ -27,25 +28,7 @@ namespace figures = sales_books_figures;
 using home_books_cloud::books;
 using home_books_cloud::qs;
 
-class DecksBooks : public home_books_cloud::HomeBooksCloud {
- protected:
-  DecksBooks() {
-    cloud_standin::registerReadQueryRoute(standin, cloud);
-    OnbPreload::reset();
-  }
-  ~DecksBooks() override {
-    OnbPreload::reset();
-    Clock::setInstance(nullptr);
-  }
-  std::shared_ptr<OnbRemoteDb> db(const QString& guid) {
-    auto route = makeCallRoute([c = client.get()](QString name, Json params) -> QCoro::Task<Json> {
-      auto asking = c->rpc(std::move(name), std::move(params));
-      co_return co_await std::move(asking);
-    });
-    return std::make_shared<OnbRemoteDb>(guid, route, route);
-  }
-  FakeClock clock;
-};
+using DecksBooks = DeckBooksCloud;
 
 TEST_F(DecksBooks, DecksMatchBooks) {
   const sb::Books& b = books();

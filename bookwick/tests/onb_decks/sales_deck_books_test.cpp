@@ -9,6 +9,7 @@
 #include "tests/compose_adapters/sales_books_figures.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/support/test_support.h"
+#include "tests/onb_decks/deck_books_cloud.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -34,13 +35,7 @@ class SalesDeckBooks : public SalesBillCloud {
     OnbPreload::reset();
   }
   ~SalesDeckBooks() override { OnbPreload::reset(); }
-  std::shared_ptr<OnbRemoteDb> db() {
-    auto route = makeCallRoute([c = client.get()](QString name, Json params) -> QCoro::Task<Json> {
-      auto asking = c->rpc(std::move(name), std::move(params));
-      co_return co_await std::move(asking);
-    });
-    return std::make_shared<OnbRemoteDb>(company, route, route);
-  }
+  std::shared_ptr<OnbRemoteDb> db() { return deckDbThrough(client.get(), company); }
 };
 
 TEST_F(SalesDeckBooks, NetSalesBillsAndTheTopCustomerAreTheBooksOwn) {

@@ -28,16 +28,13 @@
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
+#include "tests/support/prebuild_run.h"
 #include "utils/app_config.h"
 
 #include "core/json.h"
 #include "core/shared_outcome.h"
 #include "standins/cloud/ingest/read_query_route.h"
 
-#include <QElapsedTimer>
-#include <QFile>
-#include <QRegularExpression>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -212,27 +209,15 @@ TEST_F(OutstandingBooks, PrebuildPreparesOutstandingDecks) {
   registerOnbDeckScreens();
   registerOnbDeckPlaceholders();
   OnbMotion::setAnimationsOff(true);
-  // The fake clock follows real time, so the prebuild's quiet wait lets the stand-ins' replies in.
-  clock.setAutoAdvance(false);
-  QElapsedTimer real;
-  real.start();
-  QTimer ticks;
-  QObject::connect(&ticks, &QTimer::timeout, [&] { clock.advance(std::chrono::milliseconds(real.restart())); });
-  ticks.start(20);
+  const ClockFollowingRealTime ticking(clock);
   QmlHarness h;
   ASSERT_NE(h.load(QUrl(u"qrc:/Velmora/Report/DeckPrebuildHost.qml"_s), {}, QSize(200, 200)), nullptr);
 
   const sb::Books& books = mediumBooks();
   syncFromTally(books, true);
   if (HasFatalFailure()) return;
-  // The run's log line: reads made, none failed.
-  QFile log(logPath());
-  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-  static const QRegularExpression summary(u"phone_summary=calls=(\\d+) failed=(\\d+) timedOut=false"_s);
-  const QRegularExpressionMatch m = summary.match(QString::fromUtf8(log.readAll()));
-  ASSERT_TRUE(m.hasMatch());
-  EXPECT_GT(m.captured(1).toInt(), 0);
-  EXPECT_EQ(m.captured(2).toInt(), 0);
+  expectCleanPrebuildLog(logPath());
+  if (HasFatalFailure()) return;
   QSet<QString> prepared;
   for (const auto& req : standin.requests()) {
     if (req.path == "/v1/rpc/prebuildDeckAnswer") prepared << json::string(req.json(), "method").value_or(QString());

@@ -17,6 +17,7 @@
 #include "tests/phone_tabs/dashboard_fixture.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/standin_cloud_harness.h"
+#include "tests/support/scoped_look.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -27,18 +28,6 @@ using dashboard_fixture::DashboardFixture;
 using namespace Qt::StringLiterals;
 
 struct NoRoutes {};
-
-class Look {
- public:
-  Look(bool dark, double scale) {
-    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-    testing_support::run(FontScaleNotifier::instance().setScale(scale));
-  }
-  ~Look() {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    testing_support::run(FontScaleNotifier::instance().setScale(1.0));
-  }
-};
 
 class DashboardPage : public DashboardFixture {
  protected:
@@ -174,7 +163,7 @@ TEST_F(DashboardPage, TheHomePageInEveryLookWithItsHeaderCollapsed) {
   for (const bool dark : {false, true})
     for (const QSize size : sizes)
       for (const double scale : {1.0, 1.3}) {
-        Look scope(dark, scale);
+        ScopedLook scope(dark, scale);
         ASSERT_TRUE(open(size));
         const QString l = look(dark, size, scale);
         checkLayout(l);
@@ -203,7 +192,7 @@ TEST_F(DashboardPage, KeyMetricIconSquaresFollowTheTheme) {
     EXPECT_LT(AppColors::contrast(shown[0], card), 1.6) << when << ": a square that glares off its card";
   };
   {
-    Look light(false, 1.0);
+    ScopedLook light(false, 1.0);
     ASSERT_TRUE(open(QSize(390, 844)));
     check(false, "light");
     AppBrightness::instance().set(AppBrightness::Brightness::Dark);
@@ -212,7 +201,7 @@ TEST_F(DashboardPage, KeyMetricIconSquaresFollowTheTheme) {
     leaveAll();
   }
   harness.reset();
-  Look dark(true, 1.0);
+  ScopedLook dark(true, 1.0);
   ASSERT_TRUE(open(QSize(390, 844)));
   check(true, "opened dark");
 }
@@ -242,7 +231,7 @@ TEST_F(DashboardPage, TheTitleFadesAndTheDateBarStaysPinned) {
 
 TEST_F(DashboardPage, PlaceholdersWhileLoadingThenAFailedAndAnNaBox) {
   for (const bool dark : {false, true}) {
-    Look scope(dark, dark ? 1.3 : 1.0);
+    ScopedLook scope(dark, dark ? 1.3 : 1.0);
     const QSize size = dark ? QSize(360, 640) : QSize(390, 844);
     script.hold = true;
     auto* s = open(size, false);
@@ -274,7 +263,7 @@ TEST_F(DashboardPage, PlaceholdersWhileLoadingThenAFailedAndAnNaBox) {
 TEST_F(DashboardPage, ATypedServicesCompany) {
   script.type = CompanyType::services;
   for (const bool dark : {false, true}) {
-    Look scope(dark, dark ? 1.3 : 1.0);
+    ScopedLook scope(dark, dark ? 1.3 : 1.0);
     const QSize size = dark ? QSize(360, 640) : QSize(390, 844);
     ASSERT_TRUE(open(size));
     EXPECT_TRUE(item(u"dash-box-revenue"_s));
@@ -287,7 +276,7 @@ TEST_F(DashboardPage, ATypedServicesCompany) {
 
 TEST_F(DashboardPage, TheCompanyPickerOnlyWithCompaniesAndPickingTheShownOneChangesNothing) {
   for (const bool dark : {false, true}) {
-    Look scope(dark, dark ? 1.3 : 1.0);
+    ScopedLook scope(dark, dark ? 1.3 : 1.0);
     const QSize size = dark ? QSize(360, 640) : QSize(390, 844);
     auto* s = open(size);
     ASSERT_TRUE(s);

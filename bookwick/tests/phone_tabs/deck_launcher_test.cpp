@@ -23,6 +23,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/standin_cloud_harness.h"
 #include "tests/support/test_support.h"
+#include "tests/support/phone_main_window.h"
 #include "utils/secure_storage.h"
 
 #include <QCoreApplication>
@@ -81,11 +82,7 @@ class DeckLauncherTest : public ::testing::Test {
   }
   void SetUp() override {
     harness.stepAnimations();
-    ASSERT_NE(harness.load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml"))), nullptr);
-    harness.window()->resize(390, 844);
-    harness.window()->show();
-    Navigator::instance().replaceAll(ScreenIds::dashboard);
-    ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::dashboard; }));
+    ASSERT_TRUE(openPhoneDashboard(harness));
     shell = Navigator::instance().currentPage();
   }
 

@@ -6,6 +6,8 @@
 #include "tests/phone_tabs/profile_tab_fixture.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/scoped_look.h"
+#include "tests/support/shown_item.h"
 #include "widgets/company_fetch/company_fetch_services.h"
 
 #include <QQuickItem>
@@ -17,31 +19,6 @@ using namespace Qt::StringLiterals;
 using testing_support::run;
 
 const QUrl kTab(u"qrc:/Velmora/Mobile/MobileProfileTab.qml"_s);
-
-QList<QQuickItem*> visibleNamed(QQuickItem* root, const QString& name) {
-  QList<QQuickItem*> out;
-  QList<QQuickItem*> todo{root};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i->isVisible()) continue;
-    if (i->objectName() == name) out << i;
-    todo += i->childItems();
-  }
-  return out;
-}
-
-// One look (theme and text scale) in the fixture's own settings store, where the signed-in user lives.
-class Look {
- public:
-  Look(bool dark, double scale) {
-    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(scale));
-  }
-  ~Look() {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
-};
 
 class ProfileTabView : public ProfileTabFixture {
  protected:
@@ -73,7 +50,7 @@ class ProfileTabView : public ProfileTabFixture {
   }
   static MobileProfileTabState* tab(QmlHarness& h) { return h.root()->property("screenState").value<MobileProfileTabState*>(); }
   static QQuickItem* item(QmlHarness& h, const QString& name) {
-    return visibleNamed(h.window()->contentItem(), name).value(0);
+    return firstShownNamed(h.window()->contentItem(), name);
   }
   static QString text(QmlHarness& h, const QString& name) {
     QQuickItem* i = item(h, name);
@@ -122,7 +99,7 @@ TEST_F(ProfileTabView, OwnerPageAndItsSheetsInEveryLook) {
   for (const bool dark : {false, true})
     for (const QSize size : sizes)
       for (const double scale : {1.0, 1.3}) {
-        Look scope(dark, scale);
+        ScopedLook scope(dark, scale);
         auto h = load(size);
         ASSERT_TRUE(h->root());
         const QString l = look(dark, size, scale);
@@ -172,7 +149,7 @@ TEST_F(ProfileTabView, UnverifiedUserAndDemoViewer) {
   for (const bool dark : {false, true})
     for (const QSize size : sizes)
       for (const double scale : {1.0, 1.3}) {
-        Look scope(dark, scale);
+        ScopedLook scope(dark, scale);
         const QString l = look(dark, size, scale);
         {
           storeUser(u"Asha Rao"_s, false);

@@ -16,6 +16,7 @@
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/theme_mode_notifier.h"
 #include "kits/base/message_helper.h"
+#include "tests/support/shown_object.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -100,21 +101,7 @@ bool TabBarFixture::waitFor(const std::function<bool()>& done, int ms) {
 }
 
 QObject* TabBarFixture::find(const QString& name, QObject* from) const {
-  QObject* start = from ? from : Navigator::instance().currentPage();
-  if (!start) return nullptr;
-  std::vector<QObject*> pending{start};
-  while (!pending.empty()) {
-    QObject* o = pending.back();
-    pending.pop_back();
-    if (auto* item = qobject_cast<QQuickItem*>(o); item && !item->isVisible() && o != start) continue;
-    if (o->objectName() == name) return o;
-    for (QObject* child : o->children()) pending.push_back(child);
-    if (auto* item = qobject_cast<QQuickItem*>(o)) {
-      for (QQuickItem* child : item->childItems())
-        if (child->parent() != o) pending.push_back(child);
-    }
-  }
-  return nullptr;
+  return firstShownObject(from ? from : Navigator::instance().currentPage(), name);
 }
 
 QString TabBarFixture::textOf(const QString& name) const {

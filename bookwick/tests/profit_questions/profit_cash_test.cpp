@@ -9,6 +9,7 @@
 #include "kits/report/views/onb_kit.h"
 #include "kits/voucher_door/voucher_door.h"
 #include "tests/profit_questions/profit_fixtures.h"
+#include "tests/profit_questions/profit_page_case.h"
 #include "tests/support/qml_harness.h"
 
 #include <QQuickItem>
@@ -57,7 +58,7 @@ Json drillReply(const Json& p, bool echoVoucher = true) {
   return r;
 }
 
-class ProfitCash : public ::testing::Test {
+class ProfitCash : public ProfitPageCase {
  protected:
   void SetUp() override {
     rpc.answer = [this](const QString& name, const Json& p) {
@@ -66,26 +67,11 @@ class ProfitCash : public ::testing::Test {
       return cashReply(p);
     };
   }
-  profit_inputs::Inputs inputs() {
-    profit_inputs::Inputs in;
-    in.companyGuid = QString::fromLatin1(kCompany);
-    in.companyName = u"SAHYADRI TRADING"_s;
-    in.fromYmd = u"20240401"_s;
-    in.toYmd = u"20250331"_s;
-    in.route = route;
-    return in;
-  }
-  bool settled(ScreenState& s) {
-    return QTest::qWaitFor([&] { return s.status() != ScreenState::Status::Loading && s.status() != ScreenState::Status::Idle; }, 5000);
-  }
   // The page model the last open handed over.
   std::shared_ptr<const ProfitCashPageModel> lastPage() const {
     return opened.empty() ? nullptr : opened.back().second.value(u"page"_s).value<std::shared_ptr<const ProfitCashPageModel>>();
   }
   std::function<Json(const Json&)> drill;
-  ScriptedRoute rpc;
-  CallRoutePtr route = rpc.route();
-  std::vector<std::pair<QString, QVariantMap>> opened;
   QStringList snacks;
   std::vector<std::optional<VoucherDetail>> vouchers;
   // Pages and notices kept on the fixture; a voucher read through its loader, its detail kept.

@@ -8,6 +8,7 @@
 #include "kits/final_shared/final_date_control.h"
 #include "kits/report/onb_fmt.h"
 #include "tests/profit_questions/profit_fixtures.h"
+#include "tests/profit_questions/profit_page_case.h"
 #include "tests/support/qml_harness.h"
 #include "tests/profit_questions/recorded_profit_services.h"
 
@@ -48,28 +49,17 @@ Json comparison(const Json& params, const char* change = "50000.00") {
               {"previous_notes", Json::array()}};
 }
 
-class ProfitComparison : public ::testing::Test {
+class ProfitComparison : public ProfitPageCase {
  protected:
   void SetUp() override {
     rpc.answer = [this](const QString&, const Json& p) { return reply ? reply(p) : comparison(p); };
   }
-  profit_inputs::Inputs inputs() {
-    profit_inputs::Inputs in;
-    in.companyGuid = QString::fromLatin1(kCompany);
-    in.companyName = u"SAHYADRI TRADING"_s;
-    in.fromYmd = u"20240401"_s;
-    in.toYmd = u"20250331"_s;
+  profit_inputs::Inputs inputs() const {
+    profit_inputs::Inputs in = ProfitPageCase::inputs();
     in.wording = u"How did my profit change?"_s;
-    in.route = route;
     return in;
   }
-  bool settled(ScreenState& s) {
-    return QTest::qWaitFor([&] { return s.status() != ScreenState::Status::Loading && s.status() != ScreenState::Status::Idle; }, 5000);
-  }
   std::function<Json(const Json&)> reply;
-  ScriptedRoute rpc;
-  CallRoutePtr route = rpc.route();
-  std::vector<std::pair<QString, QVariantMap>> opened;
   std::shared_ptr<RecordedProfitServices> services = std::make_shared<RecordedProfitServices>(opened);
 };
 

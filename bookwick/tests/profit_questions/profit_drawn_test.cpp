@@ -7,6 +7,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/profit_questions/profit_fixtures.h"
+#include "tests/profit_questions/profit_page_case.h"
 #include "tests/support/qml_harness.h"
 #include "tests/profit_questions/recorded_profit_services.h"
 
@@ -105,7 +106,7 @@ int countNamed(QQuickItem* under, const QString& prefix) {
   return n;
 }
 
-class ProfitDrawn : public ::testing::Test {
+class ProfitDrawn : public ProfitPageCase {
  protected:
   void SetUp() override {
     rpc.answer = [this](const QString& name, const Json& p) {
@@ -123,9 +124,6 @@ class ProfitDrawn : public ::testing::Test {
             {u"toYmd"_s, u"20250331"_s}, {u"call"_s, QVariant::fromValue(route)}, {u"wording"_s, u"What profit did we make?"_s}};
   }
   bool tax = true;
-  ScriptedRoute rpc;
-  CallRoutePtr route = rpc.route();
-  std::vector<std::pair<QString, QVariantMap>> opened;
   std::shared_ptr<RecordedProfitServices> services = std::make_shared<RecordedProfitServices>(opened);
 };
 

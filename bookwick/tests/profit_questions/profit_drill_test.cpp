@@ -5,6 +5,7 @@
 #include "final/question_bank/profit/profit_screen_ids.h"
 #include "kits/voucher_door/voucher_door.h"
 #include "tests/profit_questions/profit_fixtures.h"
+#include "tests/profit_questions/profit_page_case.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ Json drillReply(const Json& p) {
   return r;
 }
 
-class ProfitDrill : public ::testing::Test {
+class ProfitDrill : public ProfitPageCase {
  protected:
   void SetUp() override {
     rpc.answer = [this](const QString& name, const Json& p) {
@@ -67,7 +68,7 @@ class ProfitDrill : public ::testing::Test {
   void open(State& s, const QVariantMap& p) {
     s.setServices(services);
     s.open(p);
-    QTest::qWaitFor([&] { return s.status() != ScreenState::Status::Loading && s.status() != ScreenState::Status::Idle; }, 5000);
+    settled(s);
   }
   QVariantMap partyInputs(QVariantMap extra = {}) {
     QVariantMap p = inputs();
@@ -77,9 +78,6 @@ class ProfitDrill : public ::testing::Test {
     return p;
   }
   std::function<Json(const Json&)> reply;
-  ScriptedRoute rpc;
-  CallRoutePtr route = rpc.route();
-  std::vector<std::pair<QString, QVariantMap>> opened;
   QStringList snacks;
   std::vector<UniversalVoucherRequest> shownVouchers;
   std::function<QCoro::Task<void>(UniversalVoucherRequest, VoucherDrilldownOptions)> door;

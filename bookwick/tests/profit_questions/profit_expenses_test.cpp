@@ -4,6 +4,7 @@
 #include "final/question_bank/profit/profit_expenses_screen.h"
 #include "final/question_bank/profit/profit_screen_ids.h"
 #include "tests/profit_questions/profit_fixtures.h"
+#include "tests/profit_questions/profit_page_case.h"
 #include "tests/profit_questions/recorded_profit_services.h"
 
 #include <QTest>
@@ -37,23 +38,12 @@ Json expensesReply(const Json& p) {
   return r;
 }
 
-class ProfitExpenses : public ::testing::Test {
+class ProfitExpenses : public ProfitPageCase {
  protected:
   void SetUp() override {
     rpc.answer = [this](const QString&, const Json& p) { return reply ? reply(p) : expensesReply(p); };
   }
-  void open(ProfitExpensesScreenState& s, QVariantMap extra = {}) {
-    s.setServices(std::make_shared<RecordedProfitServices>(opened));
-    QVariantMap p{{u"companyGuid"_s, QString::fromLatin1(kCompany)}, {u"companyName"_s, u"SAHYADRI TRADING"_s},
-                  {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20250331"_s}, {u"call"_s, QVariant::fromValue(route)}};
-    for (auto it = extra.begin(); it != extra.end(); ++it) p.insert(it.key(), it.value());
-    s.open(p);
-    QTest::qWaitFor([&] { return s.status() != ScreenState::Status::Loading && s.status() != ScreenState::Status::Idle; }, 5000);
-  }
   std::function<Json(const Json&)> reply;
-  ScriptedRoute rpc;
-  CallRoutePtr route = rpc.route();
-  std::vector<std::pair<QString, QVariantMap>> opened;
 };
 
 TEST_F(ProfitExpenses, ExpensesCasesPeriodsAndTheBooksEnd) {

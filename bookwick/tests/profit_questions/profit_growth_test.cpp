@@ -17,6 +17,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/profit_questions/profit_fixtures.h"
+#include "tests/profit_questions/profit_page_case.h"
 #include "tests/support/qml_harness.h"
 #include "tests/profit_questions/recorded_profit_services.h"
 
@@ -86,27 +87,12 @@ Json growth(const Json& p) {
   return r;
 }
 
-class GrowthPages : public ::testing::Test {
+class GrowthPages : public ProfitPageCase {
  protected:
   void SetUp() override {
     rpc.answer = [this](const QString& name, const Json& p) { return reply(name, p); };
   }
-  profit_inputs::Inputs inputs() {
-    profit_inputs::Inputs in;
-    in.companyGuid = QString::fromLatin1(kCompany);
-    in.companyName = u"SAHYADRI TRADING"_s;
-    in.fromYmd = u"20240401"_s;
-    in.toYmd = u"20250331"_s;
-    in.route = route;
-    return in;
-  }
-  static bool settled(ScreenState& s) {
-    return QTest::qWaitFor([&] { return s.status() != ScreenState::Status::Loading && s.status() != ScreenState::Status::Idle; }, 5000);
-  }
   std::function<Json(const QString&, const Json&)> reply = [](const QString&, const Json& p) { return growth(p); };
-  ScriptedRoute rpc;
-  CallRoutePtr route = rpc.route();
-  std::vector<std::pair<QString, QVariantMap>> opened;
   std::shared_ptr<RecordedProfitServices> services = std::make_shared<RecordedProfitServices>(opened);
 };
 

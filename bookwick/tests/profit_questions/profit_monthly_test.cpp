@@ -5,6 +5,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/profit_questions/profit_fixtures.h"
+#include "tests/profit_questions/profit_page_case.h"
 #include "tests/support/qml_harness.h"
 #include "widgets/charts/profit_monthly_chart.h"
 #include "tests/profit_questions/recorded_profit_services.h"
@@ -118,27 +119,13 @@ Json monthly(int count, int lossAt = -1, const char* state = "available") {
               {"months", std::move(months)}, {"chart", chartOf(points)}, {"info", {{"basis", "Each month is its own statement."}}}};
 }
 
-class MonthlyTrend : public ::testing::Test {
+class MonthlyTrend : public ProfitPageCase {
  protected:
   void SetUp() override {
     rpc.answer = [this](const QString&, const Json&) { return answer; };
   }
-  profit_inputs::Inputs inputs(const char* to = "20250331") {
-    profit_inputs::Inputs in;
-    in.companyGuid = QString::fromLatin1(kCompany);
-    in.companyName = u"Sahyadri Trading"_s;
-    in.fromYmd = u"20240401"_s;
-    in.toYmd = QString::fromLatin1(to);
-    in.route = route;
-    return in;
-  }
-  bool settled(ScreenState& s) {
-    return QTest::qWaitFor([&] { return s.status() != ScreenState::Status::Loading && s.status() != ScreenState::Status::Idle; }, 5000);
-  }
+  profit_inputs::Inputs inputs(const char* to = "20250331") const { return ProfitPageCase::inputs(u"Sahyadri Trading"_s, to); }
   Json answer = monthly(12);
-  ScriptedRoute rpc;
-  CallRoutePtr route = rpc.route();
-  std::vector<std::pair<QString, QVariantMap>> opened;
   std::shared_ptr<RecordedProfitServices> services = std::make_shared<RecordedProfitServices>(opened);
 };
 

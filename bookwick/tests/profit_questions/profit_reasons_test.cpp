@@ -12,6 +12,7 @@
 #include "kits/report/onb_fmt.h"
 #include "kits/report/views/onb_kit.h"
 #include "tests/profit_questions/profit_fixtures.h"
+#include "tests/profit_questions/profit_page_case.h"
 #include "tests/support/qml_harness.h"
 #include "tests/profit_questions/recorded_profit_services.h"
 
@@ -65,27 +66,13 @@ Json margins(const Json& p, int levels = 6) {
   return r;
 }
 
-class ReasonsAndMargins : public ::testing::Test {
+class ReasonsAndMargins : public ProfitPageCase {
  protected:
   void SetUp() override {
     rpc.answer = [this](const QString&, const Json& p) { return reply(p); };
   }
-  profit_inputs::Inputs inputs() {
-    profit_inputs::Inputs in;
-    in.companyGuid = QString::fromLatin1(kCompany);
-    in.companyName = u"Sahyadri Trading"_s;
-    in.fromYmd = u"20240401"_s;
-    in.toYmd = u"20250331"_s;
-    in.route = route;
-    return in;
-  }
-  bool settled(ScreenState& s) {
-    return QTest::qWaitFor([&] { return s.status() != ScreenState::Status::Loading && s.status() != ScreenState::Status::Idle; }, 5000);
-  }
+  profit_inputs::Inputs inputs() const { return ProfitPageCase::inputs(u"Sahyadri Trading"_s); }
   std::function<Json(const Json&)> reply = reasons;
-  ScriptedRoute rpc;
-  CallRoutePtr route = rpc.route();
-  std::vector<std::pair<QString, QVariantMap>> opened;
   std::shared_ptr<RecordedProfitServices> services = std::make_shared<RecordedProfitServices>(opened);
 };
 

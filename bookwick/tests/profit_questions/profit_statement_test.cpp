@@ -6,6 +6,7 @@
 #include "final/question_bank/profit/profit_screen_ids.h"
 #include "kits/report/onb_fmt.h"
 #include "tests/profit_questions/profit_fixtures.h"
+#include "tests/profit_questions/profit_page_case.h"
 #include "tests/profit_questions/recorded_profit_services.h"
 
 #include <QTest>
@@ -59,32 +60,18 @@ Json statement(const Json& p, const Json& tax = true) {
   return a;
 }
 
-class ProfitStatement : public ::testing::Test {
+class ProfitStatement : public ProfitPageCase {
  protected:
   void SetUp() override {
     rpc.answer = [this](const QString&, const Json& p) { return reply ? reply(p) : statement(p); };
   }
-  void open(ProfitQuestionScreenState& s, QVariantMap extra = {}) {
-    s.setServices(std::make_shared<RecordedProfitServices>(opened));
-    QVariantMap p{{u"companyGuid"_s, QString::fromLatin1(kCompany)}, {u"companyName"_s, u"SAHYADRI TRADING"_s},
-                  {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20250331"_s}, {u"call"_s, QVariant::fromValue(route)}};
-    for (auto it = extra.begin(); it != extra.end(); ++it) p.insert(it.key(), it.value());
-    s.open(p);
-    settled(s);
-  }
   static QVariant shared(const Json& j) { return QVariant::fromValue(std::make_shared<const Json>(j)); }
-  static bool settled(ScreenState& s) {
-    return QTest::qWaitFor([&] { return s.status() != ScreenState::Status::Loading && s.status() != ScreenState::Status::Idle; }, 5000);
-  }
   static const ProfitStatementRow* row(const ProfitQuestionScreenState& s, const char* id) {
     for (const ProfitStatementRow& r : s.statementRows())
       if (r.lineId == QLatin1String(id)) return &r;
     return nullptr;
   }
   std::function<Json(const Json&)> reply;
-  ScriptedRoute rpc;
-  CallRoutePtr route = rpc.route();
-  std::vector<std::pair<QString, QVariantMap>> opened;
 };
 
 TEST_F(ProfitStatement, StatementCasesLinesTaxAndSigns) {

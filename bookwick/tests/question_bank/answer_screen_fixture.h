@@ -17,10 +17,7 @@ namespace qb_answer_screen_test {
 
 using namespace sales_bill_cloud;
 
-inline const sb::Books& mediumBooks() {
-  static const sb::Books b = sb::generate(11, sb::Size::Medium);
-  return b;
-}
+using standin_books::mediumBooks;
 
 inline bool pumpUntil(const std::function<bool()>& done, int ms = 10000) {
   QElapsedTimer t;

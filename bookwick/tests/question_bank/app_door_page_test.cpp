@@ -4,6 +4,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
 
@@ -17,17 +18,6 @@ using namespace Qt::StringLiterals;
 using testing_support::run;
 
 const QUrl kDoorPage = QUrl(u"qrc:/Velmora/Final/QuestionBank/AppScreenDoorPage.qml"_s);
-
-QQuickItem* findItem(QmlHarness& h, const QString& name) {
-  QList<QQuickItem*> todo{h.window() ? h.window()->contentItem() : nullptr};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
-}
 
 TEST(AppScreenDoorPage, BothDoorsInEveryLook) {
   const AppDoorView gst = appDoorView(u"co-1"_s, u"Acme Traders"_s, u"app_gst_books_vs_portal"_s, u"27AAAPL1234C1Z5"_s,
@@ -48,11 +38,12 @@ TEST(AppScreenDoorPage, BothDoorsInEveryLook) {
           h.stepAnimations();
           ASSERT_TRUE(h.load(kDoorPage, props, size)) << h.warnings().join('\n').toStdString();
           h.settle(200);
-          auto* first = findItem(h, u"app-door-line-0"_s);
+          QQuickItem* page = h.window()->contentItem();
+          auto* first = firstNamed(page, u"app-door-line-0"_s);
           ASSERT_TRUE(first);
           EXPECT_EQ(first->property("text").toString(), props.value(u"lines"_s).toStringList().first());
-          EXPECT_TRUE(findItem(h, u"app-door-line-%1"_s.arg(props.value(u"lines"_s).toStringList().size() - 1)));
-          auto* button = findItem(h, u"app-door-open"_s);
+          EXPECT_TRUE(firstNamed(page, u"app-door-line-%1"_s.arg(props.value(u"lines"_s).toStringList().size() - 1)));
+          auto* button = firstNamed(page, u"app-door-open"_s);
           ASSERT_TRUE(button);
           EXPECT_EQ(button->isVisible(), props.contains(u"action"_s)) << what;
           const auto contrast = text_contrast::measure(h.window());

@@ -21,6 +21,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "standins/cloud/ingest/question_answers.h"
+#include "tests/question_bank/medium_books_groups.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"
@@ -42,27 +43,9 @@ bool replyShown(ScreenState::Status status, bool showsOrder, bool asOrder) {
 
 const QUrl kHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_QUESTION_BANK_TEST_DIR "/DrillHost.qml"));
 
-const sb::Books& mediumBooks() {
-  static const sb::Books b = sb::generate(11, sb::Size::Medium);
-  return b;
-}
-
-bool salesFamily(const sb::Voucher& v) {
-  return (v.kind == sb::VoucherKind::Sales || v.kind == sb::VoucherKind::CreditNote ||
-          v.kind == sb::VoucherKind::DebitNote) &&
-         !v.isCancelled && !v.isDeleted && !v.isOptional;
-}
-
-bool underSales(const sb::Books& books, std::string group) {
-  for (int step = 0; step < 12 && !group.empty(); ++step) {
-    if (group == "Sales Accounts") return true;
-    const auto it = std::find_if(books.groups.begin(), books.groups.end(), [&](const sb::Group& g) { return g.name == group; });
-    if (it == books.groups.end()) return false;
-    if (it->reservedName == "Sales Accounts") return true;
-    group = it->parent;
-  }
-  return false;
-}
+using qb_books::mediumBooks;
+using qb_books::salesFamily;
+using qb_books::underSales;
 
 class DrillBooks : public SalesBillCloud {
  public:

@@ -4,13 +4,11 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace qb_books {
 
-inline const sample_books::Books& mediumBooks() {
-  static const sample_books::Books b = sample_books::generate(11, sample_books::Size::Medium);
-  return b;
-}
+using standin_books::mediumBooks;
 
 // Whether `group` is `top` or lies under it (by name or reserved name), within 16 steps up the tree.
 inline bool under(const sample_books::Books& books, std::string group, const std::string& top) {
@@ -23,6 +21,16 @@ inline bool under(const sample_books::Books& books, std::string group, const std
     group = it->parent;
   }
   return false;
+}
+
+// Whether `group` lies under "Sales Accounts" in the books' own tree.
+inline bool underSales(const sample_books::Books& books, std::string group) { return under(books, std::move(group), "Sales Accounts"); }
+
+// A sales voucher, credit note or debit note that the books count (not cancelled, deleted or optional).
+inline bool salesFamily(const sample_books::Voucher& v) {
+  return (v.kind == sample_books::VoucherKind::Sales || v.kind == sample_books::VoucherKind::CreditNote ||
+          v.kind == sample_books::VoucherKind::DebitNote) &&
+         !v.isCancelled && !v.isDeleted && !v.isOptional;
 }
 
 }  // namespace qb_books

@@ -8,6 +8,7 @@
 #include "final_records/qb_row_choices.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/question_answers.h"
+#include "tests/question_bank/medium_books_groups.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 
 #include <gtest/gtest.h>
@@ -19,28 +20,9 @@ namespace qb_standin_test {
 using namespace sales_bill_cloud;
 using testing_support::run;
 
-const sb::Books& mediumBooks() {
-  static const sb::Books b = sb::generate(11, sb::Size::Medium);
-  return b;
-}
-
-bool salesFamily(const sb::Voucher& v) {
-  return (v.kind == sb::VoucherKind::Sales || v.kind == sb::VoucherKind::CreditNote ||
-          v.kind == sb::VoucherKind::DebitNote) &&
-         !v.isCancelled && !v.isDeleted && !v.isOptional;
-}
-
-// Whether a group name lies under "Sales Accounts" in the books' own tree.
-bool underSales(const sb::Books& books, std::string group) {
-  for (int step = 0; step < 12 && !group.empty(); ++step) {
-    if (group == "Sales Accounts") return true;
-    const auto it = std::find_if(books.groups.begin(), books.groups.end(), [&](const sb::Group& g) { return g.name == group; });
-    if (it == books.groups.end()) return false;
-    if (it->reservedName == "Sales Accounts") return true;
-    group = it->parent;
-  }
-  return false;
-}
+using qb_books::mediumBooks;
+using qb_books::salesFamily;
+using qb_books::underSales;
 
 // Net sales in paise of the books between two dates, straight from the generated vouchers.
 std::int64_t netSales(const sb::Books& books, const std::string& from, const std::string& to) {

@@ -4,23 +4,13 @@
 #include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
+#include "tests/support/all_shown.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
 
 namespace report_kit_gallery_test {
-
-QList<QQuickItem*> named(QQuickItem* root, const QString& name) {
-  QList<QQuickItem*> out;
-  QList<QQuickItem*> stack{root};
-  while (!stack.isEmpty()) {
-    QQuickItem* item = stack.takeFirst();
-    if (item->objectName() == name && item->isVisible()) out << item;
-    stack << item->childItems();
-  }
-  return out;
-}
 
 TEST(ReportKitGallery, LightAndDarkAtTwoWidthsAndTwoTextScales) {
   const QUrl url = QUrl::fromLocalFile(QStringLiteral(VELMORA_REPORT_VIEWS_TEST_DIR "/ReportKitGallery.qml"));
@@ -35,16 +25,16 @@ TEST(ReportKitGallery, LightAndDarkAtTwoWidthsAndTwoTextScales) {
         ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
         auto* content = h.window()->contentItem();
         // The kit's own decisions reach the screen: the hero, the three chips, the menu's entries.
-        const auto heroes = named(content, QStringLiteral("heroFigure"));
+        const auto heroes = allShownNamed(content, QStringLiteral("heroFigure"));
         ASSERT_EQ(heroes.size(), 1);
         EXPECT_EQ(heroes[0]->property("text").toString(), QString::fromUtf8("₹1.23 Cr"));
         QStringList chips;
-        for (auto* t : named(content, QStringLiteral("deltaFigure"))) chips << t->property("text").toString();
+        for (auto* t : allShownNamed(content, QStringLiteral("deltaFigure"))) chips << t->property("text").toString();
         EXPECT_EQ(chips, (QStringList{"-4.2%", "0.0%", "+12.5%"}));
         QMetaObject::invokeMethod(h.find(QStringLiteral("galleryRowCount")), "open");
         h.settle(250);
         QStringList entries;
-        for (auto* e : named(content, QStringLiteral("rowCountEntry"))) entries << e->property("label").toString();
+        for (auto* e : allShownNamed(content, QStringLiteral("rowCountEntry"))) entries << e->property("label").toString();
         EXPECT_EQ(entries, (QStringList{"10", "15", "25", "All"}));
         // Nothing reaches past the window's right edge.
         for (const char* card : {"heroCard", "rankCard", "switchCard"}) {

@@ -23,10 +23,7 @@ namespace item_pages_books_test {
 
 using namespace sales_bill_cloud;
 
-const sb::Books& mediumBooks() {
-  static const sb::Books b = sb::generate(11, sb::Size::Medium);
-  return b;
-}
+using standin_books::mediumBooks;
 
 bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
 

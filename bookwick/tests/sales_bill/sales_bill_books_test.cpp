@@ -15,10 +15,7 @@ namespace sales_bill_books_test {
 
 using namespace sales_bill_cloud;
 
-const sb::Books& mediumBooks() {
-  static const sb::Books b = sb::generate(11, sb::Size::Medium);
-  return b;
-}
+using standin_books::mediumBooks;
 
 bool isBill(const sb::Voucher& v) {
   return (v.kind == sb::VoucherKind::Sales || v.kind == sb::VoucherKind::CreditNote ||

@@ -2,6 +2,7 @@
 // and compares the terms; a statement where that could change anything is left as it came.
 #include "services/server_sql/grouping_key.h"
 
+#include "memory_sqlite.h"
 #include "pg_oracle.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +14,11 @@
 
 namespace grouping_key_test {
 
-class GroupingKey : public ::testing::Test {
+class GroupingKey : public MemorySqlite {
  protected:
   void SetUp() override {
-    ASSERT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
+    MemorySqlite::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(registerGroupingKey(db_), SQLITE_OK);
     exec("CREATE TABLE entries(ledger TEXT NOT NULL, amount REAL NOT NULL, date TEXT NOT NULL, kind);"
          "CREATE INDEX entries_ledger ON entries(ledger, amount);"
@@ -27,33 +29,12 @@ class GroupingKey : public ::testing::Test {
          " ELSE NULL END FROM n;"
          "INSERT INTO named VALUES ('a', 1), ('A', 1), ('b', 2);");
   }
-  void TearDown() override { sqlite3_close(db_); }
-
-  void exec(const char* sql) { ASSERT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_); }
-
-  std::string rows(const std::string& sql) {
-    std::string out;
-    sqlite3_stmt* st = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql << ": " << sqlite3_errmsg(db_);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      for (int c = 0; c < sqlite3_column_count(st); ++c) {
-        const auto* t = sqlite3_column_text(st, c);
-        out += t ? reinterpret_cast<const char*>(t) : "NULL";
-        out += ',';
-      }
-      out += '\n';
-    }
-    sqlite3_finalize(st);
-    return out;
-  }
 
   std::optional<std::string> keyed(const std::string& sql) {
     const auto s = sqlWithGroupingKeys(db_, QByteArray::fromStdString(sql));
     if (!s) return std::nullopt;
     return s->toStdString();
   }
-
-  sqlite3* db_ = nullptr;
 };
 
 // Every pair of values, and of pairs of values, orders by its keys as SQLite orders the values themselves:

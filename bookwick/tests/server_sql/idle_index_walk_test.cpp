@@ -3,6 +3,8 @@
 // may stop early; every other statement is left as it came.
 #include "services/server_sql/idle_index_walk.h"
 
+#include "memory_sqlite.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -14,10 +16,11 @@
 
 namespace idle_index_walk_test {
 
-class IdleIndexWalk : public ::testing::Test {
+class IdleIndexWalk : public MemorySqlite {
  protected:
   void SetUp() override {
-    ASSERT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
+    MemorySqlite::SetUp();
+    if (HasFatalFailure()) return;
     // No ANALYZE: SQLite then takes the table for a million rows, as large as the walk's cost shows.
     exec("CREATE TABLE entries(ledger TEXT NOT NULL, amount REAL NOT NULL, date TEXT NOT NULL);"
          "CREATE INDEX entries_ledger ON entries(ledger, amount);"
@@ -27,9 +30,6 @@ class IdleIndexWalk : public ::testing::Test {
          " '2024-' || printf('%02d', i % 12 + 1) || '-01' FROM n;"
          "INSERT INTO ledgers SELECT DISTINCT ledger, 'P' FROM entries;");
   }
-  void TearDown() override { sqlite3_close(db_); }
-
-  void exec(const char* sql) { ASSERT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_); }
 
   std::vector<std::string> plan(const std::string& sql) {
     std::vector<std::string> out;
@@ -40,29 +40,11 @@ class IdleIndexWalk : public ::testing::Test {
     return out;
   }
 
-  std::string rows(const std::string& sql) {
-    std::string out;
-    sqlite3_stmt* st = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      for (int c = 0; c < sqlite3_column_count(st); ++c) {
-        const auto* t = sqlite3_column_text(st, c);
-        out += t ? reinterpret_cast<const char*>(t) : "NULL";
-        out += ',';
-      }
-      out += '\n';
-    }
-    sqlite3_finalize(st);
-    return out;
-  }
-
   std::optional<std::string> steered(const std::string& sql, const std::function<void(sqlite3_stmt*)>& bind = {}) {
     const auto s = sqlWithoutIdleIndexWalks(db_, QByteArray::fromStdString(sql), bind);
     if (!s) return std::nullopt;
     return s->toStdString();
   }
-
-  sqlite3* db_ = nullptr;
 };
 
 TEST_F(IdleIndexWalk, GroupingsThatSortEveryRowReadTheTableInItsOrderWithTheSameRows) {

@@ -19,6 +19,7 @@
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/qml_harness.h"
+#include "tests/setup_wizard/tally_on_this_pc.h"
 #include "tests/support/simulated_windows.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
@@ -45,18 +46,13 @@ const sample_books::Books& books() {
   return b;
 }
 
-class ConnectTallyPage : public ::testing::Test, public SimulatedHost {
+class ConnectTallyPage : public TallyOnThisPc {
  public:
+  ConnectTallyPage() : TallyOnThisPc(books()) {}
   void SetUp() override {
-    ASSERT_TRUE(standin.start());
+    TallyOnThisPc::SetUp();
+    if (HasFatalFailure()) return;
     tallyPort = standin.port();
-    prefs.setValue(AppConfig::kTallyUrlKey, standin.url());
-    run(AppConfig::load());
-    folder = dir.filePath("Program Files") + "/TallyPrime";
-    ini = folder + "/tally.ini";
-    windows.exePath = folder + "/tally.exe";
-    port.open = true;
-    install("client.ini");
     registerOnboardingScreens();
     ScreenRegistry::registerPlaceholder(ScreenIds::appShell, QStringLiteral("Home"));
     ASSERT_NE(main_window::load(harness, QSize(1440, 900)), nullptr);
@@ -87,12 +83,6 @@ class ConnectTallyPage : public ::testing::Test, public SimulatedHost {
     harness.reset();
     prefs.remove(AppConfig::kTallyUrlKey);
     run(AppConfig::load());
-  }
-  void install(const char* fixture) {
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QFile::remove(ini);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_TALLY_SETUP_FIXTURES "/") + QLatin1String(fixture), ini));
-    QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
   }
   ConnectTallyServicesPtr stepServices() const {
     auto s = std::make_shared<ConnectTallyServices>();
@@ -130,17 +120,10 @@ class ConnectTallyPage : public ::testing::Test, public SimulatedHost {
     return tap && tap->isEnabled();
   }
 
-  MemoryPreferencesStore prefs;
-  MemorySecureStore secrets;
-  ScopedPreferences scopedPrefs{prefs};
-  ScopedSecureStore scopedSecrets{secrets};
-  TallyStandin standin{books()};
   // Long enough for a busy machine: the stand-in answers from this thread's event loop, and only a silent
   // Tally (given 30 s) is meant to run out.
   std::chrono::milliseconds probeWait = 3s;
   quint16 tallyPort = 0;
-  QString folder;
-  QString ini;
   std::unique_ptr<QmlHarness> harness;
   OnboardingFlowState* flow = nullptr;
 };

@@ -18,7 +18,9 @@
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/read_only_file.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/setup_wizard/tally_on_this_pc.h"
 #include "tests/support/simulated_windows.h"
 #include "tests/support/test_support.h"
 #include "utils/app_config.h"
@@ -62,40 +64,13 @@ QByteArray readAll(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Root ignores file modes; an immutable file is read-only even for root where the file system allows it.
-bool makeReadOnly(const QString& path) {
-  QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-  QFile probe(path);
-  if (!probe.open(QIODevice::Append)) return true;
-  probe.close();
-  return QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0 &&
-         !QFile(path).open(QIODevice::Append);
-}
-
-// A Windows PC with Tally installed under Program Files, the Tally stand-in on a loopback port as its XML
-// port, and the app's settings pointing there.
-class ConnectTally : public ::testing::Test, public SimulatedHost {
+class ConnectTally : public TallyOnThisPc {
  public:
-  void SetUp() override {
-    ASSERT_TRUE(standin.start());
-    prefs.setValue(AppConfig::kTallyUrlKey, standin.url());
-    run(AppConfig::load());
-    folder = dir.filePath("Program Files") + "/TallyPrime";
-    ini = folder + "/tally.ini";
-    windows.exePath = folder + "/tally.exe";
-    port.open = true;
-    install("client.ini");
-  }
+  ConnectTally() : TallyOnThisPc(books()) {}
   void TearDown() override {
     QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), ini});
     prefs.remove(AppConfig::kTallyUrlKey);
     run(AppConfig::load());
-  }
-  void install(const char* fixture) {
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QFile::remove(ini);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_TALLY_SETUP_FIXTURES "/") + QLatin1String(fixture), ini));
-    QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
   }
   QStringList backups() const {
     return QDir(folder).entryList({QStringLiteral("tally.ini.velmora-backup-*")}, QDir::Files);
@@ -122,13 +97,6 @@ class ConnectTally : public ::testing::Test, public SimulatedHost {
     return out.join('|');
   }
 
-  MemoryPreferencesStore prefs;
-  MemorySecureStore secrets;
-  ScopedPreferences scopedPrefs{prefs};
-  ScopedSecureStore scopedSecrets{secrets};
-  TallyStandin standin{books()};
-  QString folder;
-  QString ini;
 };
 
 TEST_F(ConnectTally, BeforeTheFirstCheckEndsEveryRowIsCheckingAndNothingBlocks) {

@@ -89,16 +89,15 @@ class OnbAccountStepsTest : public SignInScreenFixture {
     return view ? qobject_cast<State*>(view->property("screenState").value<QObject*>()) : nullptr;
   }
   // The first visible item named `name` anywhere in the window (a dialog sits over the page).
-  QQuickItem* inWindow(const QString& name) const {
-    std::vector<QQuickItem*> pending{harness->window()->contentItem()};
-    while (!pending.empty()) {
-      QQuickItem* item = pending.back();
-      pending.pop_back();
-      if (!item->isVisible()) continue;
-      if (item->objectName() == name) return item;
-      for (QQuickItem* child : item->childItems()) pending.push_back(child);
-    }
-    return nullptr;
+  QQuickItem* inWindow(const QString& name) const { return qobject_cast<QQuickItem*>(findInWindow(name)); }
+  // Asha's pending invitation to the Mehta Agencies workspace (ws-9), as an admin.
+  void inviteToMehtaAgencies() {
+    book->invitations.push_back(Json{{"account_id", "ws-9"},
+                                     {"account_name", "Mehta Agencies"},
+                                     {"user_email", "asha@rao.example"},
+                                     {"role", "admin"},
+                                     {"status", "invited"},
+                                     {"permissions", Json::object()}});
   }
   void signUpUnconfirmed(const QString& email) {
     ASSERT_TRUE(run(AuthService::signup(email, QStringLiteral("Asha Rao"), kPassword, QStringLiteral("98765 43210")))
@@ -436,12 +435,7 @@ TEST_F(OnbAccountStepsTest, AnExpiredSessionOffersSignInAgainIntoAFreshWizard) {
 TEST_F(OnbAccountStepsTest, AcceptingAnInvitationListsAndTicksTheJoinedWorkspace) {
   createUser(QStringLiteral("asha@rao.example"), kPassword);
   addWorkspace("ws-1", "Rao Traders", QStringLiteral("asha@rao.example"));
-  book->invitations.push_back(Json{{"account_id", "ws-9"},
-                                   {"account_name", "Mehta Agencies"},
-                                   {"user_email", "asha@rao.example"},
-                                   {"role", "admin"},
-                                   {"status", "invited"},
-                                   {"permissions", Json::object()}});
+  inviteToMehtaAgencies();
   signInAs(QStringLiteral("asha@rao.example"));
   ASSERT_NE(openWizard(QStringLiteral("workspace")), nullptr);
   auto* workspace = step<OnbWorkspaceStepState>();
@@ -473,12 +467,7 @@ TEST_F(OnbAccountStepsTest, ThePagesAtDesktopSizesAndTextScales) {
   createUser(QStringLiteral("asha@rao.example"), kPassword);
   addWorkspace("ws-1", "Rao Traders", QStringLiteral("asha@rao.example"));
   addWorkspace("ws-2", "Rao Exports", QStringLiteral("asha@rao.example"));
-  book->invitations.push_back(Json{{"account_id", "ws-9"},
-                                   {"account_name", "Mehta Agencies"},
-                                   {"user_email", "asha@rao.example"},
-                                   {"role", "admin"},
-                                   {"status", "invited"},
-                                   {"permissions", Json::object()}});
+  inviteToMehtaAgencies();
   signInAs(QStringLiteral("asha@rao.example"));
   struct Page {
     const char* step;

@@ -91,17 +91,7 @@ class SetupWizardRunTest : public SignInScreenFixture, public SimulatedHost {
     return waitFor([&] { return flow() && flow()->currentStep() == step; }, ms);
   }
   // The first visible item named `name` anywhere in the window (a dialog sits over the page).
-  QQuickItem* inWindow(const QString& name) const {
-    std::vector<QQuickItem*> pending{harness->window()->contentItem()};
-    while (!pending.empty()) {
-      QQuickItem* item = pending.back();
-      pending.pop_back();
-      if (!item->isVisible()) continue;
-      if (item->objectName() == name) return item;
-      for (QQuickItem* child : item->childItems()) pending.push_back(child);
-    }
-    return nullptr;
-  }
+  QQuickItem* inWindow(const QString& name) const { return qobject_cast<QQuickItem*>(findInWindow(name)); }
 
   tally_standin::TallyStandin tally{books()};
   std::shared_ptr<cloud_standin::IngestCloud> ingest = std::make_shared<cloud_standin::IngestCloud>();

@@ -11,6 +11,7 @@
 #include "app_state/app_state.h"
 #include "screens/shell/shell_screens.h"
 #include "kits/base/font_scale_notifier.h"
+#include "tests/support/shown_object.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -62,26 +63,7 @@ QObject* ShellFixture::currentPage() const { return Navigator::instance().curren
 
 QString ShellFixture::currentId() const { return Navigator::instance().currentId(); }
 
-QObject* ShellFixture::findOnPage(const QString& name) const {
-  QObject* page = currentPage();
-  if (!page) return nullptr;
-  // Both trees: delegates of repeaters and loaders hang in the visual tree only.
-  std::vector<QObject*> pending{page};
-  while (!pending.empty()) {
-    QObject* o = pending.back();
-    pending.pop_back();
-    // What is hidden (another tab, a closed panel) is not what the user sees.
-    if (auto* item = qobject_cast<QQuickItem*>(o); item && !item->isVisible() && o != page) continue;
-    if (o->objectName() == name) return o;
-    for (QObject* child : o->children()) pending.push_back(child);
-    if (auto* item = qobject_cast<QQuickItem*>(o)) {
-      for (QQuickItem* child : item->childItems()) {
-        if (child->parent() != o) pending.push_back(child);
-      }
-    }
-  }
-  return nullptr;
-}
+QObject* ShellFixture::findOnPage(const QString& name) const { return firstShownObject(currentPage(), name); }
 
 bool ShellFixture::settleAnimations(int ms) { return animations_done::settle(*harness, ms); }
 

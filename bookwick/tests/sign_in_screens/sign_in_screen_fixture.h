@@ -37,6 +37,7 @@
 #include "tests/support/scripted_browser.h"
 #include "tests/support/test_support.h"
 #include "kits/base/message_helper.h"
+#include "tests/support/shown_object.h"
 
 #include <QElapsedTimer>
 #include <QQuickItem>
@@ -227,22 +228,7 @@ class SignInScreenFixture : public ::testing::Test {
     return page ? qobject_cast<State*>(page->property("screenState").value<QObject*>()) : nullptr;
   }
   // The first visible object named `name` on the current page.
-  QObject* findOnPage(const QString& name) const {
-    QObject* page = Navigator::instance().currentPage();
-    if (!page) return nullptr;
-    std::vector<QObject*> pending{page};
-    while (!pending.empty()) {
-      QObject* o = pending.back();
-      pending.pop_back();
-      if (auto* item = qobject_cast<QQuickItem*>(o); item && !item->isVisible() && o != page) continue;
-      if (o->objectName() == name) return o;
-      for (QObject* child : o->children()) pending.push_back(child);
-      if (auto* item = qobject_cast<QQuickItem*>(o))
-        for (QQuickItem* child : item->childItems())
-          if (child->parent() != o) pending.push_back(child);
-    }
-    return nullptr;
-  }
+  QObject* findOnPage(const QString& name) const { return firstShownObject(Navigator::instance().currentPage(), name); }
   // The first visible object named `name` anywhere in the window (dialogs sit over the page).
   QObject* findInWindow(const QString& name) const {
     if (!harness || !harness->window()) return nullptr;

@@ -4,6 +4,7 @@
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/all_shown.h"
 #include "kits/statement_sheet/statement_look.h"
 #include "kits/statement_sheet/statement_sections.h"
 
@@ -18,18 +19,7 @@ using namespace Qt::StringLiterals;
 constexpr auto kNone = std::nullopt;
 const QUrl kHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_STATEMENT_TEST_DIR "/StatementHost.qml"));
 
-QList<QQuickItem*> named(QQuickItem* root, const QString& name) {
-  QList<QQuickItem*> out;
-  QList<QQuickItem*> todo{root};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i->isVisible()) continue;
-    if (i->objectName() == name) out << i;
-    todo += i->childItems();
-  }
-  return out;
-}
-QQuickItem* one(QQuickItem* root, const QString& name) { return named(root, name).value(0); }
+QQuickItem* one(QQuickItem* root, const QString& name) { return allShownNamed(root, name).value(0); }
 QString textIn(QQuickItem* root, const QString& name) {
   QQuickItem* i = one(root, name);
   return i ? i->property("text").toString() : u"<none>"_s;
@@ -125,7 +115,7 @@ TEST_F(StatementSheetView, RowsTotalsAndGreys) {
   EXPECT_EQ(textIn(root, u"statement-left-heading"_s), u"DEBIT ₹"_s);
   EXPECT_EQ(textIn(root, u"statement-particulars"_s), u"PARTICULARS"_s);
   // No heading: the section starts with its first row, straight under the column header.
-  EXPECT_TRUE(named(root, u"statement-section-heading"_s).isEmpty());
+  EXPECT_TRUE(allShownNamed(root, u"statement-section-heading"_s).isEmpty());
   QQuickItem* header = one(root, u"statement-header"_s);
   QQuickItem* first = one(root, u"statement-row-0-0"_s);
   ASSERT_TRUE(header && first);
@@ -168,13 +158,13 @@ TEST_F(StatementSheetView, HeadingsTagsAndOneColumnWidthForEverySection) {
   const Statement s = tradingAndPl();
   QQuickItem* root = load(h, s, QSize(1280, 800));
   ASSERT_NE(root, nullptr);
-  const auto headings = named(root, u"statement-section-heading"_s);
+  const auto headings = allShownNamed(root, u"statement-section-heading"_s);
   ASSERT_EQ(headings.size(), 2);
   EXPECT_EQ(headings[0]->property("color").value<QColor>(), StatementLook::headingBandFor(true));
   EXPECT_EQ(one(root, u"statement-header"_s)->property("color").value<QColor>(), StatementLook::bandFor(true));
   EXPECT_EQ(textIn(one(root, u"statement-row-0-5"_s), u"statement-row-tag"_s), u"c/d"_s);
   EXPECT_EQ(textIn(one(root, u"statement-row-1-0"_s), u"statement-row-tag"_s), u"b/d"_s);
-  EXPECT_TRUE(named(one(root, u"statement-row-0-0"_s), u"statement-row-chip"_s).isEmpty());
+  EXPECT_TRUE(allShownNamed(one(root, u"statement-row-0-0"_s), u"statement-row-chip"_s).isEmpty());
   // The chip sits just after the name.
   QQuickItem* gp = one(root, u"statement-row-0-5"_s);
   EXPECT_NEAR(sceneRect(one(gp, u"statement-row-chip"_s)).left(), sceneRect(one(gp, u"statement-row-name"_s)).right() + 6, 0.5);
@@ -183,7 +173,7 @@ TEST_F(StatementSheetView, HeadingsTagsAndOneColumnWidthForEverySection) {
   for (const char* name : {"statement-row-0-1", "statement-row-1-1", "statement-total-0", "statement-total-1"}) {
     QQuickItem* line = one(root, QString::fromUtf8(name));
     ASSERT_NE(line, nullptr) << name;
-    const auto cells = named(line, QString::fromUtf8(std::strncmp(name, "statement-total", 15) ? "statement-amount-right" : "statement-total-right"));
+    const auto cells = allShownNamed(line, QString::fromUtf8(std::strncmp(name, "statement-total", 15) ? "statement-amount-right" : "statement-total-right"));
     ASSERT_EQ(cells.size(), 1) << name;
     EXPECT_DOUBLE_EQ(cells[0]->width(), width) << name;
     EXPECT_NEAR(sceneRect(cells[0]).right(), sceneRect(one(root, u"statement-right-heading"_s)).right(), 0.5) << name;

@@ -15,6 +15,7 @@
 #include "tests/stock_questions/stock_question_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/test_support.h"
 
 #include <QQuickItem>
@@ -226,17 +227,6 @@ TEST_F(ItemSalesCases, AnAnswerAfterItsStateWentWritesNothing) {
   }
 }
 
-QQuickItem* findIn(QQuickItem* under, const QString& name) {
-  QList<QQuickItem*> todo{under};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
-}
-
 TEST_F(ItemSalesCases, PagesFollowTheTheme) {
   registerStockQuestionScreens();
   for (const bool dark : {false, true})
@@ -248,7 +238,7 @@ TEST_F(ItemSalesCases, PagesFollowTheTheme) {
         h.stepAnimations();
         QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/StockQuestions/ItemsWithoutSalesScreen.qml")), listProps(), size);
         ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
-        ASSERT_TRUE(h.settleUntil([&] { return findIn(h.window()->contentItem(), QStringLiteral("no-sales-item-i-0")) != nullptr; }));
+        ASSERT_TRUE(h.settleUntil([&] { return firstNamed(h.window()->contentItem(), QStringLiteral("no-sales-item-i-0")) != nullptr; }));
         h.settleLayout();
         EXPECT_EQ(root->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::of(dark).page));
         const auto contrast = text_contrast::measure(h.window());

@@ -14,6 +14,7 @@
 #include "tests/stock_questions/stock_question_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/test_support.h"
 
 #include <QQuickItem>
@@ -331,17 +332,6 @@ const QUrl kMovementView = QUrl(QStringLiteral("qrc:/Velmora/Final/StockQuestion
 const QUrl kVouchersView = QUrl(QStringLiteral("qrc:/Velmora/Final/StockQuestions/StockMovementVouchersScreen.qml"));
 const QUrl kSnapshotView = QUrl(QStringLiteral("qrc:/Velmora/Final/StockQuestions/StockVoucherSnapshotScreen.qml"));
 
-QQuickItem* findIn(QQuickItem* under, const QString& name) {
-  QList<QQuickItem*> todo{under};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
-}
-
 // The report's reply carries every item for the picker: its rows are made only once the picker shows.
 TEST_F(MovementScreenCases, TheReportMakesNoPickerRows) {
   registerStockQuestionScreens();
@@ -392,10 +382,7 @@ TEST_F(MovementScreenCases, PagesFollowTheThemeAtEverySize) {
     for (const double scale : {1.0, 1.3})
       for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
         SCOPED_TRACE(QStringLiteral("%1x%2 %3 %4").arg(size.width()).arg(size.height()).arg(scale).arg(dark).toStdString());
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13)
-                                .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        const QString tag = setLook(dark, scale, size);
         for (const bool summary : {false, true}) {
           QmlHarness h;
           h.stepAnimations();
@@ -403,7 +390,7 @@ TEST_F(MovementScreenCases, PagesFollowTheThemeAtEverySize) {
           p[QStringLiteral("requireGross")] = summary;
           QObject* root = h.load(kMovementView, p, size);
           ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
-          QQuickItem* report = findIn(h.window()->contentItem(), QStringLiteral("stockMovementReport"));
+          QQuickItem* report = firstNamed(h.window()->contentItem(), QStringLiteral("stockMovementReport"));
           ASSERT_TRUE(h.settleUntil([&] { return report->isVisible(); }));
           auto* state = root->property("screenState").value<StockMovementScreenState*>();
           if (summary) state->act(QStringLiteral("toggle:stock-summary-inward-i-1-20240401-20240430"));
@@ -424,7 +411,7 @@ TEST_F(MovementScreenCases, PagesFollowTheThemeAtEverySize) {
           QObject* root = h.load(kVouchersView, p, size);
           ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
           h.settleLayout();
-          EXPECT_TRUE(findIn(h.window()->contentItem(), QStringLiteral("stock-movement-voucher-v-03")));
+          EXPECT_TRUE(firstNamed(h.window()->contentItem(), QStringLiteral("stock-movement-voucher-v-03")));
           h.savePng(QStringLiteral("stock_vouchers_") + tag);
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         }
@@ -435,7 +422,7 @@ TEST_F(MovementScreenCases, PagesFollowTheThemeAtEverySize) {
           p[QStringLiteral("voucherGuid")] = QStringLiteral("v-03");
           QObject* root = h.load(kSnapshotView, p, size);
           ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
-          QQuickItem* body = findIn(h.window()->contentItem(), QStringLiteral("stockSnapshotBody"));
+          QQuickItem* body = firstNamed(h.window()->contentItem(), QStringLiteral("stockSnapshotBody"));
           ASSERT_TRUE(h.settleUntil([&] { return body->isVisible(); }));
           h.settleLayout();
           h.savePng(QStringLiteral("stock_jv_snapshot_") + tag);

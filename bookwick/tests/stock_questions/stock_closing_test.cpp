@@ -14,6 +14,7 @@
 #include "services/api/api_client.h"
 #include "tests/stock_questions/stock_question_fixtures.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/test_support.h"
 
 #include <QQuickItem>
@@ -480,17 +481,6 @@ TEST_F(ItemClosingCases, GodownPagesResidualsAndRowNames) {
 
 // ---- Drawn ----
 
-QQuickItem* findIn(QQuickItem* under, const QString& name) {
-  QList<QQuickItem*> todo{under};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
-}
-
 TEST(StockClosingPages, ClosingValueItemClosingAndGodownsDrawnAtEverySize) {
   registerStockQuestionScreens();
   ScriptedRoute rpc;
@@ -509,10 +499,7 @@ TEST(StockClosingPages, ClosingValueItemClosingAndGodownsDrawnAtEverySize) {
   for (const bool dark : {false, true})
     for (const double scale : {1.0, 1.3})
       for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13)
-                                .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        const QString tag = setLook(dark, scale, size);
         SCOPED_TRACE(tag.toStdString());
         for (const char* b : {"inventory", "typed", "unavailable"}) {
           basis = b;
@@ -525,7 +512,7 @@ TEST(StockClosingPages, ClosingValueItemClosingAndGodownsDrawnAtEverySize) {
           ASSERT_TRUE(h.settleUntil([&] { return state->answered(); }));
           state->act(QStringLiteral("about"));
           h.settleLayout();
-          EXPECT_TRUE(findIn(h.window()->contentItem(), QStringLiteral("closing-stock-hero-label")));
+          EXPECT_TRUE(firstNamed(h.window()->contentItem(), QStringLiteral("closing-stock-hero-label")));
           h.savePng(QStringLiteral("stock_closing_value_%1_%2").arg(QString::fromLatin1(b), tag));
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         }
@@ -538,7 +525,7 @@ TEST(StockClosingPages, ClosingValueItemClosingAndGodownsDrawnAtEverySize) {
         auto* state = root->property("screenState").value<StockItemClosingScreenState*>();
         ASSERT_TRUE(h.settleUntil([&] { return state->answered(); }));
         h.settleLayout();
-        EXPECT_TRUE(findIn(h.window()->contentItem(), QStringLiteral("item-closing-quantity")));
+        EXPECT_TRUE(firstNamed(h.window()->contentItem(), QStringLiteral("item-closing-quantity")));
         h.savePng(QStringLiteral("stock_item_closing_%1").arg(tag));
 
         QmlHarness g;
@@ -553,7 +540,7 @@ TEST(StockClosingPages, ClosingValueItemClosingAndGodownsDrawnAtEverySize) {
                                    {{QStringLiteral("start"), QVariant::fromValue(start)}}, size);
         ASSERT_TRUE(pageRoot) << g.warnings().join('\n').toStdString();
         g.settleLayout();
-        EXPECT_TRUE(findIn(g.window()->contentItem(), QStringLiteral("item-godowns-next")));
+        EXPECT_TRUE(firstNamed(g.window()->contentItem(), QStringLiteral("item-godowns-next")));
         g.savePng(QStringLiteral("stock_item_closing_godowns_%1").arg(tag));
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         EXPECT_TRUE(g.warnings().isEmpty()) << g.warnings().join('\n').toStdString();

@@ -12,6 +12,7 @@
 #include "services/api/api_client.h"
 #include "tests/stock_questions/stock_question_fixtures.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/test_support.h"
 
 #include <QQuickItem>
@@ -387,17 +388,6 @@ TEST_F(StockMoneyScreenCases, AGroupWithoutGuidDrillsByKeyAndFailuresShowTheirSe
 
 namespace stock_money_screen_test {
 
-QQuickItem* findIn(QQuickItem* root, const QString& name) {
-  QList<QQuickItem*> todo{root};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
-}
-
 // Replies for every page: godowns with one cost pending and a reconciliation row, a godown's items, groups, items.
 Json pageReply(const QString& name, const Json& p) {
   if (name.contains(u"Items")) {
@@ -472,15 +462,15 @@ TEST(StockMoneyPages, RankingsDrillsAndSheetsDrawnAtEverySize) {
           ASSERT_TRUE(h.settleUntil([&] { return state->answered(); }));
           h.settleLayout();
           QQuickItem* content = h.window()->contentItem();
-          EXPECT_TRUE(findIn(content, QStringLiteral("stock-money-hero")));
-          EXPECT_TRUE(findIn(content, QStringLiteral("stock-money-search")));
+          EXPECT_TRUE(firstNamed(content, QStringLiteral("stock-money-hero")));
+          EXPECT_TRUE(firstNamed(content, QStringLiteral("stock-money-search")));
           if (std::string(page.shot).starts_with("godown")) {
             // The godown page's date pill, and inside one godown the hero's count badge, are drawn.
-            QQuickItem* pill = findIn(content, QStringLiteral("stock-money-date-pill"));
+            QQuickItem* pill = firstNamed(content, QStringLiteral("stock-money-date-pill"));
             ASSERT_TRUE(pill);
             EXPECT_TRUE(pill->isVisible());
             EXPECT_GT(pill->width(), 60);
-            QQuickItem* count = findIn(content, QStringLiteral("stock-money-hero-count"));
+            QQuickItem* count = firstNamed(content, QStringLiteral("stock-money-hero-count"));
             EXPECT_EQ(count && count->isVisible(), std::string(page.shot) == "godown_items");
           }
           const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13)
@@ -488,7 +478,7 @@ TEST(StockMoneyPages, RankingsDrillsAndSheetsDrawnAtEverySize) {
           h.savePng(QStringLiteral("stock_money_%1_%2").arg(QString::fromLatin1(page.shot), tag));
           if (std::string(page.shot) == "godowns") {
             state->act(QStringLiteral("pending"));
-            ASSERT_TRUE(h.settleUntil([&] { return findIn(content, QStringLiteral("qbInformationHeader")) != nullptr; }, 3000));
+            ASSERT_TRUE(h.settleUntil([&] { return firstNamed(content, QStringLiteral("qbInformationHeader")) != nullptr; }, 3000));
             const QStringList sheet = state->costPendingParagraphs();
             ASSERT_EQ(sheet.size(), 4);
             EXPECT_EQ(sheet[1], QStringLiteral("Brass nut"));
@@ -600,13 +590,13 @@ TEST(StockMoneyPages, GroupValuesMoveUnderAboveTextScale13) {
         const QString exactRow = inside ? QStringLiteral("stock-group-item-it-1") : QStringLiteral("stock-group-grp-1");
         const QString costlessRow = inside ? QStringLiteral("stock-group-item-it-2") : QStringLiteral("stock-group-grp-2");
         // Beside the name the figure sits at the top of the row; under it, below the texts.
-        QQuickItem* exactFigure = findIn(content, exactRow + QStringLiteral("-figure"));
-        QQuickItem* costlessFigure = findIn(content, costlessRow + QStringLiteral("-figure"));
+        QQuickItem* exactFigure = firstNamed(content, exactRow + QStringLiteral("-figure"));
+        QQuickItem* costlessFigure = firstNamed(content, costlessRow + QStringLiteral("-figure"));
         ASSERT_TRUE(exactFigure && costlessFigure);
         EXPECT_EQ(exactFigure->y() > 0, c.exactUnder);
         EXPECT_GT(costlessFigure->y(), 0);
         if (inside) {
-          QQuickItem* accent = findIn(content, exactRow + QStringLiteral("-accent"));
+          QQuickItem* accent = firstNamed(content, exactRow + QStringLiteral("-accent"));
           ASSERT_TRUE(accent);
           EXPECT_TRUE(accent->isVisible());
           EXPECT_EQ(accent->property("text").toString(), QStringLiteral("Item snapshot · all godowns"));

@@ -5,9 +5,13 @@
 #include "core/errors.h"
 #include "core/json.h"
 #include "final/question_bank/stock/stock_page_doors.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
+#include "tests/support/test_support.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>
+#include <QSize>
 #include <algorithm>
 #include <QString>
 #include <QTest>
@@ -72,7 +76,22 @@ struct ScriptedRoute {
       co_return answer(name, params);
     });
   }
+  // From here on every call is refused while `offline` holds, and answered as before once it does not.
+  void refuseWhile(const bool& offline) {
+    answer = [&offline, before = std::move(answer)](const QString& name, const Json& params) -> Json {
+      if (offline) throw TransportError(TransportError::Kind::ConnectionRefused, QStringLiteral("offline"));
+      return before(name, params);
+    };
+  }
 };
+
+// The app drawn dark or light at a text scale; gives the look's part of a picture's name at `size`.
+inline QString setLook(bool dark, double scale, QSize size) {
+  AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+  testing_support::run(FontScaleNotifier::instance().setScale(scale));
+  return QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13)
+      .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+}
 
 inline Json summaryItem(const std::string& guid, const std::string& name, const std::string& closing, Json value,
                         const std::string& valued = "") {

@@ -12,6 +12,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"
 #include "tests/support/text_fit.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/test_support.h"
 
 #include <QQuickItem>
@@ -198,16 +199,6 @@ TEST_F(StockSummaryScreenCases, ARefusedReplyFailsAndALateOneIsDropped) {
 
 const QUrl kView = QUrl(QStringLiteral("qrc:/Velmora/Final/StockQuestions/StockSummaryScreen.qml"));
 
-QQuickItem* findIn(QQuickItem* under, const QString& name) {
-  QList<QQuickItem*> todo{under};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
-}
 void click(QmlHarness& h, QQuickItem* item) {
   QTest::mouseClick(h.window(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
@@ -225,7 +216,7 @@ TEST_F(StockSummaryScreenCases, PageTurnsWithTheThemeWhileOpen) {
                           {QStringLiteral("call"), QVariant::fromValue(rpc.route())}},
                          QSize(390, 844));
   ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
-  QQuickItem* list = findIn(h.window()->contentItem(), QStringLiteral("stock-summary-list"));
+  QQuickItem* list = firstNamed(h.window()->contentItem(), QStringLiteral("stock-summary-list"));
   ASSERT_TRUE(list);
   ASSERT_TRUE(h.settleUntil([&] { return list->isVisible(); }));
   for (const bool dark : {true, false}) {
@@ -264,24 +255,24 @@ TEST_F(StockSummaryScreenCases, PageRetriesUnfoldsAndFollowsTheTheme) {
                                size);
         ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
         QQuickItem* content = h.window()->contentItem();
-        QQuickItem* retry = findIn(content, QStringLiteral("stockSummaryRetry"));
+        QQuickItem* retry = firstNamed(content, QStringLiteral("stockSummaryRetry"));
         ASSERT_TRUE(retry);
         ASSERT_TRUE(h.settleUntil([&] { return retry->isVisible(); }));
         fail = false;
         click(h, retry);
-        QQuickItem* list = findIn(content, QStringLiteral("stock-summary-list"));
+        QQuickItem* list = firstNamed(content, QStringLiteral("stock-summary-list"));
         ASSERT_TRUE(h.settleUntil([&] { return list->isVisible(); }));
         h.settleLayout();
-        QQuickItem* fold = findIn(content, QStringLiteral("stock-summary-expand-g-x"));
+        QQuickItem* fold = firstNamed(content, QStringLiteral("stock-summary-expand-g-x"));
         ASSERT_TRUE(fold);
         click(h, fold);
         h.settleLayout();
-        QQuickItem* row = findIn(content, QStringLiteral("stock-summary-item-g-x"));
+        QQuickItem* row = firstNamed(content, QStringLiteral("stock-summary-item-g-x"));
         ASSERT_TRUE(row);
-        EXPECT_TRUE(findIn(row, QStringLiteral("stockSummaryPanel"))->isVisible());
-        EXPECT_TRUE(findIn(row, QStringLiteral("stockSummaryChangedRetry"))->isVisible());
+        EXPECT_TRUE(firstNamed(row, QStringLiteral("stockSummaryPanel"))->isVisible());
+        EXPECT_TRUE(firstNamed(row, QStringLiteral("stockSummaryChangedRetry"))->isVisible());
         // The period's days wrap whole at large text.
-        QQuickItem* range = findIn(content, QStringLiteral("final-date-applied"));
+        QQuickItem* range = firstNamed(content, QStringLiteral("final-date-applied"));
         ASSERT_TRUE(range);
         EXPECT_FALSE(text_fit::breaksInside(range, QStringLiteral("01-Apr-2024")));
         EXPECT_FALSE(text_fit::breaksInside(range, QStringLiteral("31-Mar-2025")));

@@ -17,6 +17,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include "tests/support/qt_print.h"
+#include "tests/stock_snapshots/stock_books_edits.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -53,27 +54,7 @@ sb::Voucher journalLike(sb::Books& b, const sb::Voucher& shape, const std::strin
   v.date = v.effectiveDate = day;
   v.stockLines.clear();
   const sb::StockLine base = shape.stockLines[0];
-  for (const auto& [item, qty, in] : lines) {
-    sb::StockLine s = base;
-    s.itemName = item->name;
-    s.unit = item->baseUnits;
-    s.altUnit.clear();
-    s.altQty = 0;
-    s.actualQty = s.billedQty = qty;
-    s.rate = item->costRate;
-    s.amount = (in ? -1 : 1) * (qty * item->costRate + 500) / 1000;
-    s.isDeemedPositive = in;
-    sb::BatchLine batch = base.batches[0];
-    batch.batchName = "Primary Batch";
-    batch.destinationGodownName.clear();
-    batch.mfgDate.clear();
-    batch.expiryDate.clear();
-    batch.actualQty = batch.billedQty = qty;
-    batch.amount = s.amount;
-    batch.rate = item->costRate;
-    s.batches = {batch};
-    v.stockLines.push_back(std::move(s));
-  }
+  for (const auto& [item, qty, in] : lines) v.stockLines.push_back(stock_books_edits::plainLine(base, *item, qty, in));
   return v;
 }
 
@@ -113,12 +94,7 @@ class ItemSnapshotMatchesBooks : public home_books_cloud::HomeBooksCloud {
     syncBooks(b);
     run(service->syncGodownModels(TallyXmlParser::parseGodowns(qs(tally_render::godowns(b)), company), company));
     Json rows = Json::array();
-    const std::vector<sb::ItemClosing> closings = sb::stockClosings(b, kAsOn);
-    for (size_t i = 0; i < closings.size(); ++i)
-      for (const sb::GodownBatchClosing& g : closings[i].byGodownBatch)
-        rows.push_back({{"stock_item_name", b.stockItems[i].name}, {"godown_name", g.godownName}, {"batch_name", g.batchName},
-                        {"quantity", double(g.quantity) / 1000.0}, {"rate", double(closings[i].rate) / 100.0},
-                        {"amount", double(g.amount) / 100.0}, {"as_on_date", kAsOn}});
+    stock_books_edits::addGodownClosings(rows, b, kAsOn);
     run(service->saveGodownStockClosing(std::move(rows), company, std::nullopt));
   }
   size_t indexOf(const std::string& name) const {

@@ -7,6 +7,7 @@
 #include "final/stock_snapshot/stock_snapshot_readers.h"
 #include "standins/cloud/ingest/stock_item_snapshot_route.h"
 #include "tests/home_figures/home_books_cloud.h"
+#include "tests/stock_snapshots/stock_books_edits.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -45,27 +46,7 @@ const ProductionBooks& productionBooks() {
     v.date = v.effectiveDate = b.vouchers.back().date;
     v.narration = "Production";
     const sb::StockLine shape = sj->stockLines[0];
-    const auto lineOf = [&](const sb::StockItem& item, sb::Milli qty, bool in) {
-      sb::StockLine s = shape;
-      s.itemName = item.name;
-      s.unit = item.baseUnits;
-      s.altUnit.clear();
-      s.altQty = 0;
-      s.actualQty = s.billedQty = qty;
-      s.rate = item.costRate;
-      s.amount = (in ? -1 : 1) * (qty * item.costRate + 500) / 1000;
-      s.isDeemedPositive = in;
-      sb::BatchLine batch = shape.batches[0];
-      batch.batchName = "Primary Batch";
-      batch.destinationGodownName.clear();
-      batch.mfgDate.clear();
-      batch.expiryDate.clear();
-      batch.actualQty = batch.billedQty = qty;
-      batch.amount = s.amount;
-      batch.rate = item.costRate;
-      s.batches = {batch};
-      return s;
-    };
+    const auto lineOf = [&](const sb::StockItem& item, sb::Milli qty, bool in) { return stock_books_edits::plainLine(shape, item, qty, in); };
     v.stockLines = {lineOf(b.stockItems[1], 3500, false), lineOf(b.stockItems[2], 1250, false), lineOf(b.stockItems[0], 2000, true)};
     out.day = v.date;
     out.finished = b.stockItems[0].name;

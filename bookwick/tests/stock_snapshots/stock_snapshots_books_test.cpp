@@ -10,6 +10,7 @@
 #include "final/stock_snapshot/stock_snapshot_readers.h"
 #include "kits/qb/stock_headline_api.h"
 #include "tests/home_figures/home_books_cloud.h"
+#include "tests/stock_snapshots/stock_books_edits.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -37,14 +38,7 @@ class StockSnapshotsMatchBooks : public home_books_cloud::HomeBooksCloud {
     run(service->syncGodownModels(TallyXmlParser::parseGodowns(qs(tally_render::godowns(b)), company), company));
     // One save: each replaces the godown closings stored before.
     Json rows = Json::array();
-    for (const std::string& monthEnd : monthEnds) {
-      const std::vector<sb::ItemClosing> closings = sb::stockClosings(b, monthEnd);
-      for (size_t i = 0; i < closings.size(); ++i)
-        for (const sb::GodownBatchClosing& g : closings[i].byGodownBatch)
-          rows.push_back({{"stock_item_name", b.stockItems[i].name}, {"godown_name", g.godownName}, {"batch_name", g.batchName},
-                          {"quantity", double(g.quantity) / 1000.0}, {"rate", double(closings[i].rate) / 100.0},
-                          {"amount", double(g.amount) / 100.0}, {"as_on_date", monthEnd}});
-    }
+    for (const std::string& monthEnd : monthEnds) stock_books_edits::addGodownClosings(rows, b, monthEnd);
     run(service->saveGodownStockClosing(std::move(rows), company, std::nullopt));
   }
   template <typename Done>

@@ -22,3 +22,5 @@ class ScopedLook {
 };
 
 }  // namespace scoped_look
+
+using scoped_look::ScopedLook;

@@ -13,6 +13,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/simulated_windows.h"
+#include "tests/support/scoped_look.h"
 #include "tests/sync_process/sync_standins.h"
 #include "core/paths.h"
 #include "utils/secure_storage.h"
@@ -33,19 +34,6 @@ using namespace std::chrono_literals;
 using sync_standins::kSahyadri;
 using sync_standins::waitFor;
 using testing_support::run;
-
-// One look (theme and text size) for a while, in this test's own settings store.
-class Look {
- public:
-  Look(bool dark, double scale) {
-    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(scale));
-  }
-  ~Look() {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
-};
 
 class SyncPageStandinTest : public ::testing::Test, public SimulatedHost, public sync_standins::SyncStandins {
  protected:
@@ -428,7 +416,7 @@ TEST_F(SyncPageStandinTest, TheStatusTagAndTheCleanUpCardInEveryLook) {
       for (const int width : {1000, 1440}) {
         const QString tag = (dark ? u"dark_"_s : u"light_"_s) + QString::number(scale) + u"_"_s + QString::number(width);
         SCOPED_TRACE(tag.toStdString());
-        Look look(dark, scale);
+        ScopedLook look(dark, scale);
         TallySyncPreflightService::instance().reset();
         auto h = open(QSize(width, 1700));
         // The buttons show once the cloud's sync state is read, later than they are made on a busy machine.

@@ -10,6 +10,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/scoped_look.h"
 #include "widgets/company_fetch/company_fetch_services.h"
 
 #include <QFile>
@@ -24,18 +25,6 @@ using testing_support::run;
 using text_contrast::sceneRectOf;
 
 namespace {
-
-class Look {
- public:
-  Look(bool dark, double scale) {
-    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(scale));
-  }
-  ~Look() {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
-};
 
 class SyncProcessViewTest : public ::testing::Test {
  protected:
@@ -197,7 +186,7 @@ TEST_F(SyncProcessViewTest, FourBoxesToALineFrom720) {
 // Four boxes to the narrowest line, at large text: every check's title and value shows whole.
 TEST_F(SyncProcessViewTest, FourBoxesAtLargeTextCutNoCheck) {
   for (const int width : {800, 1000}) {
-    Look look(false, 1.3);
+    ScopedLook look(false, 1.3);
     SCOPED_TRACE(width);
     auto h = open(QSize(width, 1500));
     stateOf(*h)->takeStatus(waitingForKey(clock.nowUtc().addSecs(-60)));
@@ -218,7 +207,7 @@ TEST_F(SyncProcessViewTest, TheLooksWithACompanyWithoutOneAndDuringASync) {
   for (const bool dark : {false, true})
     for (const double scale : {1.0, 1.3})
       for (const int width : {1000, 1440}) {
-        Look look(dark, scale);
+        ScopedLook look(dark, scale);
         const QString tag = (dark ? u"dark"_s : u"light"_s) + u"_"_s + QString::number(scale) + u"_"_s +
                             QString::number(width);
         SCOPED_TRACE(tag.toStdString());

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -22,6 +23,38 @@
 namespace stream_read_test {
 
 using namespace Qt::StringLiterals;
+
+// The words a refused read gives: its kind, its message and its detail.
+std::string refusalWords(const TallyReplyError& e) {
+  return std::to_string(int(e.kind())) + ": " + std::string(e.what()) + " / " + e.detail().toStdString();
+}
+
+// "read" when `read` passes, else the words it was refused in.
+std::string refusal(const std::function<void()>& read) {
+  try {
+    read();
+  } catch (const TallyReplyError& e) {
+    return refusalWords(e);
+  }
+  return "read";
+}
+
+// `bytes` with one to three edits at places `rng` picks: a run cut, a run repeated, the rest cut off, or one
+// byte of `put` put in.
+QByteArray brokenAtRandom(QByteArray bytes, std::mt19937& rng, std::string_view put) {
+  const int edits = 1 + int(rng() % 3);
+  for (int e = 0; e < edits && !bytes.isEmpty(); ++e) {
+    const qsizetype at = qsizetype(rng() % std::uint32_t(bytes.size()));
+    const qsizetype n = 1 + qsizetype(rng() % 6);
+    switch (rng() % 4) {
+      case 0: bytes.remove(at, n); break;
+      case 1: bytes.insert(at, bytes.mid(at, n)); break;
+      case 2: bytes.truncate(at); break;
+      default: bytes.insert(at, put[rng() % put.size()]); break;
+    }
+  }
+  return bytes;
+}
 
 // Every field of every record, one record a line; a missing value reads "~", text is quoted.
 class Fields {
@@ -544,14 +577,6 @@ TEST(StreamRead, BadRepliesAreRefusedAsTheirDocumentsRefuseThem) {
       {"a status of 0", "<ENVELOPE><HEADER><STATUS> 0 </STATUS></HEADER><BODY><DATA><COLLECTION><VOUCHER><GUID>g"
                         "</GUID></VOUCHER></COLLECTION></DATA></BODY></ENVELOPE>"},
   };
-  const auto refusal = [](const std::function<void()>& read) -> std::string {
-    try {
-      read();
-    } catch (const TallyReplyError& e) {
-      return std::to_string(int(e.kind())) + ": " + std::string(e.what()) + " / " + e.detail().toStdString();
-    }
-    return "read";
-  };
   for (const Case& c : cases) {
     const std::string before = refusal([&] { TallyReply::read(c.bytes, u"Batch"_s); });
     EXPECT_NE(before, "read") << c.what;
@@ -989,14 +1014,6 @@ TEST(StreamRead, BadMasterRepliesAreRefusedAsTheirDocumentsRefuseThem) {
       {"a status of 0", "<ENVELOPE><HEADER><STATUS>0</STATUS></HEADER><BODY><DATA><LEDGER><GUID>g</GUID>"
                         "</LEDGER></DATA></BODY></ENVELOPE>"},
   };
-  const auto refusal = [](const std::function<void()>& read) -> std::string {
-    try {
-      read();
-    } catch (const TallyReplyError& e) {
-      return std::to_string(int(e.kind())) + ": " + std::string(e.what()) + " / " + e.detail().toStdString();
-    }
-    return "read";
-  };
   for (const Case& c : cases) {
     const std::string before = refusal([&] { TallyXmlParser::parseLedgers(TallyReply::read(c.bytes, u"Masters"_s)); });
     EXPECT_NE(before, "read") << c.what;
@@ -1173,8 +1190,7 @@ std::string mastersOutcome(const std::function<MastersSeen()>& read) {
     const MastersSeen m = read();
     return m.records + "--\n" + m.udfs;
   } catch (const TallyReplyError& e) {
-    return "refused " + std::to_string(int(e.kind())) + ": " + std::string(e.what()) + " / " +
-           e.detail().toStdString();
+    return "refused " + refusalWords(e);
   }
 }
 
@@ -1187,18 +1203,7 @@ TEST(StreamRead, BrokenMasterRepliesReadOrAreRefusedAsTheirDocuments) {
   for (unsigned seed = 1; seed <= seeds; ++seed) {
     std::mt19937 rng(seed * 7907u);
     const bool ledgers = seed % 2 == 0;
-    QByteArray bytes = MasterGenerator(seed + 90000).reply(ledgers);
-    const int edits = 1 + int(rng() % 3);
-    for (int e = 0; e < edits && !bytes.isEmpty(); ++e) {
-      const qsizetype at = qsizetype(rng() % std::uint32_t(bytes.size()));
-      const qsizetype n = 1 + qsizetype(rng() % 6);
-      switch (rng() % 4) {
-        case 0: bytes.remove(at, n); break;
-        case 1: bytes.insert(at, bytes.mid(at, n)); break;
-        case 2: bytes.truncate(at); break;
-        default: bytes.insert(at, kPut[rng() % (sizeof kPut - 1)]); break;
-      }
-    }
+    const QByteArray bytes = brokenAtRandom(MasterGenerator(seed + 90000).reply(ledgers), rng, {kPut, sizeof kPut - 1});
     const std::string before = mastersOutcome([&] { return mastersThroughDocument(bytes, ledgers); });
     refused += before.rfind("refused", 0) == 0;
     ASSERT_EQ(mastersOutcome([&] { return mastersAsTheSyncReads(bytes, ledgers); }), before)
@@ -1318,8 +1323,7 @@ TEST(StreamRead, BrokenRepliesReadOrAreRefusedAsTheirDocuments) {
     try {
       return fieldsOf(read());
     } catch (const TallyReplyError& e) {
-      return "refused " + std::to_string(int(e.kind())) + ": " + std::string(e.what()) + " / " +
-             e.detail().toStdString();
+      return "refused " + refusalWords(e);
     }
   };
   static const char kPut[] = "<>&/;\"'=#x \r\n!?[]A-\xC3\xA9\x00\t1";
@@ -1327,18 +1331,7 @@ TEST(StreamRead, BrokenRepliesReadOrAreRefusedAsTheirDocuments) {
   const unsigned seeds = unsigned(qEnvironmentVariableIntValue("FUZZ_SEEDS")) ?: 2000u;
   for (unsigned seed = 1; seed <= seeds; ++seed) {
     std::mt19937 rng(seed * 7919u);
-    QByteArray bytes = Generator(seed).reply();
-    const int edits = 1 + int(rng() % 3);
-    for (int e = 0; e < edits && !bytes.isEmpty(); ++e) {
-      const qsizetype at = qsizetype(rng() % std::uint32_t(bytes.size()));
-      const qsizetype n = 1 + qsizetype(rng() % 6);
-      switch (rng() % 4) {
-        case 0: bytes.remove(at, n); break;
-        case 1: bytes.insert(at, bytes.mid(at, n)); break;
-        case 2: bytes.truncate(at); break;
-        default: bytes.insert(at, kPut[rng() % (sizeof kPut - 1)]); break;
-      }
-    }
+    const QByteArray bytes = brokenAtRandom(Generator(seed).reply(), rng, {kPut, sizeof kPut - 1});
     const std::string before = outcome([&] { return throughDocument(bytes); });
     refused += before.rfind("refused", 0) == 0;
     ASSERT_EQ(outcome([&] { return TallyXmlParser::readVouchers(bytes, u"Batch"_s, 1); }), before)

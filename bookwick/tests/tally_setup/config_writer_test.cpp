@@ -16,6 +16,7 @@
 #include "services/tally_setup/tally_config_writer.h"
 #include "services/tally_setup/tally_interaction_bot.h"
 #include "tally_setup_support.h"
+#include "tests/support/read_only_file.h"
 
 namespace config_writer_test {
 
@@ -218,16 +219,6 @@ TEST_F(ConfigWriter, NoIniAnywhereIsIniNotFound) {
   EXPECT_EQ(r.detail, QStringLiteral("tallyIniFile() found no tally.ini"));
   EXPECT_EQ(r.message, QStringLiteral("Velmora could not find where Tally is installed on this computer. Open Tally, "
                                       "then try again."));
-}
-
-// Root ignores file modes; an immutable file is read-only even for root where the file system allows it.
-bool makeReadOnly(const QString& path) {
-  QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-  QFile probe(path);
-  if (!probe.open(QIODevice::Append)) return true;
-  probe.close();
-  return QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0 &&
-         !QFile(path).open(QIODevice::Append);
 }
 
 TEST_F(ConfigWriter, AReadOnlyFileIsNotWritableAndGetsNoBackup) {

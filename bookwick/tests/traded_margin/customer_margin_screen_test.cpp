@@ -14,6 +14,7 @@
 #include "tests/stock_questions/stock_question_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
+#include "tests/traded_margin/recording_margin_doors.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -26,6 +27,7 @@ namespace customer_margin_screen_test {
 
 using namespace Qt::StringLiterals;
 using stock_question_fixtures::kCompany;
+using stock_question_fixtures::setLook;
 using stock_question_fixtures::ScriptedRoute;
 using testing_support::run;
 using Page = CustomerTradedMarginScreenState::Page;
@@ -84,24 +86,6 @@ Json replyFor(const Json& p) {
   return r;
 }
 
-// Pages pushed and vouchers opened (only those the screen still wants shown), recorded.
-class CustomerMarginRecordingDoors : public MarginPageDoors {
- public:
-  CustomerMarginRecordingDoors(std::vector<std::pair<QString, QVariantMap>>& pushed, std::vector<QString>& opened) : pushed_(pushed), opened_(opened) {}
-  QCoro::Task<QVariant> push(QString id, QVariantMap properties) override {
-    pushed_.emplace_back(std::move(id), std::move(properties));
-    co_return QVariant();
-  }
-  QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest request, VoucherDrilldownOptions options) override {
-    if (options.canPresent && options.canPresent()) opened_.push_back(request.voucherGuid);
-    co_return;
-  }
-
- private:
-  std::vector<std::pair<QString, QVariantMap>>& pushed_;
-  std::vector<QString>& opened_;
-};
-
 class CustomerMarginCases : public ::testing::Test {
  protected:
   CustomerMarginCases() {
@@ -145,7 +129,7 @@ class CustomerMarginCases : public ::testing::Test {
   Json patch = Json::object();
   std::vector<std::pair<QString, QVariantMap>> pushed;
   std::vector<QString> opened;
-  std::shared_ptr<CustomerMarginRecordingDoors> doors = std::make_shared<CustomerMarginRecordingDoors>(pushed, opened);
+  std::shared_ptr<RecordingMarginDoors> doors = std::make_shared<RecordingMarginDoors>(pushed, opened);
 };
 
 TEST_F(CustomerMarginCases, PickingACustomerListsThemThenOpensTheChosenOne) {
@@ -436,12 +420,8 @@ QQuickItem* itemNamed(QQuickItem* in, const QString& name) {
 TEST_F(CustomerMarginCases, AFailedPageDrawsItsRetryAndReadsAgain) {
   registerTradedMarginScreens();
   const QUrl view(u"qrc:/Velmora/Final/TradedMargin/CustomerTradedMarginScreen.qml"_s);
-  const auto answer = rpc.answer;
   bool offline = true;
-  rpc.answer = [&](const QString& name, const Json& p) -> Json {
-    if (offline) throw TransportError(TransportError::Kind::ConnectionRefused, u"offline"_s);
-    return answer(name, p);
-  };
+  rpc.refuseWhile(offline);
   for (const bool dark : {false, true}) {
     AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
     offline = true;
@@ -477,10 +457,7 @@ TEST_F(CustomerMarginCases, PagesDrawnAtEverySize) {
     for (const double scale : {1.0, 1.3})
       for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
         SCOPED_TRACE(QStringLiteral("%1x%2 %3 %4").arg(size.width()).arg(size.height()).arg(scale).arg(dark).toStdString());
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13)
-                                .arg(dark ? u"dark"_s : u"light"_s);
+        const QString tag = setLook(dark, scale, size);
         const Json sel{{"company_guid", kCompany}, {"from_date", "20240401"}, {"to_date", "20240630"}, {"item_guid", "i-1"}};
         const Json entry{{"item_name", "Steel rod"}, {"item_guid", "i-1"}, {"net_sales", "100.00"}, {"margin", "10.00"}, {"selection", sel}};
         const Json groups{{"rows", Json::array({entry})}, {"state", "available"}, {"dimension", "items"},

@@ -11,7 +11,9 @@
 #include "kits/final_shared/final_date_control.h"
 #include "tests/stock_questions/stock_question_fixtures.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/test_support.h"
+#include "tests/traded_margin/recording_margin_doors.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -23,6 +25,7 @@ namespace traded_margin_screen_test {
 
 using namespace Qt::StringLiterals;
 using stock_question_fixtures::kCompany;
+using stock_question_fixtures::setLook;
 using stock_question_fixtures::ScriptedRoute;
 using testing_support::run;
 using View = TradedMarginScreenState::View;
@@ -58,24 +61,6 @@ Json itemsReply() {
   return Json{{"items", Json::array({{{"stock_item_guid", "i-1"}, {"name", "steel rod"}, {"base_unit", "Nos"}},
                                      {{"stock_item_guid", "i-2"}, {"name", "Copper wire"}, {"base_unit", "Mtr"}}})}};
 }
-
-// Pages pushed and vouchers opened (only those the screen still wants shown), recorded.
-class ItemMarginRecordingDoors : public MarginPageDoors {
- public:
-  ItemMarginRecordingDoors(std::vector<std::pair<QString, QVariantMap>>& pushed, std::vector<QString>& opened) : pushed_(pushed), opened_(opened) {}
-  QCoro::Task<QVariant> push(QString id, QVariantMap properties) override {
-    pushed_.emplace_back(std::move(id), std::move(properties));
-    co_return QVariant();
-  }
-  QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest request, VoucherDrilldownOptions options) override {
-    if (options.canPresent && options.canPresent()) opened_.push_back(request.voucherGuid);
-    co_return;
-  }
-
- private:
-  std::vector<std::pair<QString, QVariantMap>>& pushed_;
-  std::vector<QString>& opened_;
-};
 
 class MarginScreenCases : public ::testing::Test {
  protected:
@@ -124,7 +109,7 @@ class MarginScreenCases : public ::testing::Test {
   int months = 2;
   std::vector<std::pair<QString, QVariantMap>> pushed;
   std::vector<QString> opened;
-  std::shared_ptr<ItemMarginRecordingDoors> doors = std::make_shared<ItemMarginRecordingDoors>(pushed, opened);
+  std::shared_ptr<RecordingMarginDoors> doors = std::make_shared<RecordingMarginDoors>(pushed, opened);
 };
 
 TEST_F(MarginScreenCases, PickerSearchesIgnoringCaseThenTheOverview) {
@@ -346,27 +331,12 @@ TEST_F(MarginScreenCases, TrendMonthsWithBarsNotesAndTheirMonthPage) {
   EXPECT_FALSE(lineOf(none, "monthly"));
 }
 
-QQuickItem* findIn(QQuickItem* under, const QString& name) {
-  QList<QQuickItem*> todo{under};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
-}
-
 // The failed page in both themes: its sentence and the retry under it; pressing it reads the same item again.
 TEST_F(MarginScreenCases, AFailedPageDrawsItsRetryAndReadsAgain) {
   registerTradedMarginScreens();
   const QUrl view(u"qrc:/Velmora/Final/TradedMargin/TradedMarginScreen.qml"_s);
-  const auto answer = rpc.answer;
   bool offline = true;
-  rpc.answer = [&](const QString& name, const Json& p) -> Json {
-    if (offline) throw TransportError(TransportError::Kind::ConnectionRefused, u"offline"_s);
-    return answer(name, p);
-  };
+  rpc.refuseWhile(offline);
   for (const bool dark : {false, true}) {
     AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
     offline = true;
@@ -379,8 +349,8 @@ TEST_F(MarginScreenCases, AFailedPageDrawsItsRetryAndReadsAgain) {
     auto* state = root->property("screenState").value<TradedMarginScreenState*>();
     ASSERT_TRUE(h.settleUntil([&] { return state->page() == Page::Failed; }));
     h.settleLayout();
-    QQuickItem* error = findIn(h.window()->contentItem(), u"tradedMarginError"_s);
-    QQuickItem* retry = findIn(h.window()->contentItem(), u"tradedMarginRetry"_s);
+    QQuickItem* error = firstNamed(h.window()->contentItem(), u"tradedMarginError"_s);
+    QQuickItem* retry = firstNamed(h.window()->contentItem(), u"tradedMarginRetry"_s);
     ASSERT_TRUE(error && retry);
     EXPECT_TRUE(error->isVisible() && retry->isVisible());
     EXPECT_EQ(error->property("text").toString(), "The margin could not be loaded.");
@@ -403,10 +373,7 @@ TEST_F(MarginScreenCases, PagesDrawnAtEverySize) {
     for (const double scale : {1.0, 1.3})
       for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
         SCOPED_TRACE(QStringLiteral("%1x%2 %3 %4").arg(size.width()).arg(size.height()).arg(scale).arg(dark).toStdString());
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13)
-                                .arg(dark ? u"dark"_s : u"light"_s);
+        const QString tag = setLook(dark, scale, size);
         for (const bool trend : {false, true}) {
           // Twelve months overflow a phone and open at their right end with the hint; three fit a desktop.
           months = size.width() < 600 ? 12 : 3;
@@ -420,7 +387,7 @@ TEST_F(MarginScreenCases, PagesDrawnAtEverySize) {
           ASSERT_TRUE(h.settleUntil([&] { return state->page() == Page::Answer; }));
           h.settleLayout();
           if (trend) {
-            QQuickItem* hint = findIn(h.window()->contentItem(), u"chart-swipe"_s);
+            QQuickItem* hint = firstNamed(h.window()->contentItem(), u"chart-swipe"_s);
             ASSERT_TRUE(hint);
             EXPECT_EQ(hint->isVisible(), size.width() < 600);
             h.savePng(u"margin_trend_"_s + tag);

@@ -5,6 +5,7 @@
 #include "standins/cloud/ingest/drilldown_routes.h"
 #include "tests/universal_drilldown/tally_ledger_report.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
+#include "tests/universal_drilldown/drilldown_books.h"
 #include "widgets/universal_drilldown/universal_drilldown_service.h"
 #include "services/drilldown_data/voucher_detail_service.h"
 
@@ -16,18 +17,10 @@
 
 namespace drilldown_books_test {
 
+using namespace drilldown_books;
 using namespace sales_bill_cloud;
 
-const sb::Books& mediumBooks() {
-  static const sb::Books b = sb::generate(11, sb::Size::Medium);
-  return b;
-}
-
-bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
-
 QString inr(sb::Paise paise) { return VoucherDetailService::inr(double(paise) / 100.0); }
-
-sb::Paise paiseOf(double rupees) { return std::llround(rupees * 100.0); }
 
 QString ymd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 QDate dayOf(const std::string& ymd) { return QDate::fromString(qs(ymd), QStringLiteral("yyyyMMdd")); }

@@ -5,6 +5,7 @@
 #include "standins/cloud/ingest/drilldown_routes.h"
 #include "standins/cloud/ingest/final_master_routes.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
+#include "tests/universal_drilldown/drilldown_books.h"
 #include "tests/universal_drilldown/tally_ledger_report.h"
 
 #include <QElapsedTimer>
@@ -14,14 +15,8 @@
 
 namespace drilldown_standin_test {
 
+using namespace drilldown_books;
 using namespace sales_bill_cloud;
-
-const sb::Books& mediumBooks() {
-  static const sb::Books b = sb::generate(11, sb::Size::Medium);
-  return b;
-}
-
-bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
 
 std::string dayBefore(const std::string& ymd) {
   return json::toStd(QDate::fromString(qs(ymd), QStringLiteral("yyyyMMdd")).addDays(-1).toString(QStringLiteral("yyyyMMdd")));

@@ -14,6 +14,7 @@
 #include "tests/support/shown_item.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
+#include "tests/universal_drilldown/drilldown_books.h"
 #include "tests/support/pdf_probe.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/scripted_save_dialog.h"
@@ -31,19 +32,12 @@
 
 namespace ledger_door_books_test {
 
+using namespace drilldown_books;
 using namespace sales_bill_cloud;
 using testing_support::run;
 
 const QUrl kHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_DRILLDOWN_TEST_DIR "/DrilldownHost.qml"));
 const std::string kBank = "HDFC Bank A/c 50100012345";
-
-const sb::Books& mediumBooks() {
-  static const sb::Books b = sb::generate(11, sb::Size::Medium);
-  return b;
-}
-
-bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
-sb::Paise paiseOf(double rupees) { return std::llround(rupees * 100.0); }
 
 // Paise as the statement prints a figure: Indian grouping ("1,23,456.78"), no sign.
 QString groupedPaise(sb::Paise paise) {
@@ -62,19 +56,6 @@ QString groupedPaise(sb::Paise paise) {
     grouped = whole;
   }
   return grouped + QLatin1Char('.') + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
-}
-
-std::optional<sb::Paise> paiseOfText(QString text) {
-  text.remove(QLatin1Char(','));
-  const qsizetype dot = text.indexOf(QLatin1Char('.'));
-  if (text.isEmpty() || dot != text.size() - 3) return std::nullopt;
-  sb::Paise out = 0;
-  for (QChar c : text) {
-    if (c == QLatin1Char('.')) continue;
-    if (!c.isDigit()) return std::nullopt;
-    out = out * 10 + c.digitValue();
-  }
-  return out;
 }
 
 sb::Paise closingOf(const std::string& ledger, const QString& day) {

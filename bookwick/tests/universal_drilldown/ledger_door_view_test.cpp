@@ -8,6 +8,7 @@
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/test_support.h"
 #include "widgets/universal_drilldown/universal_drilldown.h"
 
@@ -28,14 +29,6 @@ bool waitUntil(const std::function<bool()>& done, int ms = 4000) {
   t.start();
   while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   return done();
-}
-
-QQuickItem* findIn(QQuickItem* at, const QString& name) {
-  if (!at) return nullptr;
-  if (at->objectName() == name && at->isVisible()) return at;
-  for (QQuickItem* c : at->childItems())
-    if (QQuickItem* f = findIn(c, name)) return f;
-  return nullptr;
 }
 
 int countPrefix(QQuickItem* at, const QString& prefix) {
@@ -140,7 +133,7 @@ class LedgerDoorView : public ::testing::Test {
     return state;
   }
   QQuickItem* root() { return qobject_cast<QQuickItem*>(h.root()); }
-  QQuickItem* item(const QString& name) { return findIn(root(), name); }
+  QQuickItem* item(const QString& name) { return firstShownDepthFirst(root(), name); }
   void tap(const QString& name) {
     QQuickItem* i = item(name);
     ASSERT_NE(i, nullptr) << name.toStdString();
@@ -189,11 +182,11 @@ TEST_F(LedgerDoorView, ThePanelAndTheSheetTakeTheirSizes) {
     st->start(request(u"Blue Hill"_s));
     ASSERT_TRUE(waitUntil([st] { return st->status() == ScreenState::Status::Loaded; }));
     local.settleLayout();
-    QQuickItem* frame = findIn(qobject_cast<QQuickItem*>(r), QString::fromUtf8(c.frame));
+    QQuickItem* frame = firstShownDepthFirst(qobject_cast<QQuickItem*>(r), QString::fromUtf8(c.frame));
     ASSERT_NE(frame, nullptr) << c.frame;
     EXPECT_EQ(QRectF(frame->position(), frame->size()), c.want) << c.screen.width();
     // Desktop shows the view, the phone the ledger sheet, with the same statement.
-    EXPECT_NE(findIn(qobject_cast<QQuickItem*>(r), c.screen.width() < 720 ? u"ledger-white-surface"_s : u"ldg:view"_s),
+    EXPECT_NE(firstShownDepthFirst(qobject_cast<QQuickItem*>(r), c.screen.width() < 720 ? u"ledger-white-surface"_s : u"ldg:view"_s),
               nullptr);
     EXPECT_TRUE(local.warnings().isEmpty()) << local.warnings().join('\n').toStdString();
   }
@@ -503,7 +496,7 @@ class LedgerPicker : public ::testing::Test {
     QCoreApplication::processEvents();
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
   }
-  QQuickItem* item(const QString& name) { return findIn(qobject_cast<QQuickItem*>(h.root()), name); }
+  QQuickItem* item(const QString& name) { return firstShownDepthFirst(qobject_cast<QQuickItem*>(h.root()), name); }
   void type(const QString& t) {
     typeText(h.window(), t);
     h.settleLayout();

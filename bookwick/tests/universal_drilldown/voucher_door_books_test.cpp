@@ -19,6 +19,7 @@
 #include "tests/support/shown_item.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
+#include "tests/universal_drilldown/drilldown_books.h"
 #include "tests/support/qml_harness.h"
 #include "widgets/universal_drilldown/drilldown_screens.h"
 #include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"
@@ -30,31 +31,11 @@
 
 namespace voucher_door_books_test {
 
+using namespace drilldown_books;
 using namespace sales_bill_cloud;
 using testing_support::run;
 
 const QUrl kHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_DRILLDOWN_TEST_DIR "/DrilldownHost.qml"));
-
-const sb::Books& mediumBooks() {
-  static const sb::Books b = sb::generate(11, sb::Size::Medium);
-  return b;
-}
-
-bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
-
-// A card's money text ("1,23,456.78") in paise, read digit by digit; none when it is not such a text.
-std::optional<sb::Paise> paiseOfText(QString text) {
-  text.remove(QLatin1Char(','));
-  const qsizetype dot = text.indexOf(QLatin1Char('.'));
-  if (text.isEmpty() || dot != text.size() - 3) return std::nullopt;
-  sb::Paise out = 0;
-  for (QChar c : text) {
-    if (c == QLatin1Char('.')) continue;
-    if (!c.isDigit()) return std::nullopt;
-    out = out * 10 + c.digitValue();
-  }
-  return out;
-}
 
 // What the books say a receipt did with bills, in the chip's words: each Agst Ref allocation settles one
 // bill; allocations on both sides are only "allocations"; none against a bill is an advance or on account.

@@ -4,6 +4,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_save_dialog.h"
+#include "tests/support/shown_item.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
 #include "kits/base/dialog_host.h"
@@ -138,20 +139,37 @@ Opened open(QmlHarness& h, const VoucherDetail& d, QSize size) {
 
 // By name through the visual tree: rows made by repeaters and lists have no QObject parent to find them by.
 QQuickItem* visual(QmlHarness& h, const QString& name) {
-  QList<QQuickItem*> todo{h.window() ? h.window()->contentItem() : nullptr};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (!i) continue;
-    if (i->objectName() == name) return i;
-    todo.append(i->childItems());
-  }
-  return nullptr;
+  return firstNamed(h.window() ? h.window()->contentItem() : nullptr, name);
 }
 
 bool shown(QmlHarness& h, const char* name) {
   QQuickItem* item = visual(h, u(name));
   return item && item->isVisible();
 }
+
+// The view made over a shown window of its own (1280 by 800) the way an open makes it: over the window
+// first, the voucher given later.
+struct MadeOverWindow {
+  explicit MadeOverWindow(QmlHarness& h) : component(&h.engine(), kView) {
+    window.resize(1280, 800);
+    window.show();
+    exposed = QTest::qWaitForWindowExposed(&window);
+    made.reset(component.beginCreate(h.engine().rootContext()));
+    if (!made) return;
+    qobject_cast<QQuickItem*>(made.get())->setParentItem(window.contentItem());
+    component.completeCreate();
+    state = made->property("viewState").value<UniversalVoucherModalState*>();
+  }
+  // Shown, made and holding its state.
+  bool ready() const { return exposed && made && state; }
+  QQuickItem* find(const char* name) { return firstNamed(window.contentItem(), u(name)); }
+
+  QQuickWindow window;
+  QQmlComponent component;
+  std::unique_ptr<QObject> made;
+  UniversalVoucherModalState* state = nullptr;
+  bool exposed = false;
+};
 
 TEST(VoucherViewScreen, HostBySizeAndAcrossAResize) {
   struct Case {
@@ -216,36 +234,20 @@ TEST(VoucherViewScreen, NoBodyBeforeTheViewHasItsSize) {
 TEST(VoucherViewScreen, NoBodyBeforeTheVoucherThenOneCard) {
   QmlHarness h;
   h.stepAnimations();
-  QQuickWindow window;
-  window.resize(1280, 800);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  QQmlComponent component(&h.engine(), kView);
-  std::unique_ptr<QObject> made(component.beginCreate(h.engine().rootContext()));
-  ASSERT_TRUE(made) << component.errorString().toStdString();
-  qobject_cast<QQuickItem*>(made.get())->setParentItem(window.contentItem());
-  component.completeCreate();
-  auto* state = made->property("viewState").value<UniversalVoucherModalState*>();
-  ASSERT_TRUE(state);
-  EXPECT_TRUE(state->useCard());
-  EXPECT_FALSE(made->findChild<QObject*>(u("voucher-card")));
-  auto* host = made->findChild<QObject*>(u("voucher-host"));
+  MadeOverWindow v(h);
+  ASSERT_TRUE(v.ready()) << v.component.errorString().toStdString();
+  EXPECT_TRUE(v.state->useCard());
+  EXPECT_FALSE(v.made->findChild<QObject*>(u("voucher-card")));
+  auto* host = v.made->findChild<QObject*>(u("voucher-host"));
   ASSERT_TRUE(host);
   QSignalSpy bodies(host, SIGNAL(loaded()));
-  state->setDetail(gstSalesInvoice(), u("cg"), u("Sharma Traders"));
-  ASSERT_TRUE(made->findChild<QObject*>(u("voucher-card")));
+  v.state->setDetail(gstSalesInvoice(), u("cg"), u("Sharma Traders"));
+  ASSERT_TRUE(v.made->findChild<QObject*>(u("voucher-card")));
   EXPECT_EQ(bodies.count(), 1);
-  QQuickItem* row = nullptr;
-  QList<QQuickItem*> todo{window.contentItem()};
-  while (!todo.isEmpty() && !row) {
-    QQuickItem* i = todo.takeFirst();
-    if (i->objectName() == u("vch:items:row:0")) row = i;
-    todo.append(i->childItems());
-  }
-  EXPECT_TRUE(row);
-  state->setDetail(cancelledReceipt(), u("cg"), u("Sharma Traders"));
+  EXPECT_TRUE(v.find("vch:items:row:0"));
+  v.state->setDetail(cancelledReceipt(), u("cg"), u("Sharma Traders"));
   EXPECT_EQ(bodies.count(), 1);  // a later voucher updates the card it has
-  made.reset();
+  v.made.reset();
 }
 
 // The card's first frame: a card that fits shows all of it at once; a long one shows what is in sight and
@@ -262,41 +264,23 @@ TEST(VoucherViewScreen, TheFirstFrameHoldsWhatItShowsAndTheRestFollows) {
     SCOPED_TRACE(c.what);
     QmlHarness h;
     h.stepAnimations();
-    QQuickWindow window;
-    window.resize(1280, 800);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QQmlComponent component(&h.engine(), kView);
-    std::unique_ptr<QObject> made(component.beginCreate(h.engine().rootContext()));
-    ASSERT_TRUE(made) << component.errorString().toStdString();
-    qobject_cast<QQuickItem*>(made.get())->setParentItem(window.contentItem());
-    component.completeCreate();
-    auto* state = made->property("viewState").value<UniversalVoucherModalState*>();
-    ASSERT_TRUE(state);
-    auto find = [&](const char* name) {
-      QList<QQuickItem*> todo{window.contentItem()};
-      while (!todo.isEmpty()) {
-        QQuickItem* i = todo.takeFirst();
-        if (i->objectName() == u(name)) return i;
-        todo.append(i->childItems());
-      }
-      return static_cast<QQuickItem*>(nullptr);
-    };
+    MadeOverWindow v(h);
+    ASSERT_TRUE(v.ready()) << v.component.errorString().toStdString();
     bool framed = false, masthead = false, foot = false, caveat = false;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+    QObject::connect(&v.window, &QQuickWindow::frameSwapped, &v.window, [&] {
       if (framed) return;
       framed = true;
-      masthead = find("voucher-masthead");
-      foot = find("vch:accounting:total");
-      caveat = find("voucher-caveat-header");
+      masthead = v.find("voucher-masthead");
+      foot = v.find("vch:accounting:total");
+      caveat = v.find("voucher-caveat-header");
     }, Qt::DirectConnection);
-    state->setDetail(c.detail, u("cg"), u("Sharma Traders"));
+    v.state->setDetail(c.detail, u("cg"), u("Sharma Traders"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return framed; }, 10000));
     EXPECT_TRUE(masthead);
     EXPECT_EQ(foot, c.footAtFirstFrame);
     EXPECT_EQ(caveat, c.footAtFirstFrame);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return find("vch:accounting:total") && find("voucher-caveat-header"); }, 10000));
-    made.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return v.find("vch:accounting:total") && v.find("voucher-caveat-header"); }, 10000));
+    v.made.reset();
   }
 }
 

@@ -38,10 +38,7 @@ namespace sb = sample_books;
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-const sb::Books& mediumBooks() {
-  static const sb::Books b = sb::generate(11, sb::Size::Medium);
-  return b;
-}
+using standin_books::mediumBooks;
 
 constexpr auto under = sample_books_groups::underGroup;
 

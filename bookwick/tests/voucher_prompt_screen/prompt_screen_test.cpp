@@ -27,15 +27,6 @@ using prompt_fixture::ScriptedReading;
 using testing_support::run;
 using Stage = VoucherPromptScreenState::Stage;
 
-QString userRecord(std::int64_t id) {
-  User u;
-  u.userId = id;
-  u.email = QStringLiteral("asha@example.in");
-  u.fullName = QStringLiteral("Asha");
-  u.createdAt = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
-  return QString::fromStdString(u.toJson().dump());
-}
-
 class PromptOnScreen : public WizardScreen {
  protected:
   SkipAheadClock clock;

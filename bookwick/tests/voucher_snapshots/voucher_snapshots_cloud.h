@@ -38,10 +38,7 @@ namespace sb = sample_books;
 
 inline QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-inline const sb::Books& mediumBooks() {
-  static const sb::Books b = sb::generate(11, sb::Size::Medium);
-  return b;
-}
+using standin_books::mediumBooks;
 
 inline bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
 

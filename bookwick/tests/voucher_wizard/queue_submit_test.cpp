@@ -18,15 +18,6 @@ namespace queue_submit_test {
 
 using namespace wizard_fixture;
 
-QString userRecord(std::int64_t id) {
-  User u;
-  u.userId = id;
-  u.email = QStringLiteral("asha@example.in");
-  u.fullName = QStringLiteral("Asha");
-  u.createdAt = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
-  return QString::fromStdString(u.toJson().dump());
-}
-
 class QueueSubmit : public WizardFixture {
  public:
   std::optional<AccountMembership> membership =

@@ -13,6 +13,7 @@
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
+#include "tests/support/phone_main_window.h"
 
 #include <QElapsedTimer>
 #include <QQuickItem>
@@ -41,11 +42,7 @@ class VoucherEntryTest : public ::testing::Test {
   }
   void SetUp() override {
     harness.stepAnimations();
-    ASSERT_NE(harness.load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml"))), nullptr);
-    harness.window()->resize(390, 844);
-    harness.window()->show();
-    Navigator::instance().replaceAll(ScreenIds::dashboard);
-    ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::dashboard; }));
+    ASSERT_TRUE(openPhoneDashboard(harness));
   }
   bool waitFor(const std::function<bool()>& done, int ms = 5000) {
     return testing_support::pumpUntil(done, std::chrono::milliseconds(ms));

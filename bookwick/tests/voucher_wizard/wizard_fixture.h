@@ -2,6 +2,7 @@
 // A wizard state over scripted masters: the company, its voucher types, groups and ledgers as the cloud
 // sends them, and a dialog host whose pick sheets are answered by the test.
 #include "core/errors.h"
+#include "models/user.h"
 #include "models/voucher_masters.h"
 #include "screens/mobile/mobile_add_voucher_wizard_screen.h"
 #include "screens/mobile/wizard_pick_list.h"
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QLocale>
 #include <atomic>
@@ -22,6 +24,16 @@ namespace wizard_fixture {
 
 inline bool waitFor(const std::function<bool()>& done, int ms = 5000) {
   return testing_support::pumpUntil(done, std::chrono::milliseconds(ms));
+}
+
+// The signed-in user Asha (asha@example.in) with this id, as the secure store keeps her.
+inline QString userRecord(std::int64_t id) {
+  User u;
+  u.userId = id;
+  u.email = QStringLiteral("asha@example.in");
+  u.fullName = QStringLiteral("Asha");
+  u.createdAt = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+  return QString::fromStdString(u.toJson().dump());
 }
 
 inline Json group(const char* guid, const char* name, const char* reserved = nullptr, const char* parent = nullptr) {

@@ -67,12 +67,8 @@ TEST_P(InvoiceStepsLook, EveryStepDrawn) {
   const bool dark = GetParam() & 4;
   const double scale = GetParam() & 2 ? 1.3 : 1.0;
   const QSize size = GetParam() & 1 ? QSize(1280, 800) : QSize(390, 844);
-  const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height())
-                          .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(scale, 0, 'f', 1);
+  const QString tag = useLook(dark, scale, size);
   SCOPED_TRACE(tag.toStdString());
-  AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-  testing_support::run(FontScaleNotifier::instance().setScale(scale));
-  harness.window()->resize(size);
   settled();
   openWizard();
   tap("wizardMain");

@@ -15,6 +15,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
 #include "tests/voucher_wizard/wizard_fixture.h"
+#include "tests/support/phone_main_window.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -43,11 +44,7 @@ class WizardScreen : public WizardFixture {
   void SetUp() override {
     // Slides and fades run on the harness's animation clock; the screen's own holds stay on the real one.
     harness.stepAnimations();
-    ASSERT_NE(harness.load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml"))), nullptr);
-    harness.window()->resize(390, 844);
-    harness.window()->show();
-    Navigator::instance().replaceAll(ScreenIds::dashboard);
-    ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::dashboard; }));
+    ASSERT_TRUE(openPhoneDashboard(harness));
   }
   QQuickItem* item(const QString& name) { return findVisible(harness.window(), name); }
   QString textOf(const QString& name) {
@@ -143,6 +140,14 @@ class WizardScreen : public WizardFixture {
     close();
     waitFor([&] { return answer->has_value(); });
     return *answer;
+  }
+  // The app in this theme and text scale, the window at `size`; gives the look's part of a picture's name.
+  QString useLook(bool dark, double scale, QSize size) {
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    testing_support::run(FontScaleNotifier::instance().setScale(scale));
+    harness.window()->resize(size);
+    return QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height())
+        .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(scale, 0, 'f', 1);
   }
   void shoot(const QString& name) { harness.savePng(QStringLiteral("voucher_wizard_") + name); }
 };

@@ -153,12 +153,8 @@ TEST_F(PhoneWizardStepsOnScreen, StepsAndSheetsLook) {
   for (const bool dark : {false, true}) {
     for (const double scale : {1.0, 1.3}) {
       for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
-        const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height())
-                                .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(scale, 0, 'f', 1);
+        const QString tag = useLook(dark, scale, size);
         SCOPED_TRACE(tag.toStdString());
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        harness.window()->resize(size);
         settled();
         openWizard();
         shoot(QStringLiteral("basics_") + tag);
