@@ -3,14 +3,12 @@
 // the transfers with its other cash and bank ledgers, for the whole period and month by month. One read of
 // "bank.monthly_movement.v1" or "cash.monthly_movement.v1", checked strictly; the page shows three months at
 // a time with one month in detail. Every label comes from the reply.
+#include "final/question_bank/cash_bank/cash_bank_period_state.h"
 #include "final/question_bank/cash_bank/cash_bank_question_inputs.h"
 #include "kits/base/keyed_list_model.h"
-#include "final/question_bank/cash_bank/cash_bank_period_state.h"
-#include "kits/final_shared/final_date_api.h"
 #include "kits/qb/qb_bar_action.h"
 
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 #include <QVariantMap>
 #include <optional>
 #include <vector>

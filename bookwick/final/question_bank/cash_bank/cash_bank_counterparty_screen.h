@@ -3,16 +3,14 @@
 // the other side (or moved between its own accounts), with a drill into ledgers, months and vouchers held as
 // a trail of levels inside the page; or one party's receipts or payments by month and voucher. One read of
 // "getFinalBusinessQuestion" under the listing's id, checked against what was sent; every figure is the reply's.
+#include "final/question_bank/cash_bank/cash_bank_period_state.h"
 #include "final/question_bank/cash_bank/cash_bank_question_inputs.h"
 #include "final_records/final_home_search_row.h"
 #include "kits/base/keyed_list_model.h"
-#include "final/question_bank/cash_bank/cash_bank_period_state.h"
-#include "kits/final_shared/final_date_api.h"
 #include "kits/report/story_value.h"
 
 #include <QPointer>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 #include <QVariantMap>
 #include <functional>
 #include <memory>

@@ -3,14 +3,12 @@
 // period: the net, the transfers between its own accounts apart, the months on one scale and the balance
 // check from opening to closing. One read of "cash_bank.period_summary.v1", checked against the request;
 // every figure, bar and verdict is the reply's.
+#include "final/question_bank/cash_bank/cash_bank_period_state.h"
 #include "final/question_bank/cash_bank/cash_bank_question_inputs.h"
 #include "kits/base/keyed_list_model.h"
-#include "final/question_bank/cash_bank/cash_bank_period_state.h"
-#include "kits/final_shared/final_date_api.h"
 #include "kits/qb/qb_bar_action.h"
 
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 #include <QVariantMap>
 #include <functional>
 #include <optional>
