@@ -4,7 +4,6 @@
 #include "core/reply_check.h"
 #include "final/ledger_snapshot/cash_bank_ledger_api.h"
 #include "final_records/customer_snapshot_scope.h"
-#include "services/api/cloud_route.h"
 
 #include <nlohmann/json.hpp>
 #include <typeinfo>
@@ -147,10 +146,8 @@ void AdvancesSnapshotApi::validate(const Json& reply, const AdvancesSnapshotScop
 
 QCoro::Task<Json> AdvancesSnapshotApi::load(AdvancesSnapshotScope scope, bool fullLedger) const {
   scope.validate();
-  const CallRoutePtr route = orCloud(rpc_);
-  auto call = route->call(callName(fullLedger ? "Ledger" : "Snapshot"), scope.selections());
+  auto call = ledger_checks::send(rpc_, callName(fullLedger ? "Ledger" : "Snapshot"), scope.selections());
   Json reply = co_await std::move(call);
-  if (!reply.is_object()) throw FormatError(QStringLiteral("The answer could not be read."));
   validate(reply, scope, fullLedger);
   co_return reply;
 }
@@ -176,14 +173,9 @@ void AdvancesSnapshotApi::validatePresentation(const Json& reply, const Advances
 
 QCoro::Task<Json> AdvancesSnapshotApi::voucherPresentation(AdvancesSnapshotScope scope, Json entry, QString parentDataFingerprint) const {
   scope.validate();
-  Json body = scope.selections();
-  body["voucher_guid"] = at(entry, "voucher_guid");
-  body["entry_id"] = at(entry, "entry_id");
-  body["parent_data_fingerprint"] = json::toStd(parentDataFingerprint);
-  const CallRoutePtr route = orCloud(rpc_);
-  auto call = route->call(callName("Voucher"), std::move(body));
+  auto call = ledger_checks::send(rpc_, callName("Voucher"),
+                                  ledger_checks::voucherRequest(scope.selections(), entry, parentDataFingerprint));
   Json reply = co_await std::move(call);
-  if (!reply.is_object()) throw FormatError(QStringLiteral("The answer could not be read."));
   validatePresentation(reply, scope, entry);
   co_return at(reply, "voucher_presentation");
 }

@@ -64,6 +64,21 @@ bool realDay(const std::string& d) {
   return QDate::isValid(v[0], v[1], v[2]);
 }
 
+QCoro::Task<Json> send(CallRoutePtr rpc, QString name, Json params) {
+  const CallRoutePtr route = orCloud(std::move(rpc));
+  auto call = route->call(std::move(name), std::move(params));
+  Json reply = co_await std::move(call);
+  if (!reply.is_object()) throw FormatError(QStringLiteral("The answer could not be read."));
+  co_return reply;
+}
+
+Json voucherRequest(Json selections, const Json& entry, const QString& parentDataFingerprint) {
+  selections["voucher_guid"] = at(entry, "voucher_guid");
+  selections["entry_id"] = at(entry, "entry_id");
+  selections["parent_data_fingerprint"] = json::toStd(parentDataFingerprint);
+  return selections;
+}
+
 }  // namespace ledger_checks
 
 using ledger_checks::echoes;
@@ -108,11 +123,7 @@ void CashBankLedgerApi::validateBalance(const Json& value) {
 Json CashBankLedgerApi::ledgerMap(const Json& value) { return value.is_object() ? value : Json::object(); }
 
 QCoro::Task<Json> CashBankLedgerApi::send(QString name, Json params) const {
-  const CallRoutePtr route = orCloud(rpc_);
-  auto call = route->call(std::move(name), std::move(params));
-  Json reply = co_await std::move(call);
-  if (!reply.is_object()) throw FormatError(QStringLiteral("The answer could not be read."));
-  co_return reply;
+  co_return co_await ledger_checks::send(rpc_, std::move(name), std::move(params));
 }
 
 QCoro::Task<Json> CashBankLedgerApi::load(CustomerSnapshotScope scope, bool fullLedger, Json continuation) const {

@@ -93,4 +93,9 @@ bool wholeNumber(const Json& value);
 bool fraction(const Json& value);
 // yyyyMMdd naming a real day.
 bool realDay(const std::string& ymd);
+// The reply of `name` through `rpc` (none: the cloud), which must be a map.
+QCoro::Task<Json> send(CallRoutePtr rpc, QString name, Json params);
+// The request for one entry's voucher: the page's `selections`, the entry's voucher and entry ids, and the
+// fingerprint of the page it was read from.
+Json voucherRequest(Json selections, const Json& entry, const QString& parentDataFingerprint);
 }  // namespace ledger_checks

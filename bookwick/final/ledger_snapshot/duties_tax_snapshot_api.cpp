@@ -4,7 +4,6 @@
 #include "core/reply_check.h"
 #include "final/ledger_snapshot/cash_bank_ledger_api.h"
 #include "final_records/customer_snapshot_scope.h"
-#include "services/api/cloud_route.h"
 
 #include <nlohmann/json.hpp>
 
@@ -191,10 +190,8 @@ void DutiesTaxSnapshotApi::validate(const Json& reply, const DutiesTaxSnapshotSc
 
 QCoro::Task<Json> DutiesTaxSnapshotApi::load(DutiesTaxSnapshotScope scope) const {
   scope.validate();
-  const CallRoutePtr route = orCloud(rpc_);
-  auto call = route->call(kCallName, scope.selections());
+  auto call = ledger_checks::send(rpc_, kCallName, scope.selections());
   Json reply = co_await std::move(call);
-  if (!reply.is_object()) throw FormatError(QStringLiteral("The answer could not be read."));
   validate(reply, scope);
   co_return reply;
 }
@@ -215,14 +212,9 @@ void DutiesTaxSnapshotApi::validatePresentation(const Json& reply, const DutiesT
 
 QCoro::Task<Json> DutiesTaxSnapshotApi::voucherPresentation(DutiesTaxSnapshotScope scope, Json entry, QString parentDataFingerprint) const {
   scope.validate();
-  Json body = scope.selections();
-  body["voucher_guid"] = at(entry, "voucher_guid");
-  body["entry_id"] = at(entry, "entry_id");
-  body["parent_data_fingerprint"] = json::toStd(parentDataFingerprint);
-  const CallRoutePtr route = orCloud(rpc_);
-  auto call = route->call(kVoucherCall, std::move(body));
+  auto call = ledger_checks::send(rpc_, kVoucherCall,
+                                  ledger_checks::voucherRequest(scope.selections(), entry, parentDataFingerprint));
   Json reply = co_await std::move(call);
-  if (!reply.is_object()) throw FormatError(QStringLiteral("The answer could not be read."));
   validatePresentation(reply, scope, entry);
   co_return at(reply, "voucher_presentation");
 }

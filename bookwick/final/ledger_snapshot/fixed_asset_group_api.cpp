@@ -4,7 +4,6 @@
 #include "core/reply_check.h"
 #include "final/ledger_snapshot/cash_bank_ledger_api.h"
 #include "final/ledger_snapshot/fixed_asset_ledger_api.h"
-#include "services/api/cloud_route.h"
 
 #include <nlohmann/json.hpp>
 
@@ -31,10 +30,8 @@ constexpr FaLineMeaning kFaLines[] = {{"additions", "Dr"}, {"depreciation_revers
 
 QCoro::Task<Json> FixedAssetGroupApi::load(FixedAssetGroupScope scope) const {
   scope.validate();
-  const CallRoutePtr route = orCloud(rpc_);
-  auto call = route->call(kCallName, scope.selections());
+  auto call = ledger_checks::send(rpc_, kCallName, scope.selections());
   Json reply = co_await std::move(call);
-  if (!reply.is_object()) throw FormatError(QStringLiteral("The answer could not be read."));
   validate(reply, scope);
   co_return reply;
 }

@@ -3,7 +3,6 @@
 #include "core/errors.h"
 #include "core/reply_check.h"
 #include "final/ledger_snapshot/cash_bank_ledger_api.h"
-#include "services/api/cloud_route.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -38,14 +37,6 @@ const Json& listOfMaps(const Json& v, const char* sentence) {
   for (const Json& e : v)
     if (!e.is_object()) refuse(sentence);
   return v;
-}
-
-QCoro::Task<Json> send(const CallRoutePtr& rpc, QString name, Json body) {
-  const CallRoutePtr route = orCloud(rpc);
-  auto call = route->call(std::move(name), std::move(body));
-  Json reply = co_await std::move(call);
-  if (!reply.is_object()) throw FormatError(QStringLiteral("The answer could not be read."));
-  co_return reply;
 }
 
 }  // namespace
@@ -102,7 +93,7 @@ void CreditorsGroupApi::validate(const Json& reply, const CreditorsGroupScope& s
 
 QCoro::Task<Json> CreditorsGroupApi::load(CreditorsGroupScope scope) const {
   scope.validate();
-  auto call = send(rpc_, kCallName, scope.selections());
+  auto call = ledger_checks::send(rpc_, kCallName, scope.selections());
   Json reply = co_await std::move(call);
   validate(reply, scope);
   co_return reply;
@@ -133,7 +124,7 @@ QCoro::Task<Json> CreditorsGroupApi::months(CreditorsGroupScope scope, QString l
   scope.validate();
   Json body = scope.selections();
   body["ledger_guid"] = json::toStd(ledgerGuid);
-  auto call = send(rpc_, kMonthsCall, std::move(body));
+  auto call = ledger_checks::send(rpc_, kMonthsCall, std::move(body));
   Json reply = co_await std::move(call);
   validateMonths(reply, scope, ledgerGuid);
   co_return reply;
@@ -185,7 +176,7 @@ void DutiesTaxGroupApi::validate(const Json& reply, const DutiesTaxGroupScope& s
 
 QCoro::Task<Json> DutiesTaxGroupApi::load(DutiesTaxGroupScope scope) const {
   scope.validate();
-  auto call = send(rpc_, kCallName, scope.selections());
+  auto call = ledger_checks::send(rpc_, kCallName, scope.selections());
   Json reply = co_await std::move(call);
   validate(reply, scope);
   co_return reply;

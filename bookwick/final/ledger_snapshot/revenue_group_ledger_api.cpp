@@ -3,7 +3,6 @@
 #include "core/errors.h"
 #include "core/reply_check.h"
 #include "final/ledger_snapshot/cash_bank_ledger_api.h"
-#include "services/api/cloud_route.h"
 #include "services/drilldown_data/voucher_detail_models.h"
 #include "services/drilldown_data/voucher_detail_service.h"
 
@@ -84,20 +83,12 @@ void RevenueGroupLedgerApi::checkPaging(const Json& reply, const Json& continuat
   if (!ok) refuse("Ledger page is incomplete.");
 }
 
-QCoro::Task<Json> RevenueGroupLedgerApi::send(QString name, Json params) const {
-  const CallRoutePtr route = orCloud(rpc_);
-  auto call = route->call(std::move(name), std::move(params));
-  Json reply = co_await std::move(call);
-  if (!reply.is_object()) throw FormatError(QStringLiteral("The answer could not be read."));
-  co_return reply;
-}
-
 QCoro::Task<Json> RevenueGroupLedgerApi::load(RevenueGroupScope scope, Json continuation) const {
   scope.validate();
   Json params = scope.selections();
   if (!continuation.is_null()) params["continuation"] = continuation;
   const RevenueSide& side = side_;
-  auto call = send(QString::fromLatin1(side.groupLedgerCall), std::move(params));
+  auto call = ledger_checks::send(rpc_, QString::fromLatin1(side.groupLedgerCall), std::move(params));
   Json reply = co_await std::move(call);
   validate(side, reply, scope);
   if (!continuation.is_null() &&
@@ -114,7 +105,7 @@ QCoro::Task<std::optional<VoucherDetail>> RevenueGroupLedgerApi::voucher(Revenue
   params["voucher_guid"] = json::toStd(voucherGuid);
   params["parent_data_fingerprint"] = json::toStd(dataFingerprint);
   const RevenueSide& side = side_;
-  auto check = send(QString::fromLatin1(side.groupLedgerVoucherCall), std::move(params));
+  auto check = ledger_checks::send(rpc_, QString::fromLatin1(side.groupLedgerVoucherCall), std::move(params));
   const Json reply = co_await std::move(check);
   validate(side, reply, scope, true);
   const Json entries = revenueGroupMap(at(reply, "entries"));
@@ -126,7 +117,7 @@ QCoro::Task<std::optional<VoucherDetail>> RevenueGroupLedgerApi::voucher(Revenue
   Json detail = Json::object();
   detail["companyGuid"] = json::toStd(scope.companyGuid);
   detail["voucherGuid"] = json::toStd(voucherGuid);
-  auto read = send(QStringLiteral("getVoucherDetail"), std::move(detail));
+  auto read = ledger_checks::send(rpc_, QStringLiteral("getVoucherDetail"), std::move(detail));
   const Json payload = co_await std::move(read);
   const Json v = revenueGroupMap(at(payload, "voucher"));
   if (!json::textIs(v, "company_guid", scope.companyGuid) || !json::textIs(v, "voucher_guid", voucherGuid))

@@ -37,7 +37,6 @@ class RevenueGroupLedgerApi {
   const char* amountKey() const { return side_.purchase ? "purchase_movement" : "signed_amount"; }
 
  private:
-  QCoro::Task<Json> send(QString name, Json params) const;
   const RevenueSide& side_;
   CallRoutePtr rpc_;
 };

@@ -3,7 +3,6 @@
 #include "core/errors.h"
 #include "core/reply_check.h"
 #include "final/ledger_snapshot/cash_bank_ledger_api.h"
-#include "services/api/cloud_route.h"
 
 #include <charconv>
 #include <optional>
@@ -185,18 +184,10 @@ Json RevenueLedgerApi::memberRows(const RevenueSide& side, const Json& reply, co
   return out;
 }
 
-QCoro::Task<Json> RevenueLedgerApi::send(QString name, Json params) const {
-  const CallRoutePtr route = orCloud(rpc_);
-  auto call = route->call(std::move(name), std::move(params));
-  Json reply = co_await std::move(call);
-  if (!reply.is_object()) throw FormatError(QStringLiteral("The answer could not be read."));
-  co_return reply;
-}
-
 QCoro::Task<Json> RevenueLedgerApi::load(CustomerSnapshotScope scope) const {
   scope.validate();
   const RevenueSide& side = side_;
-  auto call = send(QString::fromLatin1(side.ledgerCall), scope.selections());
+  auto call = ledger_checks::send(rpc_, QString::fromLatin1(side.ledgerCall), scope.selections());
   Json reply = co_await std::move(call);
   validate(side, reply, scope);
   co_return reply;
@@ -205,7 +196,7 @@ QCoro::Task<Json> RevenueLedgerApi::load(CustomerSnapshotScope scope) const {
 QCoro::Task<Json> RevenueLedgerApi::loadGroup(RevenueGroupScope scope) const {
   scope.validate();
   const RevenueSide& side = side_;
-  auto call = send(QString::fromLatin1(side.groupCall), scope.selections());
+  auto call = ledger_checks::send(rpc_, QString::fromLatin1(side.groupCall), scope.selections());
   Json reply = co_await std::move(call);
   validateGroup(side, reply, scope);
   co_return reply;
@@ -216,7 +207,7 @@ QCoro::Task<Json> RevenueLedgerApi::loadMembersOf(RevenueGroupScope scope) const
   const RevenueSide& side = side_;
   Json params = Json::object();
   params["company_guid"] = json::toStd(scope.companyGuid);
-  auto call = send(QString::fromLatin1(side.directoryCall), std::move(params));
+  auto call = ledger_checks::send(rpc_, QString::fromLatin1(side.directoryCall), std::move(params));
   const Json reply = co_await std::move(call);
   co_return memberRows(side, reply, scope);
 }

@@ -39,7 +39,6 @@ class RevenueLedgerApi {
 
  protected:
   QCoro::Task<Json> loadMembersOf(RevenueGroupScope scope) const;
-  QCoro::Task<Json> send(QString name, Json params) const;
 
  private:
   const RevenueSide& side_;

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/reply_check.h"
 #include "final/payables/payables_api.h"
+#include "final/payables/payables_readers.h"
 #include "services/api/cloud_route.h"
 
 #include <nlohmann/json.hpp>
@@ -65,8 +66,7 @@ Json request(const Request& r) {
 
 void check(const Json& reply, const Request& r) {
   const Json& scope = json::member(reply, "scope");
-  const Json* ledger = scope.is_object() ? json::present(scope, "ledger_guid") : nullptr;
-  const bool ledgerOk = r.ledgerGuid ? (ledger && json::textIs(*ledger, *r.ledgerGuid)) : !ledger;
+  const bool ledgerOk = payables_readers::echoesLedger(scope, r.ledgerGuid);
   const Json* reversal = json::find(reply, "itc_reversal_amount");
   if (!json::textIs(reply, "question_id", kQuestionId) || !scope.is_object() || !json::textIs(scope, "company_guid", r.companyGuid) ||
       !json::textIs(scope, "as_on", r.asOn) || !ledgerOk ||

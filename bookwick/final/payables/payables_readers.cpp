@@ -1,5 +1,7 @@
 #include "final/payables/payables_readers.h"
 
+#include "core/reply_check.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QStringList>
@@ -21,6 +23,11 @@ QString infoBody(const Json& reply) {
     }
   }
   return texts.join(QStringLiteral("\n\n"));
+}
+
+bool echoesLedger(const Json& scope, const std::optional<QString>& ledgerGuid) {
+  const Json* ledger = scope.is_object() ? json::present(scope, "ledger_guid") : nullptr;
+  return ledgerGuid ? (ledger && json::textIs(*ledger, *ledgerGuid)) : !ledger;
 }
 
 }  // namespace payables_readers

@@ -4,6 +4,7 @@
 #include "final/payables/payables_words.h"
 
 #include <QString>
+#include <optional>
 
 namespace payables_readers {
 
@@ -16,5 +17,8 @@ inline const QString kInfoClose = QStringLiteral("Close");
 // The texts of `field_info` in the reply's order, one blank line apart: a text as it is; a map's `info`, or
 // its `meaning` only when `info` is absent or null; nothing else counts.
 QString infoBody(const Json& reply);
+
+// The reply's `scope` (its selections) names the ledger asked for, or none when none was asked.
+bool echoesLedger(const Json& scope, const std::optional<QString>& ledgerGuid);
 
 }  // namespace payables_readers

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/reply_check.h"
 #include "final/payables/payables_api.h"
+#include "final/payables/payables_readers.h"
 #include "services/api/cloud_route.h"
 
 #include <nlohmann/json.hpp>
@@ -33,8 +34,7 @@ Json request(const Request& r) {
 void check(const Json& reply, const Request& r) {
   const char* kMatch = "Payment dates do not match the selection.";
   const Json& sel = json::member(reply, "selections");
-  const Json* ledger = sel.is_object() ? json::present(sel, "ledger_guid") : nullptr;
-  const bool ledgerOk = r.ledgerGuid ? (ledger && json::textIs(*ledger, *r.ledgerGuid)) : !ledger;
+  const bool ledgerOk = payables_readers::echoesLedger(sel, r.ledgerGuid);
   if (!json::textIs(reply, "question_id", kQuestionId) || !sel.is_object() || !json::textIs(sel, "company_guid", r.companyGuid) ||
       !json::textIs(sel, "as_on", r.asOn) || !ledgerOk || (r.fromYmd && !json::textIs(sel, "from_ymd", *r.fromYmd)) ||
       (r.toYmd && !json::textIs(sel, "to_ymd", *r.toYmd)) || !json::member(sel, "from_ymd").is_string() ||

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/reply_check.h"
 #include "final/payables/payables_api.h"
+#include "final/payables/payables_readers.h"
 #include "services/api/cloud_route.h"
 
 #include <nlohmann/json.hpp>
@@ -35,8 +36,7 @@ Json request(const Request& r) {
 
 void check(const Json& reply, const Request& r) {
   const Json& sel = json::member(reply, "selections");
-  const Json* ledger = sel.is_object() ? json::present(sel, "ledger_guid") : nullptr;
-  const bool ledgerOk = r.ledgerGuid ? (ledger && json::textIs(*ledger, *r.ledgerGuid)) : !ledger;
+  const bool ledgerOk = payables_readers::echoesLedger(sel, r.ledgerGuid);
   if (!json::textIs(reply, "question_id", kQuestionId) || !sel.is_object() || !json::textIs(sel, "company_guid", r.companyGuid) ||
       !json::textIs(sel, "from_ymd", r.fromYmd) || !json::textIs(sel, "to_ymd", r.toYmd) || !ledgerOk ||
       !json::oneOf(json::member(reply, "state"), {"available", "partial", "unavailable"}))

@@ -209,6 +209,10 @@ void FinalQuestionAnswerScreenState::openRow(int index) {
     return;
   }
   if (!view_ || !view_->rowOpensDrill(row)) return;
+  openRowDrill(row);
+}
+
+void FinalQuestionAnswerScreenState::openRowDrill(const Json& row) {
   const auto d = answer_->presentation().drill();
   if (!d) return;
   const QString identity = QbFields::text(present(row, d->parentIdentityField()));
@@ -223,14 +227,7 @@ void FinalQuestionAnswerScreenState::openOwnBranchRow(int index) {
   if (index < 0 || index >= ownModel_->rowCount() || !answer_ || !view_) return;
   const Json& row = *static_cast<KeyedListModel<FinalAnswerRowItem>*>(ownModel_)->at(index).row;
   if (!view_->rowOpensDrill(row)) return;
-  const auto d = answer_->presentation().drill();
-  if (!d) return;
-  const QString identity = QbFields::text(present(row, d->parentIdentityField()));
-  std::optional<QString> source;
-  if (identity.isEmpty())
-    if (const auto field = d->sourceIdentityField())
-      if (const Json* v = present(row, *field); nonEmptyText(v)) source = QbFields::text(v);
-  openDrill(row, identity, u"row"_s, source);
+  openRowDrill(row);
 }
 
 void FinalQuestionAnswerScreenState::openHeroDrill() {

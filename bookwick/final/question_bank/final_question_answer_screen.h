@@ -372,6 +372,8 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   void replaceSelections(Json next);
   const FinalQuestionApi& api() const;
   void openDrill(const Json& row, const QString& identity, const QString& kind, std::optional<QString> source);
+  // A row's drill: by its parent identity, else by its source line.
+  void openRowDrill(const Json& row);
   void snack(const QString& text) const;
 
   FinalQuestionAnswerServicesPtr services_ = std::make_shared<FinalQuestionAnswerServices>();

@@ -107,6 +107,21 @@ void needText(const Json& map, const char* key, const QString& what) {
     throw FormatError(kFailed + u" ("_s + what + u": \""_s + QString::fromLatin1(key) + u"\" is not text"_s + u")"_s);
 }
 
+// The party a row names: an item line's customer; else its customer or, failing that, its item; else its name.
+std::optional<QString> rowParty(const Json& r, bool itemLine) {
+  std::optional<QString> party;
+  if (itemLine) {
+    party = textOf(json::find(r, "customer"));
+  } else {
+    for (const QString& key : {u"customer"_s, u"stock_item_name"_s, u"item_name"_s}) {
+      party = textOf(json::find(r, json::toStd(key)));
+      if (party) break;
+    }
+  }
+  if (!party) party = textOf(json::find(r, "name"));
+  return party;
+}
+
 void needMaps(const Json* list, const QString& what) {
   if (!list || list->is_null()) return;
   if (!list->is_array()) throw FormatError(kFailed + u" ("_s + what + u" is not a list"_s + u")"_s);
@@ -326,17 +341,7 @@ DrillRowView row(const FinalQuestionDrillInputs& in, const FinalQuestionDrillRes
       if (!item.isEmpty() && item != parent) v.itemName = item;
     }
   }
-  std::optional<QString> party;
-  if (lines) {
-    party = textOf(json::find(r, "customer"));
-  } else {
-    for (const QString& key : {u"customer"_s, u"stock_item_name"_s, u"item_name"_s}) {
-      party = textOf(json::find(r, json::toStd(key)));
-      if (party) break;
-    }
-  }
-  if (!party) party = textOf(json::find(r, "name"));
-  const QString shownParty = OnbLedgerName::displayCase(party.value_or(QString()));
+  const QString shownParty = OnbLedgerName::displayCase(rowParty(r, lines).value_or(QString()));
   if (!shownParty.isEmpty() && shownParty != parent) v.party = shownParty;
   v.date = OnbFmt::date(textOf(json::find(r, json::toStd(lines ? u"d"_s : u"date"_s))));
   v.value = rowValue(in, reply, r);
@@ -428,17 +433,8 @@ BillDueDateJourneyRequest journeyRequest(const FinalQuestionDrillInputs& in, con
   q.companyName = in.companyName;
   q.companyGuid = in.companyGuid;
   // The link names the row's party even where the row does not repeat it.
-  std::optional<QString> party;
-  if (reply.presentation().rowGrain() == kInventoryLine) {
-    party = textOf(json::find(r, "customer"));
-  } else {
-    for (const QString& key : {u"customer"_s, u"stock_item_name"_s, u"item_name"_s}) {
-      party = textOf(json::find(r, json::toStd(key)));
-      if (party) break;
-    }
-  }
-  if (!party) party = textOf(json::find(r, "name"));
-  q.party = OnbLedgerName::displayCase(party.value_or(QString()));
+  q.party =
+      OnbLedgerName::displayCase(rowParty(r, reply.presentation().rowGrain() == kInventoryLine).value_or(QString()));
   q.reference = textOf(json::find(r, "reference")).value_or(v.number);
   q.asOn = textOf(json::find(q.journey, "as_on")).value_or(in.toYmd);
   const Json* amount = json::find(r, "amount");

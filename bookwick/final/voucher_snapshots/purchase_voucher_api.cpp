@@ -37,11 +37,7 @@ void PurchaseVoucherApi::validate(const Json& reply, const PurchaseVoucherScope&
     QSet<QString> ids;
     for (const Json& element : list) {
       const Json line = mapOf(element);
-      const QString id = idOf(line);
-      if (member(line, "company_guid") != company || member(line, "voucher_guid") != voucher || id.isEmpty() ||
-          ids.contains(id))
-        refuse(u"Purchase voucher line identity changed."_s);
-      ids.insert(id);
+      if (!takesLineId(line, company, voucher, ids)) refuse(u"Purchase voucher line identity changed."_s);
       money(member(line, "display_amount"));
       money(member(line, "absolute_amount"));
     }

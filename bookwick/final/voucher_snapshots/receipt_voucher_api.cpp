@@ -42,11 +42,7 @@ void ReceiptVoucherApi::validate(const Json& reply, const ReceiptVoucherScope& s
     QSet<QString> ids;
     for (const Json& element : list) {
       const Json line = mapOf(element);
-      const QString id = idOf(line);
-      if (member(line, "company_guid") != company || member(line, "voucher_guid") != voucher || id.isEmpty() ||
-          ids.contains(id))
-        refuse(u"Receipt voucher line identity changed."_s);
-      ids.insert(id);
+      if (!takesLineId(line, company, voucher, ids)) refuse(u"Receipt voucher line identity changed."_s);
       if (!isSide(member(line, "side"))) refuse(u"Receipt entry side is unavailable."_s);
       for (const char* amount : {"display_amount", "absolute_amount"})
         if (line.contains(amount)) money(member(line, amount));

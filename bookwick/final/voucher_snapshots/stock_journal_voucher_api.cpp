@@ -49,11 +49,7 @@ void StockJournalVoucherApi::validate(const Json& reply, const StockJournalVouch
     for (const Json& element : list) {
       static const Json empty = Json::object();
       const Json& line = element.is_object() ? element : empty;
-      const QString id = idOf(line);
-      if (id.isEmpty() || ids.contains(id) || member(line, "company_guid") != company ||
-          member(line, "voucher_guid") != voucher)
-        refuse(changed);
-      ids.insert(id);
+      if (!takesLineId(line, company, voucher, ids)) refuse(changed);
       if (line.contains("absolute_amount") && !isExactDecimal(member(line, "absolute_amount")))
         refuse(u"Exact value unavailable."_s);
       if (stock && (!isDirection(member(line, "side")) || !member(line, "quantity").is_string())) refuse(changed);

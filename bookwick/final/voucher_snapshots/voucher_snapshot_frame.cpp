@@ -120,6 +120,15 @@ QString idOf(const Json& line) {
   return id.is_null() ? QString() : json::textForm(id);
 }
 
+bool takesLineId(const Json& line, const std::string& company, const std::string& voucher, QSet<QString>& ids) {
+  const QString id = idOf(line);
+  if (member(line, "company_guid") != company || member(line, "voucher_guid") != voucher || id.isEmpty() ||
+      ids.contains(id))
+    return false;
+  ids.insert(id);
+  return true;
+}
+
 bool isText(const Json& obj, const char* key) { return member(obj, key).is_string(); }
 
 bool plainEqual(const Json& a, const Json& b) {

@@ -6,6 +6,7 @@
 #include "core/json.h"
 #include "core/reply_check.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -57,6 +58,8 @@ bool isExactDecimal(const Json& value);
 void money(const Json& value, const QString& sentence);
 // A line's id as its lists compare it: "" for none or null, else its text form.
 QString idOf(const Json& line);
+// The line names this company's voucher and an id not among `ids`, which then holds it.
+bool takesLineId(const Json& line, const std::string& company, const std::string& voucher, QSet<QString>& ids);
 bool isText(const Json& obj, const char* key);
 // Values compared as plain texts, numbers, booleans and null; a list or map never equals anything.
 bool plainEqual(const Json& a, const Json& b);

@@ -60,20 +60,16 @@ CustomerBillJourneyScreenState::CustomerBillJourneyScreenState(QObject* parent) 
 }
 
 void CustomerBillJourneyScreenState::open(const QVariantMap& p) {
-  const auto text = [&p](const char* a, const char* b = nullptr) {
-    QString v = p.value(QString::fromLatin1(a)).toString();
-    if (v.isEmpty() && b) v = p.value(QString::fromLatin1(b)).toString();
-    return v;
-  };
   Inputs in;
-  in.companyGuid = text("companyGuid");
-  in.companyName = text("companyName");
-  in.ledgerGuid = text("ledgerGuid");
-  in.customerName = text("customerName", "customer");
-  in.fromDate = text("fromDate", "fromYmd");
-  in.toDate = text("toDate", "toYmd");
-  if (p.contains(u"invoiceKey"_qs)) in.invoiceKey = text("invoiceKey");
-  if (p.contains(u"voucherGuid"_qs) && !text("voucherGuid").isEmpty()) in.voucherGuid = text("voucherGuid");
+  in.companyGuid = openerText(p, "companyGuid");
+  in.companyName = openerText(p, "companyName");
+  in.ledgerGuid = openerText(p, "ledgerGuid");
+  in.customerName = openerText(p, "customerName", "customer");
+  in.fromDate = openerText(p, "fromDate", "fromYmd");
+  in.toDate = openerText(p, "toDate", "toYmd");
+  if (p.contains(u"invoiceKey"_qs)) in.invoiceKey = openerText(p, "invoiceKey");
+  if (p.contains(u"voucherGuid"_qs) && !openerText(p, "voucherGuid").isEmpty())
+    in.voucherGuid = openerText(p, "voucherGuid");
   in.rpc = customerChainRoute(p);
   in.onOriginalVoucher = p.value(u"onOriginalVoucher"_qs).value<PageAction>().run;
   setInputs(std::move(in));

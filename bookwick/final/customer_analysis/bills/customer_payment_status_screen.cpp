@@ -162,13 +162,9 @@ CustomerPaymentStatusState::CustomerPaymentStatusState(QObject* parent)
 }
 
 void CustomerPaymentStatusState::open(const QVariantMap& p) {
-  const auto text = [&p](const char* a, const char* b = nullptr) {
-    QString v = p.value(QString::fromLatin1(a)).toString();
-    if (v.isEmpty() && b) v = p.value(QString::fromLatin1(b)).toString();
-    return v;
-  };
-  setInputs(text("companyGuid"), text("companyName"), text("fromYmd", "fromDate"), text("toYmd", "toDate"),
-            text("ledgerGuid"), text("customerName", "customer"), text("status"), customerChainRoute(p));
+  setInputs(openerText(p, "companyGuid"), openerText(p, "companyName"), openerText(p, "fromYmd", "fromDate"),
+            openerText(p, "toYmd", "toDate"), openerText(p, "ledgerGuid"), openerText(p, "customerName", "customer"),
+            openerText(p, "status"), customerChainRoute(p));
 }
 
 void CustomerPaymentStatusState::setInputs(QString companyGuid, QString companyName, QString fromYmd, QString toYmd,

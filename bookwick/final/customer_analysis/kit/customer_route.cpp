@@ -24,6 +24,12 @@ CallRoutePtr customerChainRoute(CallRoutePtr rpc, const std::shared_ptr<const Fi
   return cloudRoute();
 }
 
+QString openerText(const QVariantMap& p, const char* key, const char* fallback) {
+  QString v = p.value(QString::fromLatin1(key)).toString();
+  if (v.isEmpty() && fallback) v = p.value(QString::fromLatin1(fallback)).toString();
+  return v;
+}
+
 CallRoutePtr customerChainRoute(const QVariantMap& p) {
   for (const char* key : {"rpc", "call", "api"})
     if (CallRoutePtr r = routeOf(p.value(QString::fromLatin1(key)))) return r;

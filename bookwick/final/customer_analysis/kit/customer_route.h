@@ -16,6 +16,8 @@ struct CustomerSnapshotScope;
 CallRoutePtr customerChainRoute(CallRoutePtr rpc, const std::shared_ptr<const FinalQuestionApi>& api);
 // From a page's properties: "rpc" or "call" (a call route or a question API), else "api" (a question API).
 CallRoutePtr customerChainRoute(const QVariantMap& properties);
+// An opener's text under `key`, else under `fallback` (the older name some openers still send).
+QString openerText(const QVariantMap& properties, const char* key, const char* fallback = nullptr);
 // The value a page's properties carry the route in ("rpc").
 QVariant customerRouteValue(const CallRoutePtr& route);
 // The customer a picker page (`pickerId`) gives back, opened on the navigator over the same route; none when it

@@ -167,20 +167,20 @@ QString CustomerLedgerScreenState::side(std::optional<double> raw) {
 }
 
 void CustomerLedgerScreenState::open(const QVariantMap& p) {
-  const auto text = [&p](const char* a, const char* b = nullptr) {
-    QString v = p.value(QString::fromLatin1(a)).toString();
-    if (v.isEmpty() && b) v = p.value(QString::fromLatin1(b)).toString();
-    return v;
-  };
-  CustomerSnapshotScope scope{text("companyGuid"), text("ledgerGuid"), text("fromYmd", "fromDate"),
-                              text("toYmd", "toDate"), std::nullopt, std::nullopt};
-  if (!text("compareFromYmd").isEmpty()) scope.compareFromDate = text("compareFromYmd");
-  if (!text("compareToYmd").isEmpty()) scope.compareToDate = text("compareToYmd");
+  CustomerSnapshotScope scope{openerText(p, "companyGuid"),
+                              openerText(p, "ledgerGuid"),
+                              openerText(p, "fromYmd", "fromDate"),
+                              openerText(p, "toYmd", "toDate"),
+                              std::nullopt,
+                              std::nullopt};
+  if (!openerText(p, "compareFromYmd").isEmpty()) scope.compareFromDate = openerText(p, "compareFromYmd");
+  if (!openerText(p, "compareToYmd").isEmpty()) scope.compareToDate = openerText(p, "compareToYmd");
   CustomerLedgerVoucherOpener opener;
   const QVariant given = p.value(QStringLiteral("openVoucher"));
   if (given.canConvert<CustomerLedgerVoucherOpener>()) opener = given.value<CustomerLedgerVoucherOpener>();
   try {
-    setInputs(scope, text("companyName"), text("customerName", "customer"), customerChainRoute(p), opener);
+    setInputs(scope, openerText(p, "companyName"), openerText(p, "customerName", "customer"), customerChainRoute(p),
+              opener);
   } catch (const FormatError& e) {
     // An opener that gave no customer or period: the page says it cannot read, and reads nothing.
     vlog::print(QStringLiteral("[CUSTOMER LEDGER] not read: ") + e.userMessage());

@@ -81,13 +81,9 @@ CustomerSalesOrdersState::CustomerSalesOrdersState(QObject* parent)
 }
 
 void CustomerSalesOrdersState::open(const QVariantMap& p) {
-  const auto text = [&p](const char* a, const char* b = nullptr) {
-    QString v = p.value(QString::fromLatin1(a)).toString();
-    if (v.isEmpty() && b) v = p.value(QString::fromLatin1(b)).toString();
-    return v;
-  };
-  open(text("companyGuid"), text("companyName"), text("customerName", "customer"), text("ledgerGuid"),
-       text("fromYmd", "fromDate"), text("toYmd", "toDate"), customerChainRoute(p));
+  open(openerText(p, "companyGuid"), openerText(p, "companyName"), openerText(p, "customerName", "customer"),
+       openerText(p, "ledgerGuid"), openerText(p, "fromYmd", "fromDate"), openerText(p, "toYmd", "toDate"),
+       customerChainRoute(p));
 }
 
 void CustomerSalesOrdersState::open(QString companyGuid, QString companyName, QString customerName, QString ledgerGuid,

@@ -92,15 +92,10 @@ CustomerVouchersScreenState::CustomerVouchersScreenState(QObject* parent)
 }
 
 void CustomerVouchersScreenState::open(const QVariantMap& p) {
-  const auto text = [&p](const char* a, const char* b = nullptr) {
-    QString v = p.value(QString::fromLatin1(a)).toString();
-    if (v.isEmpty() && b) v = p.value(QString::fromLatin1(b)).toString();
-    return v;
-  };
   try {
-    setInputs({text("companyGuid"), text("ledgerGuid"), text("fromYmd", "fromDate"), text("toYmd", "toDate"),
-               std::nullopt, std::nullopt},
-              text("companyName"), text("customerName", "customer"), customerChainRoute(p));
+    setInputs({openerText(p, "companyGuid"), openerText(p, "ledgerGuid"), openerText(p, "fromYmd", "fromDate"),
+               openerText(p, "toYmd", "toDate"), std::nullopt, std::nullopt},
+              openerText(p, "companyName"), openerText(p, "customerName", "customer"), customerChainRoute(p));
   } catch (const FormatError& e) {
     // An opener that gave no customer or period: the page says it cannot read, and reads nothing.
     vlog::print(QStringLiteral("[CUSTOMER VOUCHERS] not read: ") + e.userMessage());

@@ -76,13 +76,9 @@ CustomerConcentrationPositionScreenState::CustomerConcentrationPositionScreenSta
 }
 
 void CustomerConcentrationPositionScreenState::open(const QVariantMap& p) {
-  const auto text = [&p](const char* a, const char* b = nullptr) {
-    QString v = p.value(QString::fromLatin1(a)).toString();
-    if (v.isEmpty() && b) v = p.value(QString::fromLatin1(b)).toString();
-    return v;
-  };
-  open(text("companyGuid"), text("ledgerGuid"), text("companyName"), text("customerName", "customer"),
-       text("fromYmd", "fromDate"), text("toYmd", "toDate"), customerChainRoute(p));
+  open(openerText(p, "companyGuid"), openerText(p, "ledgerGuid"), openerText(p, "companyName"),
+       openerText(p, "customerName", "customer"), openerText(p, "fromYmd", "fromDate"),
+       openerText(p, "toYmd", "toDate"), customerChainRoute(p));
 }
 
 void CustomerConcentrationPositionScreenState::open(QString companyGuid, QString ledgerGuid, QString companyName,

@@ -169,13 +169,9 @@ CustomerOverdueMovementScreenState::CustomerOverdueMovementScreenState(QObject* 
 }
 
 void CustomerOverdueMovementScreenState::open(const QVariantMap& p) {
-  const auto text = [&p](const char* a, const char* b = nullptr) {
-    QString v = p.value(QString::fromLatin1(a)).toString();
-    if (v.isEmpty() && b) v = p.value(QString::fromLatin1(b)).toString();
-    return v;
-  };
-  open(text("companyGuid"), text("companyName"), text("fromYmd", "fromDate"), text("toYmd", "toDate"),
-       text("ledgerGuid"), text("customerName", "customer"), customerChainRoute(p));
+  open(openerText(p, "companyGuid"), openerText(p, "companyName"), openerText(p, "fromYmd", "fromDate"),
+       openerText(p, "toYmd", "toDate"), openerText(p, "ledgerGuid"), openerText(p, "customerName", "customer"),
+       customerChainRoute(p));
 }
 
 void CustomerOverdueMovementScreenState::open(QString companyGuid, QString companyName, QString fromYmd, QString toYmd,

@@ -368,14 +368,8 @@ void PayablesAgeingScreenState::openSupplier(const Json& row, const QString& met
 
 QCoro::Task<void> PayablesAgeingScreenState::chooseSupplier() {
   QPointer<PayablesAgeingScreenState> self(this);
-  auto job =
-      services_->pushAwait(QStringLiteral("supplierPicker"), {{QStringLiteral("companyGuid"), in_.companyGuid},
-                                                              {QStringLiteral("companyName"), in_.companyName},
-                                                              {QStringLiteral("rpc"), QVariant::fromValue(call_)}});
-  const QVariant picked = co_await std::move(job);
-  if (!self || !self->isShown()) co_return;
-  const QVariantMap row = picked.toMap();
-  if (row.isEmpty()) co_return;
+  const QVariantMap row = co_await pickSupplier();
+  if (!self || row.isEmpty()) co_return;
   self->in_.ledger = row.value(QStringLiteral("ledger_guid")).toString();
   self->in_.name = row.value(QStringLiteral("supplier")).toString();
   self->load();

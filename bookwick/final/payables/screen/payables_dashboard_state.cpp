@@ -26,10 +26,7 @@ PayablesDashboardState::PayablesDashboardState(QObject* parent) : PayablesReport
 void PayablesDashboardState::open(const QVariantMap& p) {
   in_.companyGuid = p.value(QStringLiteral("companyGuid")).toString();
   in_.companyName = p.value(QStringLiteral("companyName")).toString();
-  QVariantMap dated = p;
-  for (const char* key : {"asOnYmd", "toYmd"})
-    if (dated.value(QStringLiteral("asOn")).toString().size() != 8) dated.insert(QStringLiteral("asOn"), p.value(QLatin1String(key)));
-  in_.date = asOnOf(dated);
+  in_.date = asOnOf(p, {"asOnYmd", "toYmd"});
   in_.fromYmd = p.value(QStringLiteral("fromYmd")).toString();
   in_.toYmd = p.value(QStringLiteral("toYmd")).toString();
   in_.ledger = optionalText(p, "ledgerGuid");

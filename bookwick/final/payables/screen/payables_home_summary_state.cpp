@@ -15,9 +15,7 @@ PayablesHomeSummaryState::PayablesHomeSummaryState(QObject* parent) : PayablesRe
 void PayablesHomeSummaryState::take(const QVariantMap& p) {
   in_.companyGuid = p.value(QStringLiteral("companyGuid")).toString();
   in_.companyName = p.value(QStringLiteral("companyName")).toString();
-  QVariantMap dated = p;
-  if (dated.value(QStringLiteral("asOn")).toString().size() != 8) dated.insert(QStringLiteral("asOn"), p.value(QStringLiteral("toYmd")));
-  in_.date = asOnOf(dated);
+  in_.date = asOnOf(p, {"toYmd"});
   in_.fromYmd = p.value(QStringLiteral("fromYmd")).toString();
   in_.toYmd = p.value(QStringLiteral("toYmd")).toString();
   companyGuid_ = in_.companyGuid;

@@ -56,8 +56,10 @@ Json PayablesReportState::initialAnswerOf(const QVariantMap& p) {
   return json::parse(QJsonDocument::fromVariant(v).toJson(QJsonDocument::Compact));
 }
 
-QString PayablesReportState::asOnOf(const QVariantMap& p) {
-  const QString given = p.value(QStringLiteral("asOn")).toString();
+QString PayablesReportState::asOnOf(const QVariantMap& p, std::initializer_list<const char*> fallbacks) {
+  QString given = p.value(QStringLiteral("asOn")).toString();
+  for (const char* key : fallbacks)
+    if (given.size() != 8) given = p.value(QLatin1String(key)).toString();
   // Opened without a date (from a list of every page): today in India.
   return given.size() == 8 ? given : Clock::instance().indiaToday().toString(QStringLiteral("yyyyMMdd"));
 }
@@ -172,6 +174,17 @@ void PayablesReportState::load() {
 void PayablesReportState::openVoucher(const QString& voucherGuid, const QString& rowCompany) {
   launchAndLog(openPayablesVoucher(this, call_, companyGuid_, companyName_, voucherGuid, rowCompany, services_),
                QStringLiteral("[PAYABLES] "));
+}
+
+QCoro::Task<QVariantMap> PayablesReportState::pickSupplier() {
+  QPointer<PayablesReportState> self(this);
+  auto job =
+      services_->pushAwait(QStringLiteral("supplierPicker"), {{QStringLiteral("companyGuid"), companyGuid_},
+                                                              {QStringLiteral("companyName"), companyName_},
+                                                              {QStringLiteral("rpc"), QVariant::fromValue(call_)}});
+  const QVariant picked = co_await std::move(job);
+  if (!self || !self->isShown()) co_return QVariantMap();
+  co_return picked.toMap();
 }
 
 QVariantMap PayablesReportState::journeyProperties(const pv::Tap& t) {

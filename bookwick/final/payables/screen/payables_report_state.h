@@ -12,6 +12,7 @@
 
 #include <QStringList>
 #include <QVariantMap>
+#include <initializer_list>
 #include <optional>
 
 class PayablesReportState : public ScreenState {
@@ -74,10 +75,14 @@ class PayablesReportState : public ScreenState {
   void load();
   void rebuild();
   void openVoucher(const QString& voucherGuid, const QString& rowCompany);
+  // The supplier picked on this company ({ledger_guid, supplier}); empty when the picker was dismissed or the
+  // page has gone.
+  QCoro::Task<QVariantMap> pickSupplier();
   QVariantMap journeyProperties(const payables_view::Tap& t);
   // The opener's values.
   static std::optional<QString> optionalText(const QVariantMap& p, const char* key);
-  static QString asOnOf(const QVariantMap& p);
+  // The opener's day: its asOn, else the first of `fallbacks` that holds a day, else today in India.
+  static QString asOnOf(const QVariantMap& p, std::initializer_list<const char*> fallbacks = {});
   static CallRoutePtr routeOf(const QVariantMap& p);
   // The answer the page was opened with (JSON text or a map): null when none was given or it does not read.
   static Json initialAnswerOf(const QVariantMap& p);

@@ -22,9 +22,7 @@ void PaymentsDueState::open(const QVariantMap& p) {
   in_.companyGuid = p.value(QStringLiteral("companyGuid")).toString();
   in_.companyName = p.value(QStringLiteral("companyName")).toString();
   in_.ledgerGuid = optionalText(p, "ledgerGuid");
-  QVariantMap dated = p;
-  if (p.value(QStringLiteral("asOn")).toString().size() != 8) dated.insert(QStringLiteral("asOn"), p.value(QStringLiteral("asOnYmd")));
-  in_.asOn = asOnOf(dated);
+  in_.asOn = asOnOf(p, {"asOnYmd"});
   from_ = optionalText(p, "fromYmd");
   to_ = optionalText(p, "toYmd");
   companyGuid_ = in_.companyGuid;

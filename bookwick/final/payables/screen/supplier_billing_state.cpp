@@ -94,14 +94,8 @@ void SupplierBillingState::act(const QString& name, const QString& arg) {
 
 QCoro::Task<void> SupplierBillingState::findSupplier() {
   QPointer<SupplierBillingState> self(this);
-  auto job =
-      services_->pushAwait(QStringLiteral("supplierPicker"), {{QStringLiteral("companyGuid"), in_.companyGuid},
-                                                              {QStringLiteral("companyName"), in_.companyName},
-                                                              {QStringLiteral("rpc"), QVariant::fromValue(call_)}});
-  const QVariant picked = co_await std::move(job);
-  if (!self || !self->isShown()) co_return;
-  const QVariantMap row = picked.toMap();
-  if (row.isEmpty()) co_return;
+  const QVariantMap row = co_await pickSupplier();
+  if (!self || row.isEmpty()) co_return;
   self->openSupplier(row.value(QStringLiteral("ledger_guid")).toString(), row.value(QStringLiteral("supplier")).toString());
 }
 

@@ -17,9 +17,7 @@ void SupplierClosingState::open(const QVariantMap& p) {
   in_.companyName = p.value(QStringLiteral("companyName")).toString();
   in_.ledgerGuid = p.value(QStringLiteral("ledgerGuid")).toString();
   in_.supplier = p.value(QStringLiteral("supplier")).toString();
-  QVariantMap dated = p;
-  if (p.value(QStringLiteral("asOn")).toString().size() != 8) dated.insert(QStringLiteral("asOn"), p.value(QStringLiteral("toYmd")));
-  in_.date = asOnOf(dated);
+  in_.date = asOnOf(p, {"toYmd"});
   companyGuid_ = in_.companyGuid;
   companyName_ = in_.companyName;
   call_ = routeOf(p);

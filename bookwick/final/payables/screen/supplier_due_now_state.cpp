@@ -21,10 +21,7 @@ void SupplierDueNowState::take(const QVariantMap& p) {
   in_.companyGuid = p.value(QStringLiteral("companyGuid")).toString();
   in_.companyName = p.value(QStringLiteral("companyName")).toString();
   in_.ledgerGuid = optionalText(p, "ledgerGuid");
-  QVariantMap dated = p;
-  for (const char* key : {"asOnYmd", "toYmd"})
-    if (dated.value(QStringLiteral("asOn")).toString().size() != 8) dated.insert(QStringLiteral("asOn"), p.value(QLatin1String(key)));
-  in_.asOn = asOnOf(dated);
+  in_.asOn = asOnOf(p, {"asOnYmd", "toYmd"});
   companyGuid_ = in_.companyGuid;
   companyName_ = in_.companyName;
   call_ = routeOf(p);

@@ -131,7 +131,7 @@ std::pair<QString, QString> heroParts(const QString& text) {
 }  // namespace
 
 BankMonthlyMovementScreenState::BankMonthlyMovementScreenState(QObject* parent)
-    : ScreenState(parent),
+    : CashBankPeriodState(parent),
       barActions_(QbBarAction::model(this)),
       summaryRows_(moneyRows(this)),
       summaryExact_(moneyRows(this)),
@@ -354,18 +354,6 @@ void BankMonthlyMovementScreenState::movePage(int direction) {
   pageStart_ = page.start;
   selected_ = page.selected;
   buildMonth();
-}
-
-void BankMonthlyMovementScreenState::setTextScale(double s) {
-  if (s == scale_) return;
-  scale_ = s;
-  emit layoutChanged();
-}
-
-void BankMonthlyMovementScreenState::setLayoutWidth(double w) {
-  if (w == width_) return;
-  width_ = w;
-  emit layoutChanged();
 }
 
 void BankMonthlyMovementScreenState::openInformation() { launchAndLog(informationFlow(), QStringLiteral("[BANK MOVEMENT] ")); }

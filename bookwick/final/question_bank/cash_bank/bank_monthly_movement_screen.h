@@ -3,14 +3,12 @@
 // the transfers with its other cash and bank ledgers, for the whole period and month by month. One read of
 // "bank.monthly_movement.v1" or "cash.monthly_movement.v1", checked strictly; the page shows three months at
 // a time with one month in detail. Every label comes from the reply.
+#include "final/question_bank/cash_bank/cash_bank_period_state.h"
 #include "final/question_bank/cash_bank/cash_bank_question_inputs.h"
 #include "kits/base/keyed_list_model.h"
-#include "kits/base/screen_state.h"
-#include "kits/final_shared/final_date_api.h"
 #include "kits/qb/qb_bar_action.h"
 
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 #include <QVariantMap>
 #include <optional>
 #include <vector>
@@ -137,16 +135,14 @@ struct BankMovementMonthsCard {
   bool operator==(const BankMovementMonthsCard&) const = default;
 };
 
-class BankMonthlyMovementScreenState : public ScreenState {
+class BankMonthlyMovementScreenState : public CashBankPeriodState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
   Q_PROPERTY(QString loadingText READ loadingText CONSTANT)
   Q_PROPERTY(QString failedText READ failedText CONSTANT)
   Q_PROPERTY(KeyedListModelBase* barActions READ barActions CONSTANT)
-  Q_PROPERTY(bool answered READ answered NOTIFY frameChanged)
   Q_PROPERTY(bool cash READ cash NOTIFY frameChanged)
   // The period card: kicker, unavailable, unavailableText, inLabel, outLabel, inHero, inUnit, outHero,
   // outUnit, inExact, outExact, noMovement, basis, coverage, recorded, netNote, exactKey.
@@ -159,8 +155,6 @@ class BankMonthlyMovementScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* columns READ columns CONSTANT)
   Q_PROPERTY(KeyedListModelBase* monthRows READ monthRows CONSTANT)
   Q_PROPERTY(KeyedListModelBase* monthExact READ monthExact CONSTANT)
-  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY layoutChanged)
-  Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY layoutChanged)
   // Money rows on one line, and the two headlines side by side.
   Q_PROPERTY(bool rowsInline READ rowsInline NOTIFY layoutChanged)
 
@@ -185,12 +179,9 @@ class BankMonthlyMovementScreenState : public ScreenState {
   QString reportId() const;
   QString title() const;
   QString companyName() const { return in_.companyName; }
-  FinalDateSelection period() const { return period_; }
-  const FinalDateSelection& selection() const { return period_; }
   QString loadingText() const;
   QString failedText() const;
   KeyedListModelBase* barActions() const { return barActions_; }
-  bool answered() const { return reply_.has_value(); }
   bool cash() const { return in_.cash; }
   BankMovementSummary summary() const { return summary_; }
   KeyedListModelBase* summaryRows() const { return summaryRows_; }
@@ -203,25 +194,16 @@ class BankMonthlyMovementScreenState : public ScreenState {
   KeyedListModelBase* monthExact() const { return monthExact_; }
   int pageStart() const { return pageStart_; }
   int selectedMonth() const { return selected_; }
-  int reads() const { return reads_; }
-  double textScale() const { return scale_; }
-  void setTextScale(double s);
-  double layoutWidth() const { return width_; }
-  void setLayoutWidth(double w);
   bool rowsInline() const { return scale_ <= 1.3 && width_ >= 275; }
 
  Q_SIGNALS:
-  void frameChanged();
   void answerChanged();
   void monthChanged();
-  void layoutChanged();
 
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
   QString failureText(const std::exception& error) override;
-  bool canFetch() const override { return opened_; }
-  void statusSettled() override { emit frameChanged(); }
 
  private:
   Json request() const;
@@ -231,14 +213,9 @@ class BankMonthlyMovementScreenState : public ScreenState {
   QString unavailableOf(const Json& map) const;
 
   Inputs in_;
-  bool opened_ = false;
-  int reads_ = 0;
-  FinalDateSelection period_;
-  std::optional<Json> reply_;
   int pageStart_ = 0, selected_ = 0;
   BankMovementSummary summary_;
   BankMovementMonthsCard monthsCard_;
-  double scale_ = 1, width_ = 358;
   KeyedListModel<QbBarAction>* barActions_;
   KeyedListModel<MovementMoneyRow>* summaryRows_;
   KeyedListModel<MovementMoneyRow>* summaryExact_;

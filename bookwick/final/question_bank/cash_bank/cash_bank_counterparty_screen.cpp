@@ -192,7 +192,7 @@ QCoro::Task<void> CashBankCounterpartyServices::openVoucher(QPointer<QObject> co
 QCoro::Task<std::optional<FinalHomeSearchRow>> CashBankCounterpartyServices::chooseParty(QString, QString) { co_return std::nullopt; }
 
 CashBankCounterpartyScreenState::CashBankCounterpartyScreenState(QObject* parent)
-    : ScreenState(parent),
+    : CashBankPeriodState(parent),
       rows_(new KeyedListModel<CounterpartyRow>(
           {{"key", &CounterpartyRow::key},
            {"index", &CounterpartyRow::index},
@@ -705,14 +705,12 @@ QCoro::Task<void> CashBankCounterpartyScreenState::partyFlow() {
 
 void CashBankCounterpartyScreenState::setTextScale(double s) {
   if (s == scale_) return;
-  scale_ = s;
-  emit layoutChanged();
+  CashBankPeriodState::setTextScale(s);
   if (reply_) build();
 }
 
 void CashBankCounterpartyScreenState::setLayoutWidth(double w) {
   if (w == width_) return;
-  width_ = w;
-  emit layoutChanged();
+  CashBankPeriodState::setLayoutWidth(w);
   if (reply_ && partyMode()) build();
 }

@@ -3,16 +3,14 @@
 // the other side (or moved between its own accounts), with a drill into ledgers, months and vouchers held as
 // a trail of levels inside the page; or one party's receipts or payments by month and voucher. One read of
 // "getFinalBusinessQuestion" under the listing's id, checked against what was sent; every figure is the reply's.
+#include "final/question_bank/cash_bank/cash_bank_period_state.h"
 #include "final/question_bank/cash_bank/cash_bank_question_inputs.h"
 #include "final_records/final_home_search_row.h"
 #include "kits/base/keyed_list_model.h"
-#include "kits/base/screen_state.h"
-#include "kits/final_shared/final_date_api.h"
 #include "kits/report/story_value.h"
 
 #include <QPointer>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 #include <QVariantMap>
 #include <functional>
 #include <memory>
@@ -160,13 +158,11 @@ struct CounterpartyFilters {
   bool operator==(const CounterpartyFilters&) const = default;
 };
 
-class CashBankCounterpartyScreenState : public ScreenState {
+class CashBankCounterpartyScreenState : public CashBankPeriodState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
-  Q_PROPERTY(bool answered READ answered NOTIFY frameChanged)
   Q_PROPERTY(bool partyMode READ partyMode NOTIFY frameChanged)
   Q_PROPERTY(bool trailOpen READ trailOpen NOTIFY frameChanged)
   Q_PROPERTY(QString listKey READ listKey NOTIFY frameChanged)
@@ -177,8 +173,6 @@ class CashBankCounterpartyScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* counterChoices READ counterChoices CONSTANT)
   Q_PROPERTY(KeyedListModelBase* groupChoices READ groupChoices CONSTANT)
   Q_PROPERTY(KeyedListModelBase* ledgerChoices READ ledgerChoices CONSTANT)
-  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY layoutChanged)
-  Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY layoutChanged)
 
  public:
   explicit CashBankCounterpartyScreenState(QObject* parent = nullptr);
@@ -215,9 +209,6 @@ class CashBankCounterpartyScreenState : public ScreenState {
 
   QString title() const;
   QString companyName() const { return in_.companyName; }
-  FinalDateSelection period() const { return period_; }
-  const FinalDateSelection& selection() const { return period_; }
-  bool answered() const { return reply_.has_value(); }
   bool partyMode() const { return in_.destination == QStringLiteral("cash_bank_party_period"); }
   bool trailOpen() const { return !trail_.empty(); }
   const std::vector<Json>& trail() const { return trail_; }
@@ -234,25 +225,18 @@ class CashBankCounterpartyScreenState : public ScreenState {
   const std::vector<CounterpartyChoice>& moneyChoiceList() const { return moneyChoices_->rows(); }
   const std::vector<CounterpartyChoice>& groupChoiceList() const { return groupChoices_->rows(); }
   const std::vector<CounterpartyChoice>& ledgerChoiceList() const { return ledgerChoices_->rows(); }
-  double textScale() const { return scale_; }
-  void setTextScale(double s);
-  double layoutWidth() const { return width_; }
-  void setLayoutWidth(double w);
+  void setTextScale(double s) override;
+  void setLayoutWidth(double w) override;
   Json request() const;
-  int reads() const { return reads_; }
 
  Q_SIGNALS:
-  void frameChanged();
   void answerChanged();
-  void layoutChanged();
 
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
   bool acceptOwnedReply(Json& reply) override;
   QString failureText(const std::exception& error) override;
-  bool canFetch() const override { return opened_; }
-  void statusSettled() override { emit frameChanged(); }
 
  private:
   // The rows and words; with `choices` the drop-downs too (a new reply or filter: not a drill step).
@@ -268,15 +252,10 @@ class CashBankCounterpartyScreenState : public ScreenState {
 
   Inputs in_;
   CashBankCounterpartyServicesPtr services_ = std::make_shared<CashBankCounterpartyServices>();
-  bool opened_ = false;
-  int reads_ = 0;
-  FinalDateSelection period_;
   cash_bank_counterparty::Filters f_;
-  std::optional<Json> reply_;
   std::vector<Json> trail_;
   std::vector<const Json*> drawn_;  // the rows a tap names, by index
   CounterpartyAnswerView answer_;
-  double scale_ = 1, width_ = 358;
   KeyedListModel<CounterpartyRow>* rows_;
   KeyedListModel<CounterpartyChoice>* moneyChoices_;
   KeyedListModel<CounterpartyChoice>* counterChoices_;

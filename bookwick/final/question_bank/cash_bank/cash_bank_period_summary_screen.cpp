@@ -116,7 +116,7 @@ CashBankSummaryServices CashBankSummaryServices::defaults() {
 }
 
 CashBankPeriodSummaryScreenState::CashBankPeriodSummaryScreenState(QObject* parent)
-    : ScreenState(parent),
+    : CashBankPeriodState(parent),
       barActions_(QbBarAction::model(this)),
       scopeChoices_(new KeyedListModel<SummaryScopeChoice>(
           {{"value", &SummaryScopeChoice::value}, {"label", &SummaryScopeChoice::label}, {"account", &SummaryScopeChoice::account}},
@@ -359,18 +359,6 @@ void CashBankPeriodSummaryScreenState::openMoney(bool received) {
   } else {
     services_.open(ScreenIds::paymentPurpose, p);
   }
-}
-
-void CashBankPeriodSummaryScreenState::setTextScale(double s) {
-  if (s == scale_) return;
-  scale_ = s;
-  emit layoutChanged();
-}
-
-void CashBankPeriodSummaryScreenState::setLayoutWidth(double w) {
-  if (w == width_) return;
-  width_ = w;
-  emit layoutChanged();
 }
 
 void CashBankPeriodSummaryScreenState::openInformation() { launchAndLog(informationFlow(), QStringLiteral("[CASH SUMMARY] ")); }

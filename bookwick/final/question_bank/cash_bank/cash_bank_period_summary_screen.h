@@ -3,14 +3,12 @@
 // period: the net, the transfers between its own accounts apart, the months on one scale and the balance
 // check from opening to closing. One read of "cash_bank.period_summary.v1", checked against the request;
 // every figure, bar and verdict is the reply's.
+#include "final/question_bank/cash_bank/cash_bank_period_state.h"
 #include "final/question_bank/cash_bank/cash_bank_question_inputs.h"
 #include "kits/base/keyed_list_model.h"
-#include "kits/base/screen_state.h"
-#include "kits/final_shared/final_date_api.h"
 #include "kits/qb/qb_bar_action.h"
 
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 #include <QVariantMap>
 #include <functional>
 #include <optional>
@@ -116,13 +114,11 @@ struct CashSummaryBalance {
   bool operator==(const CashSummaryBalance&) const = default;
 };
 
-class CashBankPeriodSummaryScreenState : public ScreenState {
+class CashBankPeriodSummaryScreenState : public CashBankPeriodState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
-  Q_PROPERTY(bool answered READ answered NOTIFY frameChanged)
   Q_PROPERTY(bool balanceView READ balanceView NOTIFY frameChanged)
   Q_PROPERTY(KeyedListModelBase* barActions READ barActions CONSTANT)
   Q_PROPERTY(QString scopeValue READ scopeValue NOTIFY answerChanged)
@@ -134,8 +130,6 @@ class CashBankPeriodSummaryScreenState : public ScreenState {
   Q_PROPERTY(CashSummaryBalance balance READ balance NOTIFY answerChanged)
   Q_PROPERTY(KeyedListModelBase* balanceRows READ balanceRows CONSTANT)
   Q_PROPERTY(KeyedListModelBase* balanceDetail READ balanceDetail CONSTANT)
-  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY layoutChanged)
-  Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY layoutChanged)
   // Rows and the two money blocks side by side.
   Q_PROPERTY(bool rowsInline READ rowsInline NOTIFY layoutChanged)
 
@@ -164,9 +158,6 @@ class CashBankPeriodSummaryScreenState : public ScreenState {
 
   QString title() const;
   QString companyName() const { return in_.companyName; }
-  FinalDateSelection period() const { return period_; }
-  const FinalDateSelection& selection() const { return period_; }
-  bool answered() const { return reply_.has_value(); }
   bool balanceView() const { return balanceView_; }
   KeyedListModelBase* barActions() const { return barActions_; }
   QString scopeValue() const;
@@ -185,26 +176,17 @@ class CashBankPeriodSummaryScreenState : public ScreenState {
   const std::vector<SummaryExactRow>& balanceRowList() const { return balanceRows_->rows(); }
   KeyedListModelBase* balanceDetail() const { return balanceDetail_; }
   const std::vector<SummaryExactRow>& balanceDetailList() const { return balanceDetail_->rows(); }
-  int reads() const { return reads_; }
-  double textScale() const { return scale_; }
-  void setTextScale(double s);
-  double layoutWidth() const { return width_; }
-  void setLayoutWidth(double w);
   bool rowsInline() const { return scale_ <= 1.3 && width_ >= 285; }
   Json request() const;
 
  Q_SIGNALS:
-  void frameChanged();
   void answerChanged();
   void chartChanged();
-  void layoutChanged();
 
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
   QString failureText(const std::exception& error) override;
-  bool canFetch() const override { return opened_; }
-  void statusSettled() override { emit frameChanged(); }
 
  private:
   void build();
@@ -212,17 +194,12 @@ class CashBankPeriodSummaryScreenState : public ScreenState {
 
   Inputs in_;
   CashBankSummaryServices services_ = CashBankSummaryServices::defaults();
-  bool opened_ = false;
-  int reads_ = 0;
-  FinalDateSelection period_;
   QString scope_ = QStringLiteral("all"), account_;
-  std::optional<Json> reply_;
   bool balanceView_ = false;
   int chartOffset_ = 0;
   CashSummaryMoney money_;
   CashSummaryChart chart_;
   CashSummaryBalance balance_;
-  double scale_ = 1, width_ = 358;
   KeyedListModel<QbBarAction>* barActions_;
   KeyedListModel<SummaryScopeChoice>* scopeChoices_;
   KeyedListModel<SummaryExactRow>* moneyRows_;

@@ -78,8 +78,7 @@ void ProfitCashScreenState::open(const QVariantMap& p) {
 }
 
 void ProfitCashScreenState::open(profit_inputs::Inputs in) {
-  const bool same = opened_ && in.companyGuid == in_.companyGuid && in.fromYmd == in_.fromYmd && in.toYmd == in_.toYmd &&
-                    in.route == in_.route;
+  const bool same = opened_ && profit_inputs::sameRead(in, in_);
   in_.companyName = in.companyName;
   if (same) return;
   opened_ = true;

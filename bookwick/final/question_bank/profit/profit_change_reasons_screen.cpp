@@ -84,9 +84,7 @@ bool ProfitChangeReasonsScreenState::acceptReply(const Json& read) {
   if (member(reply, "state") == "available" &&
       (!member(reply, "top_reasons").is_array() || !member(reply, "other_effect").is_string()))
     profit_family::fail("Missing reasons");
-  takeBooksEnd(read, json::textAt(reply, "from_date"));
-  reply_ = reply;
-  takeComparison(reply);
+  takeAnswer(read, json::textAt(reply, "from_date"));
   build();
   emit frameChanged();
   return true;

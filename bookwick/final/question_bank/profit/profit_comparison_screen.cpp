@@ -118,8 +118,8 @@ ProfitComparisonScreenState::ProfitComparisonScreenState(QObject* parent)
 }
 
 void ProfitComparisonScreenState::open(profit_inputs::Inputs in) {
-  const bool same = opened_ && in.companyGuid == in_.companyGuid && in.fromYmd == in_.fromYmd && in.toYmd == in_.toYmd &&
-                    in.previousFromYmd == in_.previousFromYmd && in.previousToYmd == in_.previousToYmd && in.route == in_.route;
+  const bool same = opened_ && profit_inputs::sameRead(in, in_) && in.previousFromYmd == in_.previousFromYmd &&
+                    in.previousToYmd == in_.previousToYmd;
   in_.companyName = in.companyName;
   in_.wording = in.wording;
   if (same) return;

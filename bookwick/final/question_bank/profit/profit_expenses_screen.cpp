@@ -126,10 +126,7 @@ QCoro::Task<Json> ProfitExpensesScreenState::fetch() {
 }
 
 bool ProfitExpensesScreenState::acceptReply(const Json& read) {
-  const Json& reply = read["reply"];
-  takeBooksEnd(read, main_.fromYmd);
-  reply_ = reply;
-  takeComparison(reply);
+  takeAnswer(read, main_.fromYmd);
   derive();
   return true;
 }

@@ -69,18 +69,7 @@ ProfitGrowthDetailState::ProfitGrowthDetailState(QObject* parent)
                                                      {"canShowAll", &GrowthLedgerGroup::canShowAll},
                                                      {"ledgerRows", &GrowthLedgerGroup::rows}},
                                                     [](const GrowthLedgerGroup& g) { return g.key; }, this)),
-      adjustments_(new KeyedListModel<GrowthStatementRow>({{"key", &GrowthStatementRow::key},
-                                                           {"lineKey", &GrowthStatementRow::lineKey},
-                                                           {"glyph", &GrowthStatementRow::glyph},
-                                                           {"family", &GrowthStatementRow::family},
-                                                           {"direction", &GrowthStatementRow::direction},
-                                                           {"title", &GrowthStatementRow::title},
-                                                           {"amounts", &GrowthStatementRow::amounts},
-                                                           {"shares", &GrowthStatementRow::shares},
-                                                           {"effect", &GrowthStatementRow::effect},
-                                                           {"subtotal", &GrowthStatementRow::subtotal},
-                                                           {"opens", &GrowthStatementRow::opens}},
-                                                          [](const GrowthStatementRow& r) { return r.key; }, this)) {
+      adjustments_(profit_growth::statementModel(this)) {
   setLogPrefix(QStringLiteral("[PROFIT DETAIL] "));
 }
 

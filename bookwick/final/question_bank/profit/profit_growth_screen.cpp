@@ -88,22 +88,26 @@ ProfitGrowthHero hero(const Json& r) {
           .margin = share(hero, "previous_share") + QStringLiteral("% → ") + share(hero, "current_share") + u'%'};
 }
 
+KeyedListModel<GrowthStatementRow>* statementModel(QObject* parent) {
+  return new KeyedListModel<GrowthStatementRow>({{"key", &GrowthStatementRow::key},
+                                                 {"lineKey", &GrowthStatementRow::lineKey},
+                                                 {"glyph", &GrowthStatementRow::glyph},
+                                                 {"family", &GrowthStatementRow::family},
+                                                 {"direction", &GrowthStatementRow::direction},
+                                                 {"title", &GrowthStatementRow::title},
+                                                 {"amounts", &GrowthStatementRow::amounts},
+                                                 {"shares", &GrowthStatementRow::shares},
+                                                 {"effect", &GrowthStatementRow::effect},
+                                                 {"subtotal", &GrowthStatementRow::subtotal},
+                                                 {"opens", &GrowthStatementRow::opens}},
+                                                [](const GrowthStatementRow& r) { return r.key; }, parent);
+}
+
 }  // namespace profit_growth
 
 ProfitGrowthScreenState::ProfitGrowthScreenState(QObject* parent)
     : ProfitPeriodsState(parent),
-      rows_(new KeyedListModel<GrowthStatementRow>({{"key", &GrowthStatementRow::key},
-                                                    {"lineKey", &GrowthStatementRow::lineKey},
-                                                    {"glyph", &GrowthStatementRow::glyph},
-                                                    {"family", &GrowthStatementRow::family},
-                                                    {"direction", &GrowthStatementRow::direction},
-                                                    {"title", &GrowthStatementRow::title},
-                                                    {"amounts", &GrowthStatementRow::amounts},
-                                                    {"shares", &GrowthStatementRow::shares},
-                                                    {"effect", &GrowthStatementRow::effect},
-                                                    {"subtotal", &GrowthStatementRow::subtotal},
-                                                    {"opens", &GrowthStatementRow::opens}},
-                                                   [](const GrowthStatementRow& r) { return r.key; }, this)),
+      rows_(profit_growth::statementModel(this)),
       reconciliation_(new KeyedListModel<GrowthReconciliationRow>({{"key", &GrowthReconciliationRow::key},
                                                                    {"label", &GrowthReconciliationRow::label},
                                                                    {"amount", &GrowthReconciliationRow::amount},
@@ -147,10 +151,7 @@ QCoro::Task<Json> ProfitGrowthScreenState::fetch() {
 }
 
 bool ProfitGrowthScreenState::acceptReply(const Json& read) {
-  const Json& reply = read["reply"];
-  takeBooksEnd(read, main_.fromYmd);
-  reply_ = reply;
-  takeComparison(reply);
+  takeAnswer(read, main_.fromYmd);
   build();
   emit frameChanged();
   return true;

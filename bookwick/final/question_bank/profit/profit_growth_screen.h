@@ -75,6 +75,8 @@ std::pair<QString, int> mark(const QString& direction);
 // A statement row of the reply as shown; `opens` when a tap opens its detail.
 GrowthStatementRow statementRow(const Json& row, bool opens, const QString& keyPrefix = QStringLiteral("profit-growth-row-"));
 ProfitGrowthHero hero(const Json& reply);
+// The keyed list of statement rows, as the page and a line's detail both draw them.
+KeyedListModel<GrowthStatementRow>* statementModel(QObject* parent);
 }  // namespace profit_growth
 
 class ProfitGrowthScreenState : public ProfitPeriodsState {

@@ -203,12 +203,7 @@ void ProfitGrowthTogetherState::build() {
               .reason = json::textAt(c, "reason")};
     if (!chartAvailable) chart.clear();
     basis_ = json::textAt(g, "basis");
-    for (const Json& n : member(r, "notes"))
-      if (n.is_string()) notes_ << json::text(n);
-    for (const Json& n : member(r, "current_notes"))
-      if (member(n, "text").is_string()) notes_ << QStringLiteral("Main period: ") + json::textAt(n, "text");
-    for (const Json& n : member(r, "previous_notes"))
-      if (member(n, "text").is_string()) notes_ << QStringLiteral("Earlier period: ") + json::textAt(n, "text");
+    notes_ << periodNotes(r);
   }
   metrics_->setRows(std::move(metrics));
   chartRows_->setRows(std::move(chart));

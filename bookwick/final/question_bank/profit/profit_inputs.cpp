@@ -46,4 +46,8 @@ QVariantMap properties(const Inputs& in) {
   return m;
 }
 
+bool sameRead(const Inputs& a, const Inputs& b) {
+  return a.companyGuid == b.companyGuid && a.fromYmd == b.fromYmd && a.toYmd == b.toYmd && a.route == b.route;
+}
+
 }  // namespace profit_inputs

@@ -43,5 +43,7 @@ CallRoutePtr routeOf(const QVariant& call);
 Inputs read(const QVariantMap& properties);
 // The properties that open a page with these inputs.
 QVariantMap properties(const Inputs& in);
+// The same company and main period through the same call: a page opened again with them keeps its answer.
+bool sameRead(const Inputs& a, const Inputs& b);
 
 }  // namespace profit_inputs

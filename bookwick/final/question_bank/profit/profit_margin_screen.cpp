@@ -167,9 +167,7 @@ QCoro::Task<Json> ProfitMarginScreenState::fetch() {
 
 bool ProfitMarginScreenState::acceptReply(const Json& read) {
   const Json& reply = read["reply"];
-  takeBooksEnd(read, json::textAt(reply, "from_date"));
-  reply_ = reply;
-  takeComparison(reply);
+  takeAnswer(read, json::textAt(reply, "from_date"));
   build();
   emit frameChanged();
   return true;
@@ -251,12 +249,7 @@ void ProfitMarginScreenState::build() {
     if (!withTax && (all() || head == u"profit_before_tax" || head == u"profit_after_tax"))
       taxNote_ = QStringLiteral("No income tax is booked in either period. PBT and PAT equal net profit") +
                  (all() ? QStringLiteral(" and are shown once") : QString()) + u'.';
-    for (const Json& n : member(r, "notes"))
-      if (n.is_string()) notes_ << json::text(n);
-    for (const Json& n : member(r, "current_notes"))
-      if (member(n, "text").is_string()) notes_ << QStringLiteral("Main period: ") + json::textAt(n, "text");
-    for (const Json& n : member(r, "previous_notes"))
-      if (member(n, "text").is_string()) notes_ << QStringLiteral("Earlier period: ") + json::textAt(n, "text");
+    notes_ << periodNotes(r);
   }
   levels_->setRows(std::move(rows));
   details_->setRows(std::move(details));

@@ -69,3 +69,21 @@ void ProfitPeriodsState::takeComparison(const Json& reply) {
   comparison_->fromYmd = json::textAt(reply, "previous_from_date");
   comparison_->toYmd = json::textAt(reply, "previous_to_date");
 }
+
+void ProfitPeriodsState::takeAnswer(const Json& read, QString from) {
+  const Json& reply = member(read, "reply");
+  takeBooksEnd(read, std::move(from));
+  reply_ = reply;
+  takeComparison(reply);
+}
+
+QStringList ProfitPeriodsState::periodNotes(const Json& r) {
+  QStringList notes;
+  for (const Json& n : member(r, "notes"))
+    if (n.is_string()) notes << json::text(n);
+  for (const Json& n : member(r, "current_notes"))
+    if (member(n, "text").is_string()) notes << QStringLiteral("Main period: ") + json::textAt(n, "text");
+  for (const Json& n : member(r, "previous_notes"))
+    if (member(n, "text").is_string()) notes << QStringLiteral("Earlier period: ") + json::textAt(n, "text");
+  return notes;
+}

@@ -8,6 +8,7 @@
 #include "kits/final_shared/final_date_api.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
@@ -62,6 +63,11 @@ class ProfitPeriodsState : public ScreenState {
   void takeBooksEnd(const Json& read, QString from);
   // The earlier period the reply was compared with.
   void takeComparison(const Json& reply);
+  // A checked read's answer: its books-end cut (the main period then running from `from`), its reply and the
+  // earlier period that reply was compared with.
+  void takeAnswer(const Json& read, QString from);
+  // The reply's notes, then each period's own, marked as the main or the earlier one.
+  static QStringList periodNotes(const Json& reply);
 
   // Reads the main period against `earlier` (none: the server chooses) through
   // `ask(from, to, earlierFrom, earlierTo)`, and once more up to the books' last day when they end inside the

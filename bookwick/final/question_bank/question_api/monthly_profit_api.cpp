@@ -2,7 +2,6 @@
 
 #include "core/reply_check.h"
 #include "final/question_bank/question_api/profit_family.h"
-#include "services/api/cloud_route.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,10 +26,6 @@ void MonthlyProfitApi::validate(const Json& reply, const Json& request) {
 }
 
 QCoro::Task<Json> MonthlyProfitApi::load(QString companyGuid, QString fromDate, QString toDate) const {
-  const Json req = profit_family::request(companyGuid, fromDate, toDate);
-  const CallRoutePtr route = orCloud(rpc_);
-  auto job = route->call(kCallName, req);
-  Json reply = co_await std::move(job);
-  validate(reply, req);
-  co_return reply;
+  auto job = profit_family::read(rpc_, kCallName, profit_family::request(companyGuid, fromDate, toDate), &validate);
+  co_return co_await std::move(job);
 }

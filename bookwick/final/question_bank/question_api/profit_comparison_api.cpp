@@ -2,7 +2,6 @@
 
 #include "core/reply_check.h"
 #include "final/question_bank/question_api/profit_family.h"
-#include "services/api/cloud_route.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,10 +28,7 @@ void ProfitComparisonApi::validate(const Json& reply, const Json& request) {
 
 QCoro::Task<Json> ProfitComparisonApi::compare(QString companyGuid, QString fromDate, QString toDate,
                                                std::optional<QString> previousFrom, std::optional<QString> previousTo) const {
-  const Json req = profit_family::request(companyGuid, fromDate, toDate, previousFrom, previousTo);
-  const CallRoutePtr route = orCloud(rpc_);
-  auto job = route->call(kCallName, req);
-  Json reply = co_await std::move(job);
-  validate(reply, req);
-  co_return reply;
+  auto job = profit_family::read(
+      rpc_, kCallName, profit_family::request(companyGuid, fromDate, toDate, previousFrom, previousTo), &validate);
+  co_return co_await std::move(job);
 }

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/reply_check.h"
+#include "services/api/cloud_route.h"
 
 #include <nlohmann/json.hpp>
 
@@ -53,5 +54,14 @@ bool decimalText(const Json& v) {
 }
 
 void fail(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
+
+QCoro::Task<Json> read(CallRoutePtr route, QString callName, Json request,
+                       void (*check)(const Json& reply, const Json& request)) {
+  const CallRoutePtr through = orCloud(std::move(route));
+  auto job = through->call(callName, request);
+  Json reply = co_await std::move(job);
+  check(reply, request);
+  co_return reply;
+}
 
 }  // namespace profit_family

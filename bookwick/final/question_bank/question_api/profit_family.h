@@ -1,10 +1,12 @@
 #pragma once
 // What every profit read shares: the request (one company, one main period and, for the reads that compare,
 // an earlier period whose keys are left out when the caller has none) and the echo checks of a reply.
+#include "core/call_route.h"
 #include "core/json.h"
 
 #include <QString>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 namespace profit_family {
 
@@ -26,5 +28,10 @@ bool echoesEarlier(const Json& reply, const Json& request);
 bool decimalText(const Json& v);
 
 [[noreturn]] void fail(const char* sentence);
+
+// One read: `request` sent as `callName` through `route` (none: the cloud), its reply given only once `check`
+// has passed it.
+QCoro::Task<Json> read(CallRoutePtr route, QString callName, Json request,
+                       void (*check)(const Json& reply, const Json& request));
 
 }  // namespace profit_family

@@ -2,7 +2,6 @@
 
 #include "core/reply_check.h"
 #include "final/question_bank/question_api/profit_family.h"
-#include "services/api/cloud_route.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,10 +17,7 @@ void ProfitGrowthApi::validate(const Json& reply, const Json& request) {
 
 QCoro::Task<Json> ProfitGrowthApi::load(QString companyGuid, QString fromDate, QString toDate,
                                         std::optional<QString> previousFrom, std::optional<QString> previousTo) const {
-  const Json req = profit_family::request(companyGuid, fromDate, toDate, previousFrom, previousTo);
-  const CallRoutePtr route = orCloud(rpc_);
-  auto job = route->call(callName_, req);
-  Json reply = co_await std::move(job);
-  validate(reply, req);
-  co_return reply;
+  auto job = profit_family::read(
+      rpc_, callName_, profit_family::request(companyGuid, fromDate, toDate, previousFrom, previousTo), &validate);
+  co_return co_await std::move(job);
 }

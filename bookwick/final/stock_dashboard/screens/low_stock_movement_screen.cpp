@@ -104,14 +104,9 @@ LowStockMovementScreenState::LowStockMovementScreenState(QObject* parent)
 }
 
 void LowStockMovementScreenState::open(const QVariantMap& p) {
-  using stock_screens::text;
-  const QString company = text(p, {"companyGuid"});
-  const QString item = text(p, {"itemGuid"});
-  QString from = text(p, {"fromYmd", "fromDate"});
-  QString to = text(p, {"toYmd", "toDate"});
-  stock_screens::defaultPeriod(from, to);
-  const CallRoutePtr route = stock_screens::routeOf(p);
-  companyName_ = text(p, {"companyName"});
+  const auto [company, name, from, to, route] = stock_screens::openingOf(p);
+  const QString item = stock_screens::text(p, {"itemGuid"});
+  companyName_ = name;
   if (opened_ && company == companyGuid_ && item == itemGuid_ && from == inFrom_ && to == inTo_ && route == rpc_) {
     Q_EMIT changed();
     return;

@@ -1,17 +1,10 @@
 #include "final/stock_dashboard/screens/low_stock_screen.h"
 
 #include "core/reply_check.h"
-#include "final/question_bank/question_bank_screen_ids.h"
-#include "final/stock_dashboard/screens/stock_dashboard_screen_ids.h"
 #include "final/stock_dashboard/screens/stock_screen_inputs.h"
-#include "kits/base/navigator.h"
-#include "kits/final_shared/final_date_selector.h"
-#include "kits/final_shared/final_date_selector_open.h"
 #include "kits/qb/low_stock_api.h"
 #include "kits/qb/qb_widgets.h"
-#include "kits/report/views/stock_detail_kit.h"
 
-#include <QPointer>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -52,56 +45,33 @@ namespace low_stock {
 double coverFill(double coverDays) { return std::clamp(coverDays / 30.0, 0.0, 1.0); }
 }  // namespace low_stock
 
-void LowStockServices::open(QString id, QVariantMap p) { Navigator::instance().open(id, p); }
-
-QCoro::Task<std::optional<FinalDateSelection>> LowStockServices::choosePeriod(DialogHost* host, FinalDatePickerInputs inputs) {
-  return showFinalDateSelector(host, std::move(inputs));
-}
-
 LowStockScreenState::LowStockScreenState(QObject* parent)
-    : ScreenState(parent),
+    : StockWindowState(lowU("[LOW STOCK] "), parent),
       rows_(new KeyedListModel<LowStockRow>(
-          {{"rowKey", &LowStockRow::key}, {"name", &LowStockRow::name}, {"pillLabel", &LowStockRow::pillLabel},
-           {"pillDays", &LowStockRow::pillDays}, {"bar", &LowStockRow::bar}, {"barRed", &LowStockRow::barRed},
-           {"inStock", &LowStockRow::inStock}, {"usedPerDay", &LowStockRow::usedPerDay}},
+          {{"rowKey", &LowStockRow::key},
+           {"name", &LowStockRow::name},
+           {"pillLabel", &LowStockRow::pillLabel},
+           {"pillDays", &LowStockRow::pillDays},
+           {"bar", &LowStockRow::bar},
+           {"barRed", &LowStockRow::barRed},
+           {"inStock", &LowStockRow::inStock},
+           {"usedPerDay", &LowStockRow::usedPerDay}},
           [](const LowStockRow& r) { return r.key; }, this)),
       tabs_(new KeyedListModel<LowStockChoice>(
-          {{"key", &LowStockChoice::key}, {"label", &LowStockChoice::label}, {"tabCount", &LowStockChoice::count},
+          {{"key", &LowStockChoice::key},
+           {"label", &LowStockChoice::label},
+           {"tabCount", &LowStockChoice::count},
            {"current", &LowStockChoice::current}},
           [](const LowStockChoice& c) { return c.key; }, this)),
       sortChoices_(new KeyedListModel<LowStockChoice>(
           {{"key", &LowStockChoice::key}, {"label", &LowStockChoice::label}, {"current", &LowStockChoice::current}},
-          [](const LowStockChoice& c) { return c.key; }, this)) {
-  setLogPrefix(lowU("[LOW STOCK] "));
-}
+          [](const LowStockChoice& c) { return c.key; }, this)) {}
 
 void LowStockScreenState::open(const QVariantMap& p) {
-  using stock_screens::text;
-  const QString company = text(p, {"companyGuid"});
-  QString from = text(p, {"fromYmd", "fromDate"});
-  QString to = text(p, {"toYmd", "toDate"});
-  stock_screens::defaultPeriod(from, to);
-  const CallRoutePtr route = stock_screens::routeOf(p);
-  companyName_ = text(p, {"companyName"});
-  if (opened_ && company == companyGuid_ && from == inFrom_ && to == inTo_ && route == rpc_) {
-    notify();
-    return;
-  }
-  companyGuid_ = company;
-  inFrom_ = from;
-  inTo_ = to;
-  rpc_ = route;
-  period_ = stock_screens::customRange(from, to);
+  if (!takeOpening(p)) return;
   opened_ = true;
   setShown(true);
   read();
-}
-
-void LowStockScreenState::read() {
-  reply_.reset();
-  visible_ = 5;
-  rebuild();
-  launchAndLog(reload(), lowU("[LOW STOCK] "));
 }
 
 QCoro::Task<Json> LowStockScreenState::fetch() {
@@ -111,18 +81,6 @@ QCoro::Task<Json> LowStockScreenState::fetch() {
   Json reply = co_await api.read(company, from, to, tab, sort);
   co_return reply;
 }
-
-bool LowStockScreenState::acceptReply(const Json& reply) {
-  reply_ = reply;
-  return true;
-}
-
-void LowStockScreenState::statusSettled() {
-  if (status() != Status::Loaded) reply_.reset();
-  rebuild();
-}
-
-bool LowStockScreenState::largeText(double textScale) { return stock_screens::largeText(textScale); }
 
 QString LowStockScreenState::badge() const { return lowU("As on ") + stock_screens::shortDay(period_.toYmd); }
 
@@ -216,28 +174,7 @@ void LowStockScreenState::changePeriod(const FinalDateSelection& selection) {
   else notify();
 }
 
-void LowStockScreenState::choosePeriod() { launchAndLog(choosePeriodFlow(), lowU("[LOW STOCK] ")); }
-
-QCoro::Task<void> LowStockScreenState::choosePeriodFlow() {
-  QPointer<LowStockScreenState> self(this);
-  FinalDatePickerInputs inputs;
-  inputs.initial = period_;
-  const std::optional<FinalDateSelection> picked = co_await services_->choosePeriod(dialogs(), std::move(inputs));
-  if (!self || !isShown() || !picked) co_return;
-  changePeriod(*picked);
-}
-
-void LowStockScreenState::openRow(const QString& guid) {
-  if (guid.isEmpty()) return;
-  QVariantMap p{{lowU("companyGuid"), companyGuid_}, {lowU("companyName"), companyName_}, {lowU("itemGuid"), guid},
-                {lowU("fromYmd"), period_.fromYmd}, {lowU("toYmd"), period_.toYmd}};
-  if (rpc_) p.insert(lowU("call"), QVariant::fromValue(rpc_));
-  services_->open(ScreenIds::lowStockMovement, p);
-}
-
 QStringList LowStockScreenState::informationParagraphs() const {
   if (reply_ && member(*reply_, "information").is_string()) return {json::textAt(*reply_, "information")};
   return {};
 }
-
-void LowStockScreenState::openInformation() { showStockInformation(dialogs(), informationParagraphs()); }

@@ -2,20 +2,14 @@
 // "Low stock & stockouts": for one company and usage window, the items that run out within a month at the
 // recorded pace, the items at nil stock or the items below zero, one view at a time as the server ranks them,
 // five rows at first and ten more a tap. A row opens the item's stock movement with the same call route.
-#include "core/call_route.h"
 #include "core/json.h"
+#include "final/stock_dashboard/screens/stock_window_state.h"
 #include "kits/base/keyed_list_model.h"
-#include "kits/base/notify_groups.h"
-#include "kits/base/screen_state.h"
-#include "kits/final_shared/final_date_api.h"
 
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
 #include <optional>
-
-class DialogHost;
-struct FinalDatePickerInputs;
 
 struct LowStockRow {
   QString key, name, pillLabel;
@@ -33,19 +27,9 @@ struct LowStockChoice {
   bool operator==(const LowStockChoice&) const = default;
 };
 
-// What the page reaches outside itself; each member's own body is the program's own, a test derives and overrides.
-class LowStockServices {
- public:
-  LowStockServices() = default;
-  virtual ~LowStockServices() = default;
-  LowStockServices(const LowStockServices&) = delete;
-  LowStockServices& operator=(const LowStockServices&) = delete;
-
-  virtual void open(QString id, QVariantMap properties);
-  virtual QCoro::Task<std::optional<FinalDateSelection>> choosePeriod(DialogHost* host, FinalDatePickerInputs inputs);
-};
-
-using LowStockServicesPtr = std::shared_ptr<LowStockServices>;
+// The page's services are the stock pages' own.
+using LowStockServices = StockPageServices;
+using LowStockServicesPtr = StockPageServicesPtr;
 
 namespace low_stock {
 // The cover bar's share of a month, from 0 to 1.
@@ -68,17 +52,12 @@ struct LowStockSummary {
   bool operator==(const LowStockSummary&) const = default;
 };
 
-class LowStockScreenState : public ScreenState {
+class LowStockScreenState : public StockWindowState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
   Q_PROPERTY(QString badge READ badge NOTIFY frameChanged)
-  Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY frameChanged)
-  Q_PROPERTY(QString toYmd READ toYmd NOTIFY frameChanged)
   Q_PROPERTY(QString tab READ tab NOTIFY frameChanged)
   Q_PROPERTY(QString sort READ sort NOTIFY frameChanged)
-  Q_PROPERTY(bool failed READ failed NOTIFY frameChanged)
-  Q_PROPERTY(bool hasReply READ hasReply NOTIFY frameChanged)
   Q_PROPERTY(LowStockSummary summary READ summary NOTIFY replyChanged)
   Q_PROPERTY(KeyedListModelBase* tabs READ tabs CONSTANT)
   Q_PROPERTY(QString listTitle READ listTitle NOTIFY replyChanged)
@@ -91,7 +70,6 @@ class LowStockScreenState : public ScreenState {
 
  public:
   explicit LowStockScreenState(QObject* parent = nullptr);
-  void setServices(LowStockServicesPtr services) { services_ = std::move(services); }
 
   // companyGuid, companyName, fromYmd, toYmd, call / api / rpc. Another company, window or route reads again,
   // keeping the tab and the sort.
@@ -99,23 +77,12 @@ class LowStockScreenState : public ScreenState {
   Q_INVOKABLE void chooseTab(const QString& tab);
   Q_INVOKABLE void chooseSort(const QString& sort);
   Q_INVOKABLE void showMore();
-  Q_INVOKABLE void choosePeriod();
-  Q_INVOKABLE void openRow(const QString& guid);
-  Q_INVOKABLE void openInformation();
-  Q_INVOKABLE void retry() override { read(); }
-  Q_INVOKABLE static bool largeText(double textScale);
   // A window picked in the period card: a read only when its dates differ.
-  void changePeriod(const FinalDateSelection& selection);
-  QCoro::Task<void> choosePeriodFlow();
+  void changePeriod(const FinalDateSelection& selection) override;
 
-  QString companyName() const { return companyName_; }
   QString badge() const;
-  QString fromYmd() const { return period_.fromYmd; }
-  QString toYmd() const { return period_.toYmd; }
   QString tab() const { return tab_; }
   QString sort() const { return sort_; }
-  bool failed() const { return status() == Status::Failed; }
-  bool hasReply() const { return reply_.has_value(); }
   LowStockSummary summary() const;
   KeyedListModelBase* tabs() const { return tabs_; }
   const std::vector<LowStockChoice>& tabList() const { return tabs_->rows(); }
@@ -129,35 +96,19 @@ class LowStockScreenState : public ScreenState {
   KeyedListModelBase* rows() const { return rows_; }
   const std::vector<LowStockRow>& rowList() const { return rows_->rows(); }
   int visibleCount() const { return visible_; }
-  int readCount() const { return reads_; }
   const FinalDateSelection& period() const { return period_; }
-  QStringList informationParagraphs() const;
-
- Q_SIGNALS:
-  // The page's frame (company, window, view, sort, status) and what the reply shows.
-  void frameChanged();
-  void replyChanged();
+  QStringList informationParagraphs() const override;
 
  protected:
   QCoro::Task<Json> fetch() override;
-  bool acceptReply(const Json& reply) override;
-  bool canFetch() const override { return opened_; }
-  void statusSettled() override;
 
  private:
-  void read();
-  void rebuild();
-  void notify() { groups_.tell(this); }
+  void firstRows() override { visible_ = 5; }
+  void rebuild() override;
 
-  LowStockServicesPtr services_ = std::make_shared<LowStockServices>();
-  bool opened_ = false;
-  QString companyGuid_, companyName_, inFrom_, inTo_, tab_ = QStringLiteral("low"), sort_ = QStringLiteral("ascending");
-  FinalDateSelection period_;
-  CallRoutePtr rpc_;
-  std::optional<Json> reply_;
-  int visible_ = 5, reads_ = 0;
+  QString tab_ = QStringLiteral("low"), sort_ = QStringLiteral("ascending");
+  int visible_ = 5;
   KeyedListModel<LowStockRow>* rows_;
   KeyedListModel<LowStockChoice>* tabs_;
   KeyedListModel<LowStockChoice>* sortChoices_;
-  NotifyGroups groups_;
 };

@@ -102,12 +102,8 @@ StockDashboardScreenState::StockDashboardScreenState(QObject* parent)
 
 void StockDashboardScreenState::open(const QVariantMap& p) {
   using stock_screens::text;
-  const QString company = text(p, {"companyGuid"});
-  QString from = text(p, {"fromYmd", "fromDate"});
-  QString to = text(p, {"toYmd", "toDate"});
-  stock_screens::defaultPeriod(from, to);
-  const CallRoutePtr route = stock_screens::routeOf(p);
-  companyName_ = text(p, {"companyName"});
+  const auto [company, name, from, to, route] = stock_screens::openingOf(p);
+  companyName_ = name;
   if (opened_ && company == companyGuid_ && from == inFrom_ && to == inTo_ && route == rpc_) {
     Q_EMIT frameChanged();
     Q_EMIT changed();

@@ -56,4 +56,11 @@ FinalDateSelection customRange(const QString& fromYmd, const QString& toYmd) {
   return s;
 }
 
+Opening openingOf(const QVariantMap& p) {
+  Opening in{text(p, {"companyGuid"}), text(p, {"companyName"}), text(p, {"fromYmd", "fromDate"}),
+             text(p, {"toYmd", "toDate"}), routeOf(p)};
+  defaultPeriod(in.fromYmd, in.toYmd);
+  return in;
+}
+
 }  // namespace stock_screens

@@ -34,4 +34,12 @@ void defaultPeriod(QString& fromYmd, QString& toYmd);
 // The "Custom range" of two days an opener hands over.
 FinalDateSelection customRange(const QString& fromYmd, const QString& toYmd);
 
+// What an opener hands a page read for one company over a window: the window (the financial year to date
+// when it names none) and the call route.
+struct Opening {
+  QString companyGuid, companyName, fromYmd, toYmd;
+  CallRoutePtr route;
+};
+Opening openingOf(const QVariantMap& properties);
+
 }  // namespace stock_screens

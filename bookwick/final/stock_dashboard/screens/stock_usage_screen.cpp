@@ -1,14 +1,9 @@
 #include "final/stock_dashboard/screens/stock_usage_screen.h"
 
 #include "core/reply_check.h"
-#include "final/stock_dashboard/screens/stock_dashboard_screen_ids.h"
 #include "final/stock_dashboard/screens/stock_screen_inputs.h"
-#include "kits/base/navigator.h"
-#include "kits/final_shared/final_date_selector.h"
-#include "kits/final_shared/final_date_selector_open.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/qb/stock_usage_api.h"
-#include "kits/report/views/stock_detail_kit.h"
 #include "sql_lab/fmt.h"
 
 #include <QPointer>
@@ -85,61 +80,43 @@ QString title(const QString& mode) {
 
 }  // namespace stock_usage
 
-void StockUsageServices::open(QString id, QVariantMap p) { Navigator::instance().open(id, p); }
-
-QCoro::Task<std::optional<FinalDateSelection>> StockUsageServices::choosePeriod(DialogHost* host, FinalDatePickerInputs inputs) {
-  return showFinalDateSelector(host, std::move(inputs));
-}
-
 StockUsageScreenState::StockUsageScreenState(QObject* parent)
-    : ScreenState(parent),
+    : StockWindowState(usageU("[STOCK USAGE] "), parent),
       rows_(new KeyedListModel<StockUsageRow>(
-          {{"rowKey", &StockUsageRow::key}, {"rank", &StockUsageRow::rank}, {"name", &StockUsageRow::name},
-           {"perDay", &StockUsageRow::perDay}, {"pillLabel", &StockUsageRow::pillLabel}, {"pillDays", &StockUsageRow::pillDays},
-           {"facts", &StockUsageRow::facts}, {"reason", &StockUsageRow::reason}, {"coverReason", &StockUsageRow::coverReason},
-           {"observed", &StockUsageRow::observed}, {"expanded", &StockUsageRow::expanded}, {"details", &StockUsageRow::details}},
+          {{"rowKey", &StockUsageRow::key},
+           {"rank", &StockUsageRow::rank},
+           {"name", &StockUsageRow::name},
+           {"perDay", &StockUsageRow::perDay},
+           {"pillLabel", &StockUsageRow::pillLabel},
+           {"pillDays", &StockUsageRow::pillDays},
+           {"facts", &StockUsageRow::facts},
+           {"reason", &StockUsageRow::reason},
+           {"coverReason", &StockUsageRow::coverReason},
+           {"observed", &StockUsageRow::observed},
+           {"expanded", &StockUsageRow::expanded},
+           {"details", &StockUsageRow::details}},
           [](const StockUsageRow& r) { return r.key; }, this)),
       units_(new KeyedListModel<StockUsageChoice>(
-          {{"unit", &StockUsageChoice::key}, {"unitCount", &StockUsageChoice::count}, {"current", &StockUsageChoice::current}},
+          {{"unit", &StockUsageChoice::key},
+           {"unitCount", &StockUsageChoice::count},
+           {"current", &StockUsageChoice::current}},
           [](const StockUsageChoice& c) { return c.key; }, this)),
       tiles_(new KeyedListModel<StockUsageChoice>(
-          {{"key", &StockUsageChoice::key}, {"label", &StockUsageChoice::label}, {"tileCount", &StockUsageChoice::count},
+          {{"key", &StockUsageChoice::key},
+           {"label", &StockUsageChoice::label},
+           {"tileCount", &StockUsageChoice::count},
            {"current", &StockUsageChoice::current}},
-          [](const StockUsageChoice& c) { return c.key; }, this)) {
-  setLogPrefix(usageU("[STOCK USAGE] "));
-}
+          [](const StockUsageChoice& c) { return c.key; }, this)) {}
 
 void StockUsageScreenState::open(const QVariantMap& p) {
-  using stock_screens::text;
-  const QString company = text(p, {"companyGuid"});
-  QString from = text(p, {"fromYmd", "fromDate"});
-  QString to = text(p, {"toYmd", "toDate"});
-  stock_screens::defaultPeriod(from, to);
-  QString mode = text(p, {"mode", "initialMode"});
+  QString mode = stock_screens::text(p, {"mode", "initialMode"});
   if (mode.isEmpty()) mode = usageU("fast");
-  const CallRoutePtr route = stock_screens::routeOf(p);
-  companyName_ = text(p, {"companyName"});
-  if (opened_ && company == companyGuid_ && from == inFrom_ && to == inTo_ && mode == inMode_ && route == rpc_) {
-    notify();
-    return;
-  }
-  companyGuid_ = company;
-  inFrom_ = from;
-  inTo_ = to;
+  if (!takeOpening(p, mode == inMode_)) return;
   inMode_ = mode_ = mode;
-  rpc_ = route;
   unit_.reset();
-  period_ = stock_screens::customRange(from, to);
   opened_ = true;
   setShown(true);
   read();
-}
-
-void StockUsageScreenState::read() {
-  reply_.reset();
-  limit_ = 20;
-  rebuild();
-  launchAndLog(reload(), usageU("[STOCK USAGE] "));
 }
 
 QCoro::Task<Json> StockUsageScreenState::fetch() {
@@ -162,18 +139,6 @@ QCoro::Task<Json> StockUsageScreenState::fetch() {
   }
   co_return reply;
 }
-
-bool StockUsageScreenState::acceptReply(const Json& reply) {
-  reply_ = reply;
-  return true;
-}
-
-void StockUsageScreenState::statusSettled() {
-  if (status() != Status::Loaded) reply_.reset();
-  rebuild();
-}
-
-bool StockUsageScreenState::largeText(double textScale) { return stock_screens::largeText(textScale); }
 
 QString StockUsageScreenState::badge() const { return usageU("Stock as on ") + stock_screens::shortDay(period_.toYmd); }
 
@@ -297,28 +262,7 @@ void StockUsageScreenState::changePeriod(const FinalDateSelection& selection) {
   read();
 }
 
-void StockUsageScreenState::choosePeriod() { launchAndLog(choosePeriodFlow(), usageU("[STOCK USAGE] ")); }
-
-QCoro::Task<void> StockUsageScreenState::choosePeriodFlow() {
-  QPointer<StockUsageScreenState> self(this);
-  FinalDatePickerInputs inputs;
-  inputs.initial = period_;
-  const std::optional<FinalDateSelection> picked = co_await services_->choosePeriod(dialogs(), std::move(inputs));
-  if (!self || !isShown() || !picked) co_return;
-  changePeriod(*picked);
-}
-
-void StockUsageScreenState::openRow(const QString& guid) {
-  if (guid.isEmpty()) return;
-  QVariantMap p{{usageU("companyGuid"), companyGuid_}, {usageU("companyName"), companyName_}, {usageU("itemGuid"), guid},
-                {usageU("fromYmd"), period_.fromYmd}, {usageU("toYmd"), period_.toYmd}};
-  if (rpc_) p.insert(usageU("call"), QVariant::fromValue(rpc_));
-  services_->open(ScreenIds::lowStockMovement, p);
-}
-
 QStringList StockUsageScreenState::informationParagraphs() const {
   if (reply_ && member(*reply_, "information").is_string()) return {json::textAt(*reply_, "information")};
   return {usageU("Select a unit to compare recorded usage. Stock cover is independent.")};
 }
-
-void StockUsageScreenState::openInformation() { showStockInformation(dialogs(), informationParagraphs()); }

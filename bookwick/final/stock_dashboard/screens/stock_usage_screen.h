@@ -3,21 +3,15 @@
 // in hand lasts ("Fast usage & days left" and its other views). Without a unit the first unit the server
 // lists is read at once; twenty rows show at first and twenty more a tap; a row's usage details stay open
 // for the life of the page. A row opens the item's stock movement with the same call route.
-#include "core/call_route.h"
 #include "core/json.h"
+#include "final/stock_dashboard/screens/stock_window_state.h"
 #include "kits/base/keyed_list_model.h"
-#include "kits/base/notify_groups.h"
-#include "kits/base/screen_state.h"
-#include "kits/final_shared/final_date_api.h"
 
 #include <QSet>
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
 #include <optional>
-
-class DialogHost;
-struct FinalDatePickerInputs;
 
 struct StockUsageRow {
   QString key, rank, name, perDay, pillLabel;
@@ -35,19 +29,9 @@ struct StockUsageChoice {
   bool operator==(const StockUsageChoice&) const = default;
 };
 
-// What the page reaches outside itself; each member's own body is the program's own, a test derives and overrides.
-class StockUsageServices {
- public:
-  StockUsageServices() = default;
-  virtual ~StockUsageServices() = default;
-  StockUsageServices(const StockUsageServices&) = delete;
-  StockUsageServices& operator=(const StockUsageServices&) = delete;
-
-  virtual void open(QString id, QVariantMap properties);
-  virtual QCoro::Task<std::optional<FinalDateSelection>> choosePeriod(DialogHost* host, FinalDatePickerInputs inputs);
-};
-
-using StockUsageServicesPtr = std::shared_ptr<StockUsageServices>;
+// The page's services are the stock pages' own.
+using StockUsageServices = StockPageServices;
+using StockUsageServicesPtr = StockPageServicesPtr;
 
 namespace stock_usage {
 // An exact decimal text in Indian grouping, digit by digit, its fraction kept as sent; other text unchanged.
@@ -62,17 +46,12 @@ QString compareNote(const Json& missingUnitCount);
 QString title(const QString& mode);
 }  // namespace stock_usage
 
-class StockUsageScreenState : public ScreenState {
+class StockUsageScreenState : public StockWindowState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY frameChanged)
-  Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
   Q_PROPERTY(QString badge READ badge NOTIFY frameChanged)
-  Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY frameChanged)
-  Q_PROPERTY(QString toYmd READ toYmd NOTIFY frameChanged)
   Q_PROPERTY(QString mode READ mode NOTIFY frameChanged)
-  Q_PROPERTY(bool failed READ failed NOTIFY frameChanged)
-  Q_PROPERTY(bool hasReply READ hasReply NOTIFY frameChanged)
   Q_PROPERTY(bool pickUnit READ pickUnit NOTIFY replyChanged)
   Q_PROPERTY(KeyedListModelBase* units READ units CONSTANT)
   Q_PROPERTY(QString compareNote READ compareNoteText NOTIFY replyChanged)
@@ -85,7 +64,6 @@ class StockUsageScreenState : public ScreenState {
 
  public:
   explicit StockUsageScreenState(QObject* parent = nullptr);
-  void setServices(StockUsageServicesPtr services) { services_ = std::move(services); }
 
   // companyGuid, companyName, fromYmd, toYmd, mode, call / api / rpc.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -93,23 +71,12 @@ class StockUsageScreenState : public ScreenState {
   Q_INVOKABLE void chooseUnit(const QString& unit);
   Q_INVOKABLE void showMore();
   Q_INVOKABLE void toggleDetails(const QString& guid);
-  Q_INVOKABLE void choosePeriod();
-  Q_INVOKABLE void openRow(const QString& guid);
-  Q_INVOKABLE void openInformation();
-  Q_INVOKABLE void retry() override { read(); }
-  Q_INVOKABLE static bool largeText(double textScale);
-  void changePeriod(const FinalDateSelection& selection);
-  QCoro::Task<void> choosePeriodFlow();
+  void changePeriod(const FinalDateSelection& selection) override;
 
   QString title() const { return stock_usage::title(mode_); }
-  QString companyName() const { return companyName_; }
   QString badge() const;
-  QString fromYmd() const { return period_.fromYmd; }
-  QString toYmd() const { return period_.toYmd; }
   QString mode() const { return mode_; }
   std::optional<QString> unit() const { return unit_; }
-  bool failed() const { return status() == Status::Failed; }
-  bool hasReply() const { return reply_.has_value(); }
   bool pickUnit() const;
   KeyedListModelBase* units() const { return units_; }
   const std::vector<StockUsageChoice>& unitList() const { return units_->rows(); }
@@ -122,37 +89,21 @@ class StockUsageScreenState : public ScreenState {
   bool moreShown() const;
   KeyedListModelBase* rows() const { return rows_; }
   const std::vector<StockUsageRow>& rowList() const { return rows_->rows(); }
-  int readCount() const { return reads_; }
   int rowLimit() const { return limit_; }
-  QStringList informationParagraphs() const;
-
- Q_SIGNALS:
-  // The page's frame (company, window, view, status) and what the reply shows.
-  void frameChanged();
-  void replyChanged();
+  QStringList informationParagraphs() const override;
 
  protected:
   QCoro::Task<Json> fetch() override;
-  bool acceptReply(const Json& reply) override;
-  bool canFetch() const override { return opened_; }
-  void statusSettled() override;
 
  private:
-  void read();
-  void rebuild();
-  void notify() { groups_.tell(this); }
+  void firstRows() override { limit_ = 20; }
+  void rebuild() override;
 
-  StockUsageServicesPtr services_ = std::make_shared<StockUsageServices>();
-  bool opened_ = false;
-  QString companyGuid_, companyName_, inFrom_, inTo_, inMode_, mode_;
+  QString inMode_, mode_;
   std::optional<QString> unit_;
-  FinalDateSelection period_;
-  CallRoutePtr rpc_;
-  std::optional<Json> reply_;
-  int limit_ = 20, reads_ = 0, generation_ = 0;
+  int limit_ = 20, generation_ = 0;
   QSet<QString> expanded_;
   KeyedListModel<StockUsageRow>* rows_;
   KeyedListModel<StockUsageChoice>* units_;
   KeyedListModel<StockUsageChoice>* tiles_;
-  NotifyGroups groups_;
 };

@@ -71,25 +71,16 @@ QString reasonOf(const Json& map, const QString& fallback) {
   return composeTextReader(json::find(map, "reason")).value_or(fallback);
 }
 
-ComposeRead customerUnavailable(const ComposeRequest& r, const QString& basis, const QString& id, const QString& label,
-                        const QString& reason, bool asOn, ComposeState state = ComposeState::unavailable) {
-  ComposeReadFields f = composeReadFields(r, id, label, basis);
-  f.state = state;
-  f.unavailableReason = reason;
-  f.asOn = asOn;
-  return ComposeRead(std::move(f));
-}
-
 // None for "available"; the read for a partial or missing section; a FormatError for a word it does not know.
 std::optional<ComposeRead> byState(const ComposeRequest& r, const Json& map, bool asOn, const QString& basis,
                                    const QString& id, const QString& label) {
   const Json* state = json::find(map, "state");
   if (customerEchoes(state, QStringLiteral("available"))) return std::nullopt;
   if (customerEchoes(state, QStringLiteral("partial")))
-    return customerUnavailable(r, basis, id, label, reasonOf(map, label + QStringLiteral(" is only partly available")), asOn,
-                       ComposeState::partial);
+    return composeUnavailable(r, id, label, basis, reasonOf(map, label + QStringLiteral(" is only partly available")),
+                              asOn, ComposeState::partial);
   if (customerEchoes(state, QStringLiteral("unavailable")) || customerEchoes(state, QStringLiteral("error")))
-    return customerUnavailable(r, basis, id, label, reasonOf(map, label + QStringLiteral(" is not available")), asOn);
+    return composeUnavailable(r, id, label, basis, reasonOf(map, label + QStringLiteral(" is not available")), asOn);
   customerRefuse(QStringLiteral("unknown state \"") + (state ? json::valueText(*state) : QStringLiteral("null")) + QLatin1Char('"'));
 }
 
@@ -107,12 +98,13 @@ ComposeRead periodFigure(const ComposeRequest& r, const Json& reply, const char*
                          const QString& id, const QString& label, const char* name) {
   const Picked picked = pick(r, reply, name);
   const QString basis = presentedBasis(reply, name, fallback);
-  if (!picked.section) return customerUnavailable(r, basis, id, label, picked.reason, false);
+  if (!picked.section) return composeUnavailable(r, id, label, basis, picked.reason, false);
   if (const Json* b = json::find(*picked.section, "basis"); b && !customerEchoes(b, QString::fromLatin1(basisKey)))
     customerRefuse(QString::fromLatin1(name) + QStringLiteral(" carries a different basis"));
   if (std::optional<ComposeRead> s = byState(r, *picked.section, false, basis, id, label)) return std::move(*s);
   const std::optional<double> amount = composeMoneyReader(json::find(*picked.section, "amount"));
-  if (!amount) return customerUnavailable(r, basis, id, label, label + QStringLiteral(" is not available for this period"), false);
+  if (!amount)
+    return composeUnavailable(r, id, label, basis, label + QStringLiteral(" is not available for this period"), false);
   return figure(r, basis, id, label, *amount);
 }
 
@@ -146,14 +138,16 @@ ComposeRead composeReadFromCustomerClosing(const ComposeRequest& r, const Json& 
   const QString id = QStringLiteral("customer.closing"), label = QStringLiteral("Closing balance");
   const Picked picked = pick(r, reply, "closing");
   const QString basis = presentedBasis(reply, "closing", QStringLiteral("Ledger closing balance")) + kClosingSides;
-  if (!picked.section) return customerUnavailable(r, basis, id, label, picked.reason, true);
+  if (!picked.section) return composeUnavailable(r, id, label, basis, picked.reason, true);
   const Json& s = *picked.section;
   if (const Json* b = json::find(s, "basis"); b && !customerEchoes(b, QStringLiteral("ledger_closing_as_on")))
     customerRefuse("closing carries a different basis");
   if (std::optional<ComposeRead> read = byState(r, s, true, basis, id, label)) return std::move(*read);
   const std::optional<double> amount = composeMoneyReader(json::find(s, "amount"));
   const std::optional<double> shown = composeMoneyReader(json::find(s, "display_amount"));
-  if (!amount || !shown) return customerUnavailable(r, basis, id, label, QStringLiteral("Closing balance is not available as on this date"), true);
+  if (!amount || !shown)
+    return composeUnavailable(r, id, label, basis, QStringLiteral("Closing balance is not available as on this date"),
+                              true);
   const Json* side = json::find(s, "direction");
   const bool dr = customerEchoes(side, QStringLiteral("Dr")), cr = customerEchoes(side, QStringLiteral("Cr"));
   if (*shown < 0 || (side && !side->is_null() && !dr && !cr)) customerRefuse("closing direction is unreadable");
@@ -167,7 +161,7 @@ ComposeRead composeReadFromCustomerClosing(const ComposeRequest& r, const Json& 
 ComposeRead composeReadFromCustomerOverdue(const ComposeRequest& r, const Json& reply) {
   const QString id = QStringLiteral("customer.overdue"), label = QStringLiteral("Overdue");
   const Picked picked = pick(r, reply, "receivables");
-  if (!picked.section) return customerUnavailable(r, kOverdueBasis, id, label, picked.reason, true);
+  if (!picked.section) return composeUnavailable(r, id, label, kOverdueBasis, picked.reason, true);
   const Json& s = *picked.section;
   const QString customer = customerOf(r);
   const auto forUs = [&](const Json* m) {
@@ -184,7 +178,8 @@ ComposeRead composeReadFromCustomerOverdue(const ComposeRequest& r, const Json& 
     basis += QStringLiteral(" · ") + *more;
   if (!customerEchoes(json::find(*overdue, "state"), QStringLiteral("available"))) return *byState(r, *overdue, true, basis, id, label);
   const std::optional<double> amount = composeMoneyReader(json::find(*overdue, "amount"));
-  if (!amount) return customerUnavailable(r, basis, id, label, QStringLiteral("Overdue is not available as on this date"), true);
+  if (!amount)
+    return composeUnavailable(r, id, label, basis, QStringLiteral("Overdue is not available as on this date"), true);
   return figure(r, basis, id, label, *amount, true);
 }
 

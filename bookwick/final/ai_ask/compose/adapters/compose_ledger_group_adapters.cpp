@@ -179,15 +179,6 @@ ComposeRead ready(const ComposeRequest& r, const QString& basis, const QString& 
   return ComposeRead(std::move(f));
 }
 
-ComposeRead ledgerGroupUnavailable(const ComposeRequest& r, const QString& basis, const QString& id, const QString& label,
-                        const QString& reason, bool asOn) {
-  ComposeReadFields f = composeReadFields(r, id, label, basis);
-  f.state = ComposeState::unavailable;
-  f.unavailableReason = reason;
-  f.asOn = asOn;
-  return ComposeRead(std::move(f));
-}
-
 void checkSelections(const ComposeRequest& r, const Json& reply) {
   const Json* sel = ledgerGroupMapOf(json::find(reply, "selections"));
   if (!sel || !ledgerGroupEchoes(ledgerGroupAt(sel, "company_guid"), r->companyGuid) || !ledgerGroupEchoes(ledgerGroupAt(sel, "from_date"), r->from) ||
@@ -234,7 +225,8 @@ ComposeAdapter ledgerGroupAdapter(const QString& id, const QString& label, bool 
 ComposeRead composeReadFromDebtorsGroup(const ComposeRequest& r, const Json& reply) {
   checkSelections(r, reply);
   if (json::textIs(reply, "state", QStringLiteral("unavailable")))
-    return ledgerGroupUnavailable(r, kDebtorsBasis, kDebtorsId, kDebtorsLabel, reasonOr(reply, "Customer balances are not available"), true);
+    return composeUnavailable(r, kDebtorsId, kDebtorsLabel, kDebtorsBasis,
+                              reasonOr(reply, "Customer balances are not available"), true);
   const std::optional<LedgerGroupAmount> owed = ledgerGroupMoney(ledgerGroupAt(ledgerGroupMapOf(json::find(reply, "totals")), "total_owed"));
   if (!owed) ledgerGroupRefuse("no total owed");
   QList<Row> rows;
@@ -254,7 +246,8 @@ ComposeRead composeReadFromCreditorsGroup(const ComposeRequest& r, const Json& r
   const std::optional<LedgerGroupAmount> credit = ledgerGroupMoney(json::find(reply, "credit_balances"));
   const std::optional<LedgerGroupAmount> debit = ledgerGroupMoney(json::find(reply, "debit_balances"));
   if (!credit || !debit)
-    return ledgerGroupUnavailable(r, kCreditorsBasis, kCreditorsId, kCreditorsLabel, QStringLiteral("Creditor balances are not available"), true);
+    return composeUnavailable(r, kCreditorsId, kCreditorsLabel, kCreditorsBasis,
+                              QStringLiteral("Creditor balances are not available"), true);
   const LedgerGroupAmount headline = credit->magnitude() - debit->magnitude();
   QList<Row> rows;
   for (const Json* section : rowsOf(json::find(reply, "sections")))
@@ -271,7 +264,8 @@ ComposeRead composeReadFromCreditorsGroup(const ComposeRequest& r, const Json& r
 ComposeRead composeReadFromDutiesTaxGroup(const ComposeRequest& r, const Json& reply) {
   checkSelections(r, reply);
   if (json::textIs(reply, "state", QStringLiteral("unavailable")))
-    return ledgerGroupUnavailable(r, kDutiesBasis, kDutiesId, kDutiesLabel, reasonOr(reply, "Duties & Taxes is not available"), true);
+    return composeUnavailable(r, kDutiesId, kDutiesLabel, kDutiesBasis,
+                              reasonOr(reply, "Duties & Taxes is not available"), true);
   if (!ledgerGroupEchoes(json::find(reply, "page_id"), kDutiesId)) ledgerGroupRefuse("not this question");
   const std::optional<LedgerGroupAmount> closing = creditPlus(ledgerGroupAt(ledgerGroupMapOf(json::find(reply, "balances")), "closing"));
   if (!closing) ledgerGroupRefuse("closing balance unreadable");
@@ -298,7 +292,7 @@ ComposeRead composeReadFromPaymentPurpose(const ComposeRequest& r, const Json& r
       !ledgerGroupEchoes(ledgerGroupAt(sel, "money_scope"), QStringLiteral("all")) || ledgerGroupAt(sel, "money_ledger_guid"))
     ledgerGroupRefuse("reply is for a different selection");
   if (json::textIs(reply, "state", QStringLiteral("unavailable")))
-    return ledgerGroupUnavailable(r, basis, id, label, reasonOr(reply, "Some vouchers are incomplete"), false);
+    return composeUnavailable(r, id, label, basis, reasonOr(reply, "Some vouchers are incomplete"), false);
   const std::optional<LedgerGroupAmount> total = ledgerGroupMoney(json::find(reply, "total"));
   if (!total) ledgerGroupRefuse("no total");
   QList<Row> rows;

@@ -93,6 +93,15 @@ ComposeReadFields composeReadFields(const ComposeRequest& r, const QString& id, 
   return f;
 }
 
+ComposeRead composeUnavailable(const ComposeRequest& r, const QString& id, const QString& label, const QString& basis,
+                               const QString& reason, bool asOn, ComposeState state) {
+  ComposeReadFields f = composeReadFields(r, id, label, basis);
+  f.state = state;
+  f.unavailableReason = reason;
+  f.asOn = asOn;
+  return ComposeRead(std::move(f));
+}
+
 QString composeMonthLabel(const QString& yyyymm) {
   static const char* const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   const int m = yyyymm.mid(4, 2).toInt();

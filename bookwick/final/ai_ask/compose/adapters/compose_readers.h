@@ -23,6 +23,11 @@ const Json* composeAtPath(const Json& root, const QString& path);
 // A read's fields as every adapter starts them: its id, label, the request's dates and the basis line.
 ComposeReadFields composeReadFields(const ComposeRequest& r, const QString& id, const QString& label,
                                     const QString& basis = {});
+// A read that gives no figure, with its reason: unavailable unless `state` says otherwise, its dates as on one
+// day when `asOn`.
+ComposeRead composeUnavailable(const ComposeRequest& r, const QString& id, const QString& label, const QString& basis,
+                               const QString& reason, bool asOn = false,
+                               ComposeState state = ComposeState::unavailable);
 // "Apr 2024" for "202404"; a key that is no month stays as it is.
 QString composeMonthLabel(const QString& yyyymm);
 

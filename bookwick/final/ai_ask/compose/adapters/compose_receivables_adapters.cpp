@@ -54,15 +54,6 @@ ComposeState stateFor(const QString& word, double figure) {
   return zero ? ComposeState::zero : ComposeState::ready;
 }
 
-ComposeRead receivablesUnavailable(const ComposeRequest& r, const QString& id, const QString& label, const QString& basis,
-                        const QString& reason, bool asOn) {
-  ComposeReadFields f = composeReadFields(r, id, label, basis);
-  f.state = ComposeState::unavailable;
-  f.unavailableReason = reason;
-  f.asOn = asOn;
-  return ComposeRead(std::move(f));
-}
-
 ComposeRead receivablesFilled(const ComposeRequest& r, const QString& id, const QString& label, const QString& basis,
                    ComposeState state, std::optional<double> figure, QList<ComposeRow> rows, bool asOn) {
   ComposeReadFields f = composeReadFields(r, id, label, basis);
@@ -126,7 +117,7 @@ ComposeRead fromR1(const ComposeRequest& r, const Json& reply, bool credit) {
   if (!receivablesEchoes(json::find(scope, "as_on"), r->to)) receivablesRefuse("reply is for a different as-on date");
   const QString state = word(json::find(answer, "state"));
   if (!isState(state)) receivablesRefuse("receivables state is missing");
-  if (state == QLatin1String("unavailable")) return receivablesUnavailable(r, id, label, kOwingBasis, kR1Unavailable, true);
+  if (state == QLatin1String("unavailable")) return composeUnavailable(r, id, label, kOwingBasis, kR1Unavailable, true);
   const Json& totals = need(json::find(answer, "company_totals"), "receivables totals");
   const double total = must(json::find(totals, credit ? "customer_credit_total" : "total_owed"), label + QStringLiteral(" total"));
   const Json* list = credit ? json::find(totals, "customer_credit_rows") : json::find(answer, "export_rows");
@@ -166,7 +157,8 @@ ComposeRead fromAgeing(const ComposeRequest& r, const Json& reply, bool oneCusto
   const QString state = word(json::find(answer, "state"));
   if (!isState(state)) receivablesRefuse("ageing state is missing");
   if (state == QLatin1String("unavailable"))
-    return receivablesUnavailable(r, id, kAgeingLabel, kAgeingBasis, QStringLiteral("Ageing is not available as on this date"), true);
+    return composeUnavailable(r, id, kAgeingLabel, kAgeingBasis,
+                              QStringLiteral("Ageing is not available as on this date"), true);
   const Json& totals = need(json::find(answer, "totals"), "ageing totals");
   const Json* bands = json::find(totals, "bands");
   const Json* amounts = json::find(totals, "band_amounts");
@@ -261,9 +253,10 @@ ComposeRead composeReadFromCollections(const ComposeRequest& r, const Json& repl
   const QString state = word(json::find(answer, "state"));
   if (state != QLatin1String("available") && state != QLatin1String("unavailable")) receivablesRefuse("collections state is missing");
   if (state == QLatin1String("unavailable"))
-    return receivablesUnavailable(r, id, label, basis,
-                       composeTextReader(json::find(answer, "reason")).value_or(QStringLiteral("Collections are not available for this period")),
-                       false);
+    return composeUnavailable(r, id, label, basis,
+                              composeTextReader(json::find(answer, "reason"))
+                                  .value_or(QStringLiteral("Collections are not available for this period")),
+                              false);
   const double total = must(json::find(answer, "amount"), QStringLiteral("collections total"));
   CustomerRows rows;
   for (const Json& row : *list) {
@@ -297,8 +290,10 @@ ComposeRead composeReadFromCustomerDues(const ComposeRequest& r, const Json& rep
   const QString state = word(json::find(due, "state"));
   if (!isState(state)) receivablesRefuse("dues state is missing");
   if (state == QLatin1String("unavailable"))
-    return receivablesUnavailable(r, id, label, kDuesBasis,
-                       composeTextReader(json::find(due, "reason")).value_or(QStringLiteral("Dues are not available as on this date")), true);
+    return composeUnavailable(
+        r, id, label, kDuesBasis,
+        composeTextReader(json::find(due, "reason")).value_or(QStringLiteral("Dues are not available as on this date")),
+        true);
   const double figure = must(json::find(due, "due_now_amount"), QStringLiteral("due-now amount"));
   const Json* list = json::find(due, "rows");
   if (!list || !list->is_array()) receivablesRefuse("no due bills");

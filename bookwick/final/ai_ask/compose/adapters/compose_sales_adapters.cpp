@@ -24,14 +24,6 @@ bool isNullOrAbsent(const Json* v) { return !v || v->is_null(); }
 std::optional<QString> text(const Json& obj, const char* key) { return composeTextReader(json::find(obj, key)); }
 std::optional<double> money(const Json& obj, const char* key) { return composeMoneyReader(json::find(obj, key)); }
 
-ComposeRead unavailable(const ComposeRequest& r, const QString& id, const QString& label, const QString& basis,
-                        const QString& reason) {
-  ComposeReadFields f = composeReadFields(r, id, label, basis);
-  f.state = ComposeState::unavailable;
-  f.unavailableReason = reason;
-  return ComposeRead(std::move(f));
-}
-
 const ComposeEntity& entity(const ComposeRequest& r, const QString& kind) {
   const auto it = r->names.constFind(kind);
   if (it == r->names.constEnd() || (*it)->key != kind || (*it)->guid.trimmed().isEmpty())
@@ -123,7 +115,7 @@ ComposeRead itemRead(const ComposeRequest& r, const QString& basis, const QStrin
   } else if (dataState == QLatin1String("partial")) {
     f.state = ComposeState::partial;
   } else {
-    return unavailable(r, id, label, basis, reason);
+    return composeUnavailable(r, id, label, basis, reason);
   }
   f.figure = figure;
   f.rows = std::move(rows);
@@ -259,7 +251,7 @@ ComposeRead composeReadFromItemsAverageRate(const ComposeRequest& r, const Json&
       reason = QStringLiteral("This item was sold in more than one unit, so it has no single rate");
     else if (missing == QLatin1String("quantity_not_recorded_or_zero"))
       reason = QStringLiteral("The quantity sold was not recorded, so no rate can be worked out");
-    return unavailable(r, id, QStringLiteral("Average selling rate"), basis, reason);
+    return composeUnavailable(r, id, QStringLiteral("Average selling rate"), basis, reason);
   }
   refuse("unknown answer state");
 }
@@ -270,7 +262,7 @@ ComposeRead contributionSection(const ComposeRequest& r, const Json& section, co
                                 const QString& id, const QString& label, const QString& defaultBasis) {
   const QString basis = text(section, "basis").value_or(defaultBasis);
   if (json::string(section, "id") != QLatin1String(sectionId))
-    return unavailable(r, id, label, basis, QStringLiteral("No item sales are recorded for this period"));
+    return composeUnavailable(r, id, label, basis, QStringLiteral("No item sales are recorded for this period"));
   const std::optional<double> total = money(section, "total");
   const QString state = json::string(section, "state").value_or(QString());
   if (state == QLatin1String("no_activity")) {
@@ -283,13 +275,13 @@ ComposeRead contributionSection(const ComposeRequest& r, const Json& section, co
     return ComposeRead(std::move(f));
   }
   if (state != QLatin1String("available"))
-    return unavailable(r, id, label, basis, label + QStringLiteral(" is not available for this period"));
+    return composeUnavailable(r, id, label, basis, label + QStringLiteral(" is not available for this period"));
   RankedOptions o;
   o.valueField = "amount";
   const QList<ComposeRow> rows = rankedRows(json::find(section, "rows"), {"key"}, {"label"}, rowKind, o);
   for (const Json& row : *json::find(section, "rows"))
     if (json::string(row, "kind") != rowKind) refuse("row belongs to another section");
-  if (!total) return unavailable(r, id, label, basis, label + QStringLiteral(" has no total for this period"));
+  if (!total) return composeUnavailable(r, id, label, basis, label + QStringLiteral(" has no total for this period"));
   ComposeReadFields f = composeReadFields(r, id, label, basis);
   f.rows = rows;
   if (json::boolean(section, "has_more") == false) {
@@ -389,7 +381,7 @@ ComposeRead composeReadFromCustomerSalesDirectory(const ComposeRequest& r, const
   if (namesComparison)
     if (const auto c = text(merged, "comparison_label")) basis += QStringLiteral(" · against ") + *c;
   if (json::string(merged, "state") != QLatin1String("available"))
-    return unavailable(r, id, label, basis, label + QStringLiteral(" is not available for this period"));
+    return composeUnavailable(r, id, label, basis, label + QStringLiteral(" is not available for this period"));
   const Json* rows = json::find(merged, "rows");
   if (!rows || !rows->is_array()) refuse("no customer rows");
   QList<ComposeRow> out;
@@ -427,9 +419,10 @@ ComposeRead composeReadFromCustomerSalesDirectory(const ComposeRequest& r, const
     out.append(ComposeRow({*key, text(row, "customer").value_or(*key), figure}));
   }
   if (out.isEmpty())
-    return unavailable(r, id, label, basis,
-                       leftOut == 0 ? QStringLiteral("No customers are recorded for these books")
-                                    : reason.value_or(QStringLiteral("No customer has a figure for this period")));
+    return composeUnavailable(r, id, label, basis,
+                              leftOut == 0
+                                  ? QStringLiteral("No customers are recorded for these books")
+                                  : reason.value_or(QStringLiteral("No customer has a figure for this period")));
   ComposeReadFields f = composeReadFields(r, id, label, basis);
   f.state = isNullOrAbsent(json::find(merged, "next_offset")) && leftOut == 0 ? ComposeState::ready : ComposeState::partial;
   if (leftOut > 0)
@@ -459,7 +452,8 @@ ComposeRead composeReadFromCustomerMonthly(const ComposeRequest& r, const Json& 
   const Json* selections = json::find(reply, "selections");
   checkWindowEcho(r, selections);
   if (json::string(*selections, "ledger_guid") != customer->guid) refuse("reply is for a different customer");
-  if (json::string(reply, "state") != QLatin1String("available")) return unavailable(r, id, label, fallback, notAvailable);
+  if (json::string(reply, "state") != QLatin1String("available"))
+    return composeUnavailable(r, id, label, fallback, notAvailable);
   const Json* reports = json::find(reply, "reports");
   if (!reports || !reports->is_array() || reports->size() != 1) refuse("the monthly report is missing");
   const Json& report = (*reports)[0];
@@ -473,10 +467,12 @@ ComposeRead composeReadFromCustomerMonthly(const ComposeRequest& r, const Json& 
   const QString dataState = json::string(report, "data_state").value_or(QString());
   if (json::string(report, "state") != QLatin1String("available") ||
       (dataState != QLatin1String("ready") && dataState != QLatin1String("zero")))
-    return unavailable(r, id, label, basis, notAvailable);
-  if (months.isEmpty()) return unavailable(r, id, label, basis, QStringLiteral("The period holds no whole calendar month"));
+    return composeUnavailable(r, id, label, basis, notAvailable);
+  if (months.isEmpty())
+    return composeUnavailable(r, id, label, basis, QStringLiteral("The period holds no whole calendar month"));
   if (dataState == QLatin1String("zero")) {
-    if (!whole) return unavailable(r, id, label, basis, QStringLiteral("The period is not whole calendar months"));
+    if (!whole)
+      return composeUnavailable(r, id, label, basis, QStringLiteral("The period is not whole calendar months"));
     ComposeReadFields f = composeReadFields(r, id, label, basis);
     f.state = ComposeState::zero;
     f.figure = 0.0;
@@ -514,7 +510,8 @@ ComposeRead composeReadFromCustomerMonthly(const ComposeRequest& r, const Json& 
     total = total + it->second;
   }
   if (missing > 0) whole = false;
-  if (f.rows.isEmpty()) return unavailable(r, id, label, basis, QStringLiteral("The monthly figures do not reach this period"));
+  if (f.rows.isEmpty())
+    return composeUnavailable(r, id, label, basis, QStringLiteral("The monthly figures do not reach this period"));
   if (whole) {
     f.state = ComposeState::ready;
     f.figure = total.rounded(2).toDouble();
@@ -555,7 +552,7 @@ QCoro::Task<ComposeRead> readCatalogue(CallRoutePtr rpc, ComposeRequest r, QStri
   const Json* answer = json::find(reply, "answer");
   if (answer && answer->is_object()) co_return read(r, *answer, basis);
   const QString reason = json::string(reply, "unavailable_reason").value_or(label + QStringLiteral(" is not available"));
-  co_return unavailable(r, questionId, label, basis.value_or(QString()), reason);
+  co_return composeUnavailable(r, questionId, label, basis.value_or(QString()), reason);
 }
 
 Json dashboardSelection(const ComposeRequest& r) {
