@@ -92,6 +92,13 @@ inline sample_books::Size booksAsked() {
       .value_or(sample_books::Size::Large);
 }
 
+// What a run asks for: its runs per figure and its size of books.
+struct Asked {
+  int runs;
+  sample_books::Size size;
+};
+inline Asked asked(int runs) { return {runsAsked(runs), booksAsked()}; }
+
 // Spins the event loop until `done` or the time-out (a large books' read can take a minute on a busy machine).
 inline void spinUntil(const std::function<bool()>& done, int timeoutMs = 120000) {
   QElapsedTimer t;

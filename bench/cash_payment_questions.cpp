@@ -21,6 +21,7 @@
 
 #include "core/clock.h"
 #include "bench_books.h"
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "final/question_bank/cash_bank/cash_bank_question_screens.h"
 #include "final/question_bank/cash_bank/money_coming_in_screen.h"
@@ -107,8 +108,7 @@ Json cut(const Json& answer, std::size_t parties) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::drawOffscreen();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv, bench_kit::Platform::Offscreen);
   const sb::Size size = bench_kit::booksAsked();
   auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadMastersThenVouchers<Cloud>);
   const std::string company = books.company.guid, from = books.company.startingFrom;

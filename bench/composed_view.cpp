@@ -13,6 +13,7 @@
 //
 //   bench_composed_view   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
 #include "ai_ask/compose/compose_engine.h"
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "ai_ask/compose/tests/compose_fake_adapters.h"
@@ -127,8 +128,7 @@ struct View {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv);
   const int runs = bench_kit::runsAsked(7);
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));

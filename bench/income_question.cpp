@@ -18,6 +18,7 @@
 
 #include "final/question_bank/income/income_question_screen.h"
 #include "bench_books.h"
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "bench_page_view.h"
 #include "kits/qb/income_question_api.h"
@@ -90,10 +91,8 @@ Json slice(const Json& rows, size_t from, size_t count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::drawOffscreen();
-  QGuiApplication app(argc, argv);
-  const int runs = bench_kit::runsAsked(5);
-  const sb::Size size = bench_kit::booksAsked();
+  bench_kit::PageApp app(argc, argv, bench_kit::Platform::Offscreen);
+  const auto [runs, size] = bench_kit::asked(5);
   auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadMastersThenVouchersCompleted<Cloud>);
 
   const std::string from = ymd(day(books.company.startingFrom).addYears(1)), to = books.company.endingAt;

@@ -23,6 +23,7 @@
 
 #include "final/question_bank/cash_bank/biggest_payments_screen.h"
 #include "bench_books.h"
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "final/question_bank/cash_bank/cash_bank_question_screens.h"
 #include "final/question_bank/cash_bank/receipt_sources_screen.h"
@@ -88,8 +89,7 @@ bool frameAfter(QmlHarness& h, const std::function<bool()>& ready) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::drawOffscreen();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv, bench_kit::Platform::Offscreen);
   const sb::Size size = bench_kit::booksAsked();
   auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadMastersThenVouchers<Cloud>);
   const std::string company = books.company.guid, from = books.company.startingFrom;

@@ -316,8 +316,7 @@ int main(int argc, char** argv) {
   bench_frame::zeroUpdateIdleTime();
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
-  const int runs = bench_kit::runsAsked(5);
-  const sb::Size size = bench_kit::booksAsked();
+  const auto [runs, size] = bench_kit::asked(5);
   auto [cloud, books] = bench_books::putIntoNewCloud<Cloud>(size, true);
   const QString company = qs(books.company.guid);
   const QString asOn = qs(books.company.endingAt);

@@ -15,6 +15,7 @@
 //   bench_phone_details_owing   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
 #include <nlohmann/json.hpp>
 
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "core/call_route.h"
@@ -156,8 +157,7 @@ class SampleOutstandingServices final : public OutstandingDetailServices {
 
 int main(int argc, char** argv) {
   bench_frame::zeroUpdateIdleTime();
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerMobileScreens();
   const int runs = bench_kit::runsAsked(7);

@@ -22,6 +22,7 @@
 #include "core/errors.h"
 #include "bench_books.h"
 #include "bench_cloud.h"
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "profit_bench_services.h"
 #include "bench_page_view.h"
@@ -268,8 +269,7 @@ int measureDrills() {
 }
 
 int main(int argc, char** argv) {
-  bench_kit::drawOffscreen();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv, bench_kit::Platform::Offscreen);
   try {
     return measureDrills();
   } catch (const std::exception& e) {

@@ -20,6 +20,7 @@
 
 #include "bench/bench_kit.h"
 #include "bench_books.h"
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "final/home/sales/final_sales_screen.h"
 #include "kits/home/final_sales_dashboard_api.h"
@@ -101,10 +102,8 @@ double firstFrame(const QString& co, const QString& from, const QString& to, con
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::drawOffscreen();
-  QGuiApplication app(argc, argv);
-  const int runs = bench_kit::runsAsked(3);
-  const sb::Size size = bench_kit::booksAsked();
+  bench_kit::PageApp app(argc, argv, bench_kit::Platform::Offscreen);
+  const auto [runs, size] = bench_kit::asked(3);
   const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = bench_books::uploadMastersThenVouchers(*cloud, size);
