@@ -18,6 +18,7 @@
 #include "core/clock.h"
 #include "bench_app.h"
 #include "bench_kit.h"
+#include "drilldown_cloud.h"
 #include "bench_page_view.h"
 #include "kits/base/screen_registry.h"
 #include "screens/analysis/analysis_screen_ids.h"
@@ -28,7 +29,6 @@
 #include "screens/analysis/report_view_screen_state.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "services/api/api_client.h"
-#include "standins/cloud/ingest/drilldown_routes.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/support/qml_harness.h"
 
@@ -46,10 +46,7 @@ namespace {
 using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
-struct Cloud final : SalesBillCloud {
-  Cloud() { cloud_standin::registerDrilldownRoutes(standin, cloud, std::make_shared<cloud_standin::DrilldownSwitches>()); }
-  void TestBody() override {}
-};
+using Cloud = bench_cloud::DrilldownCloud;
 
 using bench_kit::median;
 

@@ -71,6 +71,27 @@ MinMedianNs minMedianNsOf(int runs, F&& f) {
   return {per.front(), per[per.size() / 2]};
 }
 
+// The least, the median and the most of some timings (at least one), in milliseconds.
+struct MinMedianMaxMs {
+  double min = 0, median = 0, max = 0;
+};
+inline MinMedianMaxMs minMedianMaxOf(const std::vector<double>& ms) {
+  return {*std::min_element(ms.begin(), ms.end()), bench_kit::median(ms), *std::max_element(ms.begin(), ms.end())};
+}
+
+// The same of `runs` timings of `f()`.
+template <typename F>
+MinMedianMaxMs msOfRuns(int runs, F&& f) {
+  std::vector<double> ms;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    ms.push_back(msSince(t));
+  }
+  return minMedianMaxOf(ms);
+}
+
 inline const char* verdict(bool met) { return met ? "met" : "NOT met"; }
 
 // Pages are drawn offscreen whatever platform the run names.

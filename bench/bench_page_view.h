@@ -119,4 +119,10 @@ struct PageView {
   }
 };
 
+// A page made from its file, its state (the page's `screenState`) read once it is made.
+struct PageWithState : PageView {
+  QObject* state = screenState();
+  PageWithState(QQmlEngine& engine, const QString& url, const QVariantMap& props) : PageView(engine, QUrl(url), props) {}
+};
+
 }  // namespace bench_kit

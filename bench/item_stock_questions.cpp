@@ -54,6 +54,7 @@
 
 #include "bench_books.h"
 #include "bench_app.h"
+#include "bench_cloud.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "bench_page_view.h"
@@ -89,15 +90,9 @@ using namespace home_books_cloud;
 using namespace Qt::StringLiterals;
 using namespace bench_kit;
 
-struct Cloud final : HomeBooksCloud {
-  void TestBody() override {}
-  void put(const sb::Books& b) { syncBooks(b); }
-};
+using Cloud = bench_cloud::SyncedCloud<HomeBooksCloud>;
 
-struct View : bench_kit::PageView {
-  QObject* state = screenState();
-  View(QQmlEngine& engine, const QString& url, const QVariantMap& props) : PageView(engine, QUrl(url), props) {}
-};
+using View = bench_kit::PageWithState;
 
 using Fixed = bench_kit::FixedReply;
 

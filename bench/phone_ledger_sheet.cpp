@@ -12,10 +12,10 @@
 // 8, 13 and 10 rows on screen, met; (c) to Recent 11.8 ms, back 10.6 ms, Load more 4.5 ms, met; (d) 32.9 ms, met.
 //
 //   bench_phone_ledger_sheet   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
-#include "standins/cloud/ingest/drilldown_routes.h"
 #include "bench_books.h"
 #include "bench_app.h"
 #include "bench_kit.h"
+#include "drilldown_cloud.h"
 #include "frame_clock.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "widgets/universal_drilldown/ledger_sheet_mobile.h"
@@ -46,10 +46,7 @@ namespace {
 using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
-struct Cloud final : SalesBillCloud {
-  Cloud() { cloud_standin::registerDrilldownRoutes(standin, cloud, std::make_shared<cloud_standin::DrilldownSwitches>()); }
-  void TestBody() override {}
-};
+using Cloud = bench_cloud::DrilldownCloud;
 
 using bench_kit::median;
 
@@ -105,18 +102,13 @@ int main(int argc, char** argv) {
 
   auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadMastersThenVouchers<Cloud>);
 
-  const std::map<std::string, std::int64_t> lineCount = bench_books::linesPerLedger(books);
-  const auto busiest = bench_books::mostLines(lineCount);
-  UniversalLedgerRequest request;
-  request.companyGuid = cloud->company;
-  request.companyName = u"Bench company"_s;
-  request.ledgerName = qs(busiest->first);
-  request.period = {qs(books.company.startingFrom), qs(books.company.endingAt)};
+  const UniversalLedgerRequest request = bench_cloud::busiestLedgerRequest(*cloud, books);
+  const std::string busiest = request.ledgerName.toStdString();
   QElapsedTimer loading;
   loading.start();
   const auto statement = std::make_shared<const UniversalLedgerStatement>(
       testing_support::run(UniversalDrilldownService().loadLedgerStatement(request)));
-  std::printf("%s: %lld entries over both years, statement loaded from the stand-in in %.0f ms\n", busiest->first.c_str(),
+  std::printf("%s: %lld entries over both years, statement loaded from the stand-in in %.0f ms\n", busiest.c_str(),
               (long long)statement->voucherCount(), msSince(loading));
 
   QQmlEngine engine;

@@ -49,12 +49,7 @@ std::string groupGuid(const sb::Books& books, const std::string& name) {
   return {};
 }
 
-struct Figure {
-  double min = 0, median = 0, max = 0;
-};
-Figure figureOf(std::vector<double> ms) {
-  return {*std::min_element(ms.begin(), ms.end()), bench_kit::median(ms), *std::max_element(ms.begin(), ms.end())};
-}
+using Figure = bench_kit::MinMedianMaxMs;
 
 }  // namespace
 
@@ -88,7 +83,7 @@ int main(int argc, char** argv) {
     continuation = page["entries"]["continuation"];
     if (continuation.is_null()) break;
   }
-  const Figure pages = figureOf(pageMs);
+  const Figure pages = minMedianMaxOf(pageMs);
   // The first read after the sync makes the stand-in's index of the books: it is the group route's cold time.
   std::printf("first read after the sync (the index made) %.1f ms (goal < 1 s): %s\n", pageMs.front(),
               verdict(pageMs.front() < 1000));
@@ -110,7 +105,7 @@ int main(int argc, char** argv) {
     (void)testing_support::run(purchaseApi.loadGroup(purchase));
     purchaseMs.push_back(msSince(t));
   }
-  const Figure salesRoute = figureOf(salesMs), purchaseRoute = figureOf(purchaseMs);
+  const Figure salesRoute = minMedianMaxOf(salesMs), purchaseRoute = minMedianMaxOf(purchaseMs);
   std::printf("(b) getFinalSalesGroupSnapshot %.1f / %.1f / %.1f ms (goal < 1 s): %s\n", salesRoute.min, salesRoute.median,
               salesRoute.max, verdict(salesRoute.max < 1000));
   std::printf("    getFinalPurchaseGroupSnapshot %.1f / %.1f / %.1f ms (goal < 1 s): %s\n", purchaseRoute.min,
@@ -140,11 +135,11 @@ int main(int argc, char** argv) {
     if (page["has_more"] != true) break;
     offset = page["next_offset"].get<std::int64_t>();
   }
-  const Figure entryPages = figureOf(entryMs);
+  const Figure entryPages = minMedianMaxOf(entryMs);
 
   std::printf("(c) getFinalIncomeSnapshot of the group %.1f / %.1f / %.1f ms; its entries, %lld in %zu pages, a page read and "
               "checked %.1f / %.1f / %.1f ms\n",
-              figureOf(incomeMs).min, figureOf(incomeMs).median, figureOf(incomeMs).max, static_cast<long long>(entryRows),
+              minMedianMaxOf(incomeMs).min, minMedianMaxOf(incomeMs).median, minMedianMaxOf(incomeMs).max, static_cast<long long>(entryRows),
               entryMs.size(), entryPages.min, entryPages.median, entryPages.max);
   return 0;
 }

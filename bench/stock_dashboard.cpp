@@ -19,6 +19,7 @@
 
 #include "bench_books.h"
 #include "bench_app.h"
+#include "bench_cloud.h"
 #include "bench_kit.h"
 #include "kits/qb/stock_dashboard_api.h"
 #include "kits/qb/stock_usage_api.h"
@@ -48,10 +49,7 @@ using namespace home_books_cloud;
 using namespace Qt::StringLiterals;
 using namespace bench_kit;
 
-struct Cloud final : HomeBooksCloud {
-  void TestBody() override {}
-  void put(const sb::Books& b) { syncBooks(b); }
-};
+using Cloud = bench_cloud::SyncedCloud<HomeBooksCloud>;
 
 }  // namespace
 

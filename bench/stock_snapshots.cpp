@@ -76,10 +76,7 @@ struct Cloud final : HomeBooksCloud {
   }
 };
 
-struct View : bench_kit::PageView {
-  QObject* state = screenState();
-  View(QQmlEngine& engine, const QString& url, const QVariantMap& props) : PageView(engine, QUrl(url), props) {}
-};
+using View = bench_kit::PageWithState;
 
 using Fixed = bench_kit::FixedReply;
 

@@ -39,20 +39,7 @@ struct Cloud final : CustomerBooksCloud {
   void TestBody() override {}
 };
 
-struct Figure {
-  double min = 0, median = 0, max = 0;
-};
-template <typename F>
-Figure timed(int runs, F&& f) {
-  std::vector<double> ms;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    ms.push_back(msSince(t));
-  }
-  return {*std::min_element(ms.begin(), ms.end()), bench_kit::median(ms), *std::max_element(ms.begin(), ms.end())};
-}
+using Figure = bench_kit::MinMedianMaxMs;
 
 }  // namespace
 
@@ -82,7 +69,7 @@ int main(int argc, char** argv) {
 
   const SupplierSnapshotApi api;
   (void)testing_support::run(api.load(year));  // the stand-in's index of the books
-  const Figure snapshot = timed(runs, [&] { (void)testing_support::run(api.load(year)); });
+  const Figure snapshot = msOfRuns(runs, [&] { (void)testing_support::run(api.load(year)); });
   std::printf("\n(a) getFinalSupplierSnapshot, %s for %s to %s: %.1f / %.1f / %.1f ms (goal < 1 s): %s\n", busiest.c_str(),
               qPrintable(year.fromDate), qPrintable(year.toDate), snapshot.min, snapshot.median, snapshot.max,
               verdict(snapshot.max < 1000));
@@ -97,8 +84,8 @@ int main(int argc, char** argv) {
     if (shortEntries >= 20) break;
   }
   const SupplierSnapshotScope shortScope{year.companyGuid, year.ledgerGuid, year.fromDate, end.toString(u"yyyyMMdd"_s)};
-  const Figure ledgerShort = timed(runs, [&] { (void)testing_support::run(api.ledger(shortScope)); });
-  const Figure ledgerYearOnce = timed(runs, [&] { (void)testing_support::run(api.ledger(year)); });
+  const Figure ledgerShort = msOfRuns(runs, [&] { (void)testing_support::run(api.ledger(shortScope)); });
+  const Figure ledgerYearOnce = msOfRuns(runs, [&] { (void)testing_support::run(api.ledger(year)); });
   std::printf("(b) getFinalSupplierSnapshotLedger, the year (%zu entries) %.1f / %.1f / %.1f ms; to %s (%zu entries) %.1f / %.1f / "
               "%.1f ms; the year at %.2f times the short one (goal at most 2, each < 1 s): %s\n",
               yearEntries, ledgerYearOnce.min, ledgerYearOnce.median, ledgerYearOnce.max, qPrintable(shortScope.toDate), shortEntries,

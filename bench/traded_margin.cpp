@@ -112,6 +112,7 @@
 
 #include "bench_books.h"
 #include "bench_app.h"
+#include "bench_cloud.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "bench_page_view.h"
@@ -148,16 +149,11 @@ using namespace home_books_cloud;
 using namespace Qt::StringLiterals;
 using namespace bench_kit;
 
-struct Cloud final : HomeBooksCloud {
-  Cloud() { cloud_standin::wireRoutes(standin, routes, {"stock_margin"}); }
-  void TestBody() override {}
-  void put(const sb::Books& b) { syncBooks(b); }
+struct Cloud final : bench_cloud::SyncedCloud<HomeBooksCloud> {
+  Cloud() : SyncedCloud({"stock_margin"}) {}
 };
 
-struct View : bench_kit::PageView {
-  QObject* state = screenState();
-  View(QQmlEngine& engine, const QString& url, const QVariantMap& props) : PageView(engine, QUrl(url), props) {}
-};
+using View = bench_kit::PageWithState;
 
 using Fixed = bench_kit::FixedReply;
 
