@@ -73,8 +73,6 @@ struct Cloud final : CustomerBooksCloud {
   void TestBody() override {}
 };
 
-using Figure = bench_kit::MinMedianMaxMs;
-
 bool underGroup(const sb::Books& books, std::string group, const std::string& root) {
   for (int depth = 0; depth < 64 && !group.empty(); ++depth) {
     if (group == root) return true;
@@ -185,9 +183,9 @@ int main(int argc, char** argv) {
   {
     pg_conn* conn = cloud->store->connection();
     const std::string c = cloud->company.toStdString();
-    const Figure version = msOfRuns(runs, [&] { (void)cloud_standin::booksVersion(conn, c); });
-    const Figure chains = msOfRuns(runs, [&] { books_model::Books model(conn, c); });
-    const Figure ledgers = msOfRuns(runs, [&] { (void)stored_rows::textRows(conn, "SELECT ledger_guid, name, parent FROM books_ledgers($1)", {c}); });
+    const auto version = msOfRuns(runs, [&] { (void)cloud_standin::booksVersion(conn, c); });
+    const auto chains = msOfRuns(runs, [&] { books_model::Books model(conn, c); });
+    const auto ledgers = msOfRuns(runs, [&] { (void)stored_rows::textRows(conn, "SELECT ledger_guid, name, parent FROM books_ledgers($1)", {c}); });
     std::printf("    the stand-in's pieces: books version %.1f / %.1f ms, group chains %.1f / %.1f ms, ledgers %.1f / %.1f ms (min / median)\n",
                 version.min, version.median, chains.min, chains.median, ledgers.min, ledgers.median);
     if (qEnvironmentVariableIsSet("VELMORA_BENCH_PIECES_ONLY")) return 0;
@@ -224,7 +222,7 @@ int main(int argc, char** argv) {
   const QString only = qEnvironmentVariable("VELMORA_BENCH_ROUTE");
   for (const Route& r : routes) {
     if (!only.isEmpty() && !QString::fromUtf8(r.name).contains(only)) continue;
-    const Figure f = msOfRuns(routeRuns, r.read);
+    const auto f = msOfRuns(routeRuns, r.read);
     std::printf("    %-48s %8.1f / %8.1f / %8.1f ms: %s\n", r.name, f.min, f.median, f.max, verdict(f.max < 1000));
   }
 
@@ -232,7 +230,7 @@ int main(int argc, char** argv) {
 
   // (b) The busiest ledger's check.
   const std::size_t rows = dutiesRows(dutiesReply);
-  const Figure check = msOfRuns(std::max(runs, 5), [&] { DutiesTaxSnapshotApi::validate(dutiesReply, dutiesScope); });
+  const auto check = msOfRuns(std::max(runs, 5), [&] { DutiesTaxSnapshotApi::validate(dutiesReply, dutiesScope); });
   const double perRow = check.median * 1000.0 / double(std::max<std::size_t>(1, rows));
   std::printf("\n(b) %s: %zu entries, %zu rows checked in min %.2f / median %.2f ms, %.3f µs a row by median "
               "(%.3f by min; goal < 2): %s\n",
@@ -309,7 +307,7 @@ int main(int argc, char** argv) {
     view.frame();
     more.push_back(msSince(t));
   }
-  const Figure m = minMedianMaxOf(more);
+  const auto m = minMedianMaxOf(more);
   std::printf("    \"Load more\" of the credit section, tap to next frame: min %.1f / median %.1f / max %.1f ms (goal < 16 ms by "
               "median): %s\n",
               m.min, m.median, m.max, verdict(m.median < 16));

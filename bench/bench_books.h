@@ -65,11 +65,18 @@ void markSyncComplete(Cloud& cloud) {
   testing_support::run(cloud.service->setCompanySyncProcess(cloud.company, QStringLiteral("complete")));
 }
 
-// Books sent whole, as the cloud's `upload` sends a sync, then the sync marked complete.
+// Books sent whole, as the cloud's `upload` sends a sync.
 template <class Cloud>
-sample_books::Books uploadCompleted(Cloud& cloud, sample_books::Size size) {
+sample_books::Books uploadGenerated(Cloud& cloud, sample_books::Size size) {
   sample_books::Books books = sample_books::generate(1, size);
   cloud.upload(books);
+  return books;
+}
+
+// The same, then the sync marked complete.
+template <class Cloud>
+sample_books::Books uploadCompleted(Cloud& cloud, sample_books::Size size) {
+  sample_books::Books books = uploadGenerated(cloud, size);
   markSyncComplete(cloud);
   return books;
 }

@@ -103,11 +103,8 @@ int main(int argc, char** argv) {
   registerChaseScreens();
   const auto [runs, size] = bench_kit::asked(7);
 
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
   // As a sync ends: the company marked complete (the store vacuums its rows then).
-  const sb::Books books = bench_books::uploadCompleted(*cloud, size);
-  bench_books::saySynced(size, total, books);
+  auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadCompleted<Cloud>);
   std::string last = books.vouchers.front().date;
   for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date);
   const QString company = cloud->company, asOn = qs(last);

@@ -127,11 +127,7 @@ int main(int argc, char** argv) {
   registerCustomerAnalysisScreens();
   const auto [runs, size] = bench_kit::asked(7);
 
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->upload(books);
-  bench_books::saySynced(size, total, books);
+  auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadGenerated<Cloud>);
 
   std::map<std::string, int> busy;
   std::string last;

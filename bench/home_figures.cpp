@@ -55,9 +55,7 @@ using bench_books::day;
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const auto [runs, size] = bench_kit::asked(7);
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = bench_closing_books::syncWithClosings(*cloud, size, total);
+  auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_closing_books::syncWithClosings);
 
   // The second financial year, compared with the first as the home compares it.
   const std::string from = ymd(day(books.company.startingFrom).addYears(1)), to = books.company.endingAt;

@@ -219,23 +219,10 @@ int main(int argc, char** argv) {
       firstRows = 10;
       if (!openPage(pg)) return std::fprintf(stderr, "the income page did not load\n"), 1;
       // The longest time the UI thread did not come back to its event loop after the reply was handed over.
-      double stall = 0;
-      qint64 lastTick = clock.nsecsElapsed();
-      QTimer ticker;
-      ticker.setInterval(1);
-      QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        if (answered) stall = std::max(stall, double(now - std::max(lastTick, repliedAt)) / 1e6);
-        lastTick = now;
-      });
-      ticker.start();
       sheetMs = -1;
       answered = false;
-      pg.state->exportAll();
-      QElapsedTimer limit;
-      limit.start();
-      while (sheetMs < 0 && limit.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-      ticker.stop();
+      const double stall =
+          bench_kit::longestStallMs(clock, answered, repliedAt, [&] { pg.state->exportAll(); }, [&] { return sheetMs >= 0; });
       if (sheetMs < 0) return std::fprintf(stderr, "the export sheet did not open\n"), 1;
       sheets.push_back(sheetMs);
       stalls.push_back(stall);

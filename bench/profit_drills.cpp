@@ -77,15 +77,8 @@ QQuickItem* named(QQuickItem* under, const QString& name) {
 double firstFrame(int runs, const char* file, QVariantMap props, const Json& reply, const QString& ready) {
   std::vector<double> frames;
   for (int r = 0; r < runs + 1; ++r) {
-    QElapsedTimer replied;
-    bool answered = false;
-    const CallRoutePtr route = makeCallRoute([&](QString, Json) -> QCoro::Task<Json> {
-      co_await QCoro::sleepFor(std::chrono::milliseconds(300));
-      answered = true;
-      replied.start();
-      co_return Json(reply);
-    });
-    props.insert(u"call"_s, QVariant::fromValue(route));
+    bench_kit::LateReply late(reply, std::chrono::milliseconds(300));
+    props.insert(u"call"_s, QVariant::fromValue(late.route));
     QmlHarness h;
     h.load(QUrl(u"qrc:/Velmora/Final/Profit/"_s + QString::fromLatin1(file)), props, QSize(390, 844), [](QObject* st) {
       const ProfitServicesPtr none = std::make_shared<NoOpenProfitServices>();
@@ -95,7 +88,7 @@ double firstFrame(int runs, const char* file, QVariantMap props, const Json& rep
     });
     if (!h.window()) return -1;
     const double frame = bench_kit::frameAfterReply(
-        h.window(), answered, replied, [&] { h.window()->show(); }, [&] { return named(h.window()->contentItem(), ready); });
+        h.window(), late.answered, late.replied, [&] { h.window()->show(); }, [&] { return named(h.window()->contentItem(), ready); });
     if (frame < 0) return -1;
     if (r > 0) frames.push_back(frame);
   }
@@ -109,9 +102,7 @@ double firstFrame(int runs, const char* file, QVariantMap props, const Json& rep
 int measureDrills() {
   const int runs = bench_kit::runsAsked(5);
   const sb::Size size = bench_kit::booksAsked();
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = bench_closing_books::syncWithClosings(*cloud, size, total);
+  auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_closing_books::syncWithClosings);
 
   const std::string from = ymd(day(books.company.startingFrom).addYears(1)), to = books.company.endingAt;
   const std::string prevFrom = books.company.startingFrom, prevTo = ymd(day(from).addDays(-1));

@@ -110,9 +110,7 @@ int main(int argc, char** argv) {
   bench_frame::zeroUpdateIdleTime();
   QGuiApplication app(argc, argv);
   const auto [runs, size] = bench_kit::asked(5);
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = bench_closing_books::syncWithClosings(*cloud, size, total);
+  auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_closing_books::syncWithClosings);
   const std::string co = cloud->company.toStdString();
   const std::string start = books.company.startingFrom;
   const std::string twoYearsEnd = ymd(day(start).addYears(2).addDays(-1)), monthEnd = ymd(day(start).addMonths(1).addDays(-1));

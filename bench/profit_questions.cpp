@@ -56,9 +56,7 @@ using bench_books::day;
 int main(int argc, char** argv) {
   bench_kit::PageApp app(argc, argv, bench_kit::Platform::Offscreen);
   const auto [runs, size] = bench_kit::asked(5);
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = bench_closing_books::syncWithClosings(*cloud, size, total);
+  auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_closing_books::syncWithClosings);
 
   const std::string from = ymd(day(books.company.startingFrom).addYears(1)), to = books.company.endingAt;
   const std::string pf = books.company.startingFrom, pt = ymd(day(from).addDays(-1));
@@ -108,26 +106,19 @@ int main(int argc, char** argv) {
   std::vector<double> frames;
   int pickRepaints = -1, pickRowChanges = -1;
   for (int r = 0; r < runs + 1; ++r) {
-    QElapsedTimer replied;
-    bool answered = false;
-    const CallRoutePtr route = makeCallRoute([&](QString, Json) -> QCoro::Task<Json> {
-      co_await QCoro::sleepFor(std::chrono::milliseconds(300));
-      answered = true;
-      replied.start();
-      co_return Json(monthly);
-    });
+    bench_kit::LateReply late(monthly, std::chrono::milliseconds(300));
     QmlHarness h;
     MonthlyProfitScreenState* state = nullptr;
     h.load(QUrl(u"qrc:/Velmora/Final/Profit/MonthlyProfitScreen.qml"_s),
            {{u"companyGuid"_s, qs(co)}, {u"companyName"_s, u"Sample Books"_s}, {u"fromYmd"_s, qs(from)}, {u"toYmd"_s, qs(to)},
-            {u"call"_s, QVariant::fromValue(route)}},
+            {u"call"_s, QVariant::fromValue(late.route)}},
            QSize(390, 844), [&](QObject* st) {
              state = qobject_cast<MonthlyProfitScreenState*>(st);
              if (state) state->setServices(std::make_shared<NoOpenProfitServices>());
            });
     if (!state || !h.window()) return std::fprintf(stderr, "the monthly page did not load\n"), 1;
     const double ms = bench_kit::frameAfterReply(
-        h.window(), answered, replied, [&] { h.window()->show(); }, [&] { return state->status() == ScreenState::Status::Loaded; });
+        h.window(), late.answered, late.replied, [&] { h.window()->show(); }, [&] { return state->status() == ScreenState::Status::Loaded; });
     if (ms < 0) return std::fprintf(stderr, "the monthly trend was not drawn\n"), 1;
     if (r > 0) frames.push_back(ms);  // the first run makes the page's types
     // A month pick: the chart asks one repaint and the table keeps its rows.

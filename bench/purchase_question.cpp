@@ -251,23 +251,10 @@ int main(int argc, char** argv) {
     for (int r = 0; r < runs; ++r) {
       Page pg;
       if (!openPage(pg, "purchase.ledgers")) return 1;
-      double stall = 0;
-      qint64 lastTick = clock.nsecsElapsed();
-      QTimer ticker;
-      ticker.setInterval(1);
-      QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        if (answered) stall = std::max(stall, double(now - std::max(lastTick, repliedAt)) / 1e6);
-        lastTick = now;
-      });
-      ticker.start();
       sheetMs = -1;
       answered = false;
-      pg.state->exportAnswer();
-      QElapsedTimer limit;
-      limit.start();
-      while (sheetMs < 0 && limit.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-      ticker.stop();
+      const double stall =
+          bench_kit::longestStallMs(clock, answered, repliedAt, [&] { pg.state->exportAnswer(); }, [&] { return sheetMs >= 0; });
       if (sheetMs < 0) return std::fprintf(stderr, "the export sheet did not open: %s\n", qPrintable(pg.state->exportError())), 1;
       sheets.push_back(sheetMs);
       stalls.push_back(stall);

@@ -196,12 +196,9 @@ int main(int argc, char** argv) {
   registerChaseScreens();
   const auto [runs, size] = bench_kit::asked(7);
 
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
   // A real sync ends by marking the company complete (which vacuums and counts the rows): the first stream
   // read below is the first read after such a sync.
-  const sb::Books books = bench_books::uploadCompleted(*cloud, size);
-  bench_books::saySynced(size, total, books);
+  auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadCompleted<Cloud>);
   // From here the stand-in serves on its own thread, as a server does beside the program: the stream's later
   // parts are worked out there while the program takes in the balance part (on one thread the next part's
   // seconds of reading held the balance part back from the program).

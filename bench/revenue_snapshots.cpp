@@ -49,19 +49,13 @@ std::string groupGuid(const sb::Books& books, const std::string& name) {
   return {};
 }
 
-using Figure = bench_kit::MinMedianMaxMs;
-
 }  // namespace
 
 int main(int argc, char** argv) {
   bench_kit::PageApp app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const auto [runs, size] = bench_kit::asked(3);
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->upload(books);
-  bench_books::saySynced(size, total, books);
+  auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadGenerated<Cloud>);
   // The books' first financial year.
   const QString from = qs(books.company.startingFrom);
   const QString lastDay = QString::number(from.left(4).toInt() + 1) + u"0331"_s;
@@ -83,7 +77,7 @@ int main(int argc, char** argv) {
     continuation = page["entries"]["continuation"];
     if (continuation.is_null()) break;
   }
-  const Figure pages = minMedianMaxOf(pageMs);
+  const auto pages = minMedianMaxOf(pageMs);
   // The first read after the sync makes the stand-in's index of the books: it is the group route's cold time.
   std::printf("first read after the sync (the index made) %.1f ms (goal < 1 s): %s\n", pageMs.front(),
               verdict(pageMs.front() < 1000));
@@ -105,7 +99,7 @@ int main(int argc, char** argv) {
     (void)testing_support::run(purchaseApi.loadGroup(purchase));
     purchaseMs.push_back(msSince(t));
   }
-  const Figure salesRoute = minMedianMaxOf(salesMs), purchaseRoute = minMedianMaxOf(purchaseMs);
+  const auto salesRoute = minMedianMaxOf(salesMs), purchaseRoute = minMedianMaxOf(purchaseMs);
   std::printf("(b) getFinalSalesGroupSnapshot %.1f / %.1f / %.1f ms (goal < 1 s): %s\n", salesRoute.min, salesRoute.median,
               salesRoute.max, verdict(salesRoute.max < 1000));
   std::printf("    getFinalPurchaseGroupSnapshot %.1f / %.1f / %.1f ms (goal < 1 s): %s\n", purchaseRoute.min,
@@ -135,7 +129,7 @@ int main(int argc, char** argv) {
     if (page["has_more"] != true) break;
     offset = page["next_offset"].get<std::int64_t>();
   }
-  const Figure entryPages = minMedianMaxOf(entryMs);
+  const auto entryPages = minMedianMaxOf(entryMs);
 
   std::printf("(c) getFinalIncomeSnapshot of the group %.1f / %.1f / %.1f ms; its entries, %lld in %zu pages, a page read and "
               "checked %.1f / %.1f / %.1f ms\n",

@@ -52,37 +52,30 @@ double least(const std::vector<double>& v) { return *std::min_element(v.begin(),
 // The full screen on a place whose reply comes back after a moment, from the reply handed back to the frame
 // that shows its customers.
 double firstFrame(const QString& co, const QString& from, const QString& to, const Json& path, const Json& reply) {
-  QElapsedTimer replied;
-  bool answered = false;
-  const CallRoutePtr route = makeCallRoute([&](QString, Json) -> QCoro::Task<Json> {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(200));
-    answered = true;
-    replied.start();
-    co_return Json(reply);
-  });
+  bench_kit::LateReply late(reply, std::chrono::milliseconds(200));
   QmlHarness h;
   FinalSalesGeographyState* state = nullptr;
   h.load(QUrl(u"qrc:/Velmora/Final/Sales/FinalSalesGeographyScreen.qml"_s),
          {{u"companyGuid"_s, co}, {u"companyName"_s, u"Sample Books"_s}, {u"fromDate"_s, from}, {u"toDate"_s, to},
-          {u"call"_s, QVariant::fromValue(route)}},
+          {u"call"_s, QVariant::fromValue(late.route)}},
          QSize(390, 844), [&](QObject* st) { state = qobject_cast<FinalSalesGeographyState*>(st); });
   if (!state || !h.window()) return -1;
   h.window()->show();
   bench_kit::spinUntil([&] { return !state->reading(); }, 10000);
   // The place itself, read with the customers' tab chosen.
-  answered = false;
+  late.answered = false;
   state->navigate(path);
   state->setTab(u"customers"_s);
   bool drawn = false;
   double frame = -1;
   QObject::connect(h.window(), &QQuickWindow::frameSwapped, h.window(), [&] {
-    if (!drawn && answered && state->hasReply() && !state->reading()) {
+    if (!drawn && late.answered && state->hasReply() && !state->reading()) {
       drawn = true;
-      frame = msSince(replied);
+      frame = msSince(late.replied);
     }
   });
   bench_kit::spinUntil([&] {
-    if (answered) h.window()->update();
+    if (late.answered) h.window()->update();
     return drawn;
   });
   return frame;

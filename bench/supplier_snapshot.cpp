@@ -39,19 +39,13 @@ struct Cloud final : CustomerBooksCloud {
   void TestBody() override {}
 };
 
-using Figure = bench_kit::MinMedianMaxMs;
-
 }  // namespace
 
 int main(int argc, char** argv) {
   bench_kit::PageApp app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const auto [runs, size] = bench_kit::asked(3);
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->upload(books);
-  bench_books::saySynced(size, total, books);
+  auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadGenerated<Cloud>);
   const std::string fy = books.company.startingFrom;
   const QDate start = QDate::fromString(qs(fy), u"yyyyMMdd"_s);
   const std::string fyEnd = start.addYears(1).addDays(-1).toString(u"yyyyMMdd"_s).toStdString();
@@ -69,7 +63,7 @@ int main(int argc, char** argv) {
 
   const SupplierSnapshotApi api;
   (void)testing_support::run(api.load(year));  // the stand-in's index of the books
-  const Figure snapshot = msOfRuns(runs, [&] { (void)testing_support::run(api.load(year)); });
+  const auto snapshot = msOfRuns(runs, [&] { (void)testing_support::run(api.load(year)); });
   std::printf("\n(a) getFinalSupplierSnapshot, %s for %s to %s: %.1f / %.1f / %.1f ms (goal < 1 s): %s\n", busiest.c_str(),
               qPrintable(year.fromDate), qPrintable(year.toDate), snapshot.min, snapshot.median, snapshot.max,
               verdict(snapshot.max < 1000));
@@ -84,8 +78,8 @@ int main(int argc, char** argv) {
     if (shortEntries >= 20) break;
   }
   const SupplierSnapshotScope shortScope{year.companyGuid, year.ledgerGuid, year.fromDate, end.toString(u"yyyyMMdd"_s)};
-  const Figure ledgerShort = msOfRuns(runs, [&] { (void)testing_support::run(api.ledger(shortScope)); });
-  const Figure ledgerYearOnce = msOfRuns(runs, [&] { (void)testing_support::run(api.ledger(year)); });
+  const auto ledgerShort = msOfRuns(runs, [&] { (void)testing_support::run(api.ledger(shortScope)); });
+  const auto ledgerYearOnce = msOfRuns(runs, [&] { (void)testing_support::run(api.ledger(year)); });
   std::printf("(b) getFinalSupplierSnapshotLedger, the year (%zu entries) %.1f / %.1f / %.1f ms; to %s (%zu entries) %.1f / %.1f / "
               "%.1f ms; the year at %.2f times the short one (goal at most 2, each < 1 s): %s\n",
               yearEntries, ledgerYearOnce.min, ledgerYearOnce.median, ledgerYearOnce.max, qPrintable(shortScope.toDate), shortEntries,
