@@ -19,6 +19,7 @@
 //   keystrokes in the debtor search 5.5 / 5.8 ms, met; a unit switch there and back 6.3 / 6.8 ms, met; the
 //   table's first frame at once 1.56-1.67 times, made ahead 0.76-1.05 times, met.
 #include "bench_kit.h"
+#include "made_page.h"
 #include "frame_clock.h"
 #include "final/receivables/ageing_reply.h"
 #include "final/receivables/screens/ageing_screen.h"
@@ -229,15 +230,9 @@ class DrawnAgeing {
                                                        {QStringLiteral("fromDate"), QStringLiteral("20250401")},
                                                        {QStringLiteral("toDate"), QStringLiteral("20260331")},
                                                        {QStringLiteral("rpc"), QVariant::fromValue(route)}}));
-    if (!made_) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
+    bench_kit::exitUnlessMade(component, made_);
     root_ = qobject_cast<QQuickItem*>(made_.get());
-    window_.resize(390, 844);
-    root_->setParentItem(window_.contentItem());
-    root_->setSize(QSizeF(390, 844));
-    window_.show();
+    bench_kit::placeShown(root_, window_);
     state_ = qobject_cast<AgeingState*>(root_->property("screenState").value<QObject*>());
     QElapsedTimer waited;
     waited.start();

@@ -17,6 +17,7 @@
 #include "final/stories/bill_journey_api.h"
 #include "bench_books.h"
 #include "bench_app.h"
+#include "made_page.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "final/stories/ledger_story.h"
@@ -64,10 +65,7 @@ struct View {
   View(QQmlEngine& engine, LedgerStoryState& state) {
     QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/Stories/LedgerStory.qml"_s));
     QObject* made = component.createWithInitialProperties({{u"storyState"_s, QVariant::fromValue(static_cast<QObject*>(&state))}});
-    if (!made) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
+    bench_kit::exitUnlessMade(component, made);
     root.reset(qobject_cast<QQuickItem*>(made));
     window->resize(390, 844);
     root->setParentItem(window->contentItem());

@@ -33,6 +33,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_app.h"
+#include "made_page.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "core/errors.h"
@@ -91,15 +92,9 @@ class DrawnPage {
     t.start();
     QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/Payables/"_s + qml));
     made_.reset(component.createWithInitialProperties(props));
-    if (!made_) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
+    bench_kit::exitUnlessMade(component, made_);
     root_ = qobject_cast<QQuickItem*>(made_.get());
-    window_.resize(390, 844);
-    root_->setParentItem(window_.contentItem());
-    root_->setSize(QSizeF(390, 844));
-    window_.show();
+    bench_kit::placeShown(root_, window_);
     spinUntil([this] { return !state()->loading(); });
     firstFrame = frame(t);
   }

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_app.h"
+#include "made_page.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "core/call_route.h"
@@ -126,10 +127,7 @@ double openToFrame(QQmlEngine& engine, Page& page, const char* qml, const QVaria
   t.start();
   QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Mobile/"_s + QString::fromLatin1(qml)));
   QObject* made = component.beginCreate(engine.rootContext());
-  if (!made) {
-    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-    std::exit(1);
-  }
+  bench_kit::exitUnlessMade(component, made);
   for (auto it = properties.begin(); it != properties.end(); ++it) made->setProperty(it.key().toUtf8().constData(), it.value());
   page.state = made->property("screenState").value<QObject*>();
   give(page.state);

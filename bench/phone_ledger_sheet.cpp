@@ -15,6 +15,7 @@
 #include "bench_books.h"
 #include "bench_app.h"
 #include "bench_kit.h"
+#include "bench_page_view.h"
 #include "drilldown_cloud.h"
 #include "frame_clock.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
@@ -53,25 +54,9 @@ using bench_kit::median;
 using bench_kit::msSince;
 
 // The sheet in a window the size of a phone.
-struct Sheet {
-  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
-  std::unique_ptr<QQuickItem> root;
-  Sheet(QQmlEngine& engine, LedgerSheetMobileState& state) {
-    QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Drilldown/LedgerSheetMobile.qml"_s));
-    QObject* made = component.createWithInitialProperties({{u"sheetState"_s, QVariant::fromValue(&state)}});
-    if (!made) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
-    root.reset(qobject_cast<QQuickItem*>(made));
-    window->resize(390, 844);
-    root->setParentItem(window->contentItem());
-    root->setSize(QSizeF(390, 844));
-    window->show();
-  }
-  void frame() {
-    bench_frame::drawNow(window.get());
-  }
+struct Sheet : bench_kit::PageView {
+  Sheet(QQmlEngine& engine, LedgerSheetMobileState& state)
+      : PageView(engine, QUrl(u"qrc:/Velmora/Drilldown/LedgerSheetMobile.qml"_s), {{u"sheetState"_s, QVariant::fromValue(&state)}}) {}
   QQuickItem* list() const { return root->findChild<QQuickItem*>(u"ledger-sheet"_s); }
   // Entry rows that exist as items: the list's delegates.
   int delegates() const {

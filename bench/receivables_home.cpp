@@ -59,6 +59,7 @@
 
 #include "bench_books.h"
 #include "bench_app.h"
+#include "made_page.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "core/latch.h"
@@ -139,20 +140,14 @@ struct View {
   View(QQmlEngine& engine, const Json& balance, const QString& company, const QString& from, const QString& asOn) {
     QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/Receivables/ReceivablesDashboardScreen.qml"_s));
     QObject* made = component.beginCreate(engine.rootContext());
-    if (!made) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
+    bench_kit::exitUnlessMade(component, made);
     root.reset(qobject_cast<QQuickItem*>(made));
     // The state's services are given before the page completes, as the navigator gives them.
     state()->setServices(services(this, balance));
     component.setInitialProperties(made, {{u"companyGuid"_s, company}, {u"companyName"_s, u"Large Books"_s},
                                           {u"fromDate"_s, from}, {u"asOn"_s, asOn}});
     component.completeCreate();
-    window->resize(390, 844);
-    root->setParentItem(window->contentItem());
-    root->setSize(QSizeF(390, 844));
-    window->show();
+    bench_kit::placeShown(root.get(), *window);
     frame();
   }
   // Kept, hidden: a page torn down by hand here (its slots' pages included) trips the teardown crash the
