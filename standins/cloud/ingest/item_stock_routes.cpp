@@ -166,13 +166,7 @@ std::int64_t paiseOf(const std::string& text) {
   const std::optional<Milli> m = milliOf(text);  // thousandths of a rupee
   return m ? (*m >= 0 ? (*m + 5) / 10 : -((-*m + 5) / 10)) : 0;
 }
-std::string rupeeText(std::int64_t paise) {
-  const bool negative = paise < 0;
-  const std::uint64_t a = negative ? std::uint64_t(0) - std::uint64_t(paise) : std::uint64_t(paise);
-  std::string cents = std::to_string(a % 100);
-  if (cents.size() < 2) cents = "0" + cents;
-  return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
-}
+using stored_rows::moneyText;
 
 Json summary(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
              const ItemStockSwitches& sw) {
@@ -211,12 +205,12 @@ Json summary(pg_conn* conn, const std::string& company, const std::string& from,
   const std::int64_t count = std::int64_t(items.size());
   std::string text = below.empty() ? "No item is below zero stock on the last day."
                                    : std::to_string(below.size()) + " of " + std::to_string(count) +
-                                         " items are below zero stock on the last day, worth " + rupeeText(belowPaise) + " at cost.";
+                                         " items are below zero stock on the last day, worth " + moneyText(belowPaise) + " at cost.";
   Json data{{"company_guid", company}, {"from_date", from}, {"to_date", sw.echoOtherToDate.empty() ? to : sw.echoOtherToDate},
             {"item_count", sw.itemCountAsReal ? Json(double(count)) : Json(count)}, {"items", std::move(items)}};
   data["information"] = Json{{"text", text},
                              {"basis", "Quantities from the synced stock lines; values at each item's cost rate."},
-                             {"below_zero", {{"item_count", std::int64_t(below.size())}, {"value", rupeeText(belowPaise)}, {"items", std::move(below)}}}};
+                             {"below_zero", {{"item_count", std::int64_t(below.size())}, {"value", moneyText(belowPaise)}, {"items", std::move(below)}}}};
   return data;
 }
 

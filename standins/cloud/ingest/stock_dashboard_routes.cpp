@@ -48,13 +48,7 @@ std::int64_t paiseOf(const std::string& text) {
   const std::int64_t p = (whole.empty() ? 0 : std::stoll(whole)) * 100 + (frac.empty() ? 0 : std::stoll(frac));
   return negative ? -p : p;
 }
-std::string rupeesText(std::int64_t paise) {
-  const bool negative = paise < 0;
-  const std::uint64_t a = negative ? 0ull - std::uint64_t(paise) : std::uint64_t(paise);
-  std::string cents = std::to_string(a % 100);
-  if (cents.size() < 2) cents = "0" + cents;
-  return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
-}
+using stored_rows::moneyText;
 // A quantity text without trailing fraction zeros ("12.500" reads "12.5").
 std::string tidy(std::string q) {
   if (q.find('.') != std::string::npos) {
@@ -141,7 +135,7 @@ Json stockBlock(pg_conn* conn, const std::string& company, const std::string& as
   Json rows = Json::array();
   for (const Item* i : ranked) {
     Json row{{"item_guid", i->guid}, {"name", i->name}, {"unit", i->unit},
-             {"exact_decimal", {{"value", i->paise ? Json(rupeesText(*i->paise)) : Json()}, {"quantity", i->quantity}}}};
+             {"exact_decimal", {{"value", i->paise ? Json(moneyText(*i->paise)) : Json()}, {"quantity", i->quantity}}}};
     if (i->paise && *i->paise > 0 && above > 0) row["share_percent"] = shareOf(*i->paise);
     if (i->qty < 0) row["value_note"] = "Below zero stock: more was sold than bought. The total is net of it; it has no share.";
     else if (!i->paise) row["value_note"] = "No cost rate in the books: the value is not known.";
@@ -167,8 +161,8 @@ Json stockBlock(pg_conn* conn, const std::string& company, const std::string& as
              {"offset", 0},
              {"total_item_count", std::int64_t(items.size())},
              {"rows", std::move(rows)},
-             {"exact_decimal", {{"total_value", unknown || items.empty() ? Json() : Json(rupeesText(known))},
-                                {"known_value_subtotal", items.empty() ? Json() : Json(rupeesText(known))}}},
+             {"exact_decimal", {{"total_value", unknown || items.empty() ? Json() : Json(moneyText(known))},
+                                {"known_value_subtotal", items.empty() ? Json() : Json(moneyText(known))}}},
              {"metadata", {{"outputs", outputs()}}},
              {"value_state", state},
              {"export_mode", all},
@@ -623,9 +617,9 @@ Json lowStockMovement(pg_conn* conn, const std::string& company, const std::stri
     for (const auto& [voucher, v] : byVoucher)
       bills.push_back(Json{{"company_guid", company}, {"customer_key", best->first}, {"voucher_guid", voucher},
                            {"voucher_number", v.first->number.empty() ? Json() : Json(v.first->number)}, {"date", v.first->day},
-                           {"value_exact", rupeesText(v.second.first)}, {"units", milliText(v.second.second) + (unit.empty() ? "" : " " + unit)}});
+                           {"value_exact", moneyText(v.second.first)}, {"units", milliText(v.second.second) + (unit.empty() ? "" : " " + unit)}});
     std::sort(bills.begin(), bills.end(), [](const Json& a, const Json& b) { return a["date"].get<std::string>() < b["date"].get<std::string>(); });
-    top = Json{{"customer_key", best->first}, {"customer", best->first}, {"value", rupeesText(best->second.paise)},
+    top = Json{{"customer_key", best->first}, {"customer", best->first}, {"value", moneyText(best->second.paise)},
                {"quantity", milliText(best->second.milli)}, {"primary_unit", unit.empty() ? Json() : Json(unit)},
                {"bills", std::int64_t(bills.size())}};
   }

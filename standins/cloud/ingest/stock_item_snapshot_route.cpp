@@ -323,14 +323,7 @@ Json recentProduction(const std::vector<Journal>& journals, const std::string& i
   return Json{{"state", "unavailable"}};
 }
 
-// Paise as rupees text with two places.
-std::string paiseText(std::int64_t p) {
-  const bool negative = p < 0;
-  const std::uint64_t a = negative ? std::uint64_t(-p) : std::uint64_t(p);
-  std::string cents = std::to_string(a % 100);
-  if (cents.size() < 2) cents.insert(0, "0");
-  return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
-}
+using stored_rows::moneyText;
 
 struct BillLine {
   std::string date, guid, number, cls, party;
@@ -352,10 +345,10 @@ Json billRows(const std::vector<const BillLine*>& lines, const std::string& unit
     }
     Json& row = out.back();
     Json u{{"quantity", milliText(l->qty)}, {"unit", unit}};
-    if (l->rate) u["rate"] = paiseText(*l->rate);
+    if (l->rate) u["rate"] = moneyText(*l->rate);
     row["units"].push_back(std::move(u));
     sum += l->amount;
-    row["item_amount"] = paiseText(sum);
+    row["item_amount"] = moneyText(sum);
   }
   return out;
 }
@@ -372,7 +365,7 @@ Json averageOf(const std::vector<const BillLine*>& lines, bool purchase, const s
   if (qty <= 0)
     out["missing_reason"] = purchase ? "no_purchase" : "no_sale";
   else
-    out["value"] = paiseText((amount * 1000 + qty / 2) / qty);
+    out["value"] = moneyText((amount * 1000 + qty / 2) / qty);
   return out;
 }
 
@@ -411,7 +404,7 @@ Json ratesOf(const std::vector<TextRow>& stockLines, const std::string& unit, co
       if (rates.size() > 1)
         hero["missing_reason"] = "multiple_latest_bills";
       else if (day.front()->rate)
-        hero["value"] = paiseText(*day.front()->rate);
+        hero["value"] = moneyText(*day.front()->rate);
       else
         hero["missing_reason"] = "rate_not_recorded";
     }

@@ -335,6 +335,21 @@ std::string moneyText(std::int64_t p) {
   if (cents.size() < 2) cents = "0" + cents;
   return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
 }
+std::string sentenceRupees(std::int64_t p) {
+  const std::string plain = moneyText(p < 0 ? -p : p);
+  const size_t dot = plain.find('.');
+  std::string whole = plain.substr(0, dot);
+  if (whole.size() > 3) {
+    std::string head = whole.substr(0, whole.size() - 3), g;
+    const std::string tail = whole.substr(whole.size() - 3);
+    while (head.size() > 2) {
+      g = "," + head.substr(head.size() - 2) + g;
+      head.resize(head.size() - 2);
+    }
+    whole = head + g + "," + tail;
+  }
+  return std::string(p < 0 ? "-" : "") + "\u20B9" + whole + plain.substr(dot);
+}
 std::int64_t paiseOfText(const std::string& decimal) {
   const bool negative = !decimal.empty() && decimal[0] == '-';
   const std::string body = negative ? decimal.substr(1) : decimal;

@@ -167,6 +167,8 @@ std::string ymdOf(const QDate& d);
 // back in paise.
 std::string moneyText(std::int64_t p);
 std::int64_t paiseOfText(const std::string& decimal);
+// The same as the sentences name money: "₹1,23,456.78", the whole rupees grouped the Indian way.
+std::string sentenceRupees(std::int64_t p);
 
 // Whether the ledger named sits under a revenue group (sales, purchase, income, expense): its primary group
 // in the books model is revenue. `model`: the company's, when the caller holds it already.

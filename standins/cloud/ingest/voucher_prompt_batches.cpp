@@ -19,30 +19,8 @@ namespace cloud_standin {
 // Named, not anonymous: the folder is built in unity units with other files' helpers.
 namespace prompt_batch_text {
 
-std::string batchPlain(std::int64_t paise) {
-  const std::int64_t a = std::llabs(paise);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%s%lld.%02lld", paise < 0 ? "-" : "", static_cast<long long>(a / 100),
-                static_cast<long long>(a % 100));
-  return buf;
-}
-
-// "₹1,23,456.78", as the sentences name money.
-std::string batchRupees(std::int64_t paise) {
-  const std::string p = batchPlain(std::llabs(paise));
-  const size_t dot = p.find('.');
-  std::string whole = p.substr(0, dot);
-  if (whole.size() > 3) {
-    std::string head = whole.substr(0, whole.size() - 3), g;
-    const std::string tail = whole.substr(whole.size() - 3);
-    while (head.size() > 2) {
-      g = "," + head.substr(head.size() - 2) + g;
-      head.resize(head.size() - 2);
-    }
-    whole = head + g + "," + tail;
-  }
-  return std::string(paise < 0 ? "-" : "") + "\u20B9" + whole + p.substr(dot);
-}
+using stored_rows::moneyText;
+using stored_rows::sentenceRupees;
 
 std::string trimmed(std::string t) {
   while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.erase(t.begin());
@@ -218,12 +196,12 @@ Json batchPlan(const BatchLineAsk& line, const std::vector<ShelfBatch>& shelf, c
     issues.push_back("The batches take " + quantityText(sumMilli) + unit + ", more than the line's " +
                      quantityText(line.milli) + unit + ".");
   else if (figuresRead && sumMilli == line.milli && sumPaise != line.paise)
-    issues.push_back("The batch values come to " + batchRupees(sumPaise) + "; the line is " + batchRupees(line.paise) + ".");
+    issues.push_back("The batch values come to " + sentenceRupees(sumPaise) + "; the line is " + sentenceRupees(line.paise) + ".");
 
   Json outRows = Json::array(), inputRows = Json::array();
   for (size_t i = 0; i < rows.size(); ++i) {
     const Row& r = rows[i];
-    Json row = {{"batch_name", r.batch}, {"godown_guid", r.godown}, {"qty", r.qty}, {"amount", batchPlain(value[i])}};
+    Json row = {{"batch_name", r.batch}, {"godown_guid", r.godown}, {"qty", r.qty}, {"amount", moneyText(value[i])}};
     if (!r.alternate.empty()) row["alternate_qty"] = r.alternate;
     outRows.push_back(row);
     if (answered) {
@@ -242,10 +220,10 @@ Json batchPlan(const BatchLineAsk& line, const std::vector<ShelfBatch>& shelf, c
                {"unit", line.unit},
                {"godownGuid", line.godownGuid},
                {"totalQty", quantityText(line.milli)},
-               {"totalAmount", batchPlain(line.paise)},
+               {"totalAmount", moneyText(line.paise)},
                {"rows", outRows},
                {"remainingQty", quantityText(line.milli - sumMilli)},
-               {"remainingAmount", batchPlain(line.paise - sumPaise)},
+               {"remainingAmount", moneyText(line.paise - sumPaise)},
                {"issues", issues},
                {"valid", valid},
                {"confirmed", false},
