@@ -106,18 +106,34 @@ void ReplyChecked(benchmark::State& state) {
 }
 BENCHMARK(ReplyChecked)->Arg(10)->Arg(1200)->Unit(benchmark::kMicrosecond);
 
+// The state opened over the reply `r`, answered at once.
+void openOn(AgeingState& s, const Json& r) {
+  s.open({{"companyGuid", "C1"}, {"fromDate", "20250401"}, {"toDate", "20260331"}},
+         makeCallRoute([r](QString, Json) -> QCoro::Task<Json> { co_return r; }));
+}
+
+// The same, showing the column table at a phone's width.
+void openTable(AgeingState& s, const Json& r) {
+  openOn(s, r);
+  s.chooseView(AgeingState::Columns);
+  s.setTableWidth(390);
+}
+
+void skipUnlessLoaded(benchmark::State& state, const AgeingState& s) {
+  if (s.status() != ScreenState::Status::Loaded) state.SkipWithError("the reply was not accepted");
+}
+
 // The debtor list and the band summary rebuilt from a held reply: a switch of view.
 void ViewSwitch(benchmark::State& state) {
   const int n = int(state.range(0));
   const Json r = reply(n);
   AgeingState s;
-  s.open({{"companyGuid", "C1"}, {"fromDate", "20250401"}, {"toDate", "20260331"}},
-         makeCallRoute([r](QString, Json) -> QCoro::Task<Json> { co_return r; }));
+  openOn(s, r);
   for (auto _ : state) {
     s.chooseView(AgeingState::Columns);
     s.chooseView(AgeingState::Bands);
   }
-  if (s.status() != ScreenState::Status::Loaded) state.SkipWithError("the reply was not accepted");
+  skipUnlessLoaded(state, s);
 }
 BENCHMARK(ViewSwitch)->Arg(10)->Arg(1200)->Unit(benchmark::kMicrosecond);
 
@@ -127,15 +143,12 @@ void UnitSwitch(benchmark::State& state) {
   const int n = int(state.range(0));
   const Json r = reply(n);
   AgeingState s;
-  s.open({{"companyGuid", "C1"}, {"fromDate", "20250401"}, {"toDate", "20260331"}},
-         makeCallRoute([r](QString, Json) -> QCoro::Task<Json> { co_return r; }));
-  s.chooseView(AgeingState::Columns);
-  s.setTableWidth(390);
+  openTable(s, r);
   for (auto _ : state) {
     s.changeMoney(true);
     s.changeMoney(false);
   }
-  if (s.status() != ScreenState::Status::Loaded) state.SkipWithError("the reply was not accepted");
+  skipUnlessLoaded(state, s);
 }
 BENCHMARK(UnitSwitch)->Arg(10)->Arg(1200)->Unit(benchmark::kMicrosecond);
 
@@ -144,10 +157,7 @@ void BandShift(benchmark::State& state) {
   const int n = int(state.range(0));
   const Json r = reply(n);
   AgeingState s;
-  s.open({{"companyGuid", "C1"}, {"fromDate", "20250401"}, {"toDate", "20260331"}},
-         makeCallRoute([r](QString, Json) -> QCoro::Task<Json> { co_return r; }));
-  s.chooseView(AgeingState::Columns);
-  s.setTableWidth(390);
+  openTable(s, r);
   double offset = 0;
   for (auto _ : state) {
     // The strip's scroll as the view reports it after the animated move.
@@ -158,7 +168,7 @@ void BandShift(benchmark::State& state) {
     offset -= s.bandWidth();
     s.setBandScroll(offset);
   }
-  if (s.status() != ScreenState::Status::Loaded) state.SkipWithError("the reply was not accepted");
+  skipUnlessLoaded(state, s);
 }
 BENCHMARK(BandShift)->Arg(10)->Arg(1200)->Unit(benchmark::kMicrosecond);
 
@@ -167,15 +177,12 @@ void Keystroke(benchmark::State& state) {
   const int n = int(state.range(0));
   const Json r = reply(n);
   AgeingState s;
-  s.open({{"companyGuid", "C1"}, {"fromDate", "20250401"}, {"toDate", "20260331"}},
-         makeCallRoute([r](QString, Json) -> QCoro::Task<Json> { co_return r; }));
-  s.chooseView(AgeingState::Columns);
-  s.setTableWidth(390);
+  openTable(s, r);
   for (auto _ : state) {
     s.setDebtorSearch(QStringLiteral("customer 1"));
     s.setDebtorSearch(QStringLiteral("customer 12"));
   }
-  if (s.status() != ScreenState::Status::Loaded) state.SkipWithError("the reply was not accepted");
+  skipUnlessLoaded(state, s);
 }
 BENCHMARK(Keystroke)->Arg(10)->Arg(1200)->Unit(benchmark::kMicrosecond);
 
@@ -187,10 +194,9 @@ void FirstTable(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto s = std::make_unique<AgeingState>();
-    s->open({{"companyGuid", "C1"}, {"fromDate", "20250401"}, {"toDate", "20260331"}},
-            makeCallRoute([r](QString, Json) -> QCoro::Task<Json> { co_return r; }));
+    openOn(*s, r);
     s->setTableWidth(390);
-    if (s->status() != ScreenState::Status::Loaded) state.SkipWithError("the reply was not accepted");
+    skipUnlessLoaded(state, *s);
     // The idle after the reply's first frame, where the table's lines are made for both units.
     if (state.range(2)) {
       QElapsedTimer waited;

@@ -21,9 +21,8 @@ struct WiredCloud : Fixture {
     cloud_standin::wireRoutes(this->standin, this->routes, routeFiles);
   }
   void TestBody() override {}
-  Json ask(const char* name, const Json& args) {
-    return testing_support::run(this->client->rpc(QString::fromLatin1(name), args));
-  }
+  Json ask(const char* name, const Json& args) { return ask(QString::fromLatin1(name), args); }
+  Json ask(const QString& name, const Json& args) { return testing_support::run(this->client->rpc(name, args)); }
 };
 
 // A fixture's cloud the books are `put` into as its `syncBooks` sends them, with only its own routes or those

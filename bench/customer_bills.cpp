@@ -84,12 +84,7 @@ int main(int argc, char** argv) {
   auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadCompleted<Cloud>);
 
   // The bill-wise customer with the most bills raised.
-  std::map<std::string, int> bills;
-  for (const sb::Voucher& v : books.vouchers)
-    if (bench_books::counts(v))
-      for (const sb::LedgerLine& l : v.ledgerLines)
-        for (const sb::BillRef& b : l.bills)
-          if (b.billType == "New Ref" && l.amount < 0) ++bills[l.ledgerName];
+  std::map<std::string, int> bills = bench_books::billsRaised(books);
   const sb::Ledger* customer = nullptr;
   for (const sb::Ledger& l : books.ledgers)
     if (l.parent == "Sundry Debtors" && l.isBillwiseOn && (!customer || bills[l.name] > bills[customer->name])) customer = &l;

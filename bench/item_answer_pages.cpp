@@ -123,14 +123,8 @@ int main(int argc, char** argv) {
   const QString co = cloud->company, big = qs(guidOf[busiest]), few = qs(guidOf[small]), qFrom = qs(from), qTo = qs(to);
   // (a) Each route alone: the median and the least of the runs.
   const auto timeIt = [&](const std::function<void()>& call) {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-      QElapsedTimer t;
-      t.start();
-      call();
-      ms.push_back(msSince(t));
-    }
-    return std::pair<double, double>(median(ms), *std::min_element(ms.begin(), ms.end()));
+    const bench_kit::MinMedianMaxMs t = bench_kit::msOfRuns(runs, call);
+    return std::pair<double, double>(t.median, t.min);
   };
   using testing_support::run;
   const CallRoutePtr c = cloudRoute();

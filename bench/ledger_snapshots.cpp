@@ -237,14 +237,8 @@ int main(int argc, char** argv) {
   };
   std::vector<RouteTime> routes;
   auto timeRoute = [&](const char* name, const std::function<void()>& call) {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-      QElapsedTimer t;
-      t.start();
-      call();
-      ms.push_back(msSince(t));
-    }
-    routes.push_back({name, *std::min_element(ms.begin(), ms.end()), median(ms), *std::max_element(ms.begin(), ms.end())});
+    const bench_kit::MinMedianMaxMs t = bench_kit::msOfRuns(runs, call);
+    routes.push_back({name, t.min, t.median, t.max});
   };
   timeRoute("getFinalCashBankLedgerSnapshot (busiest bank)", [&] { (void)testing_support::run(api->load(bankScope)); });
   if (od) {

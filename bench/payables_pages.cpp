@@ -133,14 +133,8 @@ size_t priorityBills(const Json& reply) {
 
 template <class F>
 std::pair<double, double> timed(int runs, F&& f) {
-  std::vector<double> v;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    v.push_back(msSince(t));
-  }
-  return {*std::min_element(v.begin(), v.end()), median(v)};
+  const bench_kit::MinMedianMaxMs t = bench_kit::msOfRuns(runs, f);
+  return {t.min, t.median};
 }
 
 }  // namespace

@@ -50,11 +50,7 @@ namespace {
 using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
-struct Cloud final : SalesBillCloud {
-  Cloud() { cloud_standin::registerCashBankRoutes(standin, cloud, std::make_shared<cloud_standin::CashBankSwitches>()); }
-  void TestBody() override {}
-  Json ask(const QString& name, const Json& args) { return testing_support::run(client->rpc(name, args)); }
-};
+using Cloud = bench_cash_bank::CashBankCloud;
 
 int runs() {
   return bench_kit::runsAsked(7);

@@ -21,6 +21,7 @@
 #include "bench/frame_clock.h"
 #include "bench_books.h"
 #include "bench_cloud.h"
+#include "sales_bill_clouds.h"
 #include "bench_kit.h"
 #include "profit_bench_services.h"
 #include "final/question_bank/profit/monthly_profit_screen.h"
@@ -54,9 +55,7 @@ using namespace Qt::StringLiterals;
 
 using bench_profit::NoOpenProfitServices;
 
-struct Cloud final : bench_cloud::WiredCloud<SalesBillCloud> {
-  Cloud() : WiredCloud({"home_figures", "profit_questions"}) {}
-};
+using Cloud = bench_cloud::ProfitCloud;
 
 using bench_books::ymd;
 using bench_books::day;

@@ -25,6 +25,7 @@
 #include "final/purchase/purchase_rate_axis.h"
 #include "bench_books.h"
 #include "bench_cloud.h"
+#include "sales_bill_clouds.h"
 #include "bench_app.h"
 #include "bench_kit.h"
 #include "bench_page_view.h"
@@ -53,9 +54,7 @@ namespace {
 using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
-struct Cloud final : bench_cloud::WiredCloud<SalesBillCloud> {
-  Cloud() : WiredCloud({"home_figures", "purchase_questions"}) {}
-};
+using Cloud = bench_cloud::PurchaseCloud;
 
 using bench_books::ymd;
 using bench_books::day;

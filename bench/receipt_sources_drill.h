@@ -1,5 +1,6 @@
 // The receipt sources page as the cash and bank benches time it: the source with the most ledgers opened, to
-// its first frame, and back; and the pieces those benches share for a page loaded in the test harness.
+// its first frame, and back; and the pieces those benches share: their cloud, and a page loaded in the test
+// harness.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -7,6 +8,8 @@
 #include "bench_kit.h"
 #include "core/call_route.h"
 #include "final/question_bank/cash_bank/receipt_sources_screen.h"
+#include "standins/cloud/ingest/cash_bank_routes.h"
+#include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/support/qml_harness.h"
 
 #include <QCoreApplication>
@@ -18,10 +21,20 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace bench_cash_bank {
+
+// The sales-bill fixture's cloud with the cash and bank routes, asked straight.
+struct CashBankCloud final : sales_bill_cloud::SalesBillCloud {
+  CashBankCloud() {
+    cloud_standin::registerCashBankRoutes(standin, cloud, std::make_shared<cloud_standin::CashBankSwitches>());
+  }
+  void TestBody() override {}
+  Json ask(const QString& name, const Json& args) { return testing_support::run(client->rpc(name, args)); }
+};
 
 // The least and the median of some timings; -1 where none were taken.
 struct Figure {

@@ -14,6 +14,8 @@
 #include "bench/bench_kit.h"
 #include "bench_books.h"
 #include "bench_app.h"
+#include "bench_cloud.h"
+#include "sales_bill_clouds.h"
 #include "bench_kit.h"
 #include "final/home/sales/final_sales_geography.h"
 #include "final/home/sales/final_sales_screens.h"
@@ -39,11 +41,7 @@ using bench_kit::median;
 using bench_kit::msSince;
 using bench_kit::verdict;
 
-struct Cloud final : SalesBillCloud {
-  Cloud() { cloud_standin::wireRoutes(standin, routes, {"sales_dashboard"}); }
-  void TestBody() override {}
-  Json ask(const QString& name, const Json& args) { return testing_support::run(client->rpc(name, args)); }
-};
+using Cloud = bench_cloud::SalesCloud;
 
 using bench_books::ymd;
 using bench_books::day;
