@@ -36,8 +36,6 @@ int limitOf(const Json& request, const char* key, int fallback) {
   return int(*n);
 }
 
-using stored_rows::moneyText;
-
 // Percent with one decimal, as text.
 std::string percent(Paise part, Paise whole) {
   if (whole == 0) return "0.0";

@@ -38,8 +38,6 @@ std::string day(const Json& request, const char* key) {
   return v;
 }
 
-using stored_rows::moneyText;
-
 // A balance in the books' sign (debit negative): its size shown, its side.
 Json balance(Paise p) {
   Json b{{"amount", moneyText(p)}, {"display_amount", moneyText(std::llabs(p))}, {"direction", nullptr}};

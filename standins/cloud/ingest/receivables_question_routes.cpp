@@ -40,8 +40,6 @@ std::string company(const Json& request) {
   return c;
 }
 
-using stored_rows::moneyText;
-
 // A balance as the group answers carry it: the books' sign (debit negative), its size and side.
 Json balance(Paise p) {
   Json b{{"amount", moneyText(p)}, {"display_amount", moneyText(p < 0 ? -p : p)}};

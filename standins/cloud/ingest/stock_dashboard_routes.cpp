@@ -3,6 +3,7 @@
 #include "core/reply_check.h"
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stock_headline_routes.h"
 #include "standins/cloud/ingest/stock_item_snapshot_route.h"
@@ -241,15 +242,7 @@ const char* const kUsageLinesSql =
     "  FROM books_stored($1, 'voucher_inventory_entries') i JOIN vs ON vs.key = i.scope"
     "  WHERE i.item_texts IS NULL";
 
-std::string milliText(std::int64_t q) {
-  const bool negative = q < 0;
-  const std::uint64_t a = negative ? 0ull - std::uint64_t(q) : std::uint64_t(q);
-  std::string out = std::to_string(a / 1000), frac = std::to_string(a % 1000);
-  frac.insert(0, 3 - frac.size(), '0');
-  while (!frac.empty() && frac.back() == '0') frac.pop_back();
-  if (!frac.empty()) out += "." + frac;
-  return negative && a != 0 ? "-" + out : out;
-}
+using stored_rows::quantityText;
 std::uint64_t gcdOf(std::uint64_t a, std::uint64_t b) {
   while (b) a = std::exchange(b, a % b);
   return a;
@@ -370,9 +363,9 @@ Json usageReply(pg_conn* conn, const std::string& company, const std::string& fr
       row["active_days"] = std::int64_t(u.byDay.size());
       row["window_days"] = windowDays;
       row["active_months"] = std::int64_t(months.size());
-      row["exact_decimal"] = Json{{"positive_usage_quantity", milliText(u.positive)},
-                                  {"reversal_quantity", milliText(u.reversal)},
-                                  {"signed_usage_quantity", milliText(u.positive - u.reversal)}};
+      row["exact_decimal"] = Json{{"positive_usage_quantity", quantityText(u.positive)},
+                                  {"reversal_quantity", quantityText(u.reversal)},
+                                  {"signed_usage_quantity", quantityText(u.positive - u.reversal)}};
       const double perDay = double(u.positive) / 1000.0 / double(windowDays);
       row["positive_usage_per_day"] =
           Json{{"value", perDay}, {"exact_fraction", fraction(std::uint64_t(u.positive), std::uint64_t(windowDays) * 1000)}};
@@ -571,7 +564,7 @@ Json lowStockMovement(pg_conn* conn, const std::string& company, const std::stri
       const std::int64_t q = l.milli.value_or(0);
       Json e{{"company_guid", company}, {"item_guid", item}, {"voucher_guid", l.voucher}, {"line_id", std::stoll(l.id)}, {"date", l.day},
              {"voucher_number", l.number.empty() ? Json() : Json(l.number)}, {"kind", l.base}, {"party", l.party.empty() ? Json() : Json(l.party)},
-             {"godown", nullptr}, {"inward", milliText(q > 0 ? q : 0)}, {"outward", milliText(q < 0 ? -q : 0)}, {"source_multiplicity", 1}};
+             {"godown", nullptr}, {"inward", quantityText(q > 0 ? q : 0)}, {"outward", quantityText(q < 0 ? -q : 0)}, {"source_multiplicity", 1}};
       (q > 0 ? received : issued) += std::llabs(q);
       if (q > 0) in.push_back(e);
       if (q < 0) out.push_back(e);
@@ -583,8 +576,8 @@ Json lowStockMovement(pg_conn* conn, const std::string& company, const std::stri
                              {"partial", k + 1 == months.size() && ymd(last) != ymd(QDate(last.year(), last.month(), 1).addMonths(1).addDays(-1))},
                              {"quantities_available", available},
                              {"exact_decimal", {{"opening_quantity", available ? Json(*opening) : Json()},
-                                                {"inward_quantity", available ? Json(milliText(received)) : Json()},
-                                                {"outward_quantity", available ? Json(milliText(issued)) : Json()},
+                                                {"inward_quantity", available ? Json(quantityText(received)) : Json()},
+                                                {"outward_quantity", available ? Json(quantityText(issued)) : Json()},
                                                 {"closing_quantity", available ? Json(*closing) : Json()}}},
                              {"inward_rows", std::move(in)}, {"outward_rows", std::move(out)}, {"closing_rows", std::move(all)}});
   }
@@ -617,10 +610,10 @@ Json lowStockMovement(pg_conn* conn, const std::string& company, const std::stri
     for (const auto& [voucher, v] : byVoucher)
       bills.push_back(Json{{"company_guid", company}, {"customer_key", best->first}, {"voucher_guid", voucher},
                            {"voucher_number", v.first->number.empty() ? Json() : Json(v.first->number)}, {"date", v.first->day},
-                           {"value_exact", moneyText(v.second.first)}, {"units", milliText(v.second.second) + (unit.empty() ? "" : " " + unit)}});
+                           {"value_exact", moneyText(v.second.first)}, {"units", quantityText(v.second.second) + (unit.empty() ? "" : " " + unit)}});
     std::sort(bills.begin(), bills.end(), [](const Json& a, const Json& b) { return a["date"].get<std::string>() < b["date"].get<std::string>(); });
     top = Json{{"customer_key", best->first}, {"customer", best->first}, {"value", moneyText(best->second.paise)},
-               {"quantity", milliText(best->second.milli)}, {"primary_unit", unit.empty() ? Json() : Json(unit)},
+               {"quantity", quantityText(best->second.milli)}, {"primary_unit", unit.empty() ? Json() : Json(unit)},
                {"bills", std::int64_t(bills.size())}};
   }
   return Json{{"page_id", "stock.low_stock.movement"}, {"company_guid", company}, {"from_date", from}, {"to_date", to}, {"item_guid", item},
@@ -652,13 +645,9 @@ void addStockDashboardRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> 
                             Json (*answer)(const IngestCloud&, const RecordedRequest&, const Json&)) {
   standin.addRoute("POST", QByteArray("/v1/rpc/") + name, [cloud, answer](const RecordedRequest& request, std::shared_ptr<Responder> r) {
     const auto refuse = [&](int status, const std::string& code, const std::string& message) {
-      r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
+      replyRefusal(*r, status, code, message);
     };
-    if (!cloud->workspaces || !cloud->store) return refuse(403, "role_restricted", "No workspace is known here.");
-    if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
-      r->replyJson(refused->status, refused->envelope);
-      return;
-    }
+    if (!admitsReader(*cloud, request, *r, true)) return;
     try {
       r->replyJson(200, Json{{"ok", true}, {"data", answer(*cloud, request, request.json())}});
     } catch (const IngestRefusalError& e) {

@@ -31,12 +31,7 @@ std::string trimmed(std::string t) {
 std::optional<std::int64_t> paiseOfText(const std::string& raw) {
   std::string t = trimmed(raw);
   std::erase(t, ',');
-  static const std::regex pattern(R"(^(\d{1,13})(?:\.(\d{1,2}))?$)");
-  std::smatch m;
-  if (!std::regex_match(t, m, pattern)) return std::nullopt;
-  std::int64_t p = std::strtoll(m[1].str().c_str(), nullptr, 10) * 100;
-  if (m[2].matched) p += std::strtoll((m[2].str() + (m[2].length() == 1 ? "0" : "")).c_str(), nullptr, 10);
-  return p;
+  return stored_rows::paiseOfDigits(t);
 }
 
 // A member as text: "" when missing or null, a number in its usual form.
@@ -72,18 +67,8 @@ bool flagOn(const Json& v) {
 
 using namespace prompt_batch_text;
 
-std::string quantityText(std::int64_t milli) {
-  const std::int64_t a = std::llabs(milli);
-  std::string out = std::to_string(a / 1000);
-  if (const std::int64_t frac = a % 1000; frac != 0) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%03lld", static_cast<long long>(frac));
-    std::string f = buf;
-    while (!f.empty() && f.back() == '0') f.pop_back();
-    out += "." + f;
-  }
-  return (milli < 0 ? "-" : "") + out;
-}
+// One text for quantities across the stand-in; the header keeps its declaration light.
+std::string quantityText(std::int64_t milli) { return stored_rows::quantityText(milli); }
 
 std::optional<std::int64_t> quantityOf(const std::string& raw) {
   std::string t = trimmed(raw);

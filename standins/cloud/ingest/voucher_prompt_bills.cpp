@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 
 namespace cloud_standin {
@@ -28,12 +27,7 @@ std::optional<std::int64_t> paiseText(std::string t) {
   std::erase(t, ',');
   while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.erase(t.begin());
   while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.pop_back();
-  static const std::regex pattern(R"(^(\d{1,13})(?:\.(\d{1,2}))?$)");
-  std::smatch m;
-  if (!std::regex_match(t, m, pattern)) return std::nullopt;
-  std::int64_t p = std::strtoll(m[1].str().c_str(), nullptr, 10) * 100;
-  if (m[2].matched) p += std::strtoll((m[2].str() + (m[2].length() == 1 ? "0" : "")).c_str(), nullptr, 10);
-  return p;
+  return stored_rows::paiseOfDigits(t);
 }
 
 std::string billCount(size_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
