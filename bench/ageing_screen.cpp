@@ -19,6 +19,7 @@
 //   keystrokes in the debtor search 5.5 / 5.8 ms, met; a unit switch there and back 6.3 / 6.8 ms, met; the
 //   table's first frame at once 1.56-1.67 times, made ahead 0.76-1.05 times, met.
 #include "bench_kit.h"
+#include "made_page.h"
 #include "frame_clock.h"
 #include "final/receivables/ageing_reply.h"
 #include "final/receivables/screens/ageing_screen.h"
@@ -105,18 +106,34 @@ void ReplyChecked(benchmark::State& state) {
 }
 BENCHMARK(ReplyChecked)->Arg(10)->Arg(1200)->Unit(benchmark::kMicrosecond);
 
+// The state opened over the reply `r`, answered at once.
+void openOn(AgeingState& s, const Json& r) {
+  s.open({{"companyGuid", "C1"}, {"fromDate", "20250401"}, {"toDate", "20260331"}},
+         makeCallRoute([r](QString, Json) -> QCoro::Task<Json> { co_return r; }));
+}
+
+// The same, showing the column table at a phone's width.
+void openTable(AgeingState& s, const Json& r) {
+  openOn(s, r);
+  s.chooseView(AgeingState::Columns);
+  s.setTableWidth(390);
+}
+
+void skipUnlessLoaded(benchmark::State& state, const AgeingState& s) {
+  if (s.status() != ScreenState::Status::Loaded) state.SkipWithError("the reply was not accepted");
+}
+
 // The debtor list and the band summary rebuilt from a held reply: a switch of view.
 void ViewSwitch(benchmark::State& state) {
   const int n = int(state.range(0));
   const Json r = reply(n);
   AgeingState s;
-  s.open({{"companyGuid", "C1"}, {"fromDate", "20250401"}, {"toDate", "20260331"}},
-         makeCallRoute([r](QString, Json) -> QCoro::Task<Json> { co_return r; }));
+  openOn(s, r);
   for (auto _ : state) {
     s.chooseView(AgeingState::Columns);
     s.chooseView(AgeingState::Bands);
   }
-  if (s.status() != ScreenState::Status::Loaded) state.SkipWithError("the reply was not accepted");
+  skipUnlessLoaded(state, s);
 }
 BENCHMARK(ViewSwitch)->Arg(10)->Arg(1200)->Unit(benchmark::kMicrosecond);
 
@@ -126,15 +143,12 @@ void UnitSwitch(benchmark::State& state) {
   const int n = int(state.range(0));
   const Json r = reply(n);
   AgeingState s;
-  s.open({{"companyGuid", "C1"}, {"fromDate", "20250401"}, {"toDate", "20260331"}},
-         makeCallRoute([r](QString, Json) -> QCoro::Task<Json> { co_return r; }));
-  s.chooseView(AgeingState::Columns);
-  s.setTableWidth(390);
+  openTable(s, r);
   for (auto _ : state) {
     s.changeMoney(true);
     s.changeMoney(false);
   }
-  if (s.status() != ScreenState::Status::Loaded) state.SkipWithError("the reply was not accepted");
+  skipUnlessLoaded(state, s);
 }
 BENCHMARK(UnitSwitch)->Arg(10)->Arg(1200)->Unit(benchmark::kMicrosecond);
 
@@ -143,10 +157,7 @@ void BandShift(benchmark::State& state) {
   const int n = int(state.range(0));
   const Json r = reply(n);
   AgeingState s;
-  s.open({{"companyGuid", "C1"}, {"fromDate", "20250401"}, {"toDate", "20260331"}},
-         makeCallRoute([r](QString, Json) -> QCoro::Task<Json> { co_return r; }));
-  s.chooseView(AgeingState::Columns);
-  s.setTableWidth(390);
+  openTable(s, r);
   double offset = 0;
   for (auto _ : state) {
     // The strip's scroll as the view reports it after the animated move.
@@ -157,7 +168,7 @@ void BandShift(benchmark::State& state) {
     offset -= s.bandWidth();
     s.setBandScroll(offset);
   }
-  if (s.status() != ScreenState::Status::Loaded) state.SkipWithError("the reply was not accepted");
+  skipUnlessLoaded(state, s);
 }
 BENCHMARK(BandShift)->Arg(10)->Arg(1200)->Unit(benchmark::kMicrosecond);
 
@@ -166,15 +177,12 @@ void Keystroke(benchmark::State& state) {
   const int n = int(state.range(0));
   const Json r = reply(n);
   AgeingState s;
-  s.open({{"companyGuid", "C1"}, {"fromDate", "20250401"}, {"toDate", "20260331"}},
-         makeCallRoute([r](QString, Json) -> QCoro::Task<Json> { co_return r; }));
-  s.chooseView(AgeingState::Columns);
-  s.setTableWidth(390);
+  openTable(s, r);
   for (auto _ : state) {
     s.setDebtorSearch(QStringLiteral("customer 1"));
     s.setDebtorSearch(QStringLiteral("customer 12"));
   }
-  if (s.status() != ScreenState::Status::Loaded) state.SkipWithError("the reply was not accepted");
+  skipUnlessLoaded(state, s);
 }
 BENCHMARK(Keystroke)->Arg(10)->Arg(1200)->Unit(benchmark::kMicrosecond);
 
@@ -186,10 +194,9 @@ void FirstTable(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto s = std::make_unique<AgeingState>();
-    s->open({{"companyGuid", "C1"}, {"fromDate", "20250401"}, {"toDate", "20260331"}},
-            makeCallRoute([r](QString, Json) -> QCoro::Task<Json> { co_return r; }));
+    openOn(*s, r);
     s->setTableWidth(390);
-    if (s->status() != ScreenState::Status::Loaded) state.SkipWithError("the reply was not accepted");
+    skipUnlessLoaded(state, *s);
     // The idle after the reply's first frame, where the table's lines are made for both units.
     if (state.range(2)) {
       QElapsedTimer waited;
@@ -229,15 +236,9 @@ class DrawnAgeing {
                                                        {QStringLiteral("fromDate"), QStringLiteral("20250401")},
                                                        {QStringLiteral("toDate"), QStringLiteral("20260331")},
                                                        {QStringLiteral("rpc"), QVariant::fromValue(route)}}));
-    if (!made_) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
+    bench_kit::exitUnlessMade(component, made_);
     root_ = qobject_cast<QQuickItem*>(made_.get());
-    window_.resize(390, 844);
-    root_->setParentItem(window_.contentItem());
-    root_->setSize(QSizeF(390, 844));
-    window_.show();
+    bench_kit::placeShown(root_, window_);
     state_ = qobject_cast<AgeingState*>(root_->property("screenState").value<QObject*>());
     QElapsedTimer waited;
     waited.start();

@@ -16,7 +16,9 @@
 //
 //   bench_analysis_ledger   (VELMORA_BENCH_RUNS: runs of each, 9 by default; VELMORA_BENCH_BOOKS)
 #include "core/clock.h"
+#include "bench_app.h"
 #include "bench_kit.h"
+#include "drilldown_cloud.h"
 #include "bench_page_view.h"
 #include "kits/base/screen_registry.h"
 #include "screens/analysis/analysis_screen_ids.h"
@@ -27,7 +29,6 @@
 #include "screens/analysis/report_view_screen_state.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "services/api/api_client.h"
-#include "standins/cloud/ingest/drilldown_routes.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/support/qml_harness.h"
 
@@ -45,10 +46,7 @@ namespace {
 using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
-struct Cloud final : SalesBillCloud {
-  Cloud() { cloud_standin::registerDrilldownRoutes(standin, cloud, std::make_shared<cloud_standin::DrilldownSwitches>()); }
-  void TestBody() override {}
-};
+using Cloud = bench_cloud::DrilldownCloud;
 
 using bench_kit::median;
 
@@ -68,10 +66,8 @@ struct LedgerReplies {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
-  const int runs = bench_kit::runsAsked(9);
-  const sb::Size size = bench_kit::booksAsked();
+  bench_kit::PageApp app(argc, argv);
+  const auto [runs, size] = bench_kit::asked(9);
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = sb::generate(1, size);
   cloud->uploadMasters(books);

@@ -37,6 +37,7 @@
 #include <nlohmann/json.hpp>
 
 #include "frame_clock.h"
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "bench_page_view.h"
 #include "screen_pictures.h"
@@ -92,10 +93,8 @@ using bench_kit::toFirstFrame;
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
-  const int runs = bench_kit::runsAsked(9);
-  const sb::Size size = bench_kit::booksAsked();
+  bench_kit::PageApp app(argc, argv);
+  const auto [runs, size] = bench_kit::asked(9);
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = sb::generate(1, size);
   cloud->uploadMasters(books);

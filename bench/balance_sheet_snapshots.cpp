@@ -31,6 +31,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_books.h"
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "bench_page_view.h"
@@ -71,25 +72,6 @@ struct Cloud final : CustomerBooksCloud {
   Cloud() : CustomerBooksCloud({"ledger_snapshots", "receivables_questions"}) {}
   void TestBody() override {}
 };
-
-struct Figure {
-  double min = 0, median = 0, max = 0;
-};
-Figure figureOf(std::vector<double> ms) {
-  return {*std::min_element(ms.begin(), ms.end()), bench_kit::median(ms), *std::max_element(ms.begin(), ms.end())};
-}
-
-template <typename F>
-Figure timed(int runs, F&& read) {
-  std::vector<double> ms;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    read();
-    ms.push_back(msSince(t));
-  }
-  return figureOf(std::move(ms));
-}
 
 bool underGroup(const sb::Books& books, std::string group, const std::string& root) {
   for (int depth = 0; depth < 64 && !group.empty(); ++depth) {
@@ -168,13 +150,11 @@ Json creditorsCut(Json reply, std::size_t keep) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   OnbMotion::setAnimationsOff(true);
   registerLedgerSnapshotScreens();
-  const int runs = bench_kit::runsAsked(5);
-  const sb::Size size = bench_kit::booksAsked();
+  const auto [runs, size] = bench_kit::asked(5);
   const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
   // A real sync ends by marking the company complete, which vacuums: the reads go by the indexes after that.
@@ -203,9 +183,9 @@ int main(int argc, char** argv) {
   {
     pg_conn* conn = cloud->store->connection();
     const std::string c = cloud->company.toStdString();
-    const Figure version = timed(runs, [&] { (void)cloud_standin::booksVersion(conn, c); });
-    const Figure chains = timed(runs, [&] { books_model::Books model(conn, c); });
-    const Figure ledgers = timed(runs, [&] { (void)stored_rows::textRows(conn, "SELECT ledger_guid, name, parent FROM books_ledgers($1)", {c}); });
+    const auto version = msOfRuns(runs, [&] { (void)cloud_standin::booksVersion(conn, c); });
+    const auto chains = msOfRuns(runs, [&] { books_model::Books model(conn, c); });
+    const auto ledgers = msOfRuns(runs, [&] { (void)stored_rows::textRows(conn, "SELECT ledger_guid, name, parent FROM books_ledgers($1)", {c}); });
     std::printf("    the stand-in's pieces: books version %.1f / %.1f ms, group chains %.1f / %.1f ms, ledgers %.1f / %.1f ms (min / median)\n",
                 version.min, version.median, chains.min, chains.median, ledgers.min, ledgers.median);
     if (qEnvironmentVariableIsSet("VELMORA_BENCH_PIECES_ONLY")) return 0;
@@ -242,7 +222,7 @@ int main(int argc, char** argv) {
   const QString only = qEnvironmentVariable("VELMORA_BENCH_ROUTE");
   for (const Route& r : routes) {
     if (!only.isEmpty() && !QString::fromUtf8(r.name).contains(only)) continue;
-    const Figure f = timed(routeRuns, r.read);
+    const auto f = msOfRuns(routeRuns, r.read);
     std::printf("    %-48s %8.1f / %8.1f / %8.1f ms: %s\n", r.name, f.min, f.median, f.max, verdict(f.max < 1000));
   }
 
@@ -250,7 +230,7 @@ int main(int argc, char** argv) {
 
   // (b) The busiest ledger's check.
   const std::size_t rows = dutiesRows(dutiesReply);
-  const Figure check = timed(std::max(runs, 5), [&] { DutiesTaxSnapshotApi::validate(dutiesReply, dutiesScope); });
+  const auto check = msOfRuns(std::max(runs, 5), [&] { DutiesTaxSnapshotApi::validate(dutiesReply, dutiesScope); });
   const double perRow = check.median * 1000.0 / double(std::max<std::size_t>(1, rows));
   std::printf("\n(b) %s: %zu entries, %zu rows checked in min %.2f / median %.2f ms, %.3f µs a row by median "
               "(%.3f by min; goal < 2): %s\n",
@@ -327,7 +307,7 @@ int main(int argc, char** argv) {
     view.frame();
     more.push_back(msSince(t));
   }
-  const Figure m = figureOf(more);
+  const auto m = minMedianMaxOf(more);
   std::printf("    \"Load more\" of the credit section, tap to next frame: min %.1f / median %.1f / max %.1f ms (goal < 16 ms by "
               "median): %s\n",
               m.min, m.median, m.max, verdict(m.median < 16));

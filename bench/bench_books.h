@@ -33,6 +33,17 @@ inline std::map<std::string, std::int64_t> linesPerLedger(const sample_books::Bo
   return lines;
 }
 
+// How many bills each ledger raised (a "New Ref" on a debit line of a counting voucher), by name.
+inline std::map<std::string, int> billsRaised(const sample_books::Books& books) {
+  std::map<std::string, int> bills;
+  for (const sample_books::Voucher& v : books.vouchers)
+    if (counts(v))
+      for (const sample_books::LedgerLine& l : v.ledgerLines)
+        for (const sample_books::BillRef& b : l.bills)
+          if (b.billType == "New Ref" && l.amount < 0) ++bills[l.ledgerName];
+  return bills;
+}
+
 // The ledger with the most lines (the first by name of those level), as an entry of `lines`.
 inline std::map<std::string, std::int64_t>::const_iterator mostLines(const std::map<std::string, std::int64_t>& lines) {
   return std::max_element(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
@@ -65,11 +76,18 @@ void markSyncComplete(Cloud& cloud) {
   testing_support::run(cloud.service->setCompanySyncProcess(cloud.company, QStringLiteral("complete")));
 }
 
-// Books sent whole, as the cloud's `upload` sends a sync, then the sync marked complete.
+// Books sent whole, as the cloud's `upload` sends a sync.
 template <class Cloud>
-sample_books::Books uploadCompleted(Cloud& cloud, sample_books::Size size) {
+sample_books::Books uploadGenerated(Cloud& cloud, sample_books::Size size) {
   sample_books::Books books = sample_books::generate(1, size);
   cloud.upload(books);
+  return books;
+}
+
+// The same, then the sync marked complete.
+template <class Cloud>
+sample_books::Books uploadCompleted(Cloud& cloud, sample_books::Size size) {
+  sample_books::Books books = uploadGenerated(cloud, size);
   markSyncComplete(cloud);
   return books;
 }

@@ -6,16 +6,12 @@
 #include "tests/sales_bill/sales_bill_cloud.h"
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QStringList>
-#include <cstdio>
 #include <string>
 
 namespace bench_closing_books {
 
-// Prints how long it took from `since` (the bench's own start) with the vouchers sent.
-inline sample_books::Books syncWithClosings(sales_bill_cloud::SalesBillCloud& cloud, sample_books::Size size,
-                                            const QElapsedTimer& since) {
+inline sample_books::Books syncWithClosings(sales_bill_cloud::SalesBillCloud& cloud, sample_books::Size size) {
   namespace sb = sample_books;
   const auto ymdOf = [](const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString(); };
   const sb::Books books = sb::generate(1, size);
@@ -34,8 +30,6 @@ inline sample_books::Books syncWithClosings(sales_bill_cloud::SalesBillCloud& cl
   }
   testing_support::run(cloud.service->syncStockItemClosingModels(guids, closings, cloud.company, std::nullopt));
   testing_support::run(cloud.service->setCompanySyncProcess(cloud.company, QStringLiteral("complete")));
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), since.nsecsElapsed() / 1e9,
-              books.vouchers.size());
   return books;
 }
 

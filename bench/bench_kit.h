@@ -13,7 +13,9 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -71,6 +73,27 @@ MinMedianNs minMedianNsOf(int runs, F&& f) {
   return {per.front(), per[per.size() / 2]};
 }
 
+// The least, the median and the most of some timings (at least one), in milliseconds.
+struct MinMedianMaxMs {
+  double min = 0, median = 0, max = 0;
+};
+inline MinMedianMaxMs minMedianMaxOf(const std::vector<double>& ms) {
+  return {*std::min_element(ms.begin(), ms.end()), bench_kit::median(ms), *std::max_element(ms.begin(), ms.end())};
+}
+
+// The same of `runs` timings of `f()`.
+template <typename F>
+MinMedianMaxMs msOfRuns(int runs, F&& f) {
+  std::vector<double> ms;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    ms.push_back(msSince(t));
+  }
+  return minMedianMaxOf(ms);
+}
+
 inline const char* verdict(bool met) { return met ? "met" : "NOT met"; }
 
 // Pages are drawn offscreen whatever platform the run names.
@@ -92,6 +115,13 @@ inline sample_books::Size booksAsked() {
       .value_or(sample_books::Size::Large);
 }
 
+// What a run asks for: its runs per figure and its size of books.
+struct Asked {
+  int runs;
+  sample_books::Size size;
+};
+inline Asked asked(int runs) { return {runsAsked(runs), booksAsked()}; }
+
 // Spins the event loop until `done` or the time-out (a large books' read can take a minute on a busy machine).
 inline void spinUntil(const std::function<bool()>& done, int timeoutMs = 120000) {
   QElapsedTimer t;
@@ -108,6 +138,28 @@ inline bool waitFor(const std::function<bool()>& done, int ms = 20000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
   }
   return true;
+}
+
+// Runs `act`, then the event loop until `done` (a minute at most), giving the longest time the UI thread stayed
+// away from its event loop while `answered`, from the later of its last turn and `repliedAt` (ns on `clock`).
+inline double longestStallMs(const QElapsedTimer& clock, const bool& answered, const qint64& repliedAt,
+                             const std::function<void()>& act, const std::function<bool()>& done) {
+  double stall = 0;
+  qint64 lastTick = clock.nsecsElapsed();
+  QTimer ticker;
+  ticker.setInterval(1);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    if (answered) stall = std::max(stall, double(now - std::max(lastTick, repliedAt)) / 1e6);
+    lastTick = now;
+  });
+  ticker.start();
+  act();
+  QElapsedTimer limit;
+  limit.start();
+  while (!done() && limit.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  ticker.stop();
+  return stall;
 }
 
 // A timer already running: a bench's clock from the moment it is made.
@@ -146,6 +198,24 @@ struct FixedReply {
     if (hold) arrived.start();
     co_return copy;
   });
+};
+
+// A route answering `reply` after `delay`, as one comes over the network once the page is up: `answered` and
+// `replied` (started as the reply leaves) are what frameAfterReply waits on. The copy the page takes is made
+// as it leaves, inside the figure, as a reply is taken off the wire.
+struct LateReply {
+  bool answered = false;
+  QElapsedTimer replied;
+  CallRoutePtr route;
+  LateReply(const Json& reply, std::chrono::milliseconds delay)
+      : route(makeCallRoute([this, &reply, delay](QString, Json) -> QCoro::Task<Json> {
+          co_await QCoro::sleepFor(delay);
+          answered = true;
+          replied.start();
+          co_return Json(reply);
+        })) {}
+  LateReply(const LateReply&) = delete;
+  LateReply& operator=(const LateReply&) = delete;
 };
 
 }  // namespace bench_kit

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bench_kit.h"
+#include "made_page.h"
 #include "frame_clock.h"
 
 #include <QElapsedTimer>
@@ -64,15 +65,9 @@ inline double makeToFirstFrame(QQmlEngine& engine, const QUrl& url, const QVaria
   QQuickWindow window;
   QQmlComponent component(&engine, url);
   std::unique_ptr<QObject> made(component.createWithInitialProperties(props));
-  if (!made) {
-    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-    std::exit(1);
-  }
+  bench_kit::exitUnlessMade(component, made);
   auto* root = qobject_cast<QQuickItem*>(made.get());
-  window.resize(390, 844);
-  root->setParentItem(window.contentItem());
-  root->setSize(QSizeF(390, 844));
-  window.show();
+  bench_kit::placeShown(root, window);
   if (beforeDraw) beforeDraw(root);
   bench_frame::drawNow(&window);
   const double ms = msSince(t);
@@ -88,15 +83,9 @@ struct PageView {
   PageView(QQmlEngine& engine, const QUrl& url, const QVariantMap& props, QSize size = QSize(390, 844)) {
     QQmlComponent component(&engine, url);
     QObject* made = component.createWithInitialProperties(props);
-    if (!made) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
+    bench_kit::exitUnlessMade(component, made);
     root.reset(qobject_cast<QQuickItem*>(made));
-    window->resize(size);
-    root->setParentItem(window->contentItem());
-    root->setSize(QSizeF(size));
-    window->show();
+    placeShown(root.get(), *window, size);
   }
 
   // The page's state, as the page holds it in `stateProperty`.
@@ -117,6 +106,12 @@ struct PageView {
     }
     return nullptr;
   }
+};
+
+// A page made from its file, its state (the page's `screenState`) read once it is made.
+struct PageWithState : PageView {
+  QObject* state = screenState();
+  PageWithState(QQmlEngine& engine, const QString& url, const QVariantMap& props) : PageView(engine, QUrl(url), props) {}
 };
 
 }  // namespace bench_kit

@@ -13,6 +13,8 @@
 //
 //   bench_composed_view   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
 #include "ai_ask/compose/compose_engine.h"
+#include "bench_app.h"
+#include "made_page.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "ai_ask/compose/tests/compose_fake_adapters.h"
@@ -107,10 +109,7 @@ struct View {
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nimport Velmora.Final.ComposedAnswer\nComposedAnswerView { width: 1248 }\n", QUrl());
     QObject* made = component.create();
-    if (!made) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
+    bench_kit::exitUnlessMade(component, made);
     root.reset(qobject_cast<QQuickItem*>(made));
     state = root->findChild<ComposedAnswerViewState*>(QStringLiteral("composedAnswerState"));
     window.resize(1280, 800);
@@ -127,8 +126,7 @@ struct View {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv);
   const int runs = bench_kit::runsAsked(7);
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));

@@ -33,6 +33,7 @@
 
 #include "bench_books.h"
 #include "bench_cloud.h"
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "bench_page_view.h"
@@ -121,18 +122,12 @@ Json manyCreditNotes(const Json& request, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerCustomerAnalysisScreens();
-  const int runs = bench_kit::runsAsked(7);
-  const sb::Size size = bench_kit::booksAsked();
+  const auto [runs, size] = bench_kit::asked(7);
 
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->upload(books);
-  bench_books::saySynced(size, total, books);
+  auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadGenerated<Cloud>);
 
   std::map<std::string, int> busy;
   std::string last;

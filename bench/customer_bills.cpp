@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_books.h"
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "bench_page_view.h"
@@ -74,23 +75,16 @@ struct View : bench_kit::PageView {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerStoriesScreens();
   registerCustomerBillsScreens();
-  const int runs = bench_kit::runsAsked(7);
-  const sb::Size size = bench_kit::booksAsked();
+  const auto [runs, size] = bench_kit::asked(7);
 
   auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadCompleted<Cloud>);
 
   // The bill-wise customer with the most bills raised.
-  std::map<std::string, int> bills;
-  for (const sb::Voucher& v : books.vouchers)
-    if (bench_books::counts(v))
-      for (const sb::LedgerLine& l : v.ledgerLines)
-        for (const sb::BillRef& b : l.bills)
-          if (b.billType == "New Ref" && l.amount < 0) ++bills[l.ledgerName];
+  std::map<std::string, int> bills = bench_books::billsRaised(books);
   const sb::Ledger* customer = nullptr;
   for (const sb::Ledger& l : books.ledgers)
     if (l.parent == "Sundry Debtors" && l.isBillwiseOn && (!customer || bills[l.name] > bills[customer->name])) customer = &l;

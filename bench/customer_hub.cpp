@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
+#include "made_page.h"
 #include "frame_clock.h"
 #include "final/customer_analysis/customer_analysis_hub.h"
 #include "final/customer_analysis/customer_analysis_metrics.h"
@@ -141,10 +142,7 @@ std::unique_ptr<QObject> make(QQmlEngine& engine, QQuickWindow& window, const ch
   QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerAnalysis/") + QString::fromLatin1(file)));
   std::unique_ptr<QObject> made(component.createWithInitialProperties(props));
   auto* root = qobject_cast<QQuickItem*>(made.get());
-  if (!root) {
-    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-    std::exit(1);
-  }
+  bench_kit::exitUnlessMade(component, root);
   root->setParentItem(window.contentItem());
   root->setSize(QSizeF(390, 844));
   return made;
@@ -172,10 +170,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   QQuickWindow window;
-  window.resize(390, 844);
-  root->setParentItem(window.contentItem());
-  root->setSize(QSizeF(390, 844));
-  window.show();
+  bench_kit::placeShown(root, window);
   auto* page = qobject_cast<CustomerSummaryState*>(root->property("screenState").value<QObject*>());
   spinUntil([&] { return page->hasData() && !page->loading(); });
   page->setBasis(u"comparison"_s);

@@ -2,6 +2,8 @@
 // state says it is ready, as the deck benches time one.
 #pragma once
 
+#include "made_page.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QQmlComponent>
@@ -36,10 +38,7 @@ DeckFrame deckFirstFrame(QQmlEngine& engine, const QUrl& url, const QVariantMap&
   t.start();
   QQmlComponent component(&engine, url);
   std::unique_ptr<QObject> made(component.createWithInitialProperties(properties));
-  if (!made) {
-    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-    std::exit(1);
-  }
+  bench_kit::exitUnlessMade(component, made);
   auto* root = qobject_cast<QQuickItem*>(made.get());
   auto* state = qvariant_cast<State*>(root->property("deckState"));
   QObject::connect(state, changed, &window, [&] { done = ready(state); }, Qt::DirectConnection);

@@ -17,6 +17,7 @@
 //   bench_documents   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS: small|medium|large)
 #include "core/log.h"
 #include "bench_books.h"
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "database/database_helper.h"
 #include "services/api/cloud_route.h"
@@ -143,10 +144,8 @@ const char* verdict(bool met) { return met ? "met" : "NOT met"; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
-  const int runs = bench_kit::runsAsked(5);
-  const sb::Size size = bench_kit::booksAsked();
+  bench_kit::PageApp app(argc, argv);
+  const auto [runs, size] = bench_kit::asked(5);
 
   const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();

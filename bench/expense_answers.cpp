@@ -56,6 +56,7 @@
 //   bench_expense_answers   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS: the size
 //                            of (f)'s books, large by default; VELMORA_BENCH_ONLY=f or e: (f) or (e) alone)
 #include "frame_clock.h"
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "screen_pictures.h"
 #include "core/call_route.h"
@@ -366,8 +367,7 @@ int standinFigure() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::drawOffscreen();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv, bench_kit::Platform::Offscreen);
   if (qEnvironmentVariable("VELMORA_BENCH_ONLY") == u"f"_s) return standinFigure();
   const bool onlyE = qEnvironmentVariable("VELMORA_BENCH_ONLY") == u"e"_s;
   if (!onlyE) {

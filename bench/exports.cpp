@@ -13,6 +13,7 @@
 //
 //   bench_exports
 #include "core/latch.h"
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "models/data_model.h"
 #include "models/date_range_filter.h"
@@ -99,8 +100,7 @@ QByteArray chartPng() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv);
   const int runs = bench_kit::runsAsked(3);
 
   // (a)

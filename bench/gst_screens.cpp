@@ -15,6 +15,7 @@
 #include "core/async.h"
 #include "core/clock.h"
 #include "frame_clock.h"
+#include "made_page.h"
 #include "gst_engine_served.h"
 #include "gst_register_screen.h"
 #include "registered_benchmarks.h"
@@ -65,10 +66,7 @@ struct RegisterPage {
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Velmora/Gst/GstRegisterScreen.qml")));
     QObject* made = component.beginCreate(engine.rootContext());
-    if (!made) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
+    bench_kit::exitUnlessMade(component, made);
     component.setInitialProperties(made, {{QStringLiteral("companyId"), kCompany}});
     state = qobject_cast<GstRegisterScreenState*>(made->property("screenState").value<QObject*>());
     GstRegisterServices s;
@@ -80,10 +78,7 @@ struct RegisterPage {
     component.completeCreate();
     root.reset(made);
     auto* item = qobject_cast<QQuickItem*>(made);
-    window->resize(1280, 800);
-    item->setParentItem(window->contentItem());
-    item->setSize(QSizeF(1280, 800));
-    window->show();
+    bench_kit::placeShown(item, *window, QSize(1280, 800));
     pump([&] { return !state->loading(); });
     while (state->rowList().size() < kShown) {
       const size_t before = state->rowList().size();

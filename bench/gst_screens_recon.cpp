@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "frame_clock.h"
+#include "made_page.h"
 #include "gst_engine_served.h"
 #include "gst_reconciliation_screen.h"
 
@@ -57,20 +58,14 @@ struct ReconPage {
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Velmora/Gst/GstReconciliationScreen.qml")));
     QObject* made = component.beginCreate(engine.rootContext());
-    if (!made) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
+    bench_kit::exitUnlessMade(component, made);
     component.setInitialProperties(made, {{QStringLiteral("companyId"), kCompany}});
     state = qobject_cast<GstReconciliationScreenState*>(made->property("screenState").value<QObject*>());
     state->setServices(std::make_shared<GstReconServices>(*served.client));
     component.completeCreate();
     root.reset(made);
     auto* item = qobject_cast<QQuickItem*>(made);
-    window->resize(1280, 800);
-    item->setParentItem(window->contentItem());
-    item->setSize(QSizeF(1280, 800));
-    window->show();
+    bench_kit::placeShown(item, *window, QSize(1280, 800));
     pump([&] { return state->status() != ScreenState::Status::Loading && state->status() != ScreenState::Status::Idle; });
     rows = state->visibleCount();
     clock.settle();

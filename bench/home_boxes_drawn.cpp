@@ -9,6 +9,7 @@
 //
 //   bench_home_boxes_drawn   (VELMORA_BENCH_RUNS: runs of each, 15 by default; VELMORA_BENCH_BOOKS)
 #include "app_state/app_date_range.h"
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "app_state/app_state.h"
 #include "core/clock.h"
@@ -111,8 +112,7 @@ class CapturedServices final : public DashboardScreenServices {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv);
   const int runs = std::max(
       1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 15);
   const sb::Size size = bench_kit::booksAsked();

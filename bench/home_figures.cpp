@@ -54,11 +54,8 @@ using bench_books::day;
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int runs = bench_kit::runsAsked(7);
-  const sb::Size size = bench_kit::booksAsked();
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = bench_closing_books::syncWithClosings(*cloud, size, total);
+  const auto [runs, size] = bench_kit::asked(7);
+  auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_closing_books::syncWithClosings);
 
   // The second financial year, compared with the first as the home compares it.
   const std::string from = ymd(day(books.company.startingFrom).addYears(1)), to = books.company.endingAt;

@@ -53,8 +53,7 @@ double microsPerRow(int runs, size_t rows, F&& f) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int runs = bench_kit::runsAsked(9);
-  const sb::Size size = bench_kit::booksAsked();
+  const auto [runs, size] = bench_kit::asked(9);
   auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadMastersThenVouchers<Cloud>);
 
   const QString company = cloud->company;

@@ -18,6 +18,7 @@
 
 #include "final/question_bank/income/income_question_screen.h"
 #include "bench_books.h"
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "bench_page_view.h"
 #include "kits/qb/income_question_api.h"
@@ -90,10 +91,8 @@ Json slice(const Json& rows, size_t from, size_t count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::drawOffscreen();
-  QGuiApplication app(argc, argv);
-  const int runs = bench_kit::runsAsked(5);
-  const sb::Size size = bench_kit::booksAsked();
+  bench_kit::PageApp app(argc, argv, bench_kit::Platform::Offscreen);
+  const auto [runs, size] = bench_kit::asked(5);
   auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadMastersThenVouchersCompleted<Cloud>);
 
   const std::string from = ymd(day(books.company.startingFrom).addYears(1)), to = books.company.endingAt;
@@ -220,23 +219,10 @@ int main(int argc, char** argv) {
       firstRows = 10;
       if (!openPage(pg)) return std::fprintf(stderr, "the income page did not load\n"), 1;
       // The longest time the UI thread did not come back to its event loop after the reply was handed over.
-      double stall = 0;
-      qint64 lastTick = clock.nsecsElapsed();
-      QTimer ticker;
-      ticker.setInterval(1);
-      QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        if (answered) stall = std::max(stall, double(now - std::max(lastTick, repliedAt)) / 1e6);
-        lastTick = now;
-      });
-      ticker.start();
       sheetMs = -1;
       answered = false;
-      pg.state->exportAll();
-      QElapsedTimer limit;
-      limit.start();
-      while (sheetMs < 0 && limit.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-      ticker.stop();
+      const double stall =
+          bench_kit::longestStallMs(clock, answered, repliedAt, [&] { pg.state->exportAll(); }, [&] { return sheetMs >= 0; });
       if (sheetMs < 0) return std::fprintf(stderr, "the export sheet did not open\n"), 1;
       sheets.push_back(sheetMs);
       stalls.push_back(stall);

@@ -32,6 +32,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_books.h"
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "bench_page_view.h"
@@ -84,12 +85,10 @@ struct View : bench_kit::PageView {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerSalesBillScreens();
-  const int runs = bench_kit::runsAsked(5);
-  const sb::Size size = bench_kit::booksAsked();
+  const auto [runs, size] = bench_kit::asked(5);
   auto [cloud, books] = bench_books::putIntoNewCloud<Cloud>(size);
 
   // Two years up to the books' end; the item with most sales lines in them and the one nearest ten bills.
@@ -124,14 +123,8 @@ int main(int argc, char** argv) {
   const QString co = cloud->company, big = qs(guidOf[busiest]), few = qs(guidOf[small]), qFrom = qs(from), qTo = qs(to);
   // (a) Each route alone: the median and the least of the runs.
   const auto timeIt = [&](const std::function<void()>& call) {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-      QElapsedTimer t;
-      t.start();
-      call();
-      ms.push_back(msSince(t));
-    }
-    return std::pair<double, double>(median(ms), *std::min_element(ms.begin(), ms.end()));
+    const bench_kit::MinMedianMaxMs t = bench_kit::msOfRuns(runs, call);
+    return std::pair<double, double>(t.median, t.min);
   };
   using testing_support::run;
   const CallRoutePtr c = cloudRoute();

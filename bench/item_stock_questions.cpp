@@ -53,6 +53,8 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_books.h"
+#include "bench_app.h"
+#include "bench_cloud.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "bench_page_view.h"
@@ -88,27 +90,19 @@ using namespace home_books_cloud;
 using namespace Qt::StringLiterals;
 using namespace bench_kit;
 
-struct Cloud final : HomeBooksCloud {
-  void TestBody() override {}
-  void put(const sb::Books& b) { syncBooks(b); }
-};
+using Cloud = bench_cloud::SyncedCloud<HomeBooksCloud>;
 
-struct View : bench_kit::PageView {
-  QObject* state = screenState();
-  View(QQmlEngine& engine, const QString& url, const QVariantMap& props) : PageView(engine, QUrl(url), props) {}
-};
+using View = bench_kit::PageWithState;
 
 using Fixed = bench_kit::FixedReply;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerStockQuestionScreens();
-  const int runs = bench_kit::runsAsked(5);
-  const sb::Size size = bench_kit::booksAsked();
+  const auto [runs, size] = bench_kit::asked(5);
   auto [cloud, books] = bench_books::putIntoNewCloud<Cloud>(size, true);
   const QDate last = day(books.company.endingAt);
   const QDate fyStart(last.month() >= 4 ? last.year() : last.year() - 1, 4, 1);

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_books.h"
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "bench_page_view.h"
@@ -81,12 +82,10 @@ CallRoutePtr cutTo(const CallRoutePtr& route, size_t keep, QElapsedTimer& arrive
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerCustomerQuestionScreens();
-  const int runs = bench_kit::runsAsked(5);
-  const sb::Size size = bench_kit::booksAsked();
+  const auto [runs, size] = bench_kit::asked(5);
   auto [cloud, books] = bench_books::putIntoNewCloud<Cloud>(size);
   const std::string asOn = books.company.endingAt;
   const QString co = cloud->company;

@@ -25,6 +25,7 @@
 
 #include "bench_books.h"
 #include "bench_cloud.h"
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "bench_page_view.h"
@@ -75,12 +76,10 @@ bool counts(const sb::Voucher& v) { return bench_books::counts(v); }
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerLedgerSnapshotScreens();
-  const int runs = bench_kit::runsAsked(5);
-  const sb::Size size = bench_kit::booksAsked();
+  const auto [runs, size] = bench_kit::asked(5);
 
   auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadCompleted<Cloud>);
 
@@ -238,14 +237,8 @@ int main(int argc, char** argv) {
   };
   std::vector<RouteTime> routes;
   auto timeRoute = [&](const char* name, const std::function<void()>& call) {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-      QElapsedTimer t;
-      t.start();
-      call();
-      ms.push_back(msSince(t));
-    }
-    routes.push_back({name, *std::min_element(ms.begin(), ms.end()), median(ms), *std::max_element(ms.begin(), ms.end())});
+    const bench_kit::MinMedianMaxMs t = bench_kit::msOfRuns(runs, call);
+    routes.push_back({name, t.min, t.median, t.max});
   };
   timeRoute("getFinalCashBankLedgerSnapshot (busiest bank)", [&] { (void)testing_support::run(api->load(bankScope)); });
   if (od) {

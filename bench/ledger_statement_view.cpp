@@ -11,9 +11,10 @@
 // (c) keystroke 7.7 ms, chip tap 7.3 ms, met (the first search of a statement also lowers its texts once).
 //
 //   bench_ledger_statement_view   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
-#include "standins/cloud/ingest/drilldown_routes.h"
 #include "bench_books.h"
+#include "bench_app.h"
 #include "bench_kit.h"
+#include "drilldown_cloud.h"
 #include "frame_clock.h"
 #include "bench_page_view.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
@@ -43,10 +44,7 @@ namespace {
 using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
-struct Cloud final : SalesBillCloud {
-  Cloud() { cloud_standin::registerDrilldownRoutes(standin, cloud, std::make_shared<cloud_standin::DrilldownSwitches>()); }
-  void TestBody() override {}
-};
+using Cloud = bench_cloud::DrilldownCloud;
 
 using bench_kit::median;
 
@@ -74,20 +72,13 @@ struct View : bench_kit::PageView {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
-  const int runs = bench_kit::runsAsked(7);
-  const sb::Size size = bench_kit::booksAsked();
+  bench_kit::PageApp app(argc, argv);
+  const auto [runs, size] = bench_kit::asked(7);
 
   auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadMastersThenVouchers<Cloud>);
 
-  const std::map<std::string, std::int64_t> lineCount = bench_books::linesPerLedger(books);
-  const auto busiest = bench_books::mostLines(lineCount);
-  UniversalLedgerRequest request;
-  request.companyGuid = cloud->company;
-  request.companyName = u"Bench company"_s;
-  request.ledgerName = qs(busiest->first);
-  request.period = {qs(books.company.startingFrom), qs(books.company.endingAt)};
+  const UniversalLedgerRequest request = bench_cloud::busiestLedgerRequest(*cloud, books);
+  const std::string busiest = request.ledgerName.toStdString();
   auto rpc = [](QString name, Json params) { return testing_support::run(ApiClient::instance().rpc(name, params)); };
   const Json master = rpc(u"getLedgerMaster"_s, UniversalDrilldownService::masterParams(request));
   const Json opening = rpc(u"getLedgerOpeningBalance"_s, UniversalDrilldownService::openingParams(request, request.ledgerName));
@@ -98,7 +89,7 @@ int main(int argc, char** argv) {
         master.value("groupPath", Json()), request, UniversalDrilldownService::amountOf(opening.value("opening", Json())),
         vouchers["vouchers"]));
   };
-  std::printf("%s: %lld lines over both years\n", busiest->first.c_str(), (long long)build()->voucherCount());
+  std::printf("%s: %lld lines over both years\n", busiest.c_str(), (long long)build()->voucherCount());
 
   QQmlEngine engine;
   engine.addImportPath(u"qrc:/"_s);

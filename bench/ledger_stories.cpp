@@ -16,6 +16,8 @@
 //   bench_ledger_stories   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include "final/stories/bill_journey_api.h"
 #include "bench_books.h"
+#include "bench_app.h"
+#include "made_page.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "final/stories/ledger_story.h"
@@ -63,10 +65,7 @@ struct View {
   View(QQmlEngine& engine, LedgerStoryState& state) {
     QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/Stories/LedgerStory.qml"_s));
     QObject* made = component.createWithInitialProperties({{u"storyState"_s, QVariant::fromValue(static_cast<QObject*>(&state))}});
-    if (!made) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
+    bench_kit::exitUnlessMade(component, made);
     root.reset(qobject_cast<QQuickItem*>(made));
     window->resize(390, 844);
     root->setParentItem(window->contentItem());
@@ -123,10 +122,8 @@ LedgerStoryInputs tenThousand() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
-  const int runs = bench_kit::runsAsked(7);
-  const sb::Size size = bench_kit::booksAsked();
+  bench_kit::PageApp app(argc, argv);
+  const auto [runs, size] = bench_kit::asked(7);
 
   auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadMastersThenVouchers<Cloud>);
 

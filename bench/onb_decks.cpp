@@ -199,8 +199,7 @@ int main(int argc, char** argv) {
   bench_kit::offscreenUnlessSet();
   bench_frame::zeroUpdateIdleTime();
   QGuiApplication app(argc, argv);
-  const int runs = bench_kit::runsAsked(9);
-  const sb::Size size = bench_kit::booksAsked();
+  const auto [runs, size] = bench_kit::asked(9);
 
   const QString statement = fourKbStatement();
   const Figures rewrite = time(std::max(runs, 200), [&] { (void)onbToPostgres(statement); });

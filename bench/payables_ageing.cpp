@@ -30,6 +30,8 @@
 //   bench_payables_ageing   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
+#include "bench_app.h"
+#include "made_page.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "final/payables/payables_api.h"
@@ -77,15 +79,9 @@ class DrawnPage {
     made_.reset(component.createWithInitialProperties({{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"Sahyadri"_s},
                                                        {u"asOn"_s, json::textOf(reply["scope"], "as_on")},
                                                        {u"initialAnswer"_s, QString::fromUtf8(json::dump(reply))}}));
-    if (!made_) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
+    bench_kit::exitUnlessMade(component, made_);
     root_ = qobject_cast<QQuickItem*>(made_.get());
-    window_.resize(390, 844);
-    root_->setParentItem(window_.contentItem());
-    root_->setSize(QSizeF(390, 844));
-    window_.show();
+    bench_kit::placeShown(root_, window_);
     frame();
     state_ = qobject_cast<PayablesAgeingScreenState*>(root_->property("screenState").value<QObject*>());
   }
@@ -127,10 +123,8 @@ class MetricsMeasure : public pc::TextMeasure {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
-  const int runs = bench_kit::runsAsked(7);
-  const sb::Size size = bench_kit::booksAsked();
+  bench_kit::PageApp app(argc, argv);
+  const auto [runs, size] = bench_kit::asked(7);
   const sb::Books books = sb::generate(1, size);
   std::string last = books.vouchers.front().date;
   for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date);

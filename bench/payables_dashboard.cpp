@@ -12,6 +12,7 @@
 //   bench_payables_dashboard   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "bench_page_view.h"
 #include "frame_clock.h"
@@ -50,12 +51,10 @@ double medianFrame(QQmlEngine& engine, const QString& qml, const QVariantMap& pr
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerPayablesScreens();
-  const int runs = bench_kit::runsAsked(7);
-  const sb::Size size = bench_kit::booksAsked();
+  const auto [runs, size] = bench_kit::asked(7);
   const sb::Books books = sb::generate(1, size);
   std::string last = books.vouchers.front().date;
   for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date);

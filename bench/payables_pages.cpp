@@ -32,6 +32,8 @@
 //   bench_payables_pages   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
+#include "bench_app.h"
+#include "made_page.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "core/errors.h"
@@ -90,15 +92,9 @@ class DrawnPage {
     t.start();
     QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/Payables/"_s + qml));
     made_.reset(component.createWithInitialProperties(props));
-    if (!made_) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
+    bench_kit::exitUnlessMade(component, made_);
     root_ = qobject_cast<QQuickItem*>(made_.get());
-    window_.resize(390, 844);
-    root_->setParentItem(window_.contentItem());
-    root_->setSize(QSizeF(390, 844));
-    window_.show();
+    bench_kit::placeShown(root_, window_);
     spinUntil([this] { return !state()->loading(); });
     firstFrame = frame(t);
   }
@@ -137,25 +133,17 @@ size_t priorityBills(const Json& reply) {
 
 template <class F>
 std::pair<double, double> timed(int runs, F&& f) {
-  std::vector<double> v;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    v.push_back(msSince(t));
-  }
-  return {*std::min_element(v.begin(), v.end()), median(v)};
+  const bench_kit::MinMedianMaxMs t = bench_kit::msOfRuns(runs, f);
+  return {t.min, t.median};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerPayablesScreens();
-  const int runs = bench_kit::runsAsked(7);
-  const sb::Size size = bench_kit::booksAsked();
+  const auto [runs, size] = bench_kit::asked(7);
   const sb::Books books = sb::generate(1, size);
   std::string last = books.vouchers.front().date;
   for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date);

@@ -23,7 +23,9 @@
 
 #include "final/question_bank/cash_bank/biggest_payments_screen.h"
 #include "bench_books.h"
+#include "bench_app.h"
 #include "bench_kit.h"
+#include "receipt_sources_drill.h"
 #include "final/question_bank/cash_bank/cash_bank_question_screens.h"
 #include "final/question_bank/cash_bank/receipt_sources_screen.h"
 #include "final/question_bank/cash_bank/repeated_payments_screen.h"
@@ -48,22 +50,13 @@ namespace {
 using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
-struct Cloud final : SalesBillCloud {
-  Cloud() { cloud_standin::registerCashBankRoutes(standin, cloud, std::make_shared<cloud_standin::CashBankSwitches>()); }
-  void TestBody() override {}
-  Json ask(const QString& name, const Json& args) { return testing_support::run(client->rpc(name, args)); }
-};
+using Cloud = bench_cash_bank::CashBankCloud;
 
 int runs() {
   return bench_kit::runsAsked(7);
 }
-struct Figure {
-  double min = -1, median = -1;
-};
-Figure figure(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? Figure{} : Figure{v.front(), v[v.size() / 2]};
-}
+using bench_cash_bank::Figure;
+using bench_cash_bank::figure;
 using bench_kit::msSince;
 const char* verdict(bool met) { return met ? "met" : "NOT met"; }
 
@@ -71,25 +64,12 @@ CallRoutePtr replaying(Json reply) {
   return makeCallRoute([reply](QString, Json) -> QCoro::Task<Json> { co_return Json(reply); });
 }
 
-// Runs the window until a frame is drawn after `ready` holds.
-bool frameAfter(QmlHarness& h, const std::function<bool()>& ready) {
-  bool swapped = false;
-  const auto c = QObject::connect(h.window(), &QQuickWindow::frameSwapped, h.window(), [&] { swapped = swapped || ready(); });
-  QElapsedTimer limit;
-  limit.start();
-  while (!swapped && limit.elapsed() < 60000) {
-    if (ready()) h.window()->update();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-  }
-  QObject::disconnect(c);
-  return swapped;
-}
+using bench_cash_bank::frameAfter;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::drawOffscreen();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv, bench_kit::Platform::Offscreen);
   const sb::Size size = bench_kit::booksAsked();
   auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadMastersThenVouchers<Cloud>);
   const std::string company = books.company.guid, from = books.company.startingFrom;
@@ -243,38 +223,5 @@ int main(int argc, char** argv) {
               verdict(sl.median < 16));
 
   // (e) the receipt sources page: the source with the most ledgers opened, to its first frame, and back.
-  std::vector<double> downMs, upMs;
-  QString widest;
-  std::size_t widestLedgers = 0;
-  for (const Json& c : sources["categories"])
-    if (c["ledgers"].size() >= widestLedgers) widestLedgers = c["ledgers"].size(), widest = qs(c["id"].get<std::string>());
-  const QUrl sourcesView(u"qrc:/Velmora/Final/CashBankQuestions/ReceiptSourcesScreen.qml"_s);
-  const QVariantMap sourcesProps{{u"listingId"_s, u"cash_bank.receipt_sources.v1"_s}, {u"companyGuid"_s, qs(company)},
-                                 {u"companyName"_s, u"Sample Books"_s}, {u"fromYmd"_s, qs(from)}, {u"toYmd"_s, qs(to)},
-                                 {u"call"_s, QVariant::fromValue(replaying(sources))}};
-  for (int r = 0; r < runs() && !widest.isEmpty(); ++r) {
-    QmlHarness h;
-    ReceiptSourcesScreenState* state = nullptr;
-    h.load(sourcesView, sourcesProps, QSize(390, 844), [&](QObject* st) { state = qobject_cast<ReceiptSourcesScreenState*>(st); });
-    if (!state || !h.window()) return std::fprintf(stderr, "the receipt sources page did not load\n"), 1;
-    h.window()->show();
-    if (!frameAfter(h, [&] { return state->body() == ReceiptSourcesScreenState::Body::Main; })) return std::fprintf(stderr, "no main frame\n"), 1;
-    h.settleLayout();
-    QElapsedTimer t;
-    t.start();
-    state->openSource(widest, 0);
-    if (!frameAfter(h, [&] { return state->depth() == 1; })) return std::fprintf(stderr, "no drill frame\n"), 1;
-    downMs.push_back(msSince(t));
-    h.settleLayout();
-    t.restart();
-    state->takeBack();
-    if (!frameAfter(h, [&] { return state->depth() == 0; })) return std::fprintf(stderr, "no frame back\n"), 1;
-    upMs.push_back(msSince(t));
-  }
-  const Figure df = figure(downMs), uf = figure(upMs);
-  std::printf("(e) receipt drill to a source of %zu ledgers: min %.1f / median %.1f ms (goal under 16) %s; back min %.1f / median "
-              "%.1f ms (goal under 16) %s\n",
-              widestLedgers, df.min, df.median, verdict(df.median >= 0 && df.median < 16), uf.min, uf.median,
-              verdict(uf.median >= 0 && uf.median < 16));
-  return 0;
+  return bench_cash_bank::receiptSourcesDrill(sources, replaying(sources), company, from, to, runs());
 }

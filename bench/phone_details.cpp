@@ -21,6 +21,7 @@
 
 #include "app_state/app_state.h"
 #include "bench_books.h"
+#include "bench_cloud.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "services/api/cloud_route.h"
@@ -56,10 +57,7 @@ using namespace home_books_cloud;
 using namespace Qt::StringLiterals;
 using namespace bench_kit;
 
-struct Cloud final : HomeBooksCloud {
-  void TestBody() override {}
-  void put(const sb::Books& b) { syncBooks(b); }
-};
+using Cloud = bench_cloud::SyncedCloud<HomeBooksCloud>;
 
 // Holds a page's replies until the bench hands them over; the calls made after that are answered at once.
 class Gate : public QObject {
@@ -316,8 +314,7 @@ int main(int argc, char** argv) {
   bench_frame::zeroUpdateIdleTime();
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
-  const int runs = bench_kit::runsAsked(5);
-  const sb::Size size = bench_kit::booksAsked();
+  const auto [runs, size] = bench_kit::asked(5);
   auto [cloud, books] = bench_books::putIntoNewCloud<Cloud>(size, true);
   const QString company = qs(books.company.guid);
   const QString asOn = qs(books.company.endingAt);

@@ -15,6 +15,8 @@
 //   bench_phone_details_owing   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
 #include <nlohmann/json.hpp>
 
+#include "bench_app.h"
+#include "made_page.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "core/call_route.h"
@@ -125,10 +127,7 @@ double openToFrame(QQmlEngine& engine, Page& page, const char* qml, const QVaria
   t.start();
   QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Mobile/"_s + QString::fromLatin1(qml)));
   QObject* made = component.beginCreate(engine.rootContext());
-  if (!made) {
-    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-    std::exit(1);
-  }
+  bench_kit::exitUnlessMade(component, made);
   for (auto it = properties.begin(); it != properties.end(); ++it) made->setProperty(it.key().toUtf8().constData(), it.value());
   page.state = made->property("screenState").value<QObject*>();
   give(page.state);
@@ -156,8 +155,7 @@ class SampleOutstandingServices final : public OutstandingDetailServices {
 
 int main(int argc, char** argv) {
   bench_frame::zeroUpdateIdleTime();
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerMobileScreens();
   const int runs = bench_kit::runsAsked(7);

@@ -12,9 +12,11 @@
 // 8, 13 and 10 rows on screen, met; (c) to Recent 11.8 ms, back 10.6 ms, Load more 4.5 ms, met; (d) 32.9 ms, met.
 //
 //   bench_phone_ledger_sheet   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
-#include "standins/cloud/ingest/drilldown_routes.h"
 #include "bench_books.h"
+#include "bench_app.h"
 #include "bench_kit.h"
+#include "bench_page_view.h"
+#include "drilldown_cloud.h"
 #include "frame_clock.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "widgets/universal_drilldown/ledger_sheet_mobile.h"
@@ -45,35 +47,16 @@ namespace {
 using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
-struct Cloud final : SalesBillCloud {
-  Cloud() { cloud_standin::registerDrilldownRoutes(standin, cloud, std::make_shared<cloud_standin::DrilldownSwitches>()); }
-  void TestBody() override {}
-};
+using Cloud = bench_cloud::DrilldownCloud;
 
 using bench_kit::median;
 
 using bench_kit::msSince;
 
 // The sheet in a window the size of a phone.
-struct Sheet {
-  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
-  std::unique_ptr<QQuickItem> root;
-  Sheet(QQmlEngine& engine, LedgerSheetMobileState& state) {
-    QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Drilldown/LedgerSheetMobile.qml"_s));
-    QObject* made = component.createWithInitialProperties({{u"sheetState"_s, QVariant::fromValue(&state)}});
-    if (!made) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
-    root.reset(qobject_cast<QQuickItem*>(made));
-    window->resize(390, 844);
-    root->setParentItem(window->contentItem());
-    root->setSize(QSizeF(390, 844));
-    window->show();
-  }
-  void frame() {
-    bench_frame::drawNow(window.get());
-  }
+struct Sheet : bench_kit::PageView {
+  Sheet(QQmlEngine& engine, LedgerSheetMobileState& state)
+      : PageView(engine, QUrl(u"qrc:/Velmora/Drilldown/LedgerSheetMobile.qml"_s), {{u"sheetState"_s, QVariant::fromValue(&state)}}) {}
   QQuickItem* list() const { return root->findChild<QQuickItem*>(u"ledger-sheet"_s); }
   // Entry rows that exist as items: the list's delegates.
   int delegates() const {
@@ -98,26 +81,19 @@ struct Sheet {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
-  const int runs = bench_kit::runsAsked(7);
+  bench_kit::PageApp app(argc, argv);
   // VELMORA_BENCH_BOOKS: "small", "medium" or "large" (the default).
-  const sb::Size size = bench_kit::booksAsked();
+  const auto [runs, size] = bench_kit::asked(7);
 
   auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadMastersThenVouchers<Cloud>);
 
-  const std::map<std::string, std::int64_t> lineCount = bench_books::linesPerLedger(books);
-  const auto busiest = bench_books::mostLines(lineCount);
-  UniversalLedgerRequest request;
-  request.companyGuid = cloud->company;
-  request.companyName = u"Bench company"_s;
-  request.ledgerName = qs(busiest->first);
-  request.period = {qs(books.company.startingFrom), qs(books.company.endingAt)};
+  const UniversalLedgerRequest request = bench_cloud::busiestLedgerRequest(*cloud, books);
+  const std::string busiest = request.ledgerName.toStdString();
   QElapsedTimer loading;
   loading.start();
   const auto statement = std::make_shared<const UniversalLedgerStatement>(
       testing_support::run(UniversalDrilldownService().loadLedgerStatement(request)));
-  std::printf("%s: %lld entries over both years, statement loaded from the stand-in in %.0f ms\n", busiest->first.c_str(),
+  std::printf("%s: %lld entries over both years, statement loaded from the stand-in in %.0f ms\n", busiest.c_str(),
               (long long)statement->voucherCount(), msSince(loading));
 
   QQmlEngine engine;

@@ -5,6 +5,7 @@
 //       reads run together, so the read takes about one answer's time, not three; goal: under 300 ms.
 // VELMORA_BENCH_RUNS (default 9) runs of each; min and median are printed with the verdict.
 #include <nlohmann/json.hpp>
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "core/json.h"
 #include "screens/mobile/sales_entity_sheet.h"
@@ -63,8 +64,7 @@ void report(const char* what, std::vector<double> ms, double goal) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv);
   const int runs = bench_kit::runsAsked(9);
   testing_support::TempHome home;
 

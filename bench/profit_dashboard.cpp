@@ -19,6 +19,7 @@
 #include "final/expenses/expense_comparison.h"
 #include "bench_books.h"
 #include "bench_cloud.h"
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "profit_bench_services.h"
 #include "bench_page_view.h"
@@ -58,13 +59,9 @@ using bench_books::day;
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::drawOffscreen();
-  QGuiApplication app(argc, argv);
-  const int runs = bench_kit::runsAsked(5);
-  const sb::Size size = bench_kit::booksAsked();
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = bench_closing_books::syncWithClosings(*cloud, size, total);
+  bench_kit::PageApp app(argc, argv, bench_kit::Platform::Offscreen);
+  const auto [runs, size] = bench_kit::asked(5);
+  auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_closing_books::syncWithClosings);
 
   const std::string from = ymd(day(books.company.startingFrom).addYears(1)), to = books.company.endingAt;
   const std::string co = cloud->company.toStdString();
@@ -84,19 +81,12 @@ int main(int argc, char** argv) {
   for (const int tab : {0, 1, 2}) {
     std::vector<double> frames;
     for (int r = 0; r < runs + 1; ++r) {
-      QElapsedTimer replied;
-      bool answered = false;
-      const CallRoutePtr route = makeCallRoute([&](QString, Json) -> QCoro::Task<Json> {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(300));
-        answered = true;
-        replied.start();
-        co_return Json(reply);
-      });
+      bench_kit::LateReply late(reply, std::chrono::milliseconds(300));
       QmlHarness h;
       ProfitDashboardScreenState* state = nullptr;
       h.load(QUrl(u"qrc:/Velmora/Final/Profit/ProfitDashboardScreen.qml"_s),
              {{u"companyGuid"_s, qs(co)}, {u"companyName"_s, u"Sample Books"_s}, {u"fromYmd"_s, qs(from)}, {u"toYmd"_s, qs(to)},
-              {u"call"_s, QVariant::fromValue(route)}},
+              {u"call"_s, QVariant::fromValue(late.route)}},
              QSize(390, 844), [&](QObject* st) {
                state = qobject_cast<ProfitDashboardScreenState*>(st);
                if (state) {
@@ -106,7 +96,7 @@ int main(int argc, char** argv) {
              });
       if (!state || !h.window()) return std::fprintf(stderr, "the dashboard did not load\n"), 1;
       const double frame = bench_kit::frameAfterReply(
-          h.window(), answered, replied, [&] { h.window()->show(); }, [&] { return state->status() == ScreenState::Status::Loaded; });
+          h.window(), late.answered, late.replied, [&] { h.window()->show(); }, [&] { return state->status() == ScreenState::Status::Loaded; });
       if (frame < 0) return std::fprintf(stderr, "tab %d was not drawn\n", tab), 1;
       if (r > 0) frames.push_back(frame);  // the first run makes the page's types
     }
@@ -166,14 +156,8 @@ int main(int argc, char** argv) {
     const auto firstFrame = [&](const Json& replyOf) {
       std::vector<double> frames;
       for (int r = 0; r < runs + 1; ++r) {
-        QElapsedTimer replied;
-        bool answered = false;
-        const auto api = std::make_shared<FinalQuestionApi>(makeCallRoute([&](QString, Json) -> QCoro::Task<Json> {
-          co_await QCoro::sleepFor(std::chrono::milliseconds(300));
-          answered = true;
-          replied.start();
-          co_return Json(replyOf);
-        }));
+        bench_kit::LateReply late(replyOf, std::chrono::milliseconds(300));
+        const auto api = std::make_shared<FinalQuestionApi>(late.route);
         QmlHarness h;
         ExpenseMovementScreenState* state = nullptr;
         h.load(QUrl(u"qrc:/Velmora/Final/Expenses/ExpenseMovementScreen.qml"_s),
@@ -183,7 +167,7 @@ int main(int argc, char** argv) {
                QSize(390, 844), [&](QObject* st) { state = qobject_cast<ExpenseMovementScreenState*>(st); });
         if (!state || !h.window()) return -1.0;
         const double frame = bench_kit::frameAfterReply(
-            h.window(), answered, replied, [&] { h.window()->show(); }, [&] { return state->phase() == ExpenseMovementScreenState::Phase::Ready; });
+            h.window(), late.answered, late.replied, [&] { h.window()->show(); }, [&] { return state->phase() == ExpenseMovementScreenState::Phase::Ready; });
         if (frame < 0) return -1.0;
         if (r > 0) frames.push_back(frame);
       }

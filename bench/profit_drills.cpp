@@ -22,6 +22,8 @@
 #include "core/errors.h"
 #include "bench_books.h"
 #include "bench_cloud.h"
+#include "sales_bill_clouds.h"
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "profit_bench_services.h"
 #include "bench_page_view.h"
@@ -52,9 +54,7 @@ using namespace Qt::StringLiterals;
 
 using bench_profit::NoOpenProfitServices;
 
-struct Cloud final : bench_cloud::WiredCloud<SalesBillCloud> {
-  Cloud() : WiredCloud({"home_figures", "profit_questions"}) {}
-};
+using Cloud = bench_cloud::ProfitCloud;
 
 using bench_books::ymd;
 using bench_books::day;
@@ -76,15 +76,8 @@ QQuickItem* named(QQuickItem* under, const QString& name) {
 double firstFrame(int runs, const char* file, QVariantMap props, const Json& reply, const QString& ready) {
   std::vector<double> frames;
   for (int r = 0; r < runs + 1; ++r) {
-    QElapsedTimer replied;
-    bool answered = false;
-    const CallRoutePtr route = makeCallRoute([&](QString, Json) -> QCoro::Task<Json> {
-      co_await QCoro::sleepFor(std::chrono::milliseconds(300));
-      answered = true;
-      replied.start();
-      co_return Json(reply);
-    });
-    props.insert(u"call"_s, QVariant::fromValue(route));
+    bench_kit::LateReply late(reply, std::chrono::milliseconds(300));
+    props.insert(u"call"_s, QVariant::fromValue(late.route));
     QmlHarness h;
     h.load(QUrl(u"qrc:/Velmora/Final/Profit/"_s + QString::fromLatin1(file)), props, QSize(390, 844), [](QObject* st) {
       const ProfitServicesPtr none = std::make_shared<NoOpenProfitServices>();
@@ -94,7 +87,7 @@ double firstFrame(int runs, const char* file, QVariantMap props, const Json& rep
     });
     if (!h.window()) return -1;
     const double frame = bench_kit::frameAfterReply(
-        h.window(), answered, replied, [&] { h.window()->show(); }, [&] { return named(h.window()->contentItem(), ready); });
+        h.window(), late.answered, late.replied, [&] { h.window()->show(); }, [&] { return named(h.window()->contentItem(), ready); });
     if (frame < 0) return -1;
     if (r > 0) frames.push_back(frame);
   }
@@ -108,9 +101,7 @@ double firstFrame(int runs, const char* file, QVariantMap props, const Json& rep
 int measureDrills() {
   const int runs = bench_kit::runsAsked(5);
   const sb::Size size = bench_kit::booksAsked();
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = bench_closing_books::syncWithClosings(*cloud, size, total);
+  auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_closing_books::syncWithClosings);
 
   const std::string from = ymd(day(books.company.startingFrom).addYears(1)), to = books.company.endingAt;
   const std::string prevFrom = books.company.startingFrom, prevTo = ymd(day(from).addDays(-1));
@@ -268,8 +259,7 @@ int measureDrills() {
 }
 
 int main(int argc, char** argv) {
-  bench_kit::drawOffscreen();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv, bench_kit::Platform::Offscreen);
   try {
     return measureDrills();
   } catch (const std::exception& e) {

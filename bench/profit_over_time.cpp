@@ -21,6 +21,7 @@
 #include "bench/frame_clock.h"
 #include "bench_books.h"
 #include "bench_cloud.h"
+#include "sales_bill_clouds.h"
 #include "bench_kit.h"
 #include "profit_bench_services.h"
 #include "final/question_bank/profit/monthly_profit_screen.h"
@@ -54,9 +55,7 @@ using namespace Qt::StringLiterals;
 
 using bench_profit::NoOpenProfitServices;
 
-struct Cloud final : bench_cloud::WiredCloud<SalesBillCloud> {
-  Cloud() : WiredCloud({"home_figures", "profit_questions"}) {}
-};
+using Cloud = bench_cloud::ProfitCloud;
 
 using bench_books::ymd;
 using bench_books::day;
@@ -109,11 +108,8 @@ int main(int argc, char** argv) {
   bench_kit::drawOffscreen();
   bench_frame::zeroUpdateIdleTime();
   QGuiApplication app(argc, argv);
-  const int runs = bench_kit::runsAsked(5);
-  const sb::Size size = bench_kit::booksAsked();
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = bench_closing_books::syncWithClosings(*cloud, size, total);
+  const auto [runs, size] = bench_kit::asked(5);
+  auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_closing_books::syncWithClosings);
   const std::string co = cloud->company.toStdString();
   const std::string start = books.company.startingFrom;
   const std::string twoYearsEnd = ymd(day(start).addYears(2).addDays(-1)), monthEnd = ymd(day(start).addMonths(1).addDays(-1));

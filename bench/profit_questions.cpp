@@ -17,6 +17,8 @@
 #include "final/question_bank/profit/monthly_profit_screen.h"
 #include "bench_books.h"
 #include "bench_cloud.h"
+#include "sales_bill_clouds.h"
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "profit_bench_services.h"
 #include "bench_page_view.h"
@@ -43,9 +45,7 @@ using namespace Qt::StringLiterals;
 
 using bench_profit::NoOpenProfitServices;
 
-struct Cloud final : bench_cloud::WiredCloud<SalesBillCloud> {
-  Cloud() : WiredCloud({"home_figures", "profit_questions"}) {}
-};
+using Cloud = bench_cloud::ProfitCloud;
 
 using bench_books::ymd;
 using bench_books::day;
@@ -53,13 +53,9 @@ using bench_books::day;
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::drawOffscreen();
-  QGuiApplication app(argc, argv);
-  const int runs = bench_kit::runsAsked(5);
-  const sb::Size size = bench_kit::booksAsked();
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = bench_closing_books::syncWithClosings(*cloud, size, total);
+  bench_kit::PageApp app(argc, argv, bench_kit::Platform::Offscreen);
+  const auto [runs, size] = bench_kit::asked(5);
+  auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_closing_books::syncWithClosings);
 
   const std::string from = ymd(day(books.company.startingFrom).addYears(1)), to = books.company.endingAt;
   const std::string pf = books.company.startingFrom, pt = ymd(day(from).addDays(-1));
@@ -109,26 +105,19 @@ int main(int argc, char** argv) {
   std::vector<double> frames;
   int pickRepaints = -1, pickRowChanges = -1;
   for (int r = 0; r < runs + 1; ++r) {
-    QElapsedTimer replied;
-    bool answered = false;
-    const CallRoutePtr route = makeCallRoute([&](QString, Json) -> QCoro::Task<Json> {
-      co_await QCoro::sleepFor(std::chrono::milliseconds(300));
-      answered = true;
-      replied.start();
-      co_return Json(monthly);
-    });
+    bench_kit::LateReply late(monthly, std::chrono::milliseconds(300));
     QmlHarness h;
     MonthlyProfitScreenState* state = nullptr;
     h.load(QUrl(u"qrc:/Velmora/Final/Profit/MonthlyProfitScreen.qml"_s),
            {{u"companyGuid"_s, qs(co)}, {u"companyName"_s, u"Sample Books"_s}, {u"fromYmd"_s, qs(from)}, {u"toYmd"_s, qs(to)},
-            {u"call"_s, QVariant::fromValue(route)}},
+            {u"call"_s, QVariant::fromValue(late.route)}},
            QSize(390, 844), [&](QObject* st) {
              state = qobject_cast<MonthlyProfitScreenState*>(st);
              if (state) state->setServices(std::make_shared<NoOpenProfitServices>());
            });
     if (!state || !h.window()) return std::fprintf(stderr, "the monthly page did not load\n"), 1;
     const double ms = bench_kit::frameAfterReply(
-        h.window(), answered, replied, [&] { h.window()->show(); }, [&] { return state->status() == ScreenState::Status::Loaded; });
+        h.window(), late.answered, late.replied, [&] { h.window()->show(); }, [&] { return state->status() == ScreenState::Status::Loaded; });
     if (ms < 0) return std::fprintf(stderr, "the monthly trend was not drawn\n"), 1;
     if (r > 0) frames.push_back(ms);  // the first run makes the page's types
     // A month pick: the chart asks one repaint and the table keeps its rows.

@@ -25,6 +25,8 @@
 #include "final/purchase/purchase_rate_axis.h"
 #include "bench_books.h"
 #include "bench_cloud.h"
+#include "sales_bill_clouds.h"
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "bench_page_view.h"
 #include "final/purchase/purchase_readers.h"
@@ -52,9 +54,7 @@ namespace {
 using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
-struct Cloud final : bench_cloud::WiredCloud<SalesBillCloud> {
-  Cloud() : WiredCloud({"home_figures", "purchase_questions"}) {}
-};
+using Cloud = bench_cloud::PurchaseCloud;
 
 using bench_books::ymd;
 using bench_books::day;
@@ -65,10 +65,8 @@ using bench_kit::msSince;
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::drawOffscreen();
-  QGuiApplication app(argc, argv);
-  const int runs = bench_kit::runsAsked(5);
-  const sb::Size size = bench_kit::booksAsked();
+  bench_kit::PageApp app(argc, argv, bench_kit::Platform::Offscreen);
+  const auto [runs, size] = bench_kit::asked(5);
   const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = sb::generate(1, size);

@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_books.h"
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "final/purchase/purchase_question_api.h"
 #include "final/purchase/purchase_readers.h"
@@ -44,38 +45,14 @@ struct Cloud final : CustomerBooksCloud {
   void TestBody() override {}
 };
 
-struct Figure {
-  double min = 0, median = 0, max = 0;
-};
-Figure figureOf(std::vector<double> ms) {
-  return {*std::min_element(ms.begin(), ms.end()), bench_kit::median(ms), *std::max_element(ms.begin(), ms.end())};
-}
-
-template <typename F>
-Figure timed(int runs, F&& f) {
-  std::vector<double> ms;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    ms.push_back(msSince(t));
-  }
-  return figureOf(ms);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  const int runs = bench_kit::runsAsked(3);
-  const sb::Size size = bench_kit::booksAsked();
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
+  const auto [runs, size] = bench_kit::asked(3);
   // As a sync ends: the company marked complete (the store vacuums its rows then).
-  const sb::Books books = bench_books::uploadCompleted(*cloud, size);
-  bench_books::saySynced(size, total, books);
+  auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadCompleted<Cloud>);
   const QString from = qs(books.company.startingFrom);
   const QString lastDay = QString::number(from.left(4).toInt() + 1) + u"0331"_s;
   PurchaseQuestionScope scope;
@@ -87,9 +64,9 @@ int main(int argc, char** argv) {
   // (a) The dashboard.
   const FinalPurchaseDashboardApi dashboard;
   (void)testing_support::run(dashboard.load(scope, 3));  // the stand-in's index of the books
-  const Figure three = timed(runs, [&] { (void)testing_support::run(dashboard.load(scope, 3)); });
+  const auto three = msOfRuns(runs, [&] { (void)testing_support::run(dashboard.load(scope, 3)); });
   Json big;
-  const Figure wide = timed(runs, [&] { big = testing_support::run(dashboard.load(scope, 500)); });
+  const auto wide = msOfRuns(runs, [&] { big = testing_support::run(dashboard.load(scope, 500)); });
   size_t rows = 0;
   for (const char* k : {"overview", "suppliers", "items", "ledgers", "trend"}) rows += big[k]["rows"].size();
   // VELMORA_BENCH_DUMP: where to write the 500-row reply, so a change to the route can be checked byte for byte.
@@ -97,7 +74,7 @@ int main(int argc, char** argv) {
     QFile f(dump);
     if (f.open(QIODevice::WriteOnly)) f.write(QByteArray::fromStdString(big.dump(1)));
   }
-  const Figure check = timed(std::max(runs, 5), [&] { FinalPurchaseDashboardApi::validate(big, scope); });
+  const auto check = msOfRuns(std::max(runs, 5), [&] { FinalPurchaseDashboardApi::validate(big, scope); });
   std::printf("\n(a) getFinalPurchaseDashboard, 3 rows %.1f / %.1f / %.1f ms, 500 rows %.1f / %.1f / %.1f ms (goal < 1 s): %s\n",
               three.min, three.median, three.max, wide.min, wide.median, wide.max, verdict(wide.max < 1000 && three.max < 1000));
   std::printf("    its check, %zu rows: %.3f ms, %.2f µs a row (goal < 2 µs): %s\n", rows, check.median,
@@ -106,7 +83,7 @@ int main(int argc, char** argv) {
   // (b) The places: the top level, and the busiest state's suppliers.
   const PurchasePlacesApi places;
   Json top;
-  const Figure topFigure = timed(runs, [&] { top = testing_support::run(places.load(scope, 3, {}, {})); });
+  const auto topFigure = msOfRuns(runs, [&] { top = testing_support::run(places.load(scope, 3, {}, {})); });
   QStringList india{qs(top["rows"][0]["key"].get<std::string>())};
   const Json states = testing_support::run(places.load(scope, 500, india, {}));
   QStringList state = india;
@@ -129,8 +106,8 @@ int main(int argc, char** argv) {
       suppliers += level["rows"].size();
     }
   }
-  const Figure stateFigure = timed(runs, [&] { (void)testing_support::run(places.load(scope, 500, state, {})); });
-  const Figure threeRows = timed(runs, [&] { (void)testing_support::run(places.load(scope, 3, state, {})); });
+  const auto stateFigure = msOfRuns(runs, [&] { (void)testing_support::run(places.load(scope, 500, state, {})); });
+  const auto threeRows = msOfRuns(runs, [&] { (void)testing_support::run(places.load(scope, 3, state, {})); });
   std::printf("(b) getFinalPurchasePlaces top %.1f / %.1f / %.1f ms; %s with 500 rows %.1f / %.1f / %.1f ms, 3 rows %.1f / %.1f / %.1f ms;"
               " its %zu suppliers over %zu city levels, a level %.1f ms median, %.1f ms max (goal < 1 s): %s\n",
               topFigure.min, topFigure.median, topFigure.max, qPrintable(state.last()), stateFigure.min, stateFigure.median,
@@ -139,7 +116,7 @@ int main(int argc, char** argv) {
               verdict(topFigure.max < 1000 && stateFigure.max < 1000 && (levelMs.empty() || *std::max_element(levelMs.begin(), levelMs.end()) < 1000)));
 
   // (c) A search's read.
-  const Figure search = timed(runs, [&] { (void)testing_support::run(places.load(scope, 3, {}, u"a"_s)); });
+  const auto search = msOfRuns(runs, [&] { (void)testing_support::run(places.load(scope, 3, {}, u"a"_s)); });
   std::printf("(c) a search's read of the top level %.1f / %.1f / %.1f ms (goal < 1 s): %s\n", search.min, search.median, search.max,
               verdict(search.max < 1000));
   return 0;

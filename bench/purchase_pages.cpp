@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
+#include "made_page.h"
 #include "frame_clock.h"
 #include "core/call_route.h"
 #include "final/purchase/screen/purchase_dashboard_screen.h"
@@ -107,10 +108,7 @@ class Drawn {
       std::exit(1);
     }
     root_ = qobject_cast<QQuickItem*>(made_.get());
-    window_.resize(390, 844);
-    root_->setParentItem(window_.contentItem());
-    root_->setSize(QSizeF(390, 844));
-    window_.show();
+    bench_kit::placeShown(root_, window_);
     state_ = root_->property("screenState").value<QObject*>();
     while (state_->property("reading").toBool() && t.elapsed() < 5000) QCoreApplication::processEvents();
     bench_frame::drawNow(&window_);

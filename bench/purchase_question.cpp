@@ -18,6 +18,8 @@
 #include "core/clock.h"
 #include "bench_books.h"
 #include "bench_cloud.h"
+#include "sales_bill_clouds.h"
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "bench_page_view.h"
 #include "final/purchase/purchase_question_api.h"
@@ -41,9 +43,7 @@ namespace {
 using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
-struct Cloud final : bench_cloud::WiredCloud<SalesBillCloud> {
-  Cloud() : WiredCloud({"home_figures", "purchase_questions"}) {}
-};
+using Cloud = bench_cloud::PurchaseCloud;
 
 using bench_books::ymd;
 using bench_books::day;
@@ -54,10 +54,8 @@ using bench_kit::msSince;
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::drawOffscreen();
-  QGuiApplication app(argc, argv);
-  const int runs = bench_kit::runsAsked(5);
-  const sb::Size size = bench_kit::booksAsked();
+  bench_kit::PageApp app(argc, argv, bench_kit::Platform::Offscreen);
+  const auto [runs, size] = bench_kit::asked(5);
   auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadMastersThenVouchersCompleted<Cloud>);
   bool allMet = true;
   const auto report = [&](const char* what, const std::vector<double>& v, double goal, const char* unit, const std::string& extra) {
@@ -252,23 +250,10 @@ int main(int argc, char** argv) {
     for (int r = 0; r < runs; ++r) {
       Page pg;
       if (!openPage(pg, "purchase.ledgers")) return 1;
-      double stall = 0;
-      qint64 lastTick = clock.nsecsElapsed();
-      QTimer ticker;
-      ticker.setInterval(1);
-      QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        if (answered) stall = std::max(stall, double(now - std::max(lastTick, repliedAt)) / 1e6);
-        lastTick = now;
-      });
-      ticker.start();
       sheetMs = -1;
       answered = false;
-      pg.state->exportAnswer();
-      QElapsedTimer limit;
-      limit.start();
-      while (sheetMs < 0 && limit.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-      ticker.stop();
+      const double stall =
+          bench_kit::longestStallMs(clock, answered, repliedAt, [&] { pg.state->exportAnswer(); }, [&] { return sheetMs >= 0; });
       if (sheetMs < 0) return std::fprintf(stderr, "the export sheet did not open: %s\n", qPrintable(pg.state->exportError())), 1;
       sheets.push_back(sheetMs);
       stalls.push_back(stall);

@@ -13,6 +13,7 @@
 // Goals: the first frame with 10 rows under 16 ms, with all rows at most twice that; under 16 ms per keystroke; a
 // redraw that costs the same with all rows as with 10 (it walks no row list).
 #include "bench_kit.h"
+#include "made_page.h"
 #include "frame_clock.h"
 #include "core/call_route.h"
 #include "final/question_bank/question_bank_screens.h"
@@ -78,10 +79,7 @@ struct Page {
       : engine(e) {
     QQmlComponent component(&engine, view);
     QObject* made = component.beginCreate(engine.rootContext());
-    if (!made) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
+    bench_kit::exitUnlessMade(component, made);
     component.setInitialProperties(made, properties);
     state = made->property("screenState").value<QObject*>();
     give(state);

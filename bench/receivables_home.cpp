@@ -58,6 +58,8 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_books.h"
+#include "bench_app.h"
+#include "made_page.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "core/latch.h"
@@ -138,20 +140,14 @@ struct View {
   View(QQmlEngine& engine, const Json& balance, const QString& company, const QString& from, const QString& asOn) {
     QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/Receivables/ReceivablesDashboardScreen.qml"_s));
     QObject* made = component.beginCreate(engine.rootContext());
-    if (!made) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
+    bench_kit::exitUnlessMade(component, made);
     root.reset(qobject_cast<QQuickItem*>(made));
     // The state's services are given before the page completes, as the navigator gives them.
     state()->setServices(services(this, balance));
     component.setInitialProperties(made, {{u"companyGuid"_s, company}, {u"companyName"_s, u"Large Books"_s},
                                           {u"fromDate"_s, from}, {u"asOn"_s, asOn}});
     component.completeCreate();
-    window->resize(390, 844);
-    root->setParentItem(window->contentItem());
-    root->setSize(QSizeF(390, 844));
-    window->show();
+    bench_kit::placeShown(root.get(), *window);
     frame();
   }
   // Kept, hidden: a page torn down by hand here (its slots' pages included) trips the teardown crash the
@@ -189,20 +185,15 @@ class StreamServices final : public ReceivablesHomeServices {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   OnbMotion::setAnimationsOff(true);
   registerChaseScreens();
-  const int runs = bench_kit::runsAsked(7);
-  const sb::Size size = bench_kit::booksAsked();
+  const auto [runs, size] = bench_kit::asked(7);
 
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
   // A real sync ends by marking the company complete (which vacuums and counts the rows): the first stream
   // read below is the first read after such a sync.
-  const sb::Books books = bench_books::uploadCompleted(*cloud, size);
-  bench_books::saySynced(size, total, books);
+  auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadCompleted<Cloud>);
   // From here the stand-in serves on its own thread, as a server does beside the program: the stream's later
   // parts are worked out there while the program takes in the balance part (on one thread the next part's
   // seconds of reading held the balance part back from the program).

@@ -45,6 +45,7 @@
 
 #include "bench/bench_kit.h"
 #include "bench_books.h"
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "final/receivables/balance_question_reply.h"
@@ -330,8 +331,7 @@ int largeBooks() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   return largeBooks();

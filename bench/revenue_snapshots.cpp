@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_books.h"
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "final/ledger_snapshot/income_snapshot_api.h"
 #include "final/ledger_snapshot/revenue_group_ledger_api.h"
@@ -48,26 +49,13 @@ std::string groupGuid(const sb::Books& books, const std::string& name) {
   return {};
 }
 
-struct Figure {
-  double min = 0, median = 0, max = 0;
-};
-Figure figureOf(std::vector<double> ms) {
-  return {*std::min_element(ms.begin(), ms.end()), bench_kit::median(ms), *std::max_element(ms.begin(), ms.end())};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  const int runs = bench_kit::runsAsked(3);
-  const sb::Size size = bench_kit::booksAsked();
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->upload(books);
-  bench_books::saySynced(size, total, books);
+  const auto [runs, size] = bench_kit::asked(3);
+  auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadGenerated<Cloud>);
   // The books' first financial year.
   const QString from = qs(books.company.startingFrom);
   const QString lastDay = QString::number(from.left(4).toInt() + 1) + u"0331"_s;
@@ -89,7 +77,7 @@ int main(int argc, char** argv) {
     continuation = page["entries"]["continuation"];
     if (continuation.is_null()) break;
   }
-  const Figure pages = figureOf(pageMs);
+  const auto pages = minMedianMaxOf(pageMs);
   // The first read after the sync makes the stand-in's index of the books: it is the group route's cold time.
   std::printf("first read after the sync (the index made) %.1f ms (goal < 1 s): %s\n", pageMs.front(),
               verdict(pageMs.front() < 1000));
@@ -111,7 +99,7 @@ int main(int argc, char** argv) {
     (void)testing_support::run(purchaseApi.loadGroup(purchase));
     purchaseMs.push_back(msSince(t));
   }
-  const Figure salesRoute = figureOf(salesMs), purchaseRoute = figureOf(purchaseMs);
+  const auto salesRoute = minMedianMaxOf(salesMs), purchaseRoute = minMedianMaxOf(purchaseMs);
   std::printf("(b) getFinalSalesGroupSnapshot %.1f / %.1f / %.1f ms (goal < 1 s): %s\n", salesRoute.min, salesRoute.median,
               salesRoute.max, verdict(salesRoute.max < 1000));
   std::printf("    getFinalPurchaseGroupSnapshot %.1f / %.1f / %.1f ms (goal < 1 s): %s\n", purchaseRoute.min,
@@ -141,11 +129,11 @@ int main(int argc, char** argv) {
     if (page["has_more"] != true) break;
     offset = page["next_offset"].get<std::int64_t>();
   }
-  const Figure entryPages = figureOf(entryMs);
+  const auto entryPages = minMedianMaxOf(entryMs);
 
   std::printf("(c) getFinalIncomeSnapshot of the group %.1f / %.1f / %.1f ms; its entries, %lld in %zu pages, a page read and "
               "checked %.1f / %.1f / %.1f ms\n",
-              figureOf(incomeMs).min, figureOf(incomeMs).median, figureOf(incomeMs).max, static_cast<long long>(entryRows),
+              minMedianMaxOf(incomeMs).min, minMedianMaxOf(incomeMs).median, minMedianMaxOf(incomeMs).max, static_cast<long long>(entryRows),
               entryMs.size(), entryPages.min, entryPages.median, entryPages.max);
   return 0;
 }

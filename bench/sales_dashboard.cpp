@@ -20,6 +20,9 @@
 
 #include "bench/bench_kit.h"
 #include "bench_books.h"
+#include "bench_app.h"
+#include "bench_cloud.h"
+#include "sales_bill_clouds.h"
 #include "bench_kit.h"
 #include "final/home/sales/final_sales_screen.h"
 #include "kits/home/final_sales_dashboard_api.h"
@@ -44,11 +47,7 @@ using bench_kit::median;
 using bench_kit::msSince;
 using bench_kit::verdict;
 
-struct Cloud final : SalesBillCloud {
-  Cloud() { cloud_standin::wireRoutes(standin, routes, {"sales_dashboard"}); }
-  void TestBody() override {}
-  Json ask(const QString& name, const Json& args) { return testing_support::run(client->rpc(name, args)); }
-};
+using Cloud = bench_cloud::SalesCloud;
 
 using bench_books::ymd;
 using bench_books::day;
@@ -101,10 +100,8 @@ double firstFrame(const QString& co, const QString& from, const QString& to, con
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::drawOffscreen();
-  QGuiApplication app(argc, argv);
-  const int runs = bench_kit::runsAsked(3);
-  const sb::Size size = bench_kit::booksAsked();
+  bench_kit::PageApp app(argc, argv, bench_kit::Platform::Offscreen);
+  const auto [runs, size] = bench_kit::asked(3);
   const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = bench_books::uploadMastersThenVouchers(*cloud, size);

@@ -7,6 +7,7 @@
 //   bench_sales_map   (VELMORA_BENCH_RUNS: runs, 50 by default)
 #include <nlohmann/json.hpp>
 
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "bench/bench_kit.h"
 #include "kits/sales_map/final_sales_geography_map.h"
@@ -30,8 +31,7 @@ double least(const std::vector<double>& v) { return *std::min_element(v.begin(),
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::drawOffscreen();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv, bench_kit::Platform::Offscreen);
   const int runs = std::max(3, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 50);
   QFile f(QStringLiteral(":/Velmora/SalesMap/assets/geo/sales_map_geometry.json"));
   if (!f.open(QIODevice::ReadOnly)) return std::fprintf(stderr, "the map asset is missing\n"), 1;

@@ -13,6 +13,9 @@
 
 #include "bench/bench_kit.h"
 #include "bench_books.h"
+#include "bench_app.h"
+#include "bench_cloud.h"
+#include "sales_bill_clouds.h"
 #include "bench_kit.h"
 #include "final/home/sales/final_sales_geography.h"
 #include "final/home/sales/final_sales_screens.h"
@@ -38,11 +41,7 @@ using bench_kit::median;
 using bench_kit::msSince;
 using bench_kit::verdict;
 
-struct Cloud final : SalesBillCloud {
-  Cloud() { cloud_standin::wireRoutes(standin, routes, {"sales_dashboard"}); }
-  void TestBody() override {}
-  Json ask(const QString& name, const Json& args) { return testing_support::run(client->rpc(name, args)); }
-};
+using Cloud = bench_cloud::SalesCloud;
 
 using bench_books::ymd;
 using bench_books::day;
@@ -51,37 +50,30 @@ double least(const std::vector<double>& v) { return *std::min_element(v.begin(),
 // The full screen on a place whose reply comes back after a moment, from the reply handed back to the frame
 // that shows its customers.
 double firstFrame(const QString& co, const QString& from, const QString& to, const Json& path, const Json& reply) {
-  QElapsedTimer replied;
-  bool answered = false;
-  const CallRoutePtr route = makeCallRoute([&](QString, Json) -> QCoro::Task<Json> {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(200));
-    answered = true;
-    replied.start();
-    co_return Json(reply);
-  });
+  bench_kit::LateReply late(reply, std::chrono::milliseconds(200));
   QmlHarness h;
   FinalSalesGeographyState* state = nullptr;
   h.load(QUrl(u"qrc:/Velmora/Final/Sales/FinalSalesGeographyScreen.qml"_s),
          {{u"companyGuid"_s, co}, {u"companyName"_s, u"Sample Books"_s}, {u"fromDate"_s, from}, {u"toDate"_s, to},
-          {u"call"_s, QVariant::fromValue(route)}},
+          {u"call"_s, QVariant::fromValue(late.route)}},
          QSize(390, 844), [&](QObject* st) { state = qobject_cast<FinalSalesGeographyState*>(st); });
   if (!state || !h.window()) return -1;
   h.window()->show();
   bench_kit::spinUntil([&] { return !state->reading(); }, 10000);
   // The place itself, read with the customers' tab chosen.
-  answered = false;
+  late.answered = false;
   state->navigate(path);
   state->setTab(u"customers"_s);
   bool drawn = false;
   double frame = -1;
   QObject::connect(h.window(), &QQuickWindow::frameSwapped, h.window(), [&] {
-    if (!drawn && answered && state->hasReply() && !state->reading()) {
+    if (!drawn && late.answered && state->hasReply() && !state->reading()) {
       drawn = true;
-      frame = msSince(replied);
+      frame = msSince(late.replied);
     }
   });
   bench_kit::spinUntil([&] {
-    if (answered) h.window()->update();
+    if (late.answered) h.window()->update();
     return drawn;
   });
   return frame;
@@ -90,11 +82,9 @@ double firstFrame(const QString& co, const QString& from, const QString& to, con
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::drawOffscreen();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv, bench_kit::Platform::Offscreen);
   registerSalesScreens();
-  const int runs = bench_kit::runsAsked(3);
-  const sb::Size size = bench_kit::booksAsked();
+  const auto [runs, size] = bench_kit::asked(3);
   auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadMastersThenVouchersCompleted<Cloud>);
   const std::string from = ymd(day(books.company.startingFrom).addYears(1)), to = ymd(day(from).addYears(1).addDays(-1));
   const std::string co = cloud->company.toStdString();

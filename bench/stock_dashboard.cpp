@@ -18,6 +18,8 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_books.h"
+#include "bench_app.h"
+#include "bench_cloud.h"
 #include "bench_kit.h"
 #include "kits/qb/stock_dashboard_api.h"
 #include "kits/qb/stock_usage_api.h"
@@ -47,18 +49,13 @@ using namespace home_books_cloud;
 using namespace Qt::StringLiterals;
 using namespace bench_kit;
 
-struct Cloud final : HomeBooksCloud {
-  void TestBody() override {}
-  void put(const sb::Books& b) { syncBooks(b); }
-};
+using Cloud = bench_cloud::SyncedCloud<HomeBooksCloud>;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
-  const int runs = bench_kit::runsAsked(5);
-  const sb::Size size = bench_kit::booksAsked();
+  bench_kit::PageApp app(argc, argv);
+  const auto [runs, size] = bench_kit::asked(5);
   auto [cloud, books] = bench_books::putIntoNewCloud<Cloud>(size, true);
   const QDate last = day(books.company.endingAt);
   StockDashboardApi::Ask ask;

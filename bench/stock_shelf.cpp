@@ -15,6 +15,7 @@
 
 #include "entity_search_names.h"
 #include "frame_clock.h"
+#include "made_page.h"
 #include "screens/stock_shelf/stock_screen.h"
 #include "standins/cloud/ingest/stock_shelf.h"
 #include "standins/sample_books/sample_books.h"
@@ -146,10 +147,7 @@ struct Page {
     engine.addImportPath(u"qrc:/"_s);
     QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/SqlLab/SqlLabStockScreen.qml"_s));
     QObject* made = component.beginCreate(engine.rootContext());
-    if (!made) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
+    bench_kit::exitUnlessMade(component, made);
     component.setInitialProperties(made, {{u"companyGuid"_s, kShelf}, {u"asOnDate"_s, QString::fromStdString(c.monthEnd)}});
     state = qobject_cast<SqlLabStockScreenState*>(made->property("screenState").value<QObject*>());
     auto s = std::make_shared<ShelfServices>(makeCallRoute([this](QString name, Json args) -> QCoro::Task<Json> {
@@ -165,10 +163,7 @@ struct Page {
     component.completeCreate();
     root.reset(made);
     auto* item = qobject_cast<QQuickItem*>(made);
-    window->resize(390, 844);
-    item->setParentItem(window->contentItem());
-    item->setSize(QSizeF(390, 844));
-    window->show();
+    bench_kit::placeShown(item, *window);
     settle();
   }
   void settle() {

@@ -28,6 +28,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_books.h"
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "bench_page_view.h"
@@ -94,12 +95,10 @@ struct Fixed {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerStockQuestionScreens();
-  const int runs = bench_kit::runsAsked(5);
-  const sb::Size size = bench_kit::booksAsked();
+  const auto [runs, size] = bench_kit::asked(5);
   auto [cloud, books] = bench_books::putIntoNewCloud<Cloud>(size, true);
   const QString company = qs(books.company.guid), day = qs(books.company.endingAt);
 

@@ -25,6 +25,7 @@
 //   bench_supplier_questions   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
 #include <nlohmann/json.hpp>
 
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "bench_page_view.h"
 #include "frame_clock.h"
@@ -175,8 +176,7 @@ bool standinAnswers(int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerPayablesScreens();
   const int runs = bench_kit::runsAsked(7);

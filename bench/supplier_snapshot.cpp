@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_books.h"
+#include "bench_app.h"
 #include "bench_kit.h"
 #include "final/supplier_snapshot/supplier_snapshot_api.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
@@ -38,34 +39,13 @@ struct Cloud final : CustomerBooksCloud {
   void TestBody() override {}
 };
 
-struct Figure {
-  double min = 0, median = 0, max = 0;
-};
-template <typename F>
-Figure timed(int runs, F&& f) {
-  std::vector<double> ms;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    ms.push_back(msSince(t));
-  }
-  return {*std::min_element(ms.begin(), ms.end()), bench_kit::median(ms), *std::max_element(ms.begin(), ms.end())};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  const int runs = bench_kit::runsAsked(3);
-  const sb::Size size = bench_kit::booksAsked();
-  const QElapsedTimer total = bench_kit::startedTimer();
-  auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->upload(books);
-  bench_books::saySynced(size, total, books);
+  const auto [runs, size] = bench_kit::asked(3);
+  auto [cloud, books] = bench_books::sentToNewCloud<Cloud>(size, bench_books::uploadGenerated<Cloud>);
   const std::string fy = books.company.startingFrom;
   const QDate start = QDate::fromString(qs(fy), u"yyyyMMdd"_s);
   const std::string fyEnd = start.addYears(1).addDays(-1).toString(u"yyyyMMdd"_s).toStdString();
@@ -83,7 +63,7 @@ int main(int argc, char** argv) {
 
   const SupplierSnapshotApi api;
   (void)testing_support::run(api.load(year));  // the stand-in's index of the books
-  const Figure snapshot = timed(runs, [&] { (void)testing_support::run(api.load(year)); });
+  const auto snapshot = msOfRuns(runs, [&] { (void)testing_support::run(api.load(year)); });
   std::printf("\n(a) getFinalSupplierSnapshot, %s for %s to %s: %.1f / %.1f / %.1f ms (goal < 1 s): %s\n", busiest.c_str(),
               qPrintable(year.fromDate), qPrintable(year.toDate), snapshot.min, snapshot.median, snapshot.max,
               verdict(snapshot.max < 1000));
@@ -98,8 +78,8 @@ int main(int argc, char** argv) {
     if (shortEntries >= 20) break;
   }
   const SupplierSnapshotScope shortScope{year.companyGuid, year.ledgerGuid, year.fromDate, end.toString(u"yyyyMMdd"_s)};
-  const Figure ledgerShort = timed(runs, [&] { (void)testing_support::run(api.ledger(shortScope)); });
-  const Figure ledgerYearOnce = timed(runs, [&] { (void)testing_support::run(api.ledger(year)); });
+  const auto ledgerShort = msOfRuns(runs, [&] { (void)testing_support::run(api.ledger(shortScope)); });
+  const auto ledgerYearOnce = msOfRuns(runs, [&] { (void)testing_support::run(api.ledger(year)); });
   std::printf("(b) getFinalSupplierSnapshotLedger, the year (%zu entries) %.1f / %.1f / %.1f ms; to %s (%zu entries) %.1f / %.1f / "
               "%.1f ms; the year at %.2f times the short one (goal at most 2, each < 1 s): %s\n",
               yearEntries, ledgerYearOnce.min, ledgerYearOnce.median, ledgerYearOnce.max, qPrintable(shortScope.toDate), shortEntries,

@@ -111,6 +111,8 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_books.h"
+#include "bench_app.h"
+#include "bench_cloud.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "bench_page_view.h"
@@ -147,16 +149,11 @@ using namespace home_books_cloud;
 using namespace Qt::StringLiterals;
 using namespace bench_kit;
 
-struct Cloud final : HomeBooksCloud {
-  Cloud() { cloud_standin::wireRoutes(standin, routes, {"stock_margin"}); }
-  void TestBody() override {}
-  void put(const sb::Books& b) { syncBooks(b); }
+struct Cloud final : bench_cloud::SyncedCloud<HomeBooksCloud> {
+  Cloud() : SyncedCloud({"stock_margin"}) {}
 };
 
-struct View : bench_kit::PageView {
-  QObject* state = screenState();
-  View(QQmlEngine& engine, const QString& url, const QVariantMap& props) : PageView(engine, QUrl(url), props) {}
-};
+using View = bench_kit::PageWithState;
 
 using Fixed = bench_kit::FixedReply;
 
@@ -165,12 +162,10 @@ double minOf(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_el
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_kit::offscreenUnlessSet();
-  QGuiApplication app(argc, argv);
+  bench_kit::PageApp app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerTradedMarginScreens();
-  const int runs = bench_kit::runsAsked(5);
-  const sb::Size size = bench_kit::booksAsked();
+  const auto [runs, size] = bench_kit::asked(5);
   auto [cloud, books] = bench_books::putIntoNewCloud<Cloud>(size, true);
   const QDate last = day(books.company.endingAt);
   const QDate fyStart(last.month() >= 4 ? last.year() : last.year() - 1, 4, 1);

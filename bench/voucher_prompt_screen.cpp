@@ -39,6 +39,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_kit.h"
+#include "made_page.h"
 #include "bench_books.h"
 #include "core/call_route.h"
 #include "core/clock.h"
@@ -559,10 +560,7 @@ bench_frame::StepTime tallyFirstFrame(QQmlEngine& engine, int n, int runs, doubl
     const auto t = clock.time([&] {
       tv.setReading(r, QStringLiteral("Bench Co"));
       made.reset(component.createWithInitialProperties({{QStringLiteral("tv"), QVariant::fromValue<QObject*>(&tv)}}));
-      if (!made) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-        std::exit(1);
-      }
+      bench_kit::exitUnlessMade(component, made);
       auto* item = qobject_cast<QQuickItem*>(made.get());
       item->setParentItem(window.contentItem());
       item->setSize(QSizeF(390, 844));
@@ -614,10 +612,7 @@ bench_frame::StepTime settlementFirstFrame(QQmlEngine& engine, int n, int runs) 
     std::unique_ptr<QObject> made;
     const auto t = clock.time([&] {
       made.reset(component.createWithInitialProperties({{QStringLiteral("viewState"), QVariant::fromValue<QObject*>(&rig.state)}}));
-      if (!made) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-        std::exit(1);
-      }
+      bench_kit::exitUnlessMade(component, made);
       auto* item = qobject_cast<QQuickItem*>(made.get());
       item->setParentItem(window.contentItem());
       item->setSize(QSizeF(390, 844));

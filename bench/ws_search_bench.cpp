@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "frame_clock.h"
+#include "made_page.h"
 
 #include "screens/account/account_selection_screen_state.h"
 #include "registered_benchmarks.h"
@@ -75,10 +76,7 @@ struct Page {
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")));
     QObject* made = component.beginCreate(engine.rootContext());
-    if (!made) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
+    bench_kit::exitUnlessMade(component, made);
     component.setInitialProperties(made, {{QStringLiteral("selectedHandler"), QString()},
                                           {QStringLiteral("signOutHandler"), QString()}});
     state = qobject_cast<AccountSelectionScreenState*>(made->property("screenState").value<QObject*>());
@@ -86,10 +84,7 @@ struct Page {
     component.completeCreate();
     root.reset(made);
     auto* item = qobject_cast<QQuickItem*>(made);
-    window->resize(1200, 900);
-    item->setParentItem(window->contentItem());
-    item->setSize(QSizeF(1200, 900));
-    window->show();
+    bench_kit::placeShown(item, *window, QSize(1200, 900));
     QElapsedTimer t;
     t.start();
     while ((state->loading() || state->rows().count() < kWorkspaces) && t.elapsed() < 5000)

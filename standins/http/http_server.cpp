@@ -1,5 +1,7 @@
 #include "standins/http/http_server.h"
 
+#include "standins/http/fault_names.h"
+
 #include <QHostAddress>
 #include <QSslServer>
 #include <QTcpServer>
@@ -207,12 +209,7 @@ void Responder::drop() {
 
 namespace {
 
-struct FaultName {
-  Fault fault;
-  const char* name;
-};
-
-constexpr FaultName kFaultNames[] = {
+constexpr standin_faults::FaultName<Fault> kFaultNames[] = {
     {Fault::Revoked401, "revoked401"}, {Fault::Plain401, "plain401"}, {Fault::Html502, "html502"},
     {Fault::Drop, "drop"},             {Fault::Slow, "slow"},         {Fault::NonJson, "nonjson"},
     {Fault::Stall, "stall"},           {Fault::CutOff, "cutoff"},     {Fault::Bom, "bom"},
@@ -221,17 +218,9 @@ constexpr FaultName kFaultNames[] = {
 
 }  // namespace
 
-std::optional<Fault> faultNamed(const QString& name) {
-  for (const FaultName& f : kFaultNames)
-    if (name.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0) return f.fault;
-  return std::nullopt;
-}
+std::optional<Fault> faultNamed(const QString& name) { return standin_faults::faultNamedIn(kFaultNames, name); }
 
-QStringList faultNames() {
-  QStringList out;
-  for (const FaultName& f : kFaultNames) out << QLatin1String(f.name);
-  return out;
-}
+QStringList faultNames() { return standin_faults::namesIn(kFaultNames); }
 
 QByteArray RecordedRequest::route() const {
   const qsizetype q = path.indexOf('?');

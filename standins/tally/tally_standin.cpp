@@ -1,5 +1,7 @@
 #include "standins/tally/tally_standin.h"
 
+#include "standins/http/fault_names.h"
+
 #include <QHostAddress>
 #include <QTimer>
 
@@ -88,12 +90,7 @@ QByteArray withMiddleGuid(QByteArray reply, bool blank) {
   return reply;
 }
 
-struct FaultName {
-  Fault fault;
-  const char* name;
-};
-
-constexpr FaultName kFaultNames[] = {
+constexpr standin_faults::FaultName<Fault> kFaultNames[] = {
     {Fault::HttpStatus, "http-status"},     {Fault::TallyErrorReply, "line-error"}, {Fault::Silence, "silence"},
     {Fault::CutOff, "cutoff"},              {Fault::CutOffDeclared, "cutoff-declared"},
     {Fault::InvalidUtf8, "invalid-utf8"},   {Fault::Trickle, "trickle"},        {Fault::StatusZero, "status-zero"},
@@ -105,17 +102,9 @@ constexpr FaultName kFaultNames[] = {
 
 }  // namespace
 
-std::optional<Fault> faultNamed(const QString& name) {
-  for (const FaultName& f : kFaultNames)
-    if (name.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0) return f.fault;
-  return std::nullopt;
-}
+std::optional<Fault> faultNamed(const QString& name) { return standin_faults::faultNamedIn(kFaultNames, name); }
 
-QStringList faultNames() {
-  QStringList out;
-  for (const FaultName& f : kFaultNames) out << QLatin1String(f.name);
-  return out;
-}
+QStringList faultNames() { return standin_faults::namesIn(kFaultNames); }
 
 sample_books::Books booksNamed(std::uint64_t seed, const std::string& companyName, sample_books::Size size,
                                const std::string& upToYmd) {

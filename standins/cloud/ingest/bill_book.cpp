@@ -279,6 +279,16 @@ struct LineStore {
 
 void LineStoreDeleter::operator()(LineStore* s) const { delete s; }
 
+// A voucher row's id, day, number and type (its columns 1 to 4) into the store's voucher, marked read.
+void takeVoucherRow(LineStore::Voucher& v, const stored_rows::RowView& r) {
+  v.read = true;
+  v.id = wholeOf(r.text(1));
+  v.day = viewOf(r, 2);
+  v.number = viewOf(r, 3);
+  v.type = viewOf(r, 4);
+  v.dayNumber = int(wholeOf(v.day.data() ? v.day : std::string_view("0")));
+}
+
 // A bill line as read: scope, id, ledger, bill, kind, paise, credit period (views into the replies held).
 using BillLine = std::array<std::string_view, 7>;
 
@@ -381,14 +391,7 @@ std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::s
     digitsDays = digitsDays && day.size() == 8 &&
                  std::all_of(day.begin(), day.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
     if (daysHere && day > std::string_view(asOnYmd)) return;
-    LineStore::Voucher* v = store.find(r.text(0));
-    if (!v || v->read) return;
-    v->read = true;
-    v->id = wholeOf(r.text(1));
-    v->day = viewOf(r, 2);
-    v->number = viewOf(r, 3);
-    v->type = viewOf(r, 4);
-    v->dayNumber = int(wholeOf(v->day.data() ? v->day : std::string_view("0")));
+    if (LineStore::Voucher* v = store.find(r.text(0)); v && !v->read) takeVoucherRow(*v, r);
   };
   const auto keepAll = [&](stored_rows::HeldRows rows) {
     rows.each(keep);
@@ -458,14 +461,7 @@ std::optional<PartLines> linesApart(pg_conn* conn, const std::string& company, c
       digitsDays = digitsDays && day.size() == 8 &&
                    std::all_of(day.begin(), day.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
       if (day > std::string_view(asOnYmd)) return;
-      LineStore::Voucher* v = store.find(r.text(0));
-      if (!v || v->read) return;
-      v->read = true;
-      v->id = wholeOf(r.text(1));
-      v->day = viewOf(r, 2);
-      v->number = viewOf(r, 3);
-      v->type = viewOf(r, 4);
-      v->dayNumber = int(wholeOf(v->day.data() ? v->day : std::string_view("0")));
+      if (LineStore::Voucher* v = store.find(r.text(0)); v && !v->read) takeVoucherRow(*v, r);
     });
     return std::make_pair(digitsDays, std::move(rows));
   };

@@ -3,6 +3,7 @@
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/reply_rows.h"
 #include "standins/cloud/ingest/stored_rows.h"
@@ -476,13 +477,9 @@ void registerBillJourneyRoutes(CloudStandin& standin, std::shared_ptr<IngestClou
         "POST", QByteArray("/v1/rpc/") + name,
         [cloud, switches, call](const RecordedRequest& request, std::shared_ptr<Responder> r) {
           const auto refuse = [&](int status, const std::string& code, const std::string& message) {
-            r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
+            replyRefusal(*r, status, code, message);
           };
-          if (!cloud->workspaces || !cloud->store) return refuse(403, "role_restricted", "No workspace is known here.");
-          if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
-            r->replyJson(refused->status, refused->envelope);
-            return;
-          }
+          if (!admitsReader(*cloud, request, *r, true)) return;
           const Json body = request.json();
           if (!body.is_object()) return refuse(400, "invalid_request", "The request must be a JSON object.");
           const std::string account = request.header("x-account-id").toStdString();

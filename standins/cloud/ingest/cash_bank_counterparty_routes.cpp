@@ -55,13 +55,7 @@ std::string text(const Json& body, const char* key) {
   return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-std::string money(Paise p) {
-  const bool negative = p < 0;
-  const Paise a = negative ? -p : p;
-  std::string cents = std::to_string(a % 100);
-  if (cents.size() < 2) cents.insert(0, "0");
-  return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
-}
+using stored_rows::moneyText;
 
 struct LedgerInfo {
   std::string guid, parent, root;  // root: the money group, or empty for a ledger on the other side
@@ -84,7 +78,7 @@ struct Allocated {
 
 Json voucherRow(const Voucher& v, Paise amount, const std::string& ledger) {
   return Json{{"voucher_guid", v.guid}, {"voucher_type", v.type},  {"voucher_number", v.number},
-              {"date", v.day},          {"amount", money(amount)}, {"ledger_name", ledger}};
+              {"date", v.day},          {"amount", moneyText(amount)}, {"ledger_name", ledger}};
 }
 
 // The row's months (oldest first) with their vouchers, and the vouchers of the whole period.
@@ -102,7 +96,7 @@ void addMonthsAndEvents(Json& row, const std::vector<const Allocated*>& items) {
   }
   Json list = Json::array();
   for (auto& [m, entry] : months)
-    list.push_back({{"month", m}, {"amount", money(entry.first)}, {"vouchers", std::move(entry.second)}});
+    list.push_back({{"month", m}, {"amount", moneyText(entry.first)}, {"vouchers", std::move(entry.second)}});
   row["months"] = std::move(list);
   row["events"] = std::move(events);
 }
@@ -303,7 +297,7 @@ Json internalRows(CounterpartyAllocation& alloc, CounterpartyLedgers& L) {
   for (const auto& key : order) {
     Paise sum = 0;
     for (const Allocated* a : routes[key]) sum += a->amount;
-    Json row{{"amount", money(sum)}, {"group", nullptr}};
+    Json row{{"amount", moneyText(sum)}, {"group", nullptr}};
     if (!key.first.empty()) {
       row["from_ledger_guid"] = ledgers[key.first].guid;
       row["from_ledger_name"] = key.first;
@@ -331,7 +325,7 @@ Json counterpartyRows(const CounterpartyAllocation& alloc, CounterpartyLedgers& 
     Paise sum = 0;
     for (const Allocated* a : byLedger[name]) sum += a->amount;
     const LedgerInfo& l = ledgers[name];
-    Json row{{"ledger_guid", l.guid}, {"ledger_name", name}, {"group", l.parent}, {"amount", money(sum)}};
+    Json row{{"ledger_guid", l.guid}, {"ledger_name", name}, {"group", l.parent}, {"amount", moneyText(sum)}};
     addMonthsAndEvents(row, byLedger[name]);
     return std::make_pair(sum, std::move(row));
   };
@@ -350,7 +344,7 @@ Json counterpartyRows(const CounterpartyAllocation& alloc, CounterpartyLedgers& 
       groups.push_back({sum, Json{{"ledger_guid", nullptr},
                                   {"ledger_name", g},
                                   {"group", books.primaryGroup(g)},
-                                  {"amount", money(sum)},
+                                  {"amount", moneyText(sum)},
                                   {"ledgers", std::move(inner)}}});
     }
     largestFirst(groups);
@@ -394,11 +388,11 @@ Json answer(pg_conn* conn, const Json& request, const cloud_standin::CashBankSwi
               {"side", side},
               {"movement", movement},
               {"state", "available"},
-              {"total", money(alloc.total)},
+              {"total", moneyText(alloc.total)},
               {"rows", std::move(rows)},
-              {"unallocated", money(alloc.unallocated)},
+              {"unallocated", moneyText(alloc.unallocated)},
               {"unallocated_vouchers", alloc.unallocatedCount},
-              {"excluded_unallocated", money(alloc.excluded)},
+              {"excluded_unallocated", moneyText(alloc.excluded)},
               {"excluded_unallocated_vouchers", alloc.excludedCount},
               {"money_accounts", std::move(L.moneyAccounts)},
               {"counter_groups", std::move(counterGroups)},

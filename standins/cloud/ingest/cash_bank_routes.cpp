@@ -90,13 +90,7 @@ using stored_rows::dayOf;
 using stored_rows::ymdOf;
 Json cbRupees(std::int64_t paise) { return Json(double(paise) / 100.0); }
 // The exact decimal text of an amount in paise.
-Json cbRupeesText(std::int64_t paise) {
-  const bool negative = paise < 0;
-  const unsigned long long a = negative ? 0ull - static_cast<unsigned long long>(paise) : static_cast<unsigned long long>(paise);
-  std::string cents = std::to_string(a % 100);
-  if (cents.size() < 2) cents = "0" + cents;
-  return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
-}
+Json cbRupeesText(std::int64_t paise) { return stored_rows::moneyText(paise); }
 
 struct Scope {
   std::string key, questionId, scopeId;

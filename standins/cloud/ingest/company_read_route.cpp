@@ -10,6 +10,22 @@
 
 namespace cloud_standin {
 
+void replyRefusal(Responder& r, int status, const std::string& code, const std::string& message) {
+  r.replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
+}
+
+bool admitsReader(const IngestCloud& cloud, const RecordedRequest& request, Responder& r, bool storeRequired) {
+  if (!cloud.workspaces || (storeRequired && !cloud.store)) {
+    replyRefusal(r, 403, "role_restricted", "No workspace is known here.");
+    return false;
+  }
+  if (const auto refused = refuseUnlessMember(*cloud.workspaces, request, WorkspaceRight::Read)) {
+    r.replyJson(refused->status, refused->envelope);
+    return false;
+  }
+  return true;
+}
+
 void addCompanyReadReplyRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud, CompanyReadRoute route,
                               std::function<void(pg_conn*, const Json&, std::shared_ptr<Responder>)> answer) {
   CloudStandin* host = &standin;
@@ -18,14 +34,9 @@ void addCompanyReadReplyRoute(CloudStandin& standin, std::shared_ptr<IngestCloud
       [cloud, route, host, call = QString::fromLatin1(route.name), answer = std::move(answer)](const RecordedRequest& request,
                                                                                              std::shared_ptr<Responder> r) {
         const auto refuse = [&](int status, const std::string& code, const std::string& message) {
-          r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
+          replyRefusal(*r, status, code, message);
         };
-        if (!cloud->workspaces || (route.storeRequired && !cloud->store))
-          return refuse(403, "role_restricted", "No workspace is known here.");
-        if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
-          r->replyJson(refused->status, refused->envelope);
-          return;
-        }
+        if (!admitsReader(*cloud, request, *r, route.storeRequired)) return;
         const Json body = request.json();
         if (route.objectBody && !body.is_object())
           return refuse(400, "invalid_request", "The request must be a JSON object.");

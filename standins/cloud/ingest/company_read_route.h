@@ -11,12 +11,20 @@ struct pg_conn;
 
 namespace standin_http {
 class Responder;
+struct RecordedRequest;
 }
 
 namespace cloud_standin {
 
 class CloudStandin;
 struct IngestCloud;
+
+// A refusal as every route words its envelope: {"ok": false, "error": {"code": ..., "message": ...}}.
+void replyRefusal(standin_http::Responder& r, int status, const std::string& code, const std::string& message);
+// The gate's first half: a caller refused when no workspace is known here (nor, where `storeRequired`, a store)
+// or without read rights in the workspace; false once that refusal is sent.
+bool admitsReader(const IngestCloud& cloud, const standin_http::RecordedRequest& request, standin_http::Responder& r,
+                  bool storeRequired);
 
 struct CompanyReadRoute {
   const char* name;              // posted to /v1/rpc/<name>; read only while the route is added

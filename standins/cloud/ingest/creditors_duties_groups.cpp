@@ -97,8 +97,8 @@ Json creditorsGroup(pg_conn* conn, const Json& request) {
               {"selections", {{"company_guid", c}, {"from_date", from}, {"to_date", to}}},
               {"identity", {{"company_guid", c}, {"root_group", "Sundry Creditors"}}},
               {"closing", balance(net)},
-              {"credit_balances", money(credit)},
-              {"debit_balances", money(debit)},
+              {"credit_balances", moneyText(credit)},
+              {"debit_balances", moneyText(debit)},
               {"headline_label", net > 0 ? "To pay" : net < 0 ? "Debit balance" : "No balance"},
               {"ledger_count", creditors.size()},
               {"sections", std::move(sections)}};
@@ -177,14 +177,14 @@ Json creditorMonths(pg_conn* conn, const Json& request) {
     (v.net >= 0 ? sums[m].first : sums[m].second) += v.net >= 0 ? v.net : -v.net;
     months[m].push_back(Json{{"company_guid", c}, {"ledger_guid", guid}, {"ledger_name", name}, {"voucher_guid", v.key},
                              {"voucher_date", v.day}, {"voucher_type", v.type}, {"voucher_number", v.number},
-                             {"signed_amount", money(v.net)}, {"amount_prefix", v.net >= 0 ? "+ " : ""},
+                             {"signed_amount", moneyText(v.net)}, {"amount_prefix", v.net >= 0 ? "+ " : ""},
                              {"counter_ledger_names", std::move(v.others)}, {"party_label", name},
                              {"entry_id", v.key}, {"key", v.key}});
   }
   Json list = Json::array();
   for (auto& [m, monthRows] : months)
     list.push_back(Json{{"key", m}, {"label", std::string(kMonths[std::stoi(m.substr(4, 2)) - 1]) + " " + m.substr(0, 4)},
-                        {"credit", money(sums[m].first)}, {"debit", money(sums[m].second)}, {"rows", std::move(monthRows)}});
+                        {"credit", moneyText(sums[m].first)}, {"debit", moneyText(sums[m].second)}, {"rows", std::move(monthRows)}});
   reply["state"] = "available";
   reply["root_group"] = "Sundry Creditors";
   reply["closing"] = balance(creditor->closing);
@@ -226,7 +226,7 @@ Json dutiesTaxGroup(pg_conn* conn, const Json& request) {
     grossDebit += dr;
     grossCredit += cr;
     const std::size_t n = ledgers.size();
-    categories.push_back({{"name", name}, {"gross_debit_balances", money(dr)}, {"gross_credit_balances", money(cr)},
+    categories.push_back({{"name", name}, {"gross_debit_balances", moneyText(dr)}, {"gross_credit_balances", moneyText(cr)},
                           {"ledger_count", n}, {"ledgers", std::move(ledgers)}});
   }
   return Json{{"page_id", "group.duties_tax.snapshot"},
@@ -235,9 +235,9 @@ Json dutiesTaxGroup(pg_conn* conn, const Json& request) {
               {"identity", {{"company_guid", c}, {"kind", "duties_tax_group"}, {"root_group", "Duties & Taxes"}}},
               {"data_fingerprint", cloud_standin::booksVersion(conn, c)},
               {"balances", {{"opening", balance(open)}, {"closing", balance(close)}}},
-              {"gross_debit_balances", money(grossDebit)},
-              {"gross_credit_balances", money(grossCredit)},
-              {"movement", {{"credits", money(credits)}, {"debits", money(debits)}}},
+              {"gross_debit_balances", moneyText(grossDebit)},
+              {"gross_credit_balances", moneyText(grossCredit)},
+              {"movement", {{"credits", moneyText(credits)}, {"debits", moneyText(debits)}}},
               {"ledger_count", duties.size()},
               {"categories", std::move(categories)}};
 }

@@ -53,21 +53,14 @@ const char* const kLedgersSql = "SELECT DISTINCT name, parent FROM books_ledgers
 const char* const kBookDaysSql =
     "SELECT min(row->>'date'), max(row->>'date') FROM books_stored($1, 'vouchers')";
 
-struct Ask {
-  std::string company, ledgerGuid, ledgerName, from, to;
+struct Ask : request_fields::LedgerPeriod {
+  using LedgerPeriod::LedgerPeriod;
+  std::string ledgerName;
 };
 
-using request_fields::calendarDayOf;
 
 Ask readAsk(pg_conn* conn, const Json& request) {
-  Ask a;
-  a.company = json::toStd(json::textOf(request, "company_guid"));
-  a.ledgerGuid = json::toStd(json::textOf(request, "ledger_guid"));
-  if (a.company.empty() || a.ledgerGuid.empty())
-    throw IngestRefusalError(400, "invalid_request", "company_guid and ledger_guid are required");
-  a.from = calendarDayOf(request, "from_date");
-  a.to = calendarDayOf(request, "to_date");
-  if (a.to < a.from) throw IngestRefusalError(400, "invalid_request", "to_date is before from_date");
+  Ask a(request);
   const std::vector<TextRow> l = stored_rows::textRows(conn, kLedgerSql, {a.company, a.ledgerGuid});
   if (l.empty()) throw IngestRefusalError(404, "ledger_not_found", "This ledger is not in the company's books.");
   a.ledgerName = l[0][0].value_or("");

@@ -36,13 +36,6 @@ int limitOf(const Json& request, const char* key, int fallback) {
   return int(*n);
 }
 
-std::string money(Paise p) {
-  const Paise a = p < 0 ? -p : p;
-  std::string cents = std::to_string(a % 100);
-  if (cents.size() < 2) cents = "0" + cents;
-  return (p < 0 ? "-" : "") + std::to_string(a / 100) + "." + cents;
-}
-
 // Percent with one decimal, as text.
 std::string percent(Paise part, Paise whole) {
   if (whole == 0) return "0.0";
@@ -210,10 +203,10 @@ Json netSalesOf(const Customer& c, const Request& q) {
     if (p == 0) continue;
     sum += p;
     rows.push_back({{"voucher_guid", v.key}, {"voucher_type", v.type}, {"voucher_number", v.number}, {"date", v.day},
-                    {"net_sales", money(p)}});
+                    {"net_sales", moneyText(p)}});
   }
   Json s = sectionOf(q, "net_sales_excluding_gst", "available");
-  s["amount"] = money(sum);
+  s["amount"] = moneyText(sum);
   s["vouchers"] = std::move(rows);
   s["field_info"] = {{"amount", "Sales Accounts lines of this customer's bills, less credit notes, before GST."}};
   return s;
@@ -222,7 +215,7 @@ Json netSalesOf(const Customer& c, const Request& q) {
 Json receiptsSection(const Customer& c, const Request& q) {
   const Receipts r = receiptsOf(c, q.from, q.to);
   Json s = sectionOf(q, "cash_bank_received_excluding_internal_transfers", "available");
-  s["amount"] = money(r.amount);  // received: a credit to him
+  s["amount"] = moneyText(r.amount);  // received: a credit to him
   // The counted receipts as the month drill walks them: the cash and bank ledgers they came into, each one's
   // months (newest first), each month's vouchers. A voucher stands under the first cash or bank ledger it names.
   struct ReceivedMonth {
@@ -246,7 +239,7 @@ Json receiptsSection(const Customer& c, const Request& q) {
     (v->mine >= 0 ? m.credit : m.debit) += v->mine >= 0 ? v->mine : -v->mine;
     ++party.count;
     m.rows.push_back({{"key", v->key}, {"voucher_guid", v->key}, {"voucher_type", v->type}, {"voucher_number", v->number},
-                      {"voucher_date", v->day}, {"counter_ledger_names", cashBank}, {"signed_amount", money(v->mine)}});
+                      {"voucher_date", v->day}, {"counter_ledger_names", cashBank}, {"signed_amount", moneyText(v->mine)}});
   }
   Json groups = Json::array();
   for (auto& [name, party] : into) {
@@ -255,11 +248,11 @@ Json receiptsSection(const Customer& c, const Request& q) {
       const QDate first = QDate::fromString(QString::fromStdString(month + "01"), QStringLiteral("yyyyMMdd"));
       const std::size_t count = m.rows.size();
       months.push_back({{"key", name + "/" + month}, {"label", first.toString(QStringLiteral("MMM yyyy")).toStdString()},
-                        {"voucher_count", count}, {"credit", money(m.credit)}, {"debit", money(m.debit)},
+                        {"voucher_count", count}, {"credit", moneyText(m.credit)}, {"debit", moneyText(m.debit)},
                         {"has_credit", m.credit != 0}, {"has_debit", m.debit != 0}, {"rows", std::move(m.rows)}});
     }
-    groups.push_back({{"key", name}, {"label", name}, {"voucher_count", party.count}, {"credit", money(party.credit)},
-                      {"debit", money(party.debit)}, {"has_credit", party.credit != 0}, {"has_debit", party.debit != 0},
+    groups.push_back({{"key", name}, {"label", name}, {"voucher_count", party.count}, {"credit", moneyText(party.credit)},
+                      {"debit", moneyText(party.debit)}, {"has_credit", party.credit != 0}, {"has_debit", party.debit != 0},
                       {"months", std::move(months)}});
   }
   s["groups"] = std::move(groups);
@@ -269,22 +262,22 @@ Json receiptsSection(const Customer& c, const Request& q) {
     left += u.receipt->mine;
     byKind[u.kind] = byKind.value(u.kind, 0) + 1;
     entries.push_back({{"receipt_number", u.receipt->number}, {"receipt_date", u.receipt->day},
-                       {"amount", money(u.receipt->mine)}, {"voucher_guid", u.receipt->key}, {"kind", u.kind},
+                       {"amount", moneyText(u.receipt->mine)}, {"voucher_guid", u.receipt->key}, {"kind", u.kind},
                        {"payment_type", u.by->type}, {"payment_number", u.by->number}, {"payment_date", u.by->day},
                        {"payment_narration", u.by->narration}, {"payment_guid", u.by->key},
                        {"payments", Json::array({{{"type", u.by->type}, {"number", u.by->number}, {"date", u.by->day}, {"guid", u.by->key}}})}});
   }
   const std::size_t n = entries.size();
-  s["not_counted"] = {{"amount", money(left)}, {"count", n}, {"by_kind", std::move(byKind)}, {"entries", std::move(entries)}};
+  s["not_counted"] = {{"amount", moneyText(left)}, {"count", n}, {"by_kind", std::move(byKind)}, {"entries", std::move(entries)}};
   return s;
 }
 
 Json closingOf(const Customer& c, const Request& q) {
   const Paise p = c.closing(q.to);
   Json s = sectionOf(q, "ledger_closing_as_on", "available");
-  s["amount"] = money(p);
-  s["display_amount"] = money(p < 0 ? -p : p);
-  s["raw"] = money(p);
+  s["amount"] = moneyText(p);
+  s["display_amount"] = moneyText(p < 0 ? -p : p);
+  s["raw"] = moneyText(p);
   s["direction"] = p < 0 ? "Dr" : p > 0 ? "Cr" : "";
   return s;
 }
@@ -304,7 +297,7 @@ Json receivablesOf(pg_conn* conn, const Customer& c, const Request& q) {
   Json o = scope;
   o["state"] = "available";
   o["basis_label"] = "open bills past their due date";
-  o["amount"] = money(overdue);
+  o["amount"] = moneyText(overdue);
   r["overdue"] = std::move(o);
   // The habit: his own paid bills, else the books' median.
   std::vector<cloud_standin::BillJourneyBuilder> own =
@@ -357,7 +350,7 @@ Json topItemsOf(const Customer& c, const Request& q) {
   const size_t held = std::min(order.size(), size_t(q.itemLimit) + 5);
   for (size_t i = 0; i < held; ++i) {
     const auto& [name, s] = order[i];
-    Json row{{"name", name}, {"item_key", s->key}, {"value", money(s->paise)}, {"share_pct", percent(s->paise, total)}};
+    Json row{{"name", name}, {"item_key", s->key}, {"value", moneyText(s->paise)}, {"share_pct", percent(s->paise, total)}};
     if (s->units.size() > 1) {
       row["quantity_state"] = "mixed_recorded_units";
       Json units = Json::array();
@@ -381,8 +374,8 @@ Json topItemsOf(const Customer& c, const Request& q) {
 Json entryOf(const Voucher& v, const std::string& company) {
   Json e{{"voucher_guid", v.key}, {"company_guid", company}, {"date", v.day},
          {"voucher_details", {{"voucher_type", v.type}, {"voucher_number", v.number}}}};
-  e["debit"] = money(v.mine < 0 ? -v.mine : 0);
-  e["credit"] = money(v.mine > 0 ? v.mine : 0);
+  e["debit"] = moneyText(v.mine < 0 ? -v.mine : 0);
+  e["credit"] = moneyText(v.mine > 0 ? v.mine : 0);
   return e;
 }
 
@@ -426,16 +419,16 @@ Json lastSaleOf(const Customer& c, const Request& q) {
     names.insert(it.name);
     const auto [n, unit] = quantityOf(it.qty);
     units[unit] += n;
-    lines.push_back({{"stock_item_name", it.name}, {"item_amount", money(p)}, {"actual_qty", it.qty}, {"rate", it.rate}});
+    lines.push_back({{"stock_item_name", it.name}, {"item_amount", moneyText(p)}, {"actual_qty", it.qty}, {"rate", it.rate}});
   }
   Json unitRows = Json::array();
   for (const auto& [unit, n] : units) unitRows.push_back({{"net_quantity", n}, {"unit", unit}});
   s["item_summary"] = {{"items", names.size()}, {"units", std::move(unitRows)}};
   s["item_lines"] = std::move(lines);
   const Paise sales = c.salesOf(*last);
-  s["sales_accounts_less_items"] = money(sales - itemsTotal);
-  s["net_sales"] = money(sales);
-  s["bill"] = {{"invoice_value", money(-last->mine)}};
+  s["sales_accounts_less_items"] = moneyText(sales - itemsTotal);
+  s["net_sales"] = moneyText(sales);
+  s["bill"] = {{"invoice_value", moneyText(-last->mine)}};
   return s;
 }
 
@@ -445,8 +438,8 @@ Json movementOf(pg_conn* conn, const Customer& c, const Request& q) {
   Json s = sectionOf(q, nullptr, "available");
   // Signed the way the customer owes: a debit balance above zero.
   const Paise opening = c.closing(cloud_standin::addDays(q.from, -1)), closing = c.closing(q.to);
-  s["opening_owes"] = money(-opening);
-  s["closing_owes"] = money(-closing);
+  s["opening_owes"] = moneyText(-opening);
+  s["closing_owes"] = moneyText(-closing);
   if (story.contains("story_views")) s["story_views"] = story["story_views"];
   return s;
 }
@@ -464,9 +457,9 @@ Json comparisonOf(const Customer& c, const Request& q) {
   s["selections"]["compare_to_date"] = to;
   const Paise now = c.netSales(q.from, q.to), before = c.netSales(from, to);
   s["headline"] = now > before ? "Sales are up on the earlier period." : now < before ? "Sales are down on the earlier period." : "Sales are level with the earlier period.";
-  Json metrics = Json::array({{{"key", "change"}, {"value", money(now - before)}}});
+  Json metrics = Json::array({{{"key", "change"}, {"value", moneyText(now - before)}}});
   if (before != 0) metrics.push_back({{"key", "change_pct"}, {"value", percent(now - before, before < 0 ? -before : before)}});
-  metrics.push_back({{"key", "prior_sales"}, {"value", money(before)}});
+  metrics.push_back({{"key", "prior_sales"}, {"value", moneyText(before)}});
   s["metrics"] = std::move(metrics);
   s["comparison_period_label"] = periodLabel(from, to);
   return s;
@@ -546,11 +539,11 @@ Json ledger(pg_conn* conn, const Json& request) {
     if (rows.size() < size_t(limit)) rows.push_back(entryOf(v, q.company));
     ++held;
   }
-  Json entries{{"state", held == 0 ? "no_activity" : "available"}, {"debit_total", money(debits)},
-               {"credit_total", money(credits)}, {"rows", std::move(rows)}};
+  Json entries{{"state", held == 0 ? "no_activity" : "available"}, {"debit_total", moneyText(debits)},
+               {"credit_total", moneyText(credits)}, {"rows", std::move(rows)}};
   if (held > size_t(limit)) entries["continuation"] = {{"next_activity_limit", limit + 25}};
-  reply["sections"] = {{"balance_movement", {{"opening_raw", money(c.closing(cloud_standin::addDays(q.from, -1)))},
-                                             {"closing_raw", money(c.closing(q.to))}, {"reason", ""}}},
+  reply["sections"] = {{"balance_movement", {{"opening_raw", moneyText(c.closing(cloud_standin::addDays(q.from, -1)))},
+                                             {"closing_raw", moneyText(c.closing(q.to))}, {"reason", ""}}},
                        {"entries", std::move(entries)}};
   return reply;
 }

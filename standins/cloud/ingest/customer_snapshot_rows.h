@@ -33,7 +33,7 @@ using Paise = std::int64_t;
 std::string textOf(const Json& request, const char* key);
 using request_fields::calendarDayOf;
 int limitOf(const Json& request, const char* key, int fallback);
-std::string money(Paise p);
+using stored_rows::moneyText;
 std::string percent(Paise part, Paise whole);
 
 struct LedgerRow {

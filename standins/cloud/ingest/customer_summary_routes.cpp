@@ -293,13 +293,13 @@ Json metricHistory(pg_conn* conn, const Json& request) {
         if (!bill->debit || bill->remaining() <= 0 || dueDay(*bill) >= asOn) continue;
         amount += bill->remaining();
         bills.push_back({{"voucher_number", bill->voucherNumber}, {"reference", bill->name}, {"bill_date", bill->date},
-                         {"amount", money(bill->remaining())}, {"voucher_guid", bill->voucherGuid},
+                         {"amount", moneyText(bill->remaining())}, {"voucher_guid", bill->voucherGuid},
                          {"due_date_journey", {{"bill_date", bill->date}, {"credit_period", bill->creditPeriod},
                                                {"due_date", dueDay(*bill)}}}});
       }
       m["supporting_bills"] = std::move(bills);
     }
-    m["amount"] = money(amount);
+    m["amount"] = moneyText(amount);
     amounts.emplace_back(amount);
     list.push_back(std::move(m));
   }
@@ -328,7 +328,7 @@ Json metricHistory(pg_conn* conn, const Json& request) {
               {"metric", metric},
               {"selections", q.selections},
               {"months", std::move(list)},
-              {"chart", {{"min_value", money(lo)}, {"max_value", money(hi)}, {"points", std::move(points)}}},
+              {"chart", {{"min_value", moneyText(lo)}, {"max_value", moneyText(hi)}, {"points", std::move(points)}}},
               {"basis", metric == "closing"
                             ? "The ledger's closing balance at each month end: what the customer owes, a credit balance shown as such."
                             : "At each month end, the customer's bills still open after their due date (bill date and credit period)."}};

@@ -104,18 +104,9 @@ struct Row {
 
 Json rupees(std::int64_t paise) { return Json(double(paise) / 100.0); }
 
-using request_fields::calendarDayOf;
 
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return s;
-}
-
-std::string trimmed(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
+using request_fields::lower;
+using request_fields::trimmed;
 
 std::string amountText(std::int64_t paise) {
   const std::int64_t a = std::llabs(paise);
@@ -140,8 +131,9 @@ std::string monthLabel(const std::string& yyyymm) {
 }
 
 // What one request asks, checked; the ledger's name from the books model.
-struct Ask {
-  std::string company, ledgerGuid, ledgerName, primaryGroup, from, to;
+struct Ask : request_fields::LedgerPeriod {
+  using LedgerPeriod::LedgerPeriod;
+  std::string ledgerName, primaryGroup;
   bool revenue = false;  // whether the ledger's primary group is a revenue one
   Json selections = Json::object();
   std::string query, kind = "all", sort = "newest", month = "all";
@@ -161,14 +153,7 @@ std::string continuationOf(std::int64_t offset, const std::string& fingerprint) 
 }
 
 Ask readAsk(pg_conn* conn, const Json& request, bool withMonth) {
-  Ask a;
-  a.company = json::toStd(json::textOf(request, "company_guid"));
-  a.ledgerGuid = json::toStd(json::textOf(request, "ledger_guid"));
-  if (a.company.empty() || a.ledgerGuid.empty())
-    throw IngestRefusalError(400, "invalid_request", "company_guid and ledger_guid are required");
-  a.from = calendarDayOf(request, "from_date");
-  a.to = calendarDayOf(request, "to_date");
-  if (a.to < a.from) throw IngestRefusalError(400, "invalid_request", "to_date is before from_date");
+  Ask a(request);
   for (const char* key : {"company_guid", "ledger_guid", "from_date", "to_date", "compare_from_date", "compare_to_date"})
     if (request.contains(key)) a.selections[key] = request[key];
   const std::vector<TextRow> ledger = stored_rows::textRows(conn, kLedgerSql, {a.company, a.ledgerGuid});

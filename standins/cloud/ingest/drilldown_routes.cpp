@@ -106,10 +106,7 @@ void echo(Json& reply, const Json& request, const DrilldownSwitches& switches) {
     if (!reply.contains(it.key())) reply[it.key()] = it.value();
 }
 
-std::string lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
+using request_fields::lower;
 
 std::string withoutSpaces(std::string s) {
   std::erase_if(s, [](unsigned char c) { return std::isspace(c); });

@@ -5,6 +5,7 @@
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/home_search_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
@@ -200,13 +201,9 @@ void registerFinalMasterRoutes(CloudStandin& standin, std::shared_ptr<IngestClou
     standin.addRoute("POST", QByteArray("/v1/rpc/") + name,
                      [cloud, call](const RecordedRequest& request, std::shared_ptr<Responder> r) {
                        const auto refuse = [&](int status, const std::string& code, const std::string& message) {
-                         r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
+                         replyRefusal(*r, status, code, message);
                        };
-                       if (!cloud->workspaces) return refuse(403, "role_restricted", "No workspace is known here.");
-                       if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
-                         r->replyJson(refused->status, refused->envelope);
-                         return;
-                       }
+                       if (!admitsReader(*cloud, request, *r, false)) return;
                        const Json body = request.json();
                        std::string company = json::string(body, "companyGuid").value_or(QString()).toStdString();
                        if (company.empty()) company = json::string(body, "company_guid").value_or(QString()).toStdString();

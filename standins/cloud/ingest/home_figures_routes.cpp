@@ -74,10 +74,6 @@ using stored_rows::moneyText;
 double rupees(Paise p) { return double(p) / 100.0; }
 using stored_rows::paiseOfText;
 
-struct Period {
-  std::string company, from, to;
-};
-
 Period periodOf(const Json& request, const char* companyKey, const char* fromKey, const char* toKey) {
   Period p{json::toStd(json::textOf(request, companyKey)), json::toStd(json::textOf(request, fromKey)),
            json::toStd(json::textOf(request, toKey))};

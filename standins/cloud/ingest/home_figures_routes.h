@@ -62,3 +62,17 @@ void wireHomeFiguresRouteFile(CloudStandin& standin, CloudRoutes& routes);
 inline const RouteFileEntry kHomeFiguresRouteFile{{"home_figures", 360, true, &wireHomeFiguresRouteFile}};
 
 }  // namespace cloud_standin
+
+namespace home_figures {
+
+// The company and period a home figure reads, refused (IngestRefusalError 400) without a company, with days
+// that are not yyyyMMdd in order, or over ten years; and the company and last day its reply echoes under the
+// switches. The purchase box's overview reads and echoes them the same way.
+struct Period {
+  std::string company, from, to;
+};
+Period periodOf(const Json& request, const char* companyKey, const char* fromKey, const char* toKey);
+std::string echoedTo(const std::string& to, const cloud_standin::HomeFiguresSwitches& sw);
+std::string echoedCompany(const std::string& company, const cloud_standin::HomeFiguresSwitches& sw);
+
+}  // namespace home_figures

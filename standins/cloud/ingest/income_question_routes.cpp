@@ -68,13 +68,7 @@ void checkPeriod(const std::string& from, const std::string& to, const char* wha
   if (a.daysTo(b) > 3660) refuse("invalid_request", std::string(what) + " is longer than ten years");
 }
 
-std::string money(Paise p) {
-  const bool negative = p < 0;
-  const unsigned long long a = negative ? 0ull - static_cast<unsigned long long>(p) : static_cast<unsigned long long>(p);
-  std::string cents = std::to_string(a % 100);
-  if (cents.size() < 2) cents = "0" + cents;
-  return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
-}
+using stored_rows::moneyText;
 
 // The change in percent with one decimal, rounded half away from zero, in integers so no binary fraction
 // moves a figure.
@@ -436,13 +430,13 @@ Json incomeVoucherRows(pg_conn* conn, const Ask& a, const Scope& scope, IncomeCa
   for (const Line& l : lines) {
     Json r{{"key", l.voucher},
            {"label", l.party.empty() ? (l.type.empty() ? std::string("Voucher") : l.type) : l.party},
-           {"amount", money(l.net())},
+           {"amount", moneyText(l.net())},
            {"voucher_guid", l.voucher},
            {"voucher_number", l.number},
            {"voucher_type", l.type},
            {"booking_date", l.day},
-           {"income_credit", money(l.credit)},
-           {"income_debit", money(l.debit)}};
+           {"income_credit", moneyText(l.credit)},
+           {"income_debit", moneyText(l.debit)}};
     Paise sales = 0, tax = 0, tdsDr = 0, tdsCr = 0;
     bool hasSales = false, hasTax = false, hasTds = false;
     if (const auto w = whole.find(l.voucher); w != whole.end())
@@ -451,12 +445,12 @@ Json incomeVoucherRows(pg_conn* conn, const Ask& a, const Scope& scope, IncomeCa
         else if (ledger->tds) (net < 0 ? tdsDr : tdsCr) += absPaise(net), hasTds = true;
         else tax += net, hasTax = true;
       }
-    if (hasSales) r["sales_accounts_amount"] = money(sales);
-    if (hasTax) r["whole_voucher_tax_amount"] = money(tax);
+    if (hasSales) r["sales_accounts_amount"] = moneyText(sales);
+    if (hasTax) r["whole_voucher_tax_amount"] = moneyText(tax);
     if (hasTds && call == IncomeCall::income) {
-      r["recorded_tds_debit"] = money(tdsDr);
-      r["recorded_tds_credit"] = money(tdsCr);
-      r["recorded_tds_net"] = money(tdsDr - tdsCr);
+      r["recorded_tds_debit"] = moneyText(tdsDr);
+      r["recorded_tds_credit"] = moneyText(tdsCr);
+      r["recorded_tds_net"] = moneyText(tdsDr - tdsCr);
     }
     if (!l.party.empty()) r["counterparty"] = l.party;
     rows.push_back(std::move(r));
@@ -476,17 +470,17 @@ Json incomeLedgerRows(const Ask& a, const std::vector<const Ledger*>& counted, c
     const Sum s = inNow ? now[l] : Sum{};
     Json r{{"key", l->guid.empty() ? l->name : l->guid},
            {"label", l->name},
-           {"amount", money(s.net())},
-           {"income_credit", money(s.credit)},
-           {"income_debit", money(s.debit)},
+           {"amount", moneyText(s.net())},
+           {"income_credit", moneyText(s.credit)},
+           {"income_debit", moneyText(s.debit)},
            {"income_ledger_guid", l->guid},
            {"root_group", l->head->name},
            {"group_name", l->group},
            {"_net", s.net()}};
     if (comparing) {
       const Sum p = inThen ? then[l] : Sum{};
-      r["main_amount"] = money(s.net());
-      r["compare_amount"] = money(p.net());
+      r["main_amount"] = moneyText(s.net());
+      r["compare_amount"] = moneyText(p.net());
       if (p.net() != 0) r["delta_percent"] = deltaPercent(s.net(), p.net());
       else r["delta_percent_state_message"] = "No earlier amount to compare with.";
       r["main_drill"] = drillOf("vouchers", false, "ledger", l->guid);
@@ -519,14 +513,14 @@ Json incomeHeadRows(const Scope& scope, const std::vector<Line>& lines, const st
     const Sum s = inNow ? now[&h] : Sum{};
     Json r{{"key", h.guid},
            {"label", h.name},
-           {"amount", money(s.net())},
-           {"income_credit", money(s.credit)},
-           {"income_debit", money(s.debit)},
+           {"amount", moneyText(s.net())},
+           {"income_credit", moneyText(s.credit)},
+           {"income_debit", moneyText(s.debit)},
            {"_net", s.net()}};
     if (comparing) {
       const Sum p = inThen ? then[&h] : Sum{};
-      r["main_amount"] = money(s.net());
-      r["compare_amount"] = money(p.net());
+      r["main_amount"] = moneyText(s.net());
+      r["compare_amount"] = moneyText(p.net());
       if (p.net() != 0) r["delta_percent"] = deltaPercent(s.net(), p.net());
       else r["delta_percent_state_message"] = "No earlier amount to compare with.";
       r["main_drill"] = drillOf("ledgers", false, "head", h.guid);
@@ -547,15 +541,15 @@ Json incomeHero(pg_conn* conn, const Ask& a, const Scope& scope, IncomeCall call
                 bool comparing, std::optional<std::pair<Paise, Paise>>& tds) {
   Json hero{{"label", a.level.empty() ? (call == IncomeCall::income ? "Income booked" : "Sales and income booked")
                                       : "Entries in this selection"},
-            {"amount", money(total.net())},
-            {"income_credit", money(total.credit)},
-            {"income_debit", money(total.debit)},
+            {"amount", moneyText(total.net())},
+            {"income_credit", moneyText(total.credit)},
+            {"income_debit", moneyText(total.debit)},
             {"line_count", total.lines},
             {"voucher_count", std::int64_t(total.vouchers.size())}};
   if (comparing) {
-    hero["main_amount"] = money(total.net());
-    hero["compare_amount"] = money(before.net());
-    hero["change_label"] = "Change from the comparison period: " + money(total.net() - before.net());
+    hero["main_amount"] = moneyText(total.net());
+    hero["compare_amount"] = moneyText(before.net());
+    hero["change_label"] = "Change from the comparison period: " + moneyText(total.net() - before.net());
     if (before.net() != 0) hero["delta_percent"] = deltaPercent(total.net(), before.net());
     else hero["delta_percent_state_message"] = "The comparison period has no income, so no percentage is given.";
   }
@@ -566,8 +560,8 @@ Json incomeHero(pg_conn* conn, const Ask& a, const Scope& scope, IncomeCall call
       for (const auto& [ledger, net] : ledgers)
         if (ledger->tds) (net < 0 ? dr : cr) += absPaise(net);
     tds = {dr, cr};
-    hero["recorded_tds_debit"] = money(dr);
-    hero["recorded_tds_credit"] = money(cr);
+    hero["recorded_tds_debit"] = moneyText(dr);
+    hero["recorded_tds_credit"] = moneyText(cr);
   }
   return hero;
 }
@@ -586,14 +580,14 @@ Json incomeSecondaryTotals(const Ask& a, const Scope& scope, IncomeCall call, co
     totals.push_back({{"label", "Sales Accounts"},
                       {"basis", "Credits less debits on the ledgers under Sales Accounts."},
                       {"state", salesCounted ? "available" : "unavailable"},
-                      {"amount", money(sales)},
+                      {"amount", moneyText(sales)},
                       {"drill", salesCounted ? drillOf("ledgers", false, "head", salesHead->guid) : Json()}});
     if (!salesCounted) totals.back()["state_message"] = "Sales Accounts are outside the chosen head.";
     const bool otherCounted = !a.rootGroup || !salesHead || *a.rootGroup != salesHead->guid;
     Json otherTotal{{"label", "Other income"},
                     {"basis", "Credits less debits on the ledgers under Direct and Indirect Incomes."},
                     {"state", otherCounted ? "available" : "unavailable"},
-                    {"amount", money(other)},
+                    {"amount", moneyText(other)},
                     {"drill", otherCounted && !a.rootGroup ? drillOf("ledgers", false, "head", kOtherIncome) : Json()}};
     if (!otherCounted) otherTotal["state_message"] = "Other income is outside the chosen head.";
     totals.push_back(std::move(otherTotal));
@@ -601,7 +595,7 @@ Json incomeSecondaryTotals(const Ask& a, const Scope& scope, IncomeCall call, co
     totals.push_back({{"label", "Recorded TDS"},
                       {"basis", "TDS ledger lines under Duties & Taxes on the vouchers behind this figure, debits less credits."},
                       {"state", "available"},
-                      {"amount", money(tds->first - tds->second)},
+                      {"amount", moneyText(tds->first - tds->second)},
                       {"drill", nullptr}});
   } else {
     totals.push_back({{"label", "Recorded TDS"},

@@ -41,17 +41,7 @@ std::string ymdField(const Json& body, const char* key) {
   return s;
 }
 
-// A quantity in thousandths as its shortest exact decimal text.
-std::string milliText(Milli q) {
-  const bool negative = q < 0;
-  const std::uint64_t a = negative ? std::uint64_t(0) - std::uint64_t(q) : std::uint64_t(q);
-  std::string out = std::to_string(a / 1000);
-  std::string frac = std::to_string(a % 1000);
-  frac.insert(0, 3 - frac.size(), '0');
-  while (!frac.empty() && frac.back() == '0') frac.pop_back();
-  if (!frac.empty()) out += "." + frac;
-  return negative && a != 0 ? "-" + out : out;
-}
+using stored_rows::quantityText;
 // An exact decimal text as thousandths (the books keep three places); none when it is no decimal.
 std::optional<Milli> milliOf(const std::optional<std::string>& text) {
   if (!text || text->empty()) return std::nullopt;
@@ -132,7 +122,7 @@ std::string dayBefore(const std::string& ymd) { return ymdOf(dayOf(ymd).addDays(
 
 Json quantities(std::initializer_list<std::pair<const char*, std::optional<Milli>>> q) {
   Json exact = Json::object();
-  for (const auto& [k, v] : q) exact[k] = v ? Json(milliText(*v)) : Json();
+  for (const auto& [k, v] : q) exact[k] = v ? Json(quantityText(*v)) : Json();
   return exact;
 }
 
@@ -157,7 +147,7 @@ Json closingValue(const StockItemOn* closing, const ItemStockSwitches& sw) {
     return Json{{"available", false}, {"exact_decimal", nullptr}, {"quantity", closing && closing->quantity ? Json(tidy(*closing->quantity)) : Json()},
                 {"reason", "No cost rate is recorded for this item."}};
   std::string quantity = tidy(*closing->quantity);
-  if (sw.otherQuantityValued) quantity = milliText(milliOf(quantity).value_or(0) + 1000);
+  if (sw.otherQuantityValued) quantity = quantityText(milliOf(quantity).value_or(0) + 1000);
   return Json{{"available", true}, {"exact_decimal", *closing->value}, {"quantity", quantity}, {"reason", nullptr}};
 }
 
@@ -166,13 +156,7 @@ std::int64_t paiseOf(const std::string& text) {
   const std::optional<Milli> m = milliOf(text);  // thousandths of a rupee
   return m ? (*m >= 0 ? (*m + 5) / 10 : -((-*m + 5) / 10)) : 0;
 }
-std::string rupeeText(std::int64_t paise) {
-  const bool negative = paise < 0;
-  const std::uint64_t a = negative ? std::uint64_t(0) - std::uint64_t(paise) : std::uint64_t(paise);
-  std::string cents = std::to_string(a % 100);
-  if (cents.size() < 2) cents = "0" + cents;
-  return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
-}
+using stored_rows::moneyText;
 
 Json summary(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
              const ItemStockSwitches& sw) {
@@ -211,12 +195,12 @@ Json summary(pg_conn* conn, const std::string& company, const std::string& from,
   const std::int64_t count = std::int64_t(items.size());
   std::string text = below.empty() ? "No item is below zero stock on the last day."
                                    : std::to_string(below.size()) + " of " + std::to_string(count) +
-                                         " items are below zero stock on the last day, worth " + rupeeText(belowPaise) + " at cost.";
+                                         " items are below zero stock on the last day, worth " + moneyText(belowPaise) + " at cost.";
   Json data{{"company_guid", company}, {"from_date", from}, {"to_date", sw.echoOtherToDate.empty() ? to : sw.echoOtherToDate},
             {"item_count", sw.itemCountAsReal ? Json(double(count)) : Json(count)}, {"items", std::move(items)}};
   data["information"] = Json{{"text", text},
                              {"basis", "Quantities from the synced stock lines; values at each item's cost rate."},
-                             {"below_zero", {{"item_count", std::int64_t(below.size())}, {"value", rupeeText(belowPaise)}, {"items", std::move(below)}}}};
+                             {"below_zero", {{"item_count", std::int64_t(below.size())}, {"value", moneyText(belowPaise)}, {"items", std::move(below)}}}};
   return data;
 }
 
@@ -424,14 +408,14 @@ Json movementVoucher(pg_conn* conn, const std::string& company, const std::strin
     Json row{{"direction", mine[line]->inward ? "in" : "out"}, {"item_name", item.name}, {"godown", r[0].value_or("")},
              {"batch", r[1].value_or("")}};
     if (!item.unit.empty()) row["unit"] = item.unit;
-    row["exact_decimal"] = Json{{"quantity", milliText(q)}};
+    row["exact_decimal"] = Json{{"quantity", quantityText(q)}};
     out.push_back(std::move(row));
   }
   if (out.empty())  // a line without batches stands for itself
     for (const Line* l : mine) {
       Json row{{"direction", l->inward ? "in" : "out"}, {"item_name", item.name}, {"godown", ""}, {"batch", ""}};
       if (!item.unit.empty()) row["unit"] = item.unit;
-      row["exact_decimal"] = Json{{"quantity", l->qty ? Json(milliText(*l->qty)) : Json()}};
+      row["exact_decimal"] = Json{{"quantity", l->qty ? Json(quantityText(*l->qty)) : Json()}};
       out.push_back(std::move(row));
     }
   return Json{{"company_guid", company}, {"selected_item_guid", item.guid}, {"voucher_guid", voucher},

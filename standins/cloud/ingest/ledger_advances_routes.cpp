@@ -74,7 +74,7 @@ Json advancesEntry(const Member& m, const Posting& p) {
   Json e = postingJson(m.ask, p);
   e["ledger_name"] = m.ask.name;
   const bool adds = p.paise < 0;
-  e["signed_amount"] = money(adds ? std::llabs(p.paise) : -std::llabs(p.paise));
+  e["signed_amount"] = moneyText(adds ? std::llabs(p.paise) : -std::llabs(p.paise));
   e["amount_prefix"] = p.paise == 0 ? "" : adds ? "+ " : "\xE2\x88\x92 ";
   return e;
 }
@@ -112,8 +112,8 @@ Json advancesRead(pg_conn* conn, const Json& request, const AdvancesFamily& f, b
   }
   reply["balances"] = {{"opening", balance(opening)}, {"closing", balance(closing)}};
   if (group) {
-    reply["balances"]["debit_closing"] = money(debitClosing);
-    reply["balances"]["credit_closing"] = money(creditClosing);
+    reply["balances"]["debit_closing"] = moneyText(debitClosing);
+    reply["balances"]["credit_closing"] = moneyText(creditClosing);
   }
   reply["display_balances"] = {{"opening", shownBalance(opening)}, {"closing", shownBalance(closing)}};
   reply["data_fingerprint"] = fingerprintOf(conn, company);
@@ -146,8 +146,8 @@ Json advancesRead(pg_conn* conn, const Json& request, const AdvancesFamily& f, b
   const auto groups = [&](const char* side) {
     return group ? Json::array() : cloud_standin::ledgerPartyMonths(conn, company, members[0].ask.name, from, to, side);
   };
-  reply["movement"] = {{"additions", {{"amount", money(added)}, {"rows", std::move(addRows)}, {"groups", groups("debit")}}},
-                       {"reductions", {{"amount", money(reduced)}, {"rows", std::move(reduceRows)}, {"groups", groups("credit")}}}};
+  reply["movement"] = {{"additions", {{"amount", moneyText(added)}, {"rows", std::move(addRows)}, {"groups", groups("debit")}}},
+                       {"reductions", {{"amount", moneyText(reduced)}, {"rows", std::move(reduceRows)}, {"groups", groups("credit")}}}};
   if (group) {
     Json list = Json::array(), active = Json::array(), nil = Json::array();
     for (const Member& m : members) {
@@ -171,7 +171,7 @@ Json advancesRead(pg_conn* conn, const Json& request, const AdvancesFamily& f, b
   for (Json& pt : points) pt["balance_side_label"] = pt["balance_side_label"] == "Dr" ? "Debit balance" : pt["balance_side_label"] == "Cr" ? "Credit balance" : "Nil balance";
   Json daily = everyDay(points, from, to);
   reply["chart"] = {{"points", std::move(points)}, {"daily_points", std::move(daily)}, {"ticks", textFigures(story["ticks"])},
-                    {"maximum", {{"amount", money(std::llround(story["maximum"]["amount"].get<double>() * 100.0))},
+                    {"maximum", {{"amount", moneyText(std::llround(story["maximum"]["amount"].get<double>() * 100.0))},
                                  {"intervals", story["maximum"]["intervals"]}}}};
   reply["explanation"] = std::string("The balance in the books: the opening with every debit added and every credit taken off, ") +
                          (group ? std::string("over every ledger under ") + f.root + " and its subgroups." : std::string("for this ledger."));
@@ -214,11 +214,11 @@ Json advancesVoucher(pg_conn* conn, const Json& request, const AdvancesFamily& f
     const Paise p = paiseOf(r[2]);
     const auto it = byName.find(r[1].value_or(""));
     const bool mine = r[0].value_or("") == entry && it != byName.end();
-    entries.push_back(Json{{"entry_id", r[0].value_or("")}, {"ledger_name", r[1].value_or("")}, {"amount", money(std::llabs(p))},
+    entries.push_back(Json{{"entry_id", r[0].value_or("")}, {"ledger_name", r[1].value_or("")}, {"amount", moneyText(std::llabs(p))},
                            {"direction", side(p)}, {"selected", mine}});
     if (mine)
       selected = Json{{"entry_id", entry}, {"ledger_guid", it->second->ask.guid}, {"ledger_name", it->second->ask.name},
-                      {"amount", money(std::llabs(p))}};
+                      {"amount", moneyText(std::llabs(p))}};
   }
   if (selected.is_null() || date < selections["from_date"].get<std::string>() || date > selections["to_date"].get<std::string>()) {
     reply["state"] = "unavailable";

@@ -92,11 +92,11 @@ Json loanMovement(pg_conn* conn, const Ask& a, bool additions) {
     Json list = Json::array(), groups = Json::array();
     for (const auto& [name, paise] : ledgers) {
       total += paise;
-      list.push_back(Json{{"ledger_name", name}, {"amount", money(paise)}});
+      list.push_back(Json{{"ledger_name", name}, {"amount", moneyText(paise)}});
       for (const Json& party : parties)
         if (party.value("key", std::string()) == name) groups.push_back(party);
     }
-    rows.push_back(Json{{"key", group}, {"label", group}, {"amount", money(total)}, {"ledgers", std::move(list)},
+    rows.push_back(Json{{"key", group}, {"label", group}, {"amount", moneyText(total)}, {"ledgers", std::move(list)},
                         {"party_month_groups", std::move(groups)}});
   }
   return rows;
@@ -110,8 +110,8 @@ Json loanSnapshot(pg_conn* conn, const Json& request, const cloud_standin::Balan
   const Totals totals = totalsOf(conn, a);
   const Paise opening = stored_rows::ledgerOpeningPaise(conn, a.company, a.name, a.from);
   const Paise closing = opening - totals.debit + totals.credit;
-  reply["balances"] = {{"opening", balance(opening)}, {"closing", balance(closing)}, {"additions", money(totals.credit)},
-                       {"deductions", money(totals.debit)}};
+  reply["balances"] = {{"opening", balance(opening)}, {"closing", balance(closing)}, {"additions", moneyText(totals.credit)},
+                       {"deductions", moneyText(totals.debit)}};
   reply["movement"] = {{"additions", loanMovement(conn, a, true)}, {"deductions", loanMovement(conn, a, false)}};
   // The story's chart over the day nets; a loan is owed on the credit side, so its highest is the most owed.
   Json story = cloud_standin::ledgerStoryChart(a.from, a.to, opening, dayNets(conn, a));
@@ -120,19 +120,19 @@ Json loanSnapshot(pg_conn* conn, const Json& request, const cloud_standin::Balan
   Json daily = everyDay(points, a.from, a.to);
   if (sw.dailyPointShort && !daily.empty()) daily.erase(daily.end() - 1);
   reply["chart"] = {{"points", std::move(points)}, {"daily_points", std::move(daily)}, {"ticks", textFigures(story["ticks"])},
-                    {"maximum", {{"amount", money(std::llround(story["maximum"]["amount"].get<double>() * 100.0))},
+                    {"maximum", {{"amount", moneyText(std::llround(story["maximum"]["amount"].get<double>() * 100.0))},
                                  {"intervals", story["maximum"]["intervals"]}}}};
   reply["presentation"] = {
       {"closing_label", closing > 0 ? "Payable in books" : closing < 0 ? "Debit balance in books" : "Closing balance"},
       {"balance_side_label", closing > 0 ? "Credit balance" : closing < 0 ? "Debit balance" : "Nil balance"},
-      {"period_change", {{"label", "Change in period"}, {"amount", money(closing - opening)}}}};
+      {"period_change", {{"label", "Change in period"}, {"amount", moneyText(closing - opening)}}}};
   Json latest = Json::array();
   for (const VoucherRow& v : voucherPage(conn, a, 0, 10, true))
     latest.push_back(Json{{"company_guid", a.company}, {"ledger_guid", a.guid}, {"voucher_guid", v.voucher},
                           {"voucher_date", v.date}, {"voucher_type", v.type}, {"voucher_number", v.number},
                           {"kind", v.net() >= 0 ? "addition" : "deduction"},
                           {"label", v.net() >= 0 ? "Added to the loan" : "Taken off the loan"},
-                          {"ledger_name", firstOther(v.others)}, {"amount", money(v.net())}});
+                          {"ledger_name", firstOther(v.others)}, {"amount", moneyText(v.net())}});
   reply["latest_activity"] = std::move(latest);
   reply["field_info"] = kLoanFieldInfo;
   return reply;
@@ -150,7 +150,7 @@ Json loanLedger(pg_conn* conn, const Json& request, const cloud_standin::Balance
 Json postingJson(const Ask& a, const Posting& p) {
   return Json{{"company_guid", a.company}, {"ledger_guid", a.guid}, {"entry_id", p.id}, {"voucher_guid", p.voucher},
               {"voucher_type", p.details.type}, {"voucher_number", p.details.number}, {"voucher_date", p.date},
-              {"side", p.paise < 0 ? "debit" : p.paise > 0 ? "credit" : "zero"}, {"amount", money(std::llabs(p.paise))},
+              {"side", p.paise < 0 ? "debit" : p.paise > 0 ? "credit" : "zero"}, {"amount", moneyText(std::llabs(p.paise))},
               {"counter_ledger_names", p.details.others}};
 }
 
@@ -217,7 +217,7 @@ Json assetSnapshot(pg_conn* conn, const Json& request, const AssetKind& k, bool 
   // Shown in the kind's own sign: an asset's debit, capital's credit, above zero.
   const auto shown = [&](Paise p) {
     Json b = balance(p);
-    b["display_amount"] = money(k.capital ? p : -p);
+    b["display_amount"] = moneyText(k.capital ? p : -p);
     return b;
   };
   reply["display_basis"] = k.capital ? "Cr" : "Dr";
@@ -265,9 +265,9 @@ Json assetSnapshot(pg_conn* conn, const Json& request, const AssetKind& k, bool 
     for (const auto& [skey, label] : sections) {
       Section& s = rows[key][skey];
       total += s.paise;
-      list.push_back(Json{{"key", skey}, {"label", label}, {"amount", money(s.paise)}, {"rows", s.rows}});
+      list.push_back(Json{{"key", skey}, {"label", label}, {"amount", moneyText(s.paise)}, {"rows", s.rows}});
     }
-    return Json{{"amount", money(total)}, {"sections", std::move(list)}};
+    return Json{{"amount", moneyText(total)}, {"sections", std::move(list)}};
   };
   const std::vector<std::pair<std::string, std::string>> plain{{"transfers", "Transfers"}, {"other", "Other"}};
   const std::vector<std::pair<std::string, std::string>> dep{{"depreciation", "Depreciation"}};
@@ -302,7 +302,7 @@ Json assetSnapshot(pg_conn* conn, const Json& request, const AssetKind& k, bool 
     Json dep = block("depreciation", {{"depreciation", "Depreciation"}});
     Json& list = reductions["sections"];
     list.insert(list.begin() + 1, dep["sections"][0]);
-    reductions["amount"] = money(rows["reductions"]["transfers"].paise + rows["reductions"]["other"].paise +
+    reductions["amount"] = moneyText(rows["reductions"]["transfers"].paise + rows["reductions"]["other"].paise +
                                  rows["depreciation"]["depreciation"].paise);
   }
   reply["movement"] = {{"additions", block("additions", plain)}, {"reductions", std::move(reductions)}};
@@ -343,10 +343,10 @@ Json assetVoucher(pg_conn* conn, const Json& request, const AssetKind& k) {
   for (const TextRow& r : stored_rows::textRows(conn, kVoucherLinesSql, {a.company, voucher})) {
     const Paise p = paiseOf(r[2]);
     const bool mine = r[0].value_or("") == entry && r[1].value_or("") == a.name;
-    entries.push_back(Json{{"entry_id", r[0].value_or("")}, {"ledger_name", r[1].value_or("")}, {"amount", money(std::llabs(p))},
+    entries.push_back(Json{{"entry_id", r[0].value_or("")}, {"ledger_name", r[1].value_or("")}, {"amount", moneyText(std::llabs(p))},
                            {"direction", side(p)}, {"selected", mine}});
     if (mine)
-      selected = Json{{"entry_id", entry}, {"ledger_guid", a.guid}, {"ledger_name", a.name}, {"amount", money(std::llabs(p))},
+      selected = Json{{"entry_id", entry}, {"ledger_guid", a.guid}, {"ledger_name", a.name}, {"amount", moneyText(std::llabs(p))},
                       {"direction", side(p)}};
   }
   if (selected.is_null() || date < a.from || date > a.to) {
@@ -442,7 +442,7 @@ Json fixedAssetGroupSnapshot(pg_conn* conn, const Json& request) {
   }
   Json summary = Json::array();
   const auto line = [&](const char* key, const char* label, const char* direction) {
-    summary.push_back(Json{{"key", key}, {"label", label}, {"direction", direction}, {"amount", money(lines[key].paise)},
+    summary.push_back(Json{{"key", key}, {"label", label}, {"direction", direction}, {"amount", moneyText(lines[key].paise)},
                            {"rows", lines[key].rows}});
   };
   line("additions", "Additions", "Dr");
@@ -450,14 +450,14 @@ Json fixedAssetGroupSnapshot(pg_conn* conn, const Json& request) {
   line("depreciation", "Depreciation", "Cr");
   line("reductions", "Reductions", "Cr");
   reply["balances"] = {{"opening", balance(opening)}, {"closing", balance(closing)}};
-  reply["gross_debit_balances"] = money(grossDebit);
-  reply["gross_credit_balances"] = money(grossCredit);
+  reply["gross_debit_balances"] = moneyText(grossDebit);
+  reply["gross_credit_balances"] = moneyText(grossCredit);
   reply["show_balance_sides"] = grossCredit != 0;
   reply["show_internal_transfers"] = !transfers.rows.empty();
   reply["ledger_count"] = ledgers.size();
   reply["ledgers"] = std::move(ledgers);
   reply["summary_rows"] = std::move(summary);
-  reply["internal_transfers"] = {{"amount", money(transferDebits)}, {"label", "Transfers within Fixed Assets"},
+  reply["internal_transfers"] = {{"amount", moneyText(transferDebits)}, {"label", "Transfers within Fixed Assets"},
                                  {"note", "Moved between the group's own ledgers: they change no total."},
                                  {"rows", std::move(transfers.rows)}};
   reply["movement_note"] = "Transfers between Fixed Assets ledgers are shown apart.";
@@ -530,17 +530,17 @@ Json dutiesGroups(const Ask& a, const std::vector<Posting>& postings, int side) 
     members.emplace_back("voucher_number", p.details.number);
     members.emplace_back("voucher_date", p.date);
     members.emplace_back("amount_prefix", "");
-    members.emplace_back("signed_amount", money(p.paise));
-    members.emplace_back("amount", money(std::llabs(p.paise)));
+    members.emplace_back("signed_amount", moneyText(p.paise));
+    members.emplace_back("amount", moneyText(std::llabs(p.paise)));
     m.rows.push_back(std::move(row));
   }
   Json out = Json::array();
   for (auto& [name, party] : parties) {
     Json months = Json::array();
     for (auto& [key, m] : party.months)
-      months.push_back(Json{{"key", name + ":" + key}, {"label", monthLabel(key)}, {"credit", money(m.credit)}, {"debit", money(m.debit)},
+      months.push_back(Json{{"key", name + ":" + key}, {"label", monthLabel(key)}, {"credit", moneyText(m.credit)}, {"debit", moneyText(m.debit)},
                             {"has_credit", m.credit != 0}, {"has_debit", m.debit != 0}, {"rows", std::move(m.rows)}});
-    out.push_back(Json{{"key", name}, {"label", name}, {"credit", money(party.credit)}, {"debit", money(party.debit)},
+    out.push_back(Json{{"key", name}, {"label", name}, {"credit", moneyText(party.credit)}, {"debit", moneyText(party.debit)},
                        {"has_credit", party.credit != 0}, {"has_debit", party.debit != 0}, {"months", std::move(months)}});
   }
   (void)a;
@@ -577,7 +577,7 @@ Json dutiesTaxSnapshot(pg_conn* conn, const Json& request) {
   const Paise closing = opening - totals.debit + totals.credit;
   const auto shown = [](Paise p) {
     Json b = balance(p);
-    b["signed_display_amount"] = money(p);
+    b["signed_display_amount"] = moneyText(p);
     b["balance_label"] = p > 0 ? "Credit balance" : p < 0 ? "Debit balance" : "Nil balance";
     return b;
   };
@@ -595,16 +595,16 @@ Json dutiesTaxSnapshot(pg_conn* conn, const Json& request) {
     members.emplace_back("entry_id", p.id);
     members.emplace_back("voucher_guid", p.voucher);
     members.emplace_back("voucher_date", p.date);
-    members.emplace_back("signed_amount", money(p.paise));
-    members.emplace_back("amount", money(std::llabs(p.paise)));
+    members.emplace_back("signed_amount", moneyText(p.paise));
+    members.emplace_back("amount", moneyText(std::llabs(p.paise)));
     entries.push_back(std::move(entry));
     if (p.paise > 0) ++credits;
     if (p.paise < 0) ++debits;
   }
   reply["ledger_entries"] = std::move(entries);
   reply["groups"] = {{"all", dutiesGroups(a, postings, 0)}, {"credits", dutiesGroups(a, postings, 1)}, {"debits", dutiesGroups(a, postings, -1)}};
-  reply["movement"] = {{"additions", {{"amount", money(totals.credit)}, {"entry_count", credits}}},
-                       {"reductions", {{"amount", money(totals.debit)}, {"entry_count", debits}}}};
+  reply["movement"] = {{"additions", {{"amount", moneyText(totals.credit)}, {"entry_count", credits}}},
+                       {"reductions", {{"amount", moneyText(totals.debit)}, {"entry_count", debits}}}};
   std::string type;
   for (const TextRow& r : stored_rows::textRows(conn, kTaxTypeSql, {a.company, a.guid})) type = r[0].value_or("");
   std::string kind = QString::fromStdString(type).trimmed().toLower().toStdString();
@@ -615,7 +615,7 @@ Json dutiesTaxSnapshot(pg_conn* conn, const Json& request) {
   Json story = cloud_standin::ledgerStoryChart(a.from, a.to, opening, dayNets(postings));
   Json points = textFigures(story["points"]);
   reply["chart"] = {{"points", points}, {"daily_points", everyDay(points, a.from, a.to)}, {"ticks", textFigures(story["ticks"])},
-                    {"maximum", {{"amount", money(std::llround(story["maximum"]["amount"].get<double>() * 100.0))},
+                    {"maximum", {{"amount", moneyText(std::llround(story["maximum"]["amount"].get<double>() * 100.0))},
                                  {"intervals", story["maximum"]["intervals"]}}}};
   reply["explanation"] = "The opening in the books, plus the period's credits, less its debits, gives the closing book balance. "
                          "No portal liability or refund is inferred.";

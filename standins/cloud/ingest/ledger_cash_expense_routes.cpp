@@ -55,11 +55,11 @@ Json cashBankSnapshot(pg_conn* conn, const Json& request) {
   const Paise closing = opening - debit + credit;
   const auto withCash = [](Paise p) {
     Json b = balance(p);
-    b["signed_cash_amount"] = money(-p);
+    b["signed_cash_amount"] = moneyText(-p);
     return b;
   };
-  reply["balances"] = {{"opening", withCash(opening)}, {"closing", withCash(closing)}, {"period_debit", money(debit)},
-                       {"period_credit", money(credit)}};
+  reply["balances"] = {{"opening", withCash(opening)}, {"closing", withCash(closing)}, {"period_debit", moneyText(debit)},
+                       {"period_credit", moneyText(credit)}};
   const Paise largest = std::max<Paise>({Paise(std::llabs(opening)), debit, credit, Paise(std::llabs(closing))});
   reply["presentation"] = {
       {"negative_caption", closing > 0 ? Json(asCc ? "Overdraft used" : "Negative book balance") : Json()},
@@ -88,7 +88,7 @@ void fullLedgerPages(pg_conn* conn, const Ask& a, const Json& request, std::int6
     const Paise running = opening + v.running;
     rows.push_back(Json{{"company_guid", a.company}, {"ledger_guid", a.guid}, {"voucher_guid", v.voucher},
                         {"date", v.date}, {"voucher_details", {{"voucher_type", v.type}, {"voucher_number", v.number}}},
-                        {"counter_ledger_names", v.others}, {"debit", money(v.debit)}, {"credit", money(v.credit)},
+                        {"counter_ledger_names", v.others}, {"debit", moneyText(v.debit)}, {"credit", moneyText(v.credit)},
                         {"running_balance", balance(running)}});
   }
   reply["ledger"] = {{"company_guid", a.company}, {"ledger_guid", a.guid}, {"opening", balance(opening)},
@@ -133,7 +133,7 @@ Json voucherCheck(pg_conn* conn, const Json& request) {
   for (const TextRow& r : stored_rows::textRows(conn, kOneVoucherSql, params))
     if (const VoucherRow v{r[1].value_or(""), r[0].value_or(""), {}, {}, {}, paiseOf(r[2]), paiseOf(r[3])}; v.voucher == voucher)
       reply["rows"].push_back(Json{{"voucher_guid", v.voucher}, {"company_guid", a.company}, {"ledger_guid", a.guid},
-                                   {"voucher_date", v.date}, {"debit", money(v.debit)}, {"credit", money(v.credit)}});
+                                   {"voucher_date", v.date}, {"debit", moneyText(v.debit)}, {"credit", moneyText(v.credit)}});
   return reply;
 }
 
@@ -226,12 +226,12 @@ Json expenseSnapshot(pg_conn* conn, const Json& request) {
   const auto from = [&](Paise v) { return span == 0 ? 1.0 : double(high - v) / span; };
   Json bars = Json::array();
   for (const std::string& m : months)
-    bars.push_back(Json{{"month", m}, {"net_expense", money(byMonth[m])}, {"y_fraction", from(byMonth[m])},
+    bars.push_back(Json{{"month", m}, {"net_expense", moneyText(byMonth[m])}, {"y_fraction", from(byMonth[m])},
                         {"zero_fraction", from(0)}, {"height_fraction", span == 0 ? 0.0 : double(std::llabs(byMonth[m])) / span}});
-  reply["summary"] = {{"net_expense", money(debit - credit)}, {"expense_debit", money(debit)}, {"expense_credit", money(credit)},
+  reply["summary"] = {{"net_expense", moneyText(debit - credit)}, {"expense_debit", moneyText(debit)}, {"expense_credit", moneyText(credit)},
                       {"has_credits", credit > 0}, {"voucher_count", totals.vouchers},
                       {"line_count", totals.lines}, {"net_zero_activity", totals.lines > 0 && debit == credit}};
-  reply["chart"] = {{"min", money(low)}, {"max", money(high)}, {"zero_fraction", from(0)}};
+  reply["chart"] = {{"min", moneyText(low)}, {"max", moneyText(high)}, {"zero_fraction", from(0)}};
   reply["data_fingerprint"] = a.fingerprint;
   reply["months"] = std::move(bars);
   return reply;
@@ -302,8 +302,8 @@ Json expenseEntries(pg_conn* conn, const Json& request) {
     rows.push_back(Json{{"company_guid", a.company}, {"ledger_guid", a.guid}, {"voucher_guid", l.voucher},
                         {"entry_id", lines[i].second}, {"voucher_number", l.number}, {"voucher_type", l.type},
                         {"booking_date", l.date}, {"counter_ledger_names", l.others},
-                        {"amount_prefix", paise < 0 ? "+" : "\xE2\x88\x92"}, {"amount", money(std::llabs(paise))},
-                        {"effect_amount", money(-paise)}});
+                        {"amount_prefix", paise < 0 ? "+" : "\xE2\x88\x92"}, {"amount", moneyText(std::llabs(paise))},
+                        {"effect_amount", moneyText(-paise)}});
   }
   reply["rows"] = std::move(rows);
   reply["total_count"] = n;

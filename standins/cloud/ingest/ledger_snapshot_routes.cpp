@@ -38,16 +38,9 @@ std::string day(const Json& request, const char* key) {
   return v;
 }
 
-std::string money(Paise p) {
-  const Paise a = p < 0 ? -p : p;
-  std::string cents = std::to_string(a % 100);
-  if (cents.size() < 2) cents = "0" + cents;
-  return (p < 0 ? "-" : "") + std::to_string(a / 100) + "." + cents;
-}
-
 // A balance in the books' sign (debit negative): its size shown, its side.
 Json balance(Paise p) {
-  Json b{{"amount", money(p)}, {"display_amount", money(std::llabs(p))}, {"direction", nullptr}};
+  Json b{{"amount", moneyText(p)}, {"display_amount", moneyText(std::llabs(p))}, {"direction", nullptr}};
   if (p != 0) b["direction"] = p < 0 ? "Dr" : "Cr";
   return b;
 }
@@ -256,7 +249,7 @@ std::vector<std::pair<std::string, Paise>> dailyClosings(const std::vector<std::
 
 Json textFigures(Json points) {
   for (Json& p : points)
-    if (p.contains("amount") && p["amount"].is_number()) p["amount"] = money(std::llround(p["amount"].get<double>() * 100.0));
+    if (p.contains("amount") && p["amount"].is_number()) p["amount"] = moneyText(std::llround(p["amount"].get<double>() * 100.0));
   return points;
 }
 
@@ -266,7 +259,7 @@ Json activityRow(const Ask& a, const VoucherRow& v) {
   // Money held: a debit to the bank is money in.
   return Json{{"company_guid", a.company}, {"ledger_guid", a.guid}, {"voucher_guid", v.voucher},
               {"label", labelOf(v.type, v.number) + " · " + firstOther(v.others)}, {"date", v.date},
-              {"amount", money(v.debit - v.credit)}};
+              {"amount", moneyText(v.debit - v.credit)}};
 }
 
 Json continuationAt(const Ask& a, std::int64_t offset, const Json& type) {
@@ -296,7 +289,7 @@ std::pair<Json, Json> breakdowns(pg_conn* conn, const Ask& a, const std::map<std
   }
   const auto block = [](const std::map<std::string, Paise>& byGroup) {
     Json rows = Json::array();
-    for (const auto& [group, paise] : byGroup) rows.push_back(Json{{"label", group}, {"amount", money(paise)}});
+    for (const auto& [group, paise] : byGroup) rows.push_back(Json{{"label", group}, {"amount", moneyText(paise)}});
     return Json{{"state", "available"}, {"rows", std::move(rows)}};
   };
   return {block(in), block(out)};
@@ -323,11 +316,11 @@ Json ccBlock(pg_conn* conn, const Ask& a, const Totals& totals, Paise opening, P
   const std::int64_t count = totals.vouchers;
   auto [receipts, payments] = breakdowns(conn, a, parents);
   return Json{{"hero_label", closing > 0 ? "Overdraft used" : "Balance available"},
-              {"hero_amount", money(std::llabs(closing))},
+              {"hero_amount", moneyText(std::llabs(closing))},
               {"data_fingerprint", a.fingerprint},
-              {"period_change", {{"label", "Change in period"}, {"amount", money(opening - closing)}}},
-              {"lowest", {{"label", "Lowest closing on " + dayText(low.first)}, {"amount", money(-low.second)}, {"date", low.first}}},
-              {"highest", {{"label", "Highest closing on " + dayText(high.first)}, {"amount", money(-high.second)}, {"date", high.first}}},
+              {"period_change", {{"label", "Change in period"}, {"amount", moneyText(opening - closing)}}},
+              {"lowest", {{"label", "Lowest closing on " + dayText(low.first)}, {"amount", moneyText(-low.second)}, {"date", low.first}}},
+              {"highest", {{"label", "Highest closing on " + dayText(high.first)}, {"amount", moneyText(-high.second)}, {"date", high.first}}},
               {"relief", nullptr},
               {"receipt_breakdown", std::move(receipts)},
               {"payment_breakdown", std::move(payments)},

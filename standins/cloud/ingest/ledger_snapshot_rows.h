@@ -31,7 +31,7 @@ using stored_rows::TextRow;
 using Paise = std::int64_t;
 std::string field(const Json& request, const char* key);
 std::string day(const Json& request, const char* key);
-std::string money(Paise p);
+using stored_rows::moneyText;
 Json balance(Paise p);
 extern const char* const kFingerprintSql;
 std::string fingerprintOf(pg_conn* conn, const std::string& company);

@@ -35,13 +35,7 @@ inline const char* const kLinesSql =
     " WHERE v.voucher_day >= $2 AND v.voucher_day <= $3"
     " ORDER BY v.voucher_day, v.key, l.id";
 
-inline std::string money(Paise p) {
-  const bool negative = p < 0;
-  const unsigned long long a = negative ? 0ull - static_cast<unsigned long long>(p) : static_cast<unsigned long long>(p);
-  std::string cents = std::to_string(a % 100);
-  if (cents.size() < 2) cents.insert(0, "0");
-  return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
-}
+using stored_rows::moneyText;
 
 struct Ledger {
   std::string name, guid, parent;

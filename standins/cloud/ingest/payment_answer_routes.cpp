@@ -98,7 +98,7 @@ Json biggest(pg_conn* conn, const Json& request, const CashBankSwitches& sw) {
     const Ledger* payee = payeeOf(v);
     Json row{{"rank", std::int64_t(i + 1)},
              {"payee_name", payee ? payee->name : std::string()},
-             {"amount", money(amountOf(&v))},
+             {"amount", moneyText(amountOf(&v))},
              {"bar_fraction", fraction(amountOf(&v), largest)},
              {"date", v.day},
              {"company_guid", p.company},
@@ -170,8 +170,8 @@ Json sourceJson(const Source& s, const CashBankSwitches& sw) {
                           {"number", part.voucher->number},
                           {"date", part.voucher->day},
                           {"type", part.voucher->type},
-                          {"amount", money(part.amount)},
-                          {"whole_voucher_money_received", money(part.voucher->in)}});
+                          {"amount", moneyText(part.amount)},
+                          {"whole_voucher_money_received", moneyText(part.voucher->in)}});
     }
     Json monthList = Json::array();
     Paise kept = 0;
@@ -179,17 +179,17 @@ Json sourceJson(const Source& s, const CashBankSwitches& sw) {
       kept += entry.first;
       monthList.push_back({{"month", m},
                            {"label", monthLabel(m)},
-                           {"amount", money(entry.first)},
+                           {"amount", moneyText(entry.first)},
                            {"voucher_count", std::int64_t(entry.second.size())},
                            {"vouchers", std::move(entry.second)}});
     }
     list.push_back({{"guid", l->ledger->guid},
                     {"name", l->ledger->name},
                     {"group", l->ledger->parent},
-                    {"amount", money(sw.payments.droppedMonth.empty() ? l->total : kept)},
+                    {"amount", moneyText(sw.payments.droppedMonth.empty() ? l->total : kept)},
                     {"months", std::move(monthList)}});
   }
-  return Json{{"id", s.id}, {"label", s.label}, {"amount", money(s.total)}, {"ledgers", std::move(list)}};
+  return Json{{"id", s.id}, {"label", s.label}, {"amount", moneyText(s.total)}, {"ledgers", std::move(list)}};
 }
 
 Json receiptSources(pg_conn* conn, const Json& request, const CashBankSwitches& sw) {
@@ -247,7 +247,7 @@ Json receiptSources(pg_conn* conn, const Json& request, const CashBankSwitches& 
                {{"total", "Money received into the company's cash, bank and overdraft accounts, own-account transfers left out."},
                 {"chart_weight", "Each source's share of the money received, in tenths of a percent."}}},
               {"state", "available"},
-              {"total", money(total)},
+              {"total", moneyText(total)},
               {"basis_note", "Receipts are split by the ledger credited on each voucher; debits to other ledgers on a receipt are "
                              "deductions."},
               {"categories", std::move(categories)},
@@ -293,7 +293,7 @@ Json repeatedPayments(pg_conn* conn, const Json& request, const CashBankSwitches
                 {"voucher_type", v.type},
                 {"voucher_number", v.number},
                 {"date", v.day},
-                {"amount", money(amount)},
+                {"amount", moneyText(amount)},
                 {"amount_differs_from_bank", false},
                 {"company_guid", p.company},
                 {"ledger_guid", ledger->guid},
@@ -323,8 +323,8 @@ Json repeatedPayments(pg_conn* conn, const Json& request, const CashBankSwitches
            {"review_note", "Check that these are not one bill paid twice."},
            {"date", key.second},
            {"company_guid", p.company},
-           {"amount_each", money(samePayment ? paid[0].voucher->out : paid[0].ledgerAmount)},
-           {"payments_total", money(sum)},
+           {"amount_each", moneyText(samePayment ? paid[0].voucher->out : paid[0].ledgerAmount)},
+           {"payments_total", moneyText(sum)},
            {"amount_label", samePayment ? "Payment amount" : "Ledger amount"},
            {"payment_count", std::int64_t(paid.size())},
            {"payments", std::move(payments)},
@@ -345,7 +345,7 @@ Json repeatedPayments(pg_conn* conn, const Json& request, const CashBankSwitches
               {"case_count", std::int64_t(cases.size())},
               {"cases", std::move(cases)},
               {"unallocated_vouchers", unallocatedCount},
-              {"unallocated", money(unallocated)},
+              {"unallocated", moneyText(unallocated)},
               {"unusual", {{"state", "unassessed"}, {"message", "Unusual payments are not assessed in this answer."}}}};
 }
 
@@ -550,7 +550,7 @@ Json expectedSectionList(ExpectedSections& placed) {
     for (const ExpectedParty* party : ordered) {
       Json p{{"party", party->name},
              {"ledger_guid", party->guid},
-             {"amount", money(party->amount)},
+             {"amount", moneyText(party->amount)},
              {"last_payment_date", party->lastPaid},
              {"oldest_late_days", party->lateDays},
              {"earliest_expected_date", party->earliest},
@@ -559,7 +559,7 @@ Json expectedSectionList(ExpectedSections& placed) {
       if (party->habitDays) p["habit_days"] = *party->habitDays;
       parties.push_back(std::move(p));
     }
-    sectionList.push_back({{"key", k}, {"label", kLabels.at(k)}, {"amount", money(placed.sums[k])}, {"parties", std::move(parties)}});
+    sectionList.push_back({{"key", k}, {"label", kLabels.at(k)}, {"amount", moneyText(placed.sums[k])}, {"parties", std::move(parties)}});
   }
   return sectionList;
 }
@@ -615,16 +615,16 @@ Json expectedReceipts(pg_conn* conn, const Json& request) {
   };
   Json selections{{"company_guid", company}, {"period_key", key}, {"as_on", asOn}, {"from_date", asOn}, {"to_date", to},
                   {"days", cash_bank_rows::dayOf(asOn).daysTo(cash_bank_rows::dayOf(to)) + 1}};
-  Json totals{{"coming_in", money(sums["due_now"] + sums["next"] + sums["overdue"])},
+  Json totals{{"coming_in", moneyText(sums["due_now"] + sums["next"] + sums["overdue"])},
               {"customers", std::int64_t(placed.counted.size())},
-              {"due_now", money(sums["due_now"])},
-              {"next", money(sums["next"])},
-              {"overdue", money(sums["overdue"])},
-              {"new_customers_amount", money(placed.newAmount)},
+              {"due_now", moneyText(sums["due_now"])},
+              {"next", moneyText(sums["next"])},
+              {"overdue", moneyText(sums["overdue"])},
+              {"new_customers_amount", moneyText(placed.newAmount)},
               {"new_customers", std::int64_t(placed.newCustomers.size())},
-              {"advances", money(debtors.advances)},
-              {"net_in_tally", money(debtors.owed - debtors.advances)},
-              {"owed", money(debtors.owed)}};
+              {"advances", moneyText(debtors.advances)},
+              {"net_in_tally", moneyText(debtors.owed - debtors.advances)},
+              {"owed", moneyText(debtors.owed)}};
   if (companyKnown) totals["company_usual_days"] = companyDays;
   return Json{{"question_id", "bank.expected_receipts.v1"},
               {"selections", std::move(selections)},

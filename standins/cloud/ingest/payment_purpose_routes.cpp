@@ -132,7 +132,7 @@ std::vector<const Paid*> largestFirst(const Answer& a) {
 
 Json voucherRow(const Voucher& v, const std::string& company, Paise amount, const char* amountKey = "amount", const char* dateKey = "date") {
   return Json{{"voucher_guid", v.guid}, {"voucher_type", v.type},   {"voucher_number", v.number},
-              {amountKey, money(amount)}, {dateKey, v.day},        {"company_guid", company}};
+              {amountKey, moneyText(amount)}, {dateKey, v.day},        {"company_guid", company}};
 }
 
 Json partyRow(const Answer& a, const Paid& p) {
@@ -146,12 +146,12 @@ Json partyRow(const Answer& a, const Paid& p) {
   Json monthList = Json::array(), counts = Json::object();
   for (auto& [m, entry] : months) {
     counts[m] = std::int64_t(entry.second.size());
-    monthList.push_back({{"month", m}, {"amount", money(entry.first)}, {"vouchers", std::move(entry.second)}});
+    monthList.push_back({{"month", m}, {"amount", moneyText(entry.first)}, {"vouchers", std::move(entry.second)}});
   }
   Json row{{"company_guid", a.period.company},
            {"ledger_guid", p.ledger->guid},
            {"ledger_name", p.ledger->name},
-           {"amount", money(p.total)},
+           {"amount", moneyText(p.total)},
            {"group", p.ledger->parent},
            {"purpose", {{"label", p.label}, {"detail_kind", p.kind}, {"category", p.category}}},
            {"months", std::move(monthList)},
@@ -204,7 +204,7 @@ Json paymentPurpose(pg_conn* conn, const Json& request, const cloud_standin::Cas
   for (const std::string& c : order)
     purposeRows.push_back({{"category", c},
                            {"label", labels[c]},
-                           {"amount", money(groups[c].first)},
+                           {"amount", moneyText(groups[c].first)},
                            {"ledger_count", std::int64_t(groups[c].second.size())},
                            {"rows", groups[c].second}});
   const bool single = a.period.from.substr(0, 6) == a.period.to.substr(0, 6);
@@ -213,8 +213,8 @@ Json paymentPurpose(pg_conn* conn, const Json& request, const cloud_standin::Cas
              {"tags", {{"basis", "external_money_out"}, {"grouping", "parent_group"}}},
              {"state", "available"},
              {"single_month", single},
-             {"total", money(a.total)},
-             {"unallocated", money(a.unallocated)},
+             {"total", moneyText(a.total)},
+             {"unallocated", moneyText(a.unallocated)},
              {"hero_label", "Total paid"},
              {"information", "Payments out of cash, bank and overdraft accounts, carried to the ledgers their debit lines name. "
                              "Money moved between the company's own accounts is left out."},
@@ -255,13 +255,13 @@ Json paymentPurpose(pg_conn* conn, const Json& request, const cloud_standin::Cas
       for (const Share& s : it->second) amount += s.amount, events.push_back(voucherRow(*s.voucher, a.period.company, s.amount));
     if (const auto it = partiesByDay.find(ymd); it != partiesByDay.end())
       for (auto& [name, entry] : it->second)
-        parties.push_back({{"ledger_guid", a.paid.at(name).ledger->guid}, {"ledger_name", name}, {"amount", money(entry.first)}, {"events", entry.second}});
+        parties.push_back({{"ledger_guid", a.paid.at(name).ledger->guid}, {"ledger_name", name}, {"amount", moneyText(entry.first)}, {"events", entry.second}});
     running += amount;
     if (peakDate.empty() || amount > peak) peak = amount, peakDate = ymd;
-    days.push_back({{"date", ymd}, {"amount", money(amount)}, {"cumulative", money(running)}, {"rows", std::move(parties)}, {"events", std::move(events)}});
+    days.push_back({{"date", ymd}, {"amount", moneyText(amount)}, {"cumulative", moneyText(running)}, {"rows", std::move(parties)}, {"events", std::move(events)}});
   }
   reply["daily_series"] = {{"state", "available"}, {"days", std::move(days)}, {"peak_date", peakDate}, {"axis_min", "0.00"},
-                           {"axis_max", money(a.total)}, {"max_daily", money(peak)}};
+                           {"axis_max", moneyText(a.total)}, {"max_daily", moneyText(peak)}};
   // The balance check as the period summary gives it, for the same accounts.
   Json summaryAsk{{"company_guid", a.period.company}, {"from_date", a.period.from}, {"to_date", a.period.to},
                   {"money_scope", a.ledgerGuid.is_null() ? a.scope : std::string("account")}};
@@ -297,8 +297,8 @@ Json headJson(const Head& h, const std::string& company, const char* amountKey) 
     list.push_back(voucherRow(*s.voucher, company, s.amount, amountKey, "voucher_date"));
   }
   Json list = Json::array();
-  for (auto& [m, entry] : months) list.push_back({{"month", m}, {amountKey, money(entry.first)}, {"amount", money(entry.first)}, {"vouchers", std::move(entry.second)}});
-  return Json{{"ledger_guid", h.ledger->guid}, {"ledger_name", h.ledger->name}, {amountKey, money(h.total)}, {"amount", money(h.total)}, {"months", std::move(list)}};
+  for (auto& [m, entry] : months) list.push_back({{"month", m}, {amountKey, moneyText(entry.first)}, {"amount", moneyText(entry.first)}, {"vouchers", std::move(entry.second)}});
+  return Json{{"ledger_guid", h.ledger->guid}, {"ledger_name", h.ledger->name}, {amountKey, moneyText(h.total)}, {"amount", moneyText(h.total)}, {"months", std::move(list)}};
 }
 
 Json headList(const Heads& heads, const std::string& company, const char* amountKey) {
@@ -333,7 +333,7 @@ Json bookings(const Answer& a, const books_model::Books& b, const Ledger& party)
     if (!any) unclassified.push_back(voucherRow(v, a.period.company, credit, "recorded_party_credit", "voucher_date"));
   }
   return Json{{"state", "available"},
-              {"recorded_party_credit_total", money(credited)},
+              {"recorded_party_credit_total", moneyText(credited)},
               {"purpose_heads", headList(purposes, a.period.company, "evidence_amount")},
               {"other_bookings", headList(others, a.period.company, "evidence_amount")},
               {"tax_support", headList(taxes, a.period.company, "evidence_amount")},
@@ -401,7 +401,7 @@ Json cardEvidence(pg_conn* conn, const Answer& a, Book& book, const Paid& paid, 
   const Paise unallocated = heads.empty() ? paid.total : 0;
   Json rows = Json::array();
   for (const Head* h : heads) {
-    rows.push_back({{"ledger_guid", h->ledger->guid}, {"ledger_name", h->ledger->name}, {"allocated_repayment", money(allocated[h])}});
+    rows.push_back({{"ledger_guid", h->ledger->guid}, {"ledger_name", h->ledger->name}, {"allocated_repayment", moneyText(allocated[h])}});
     // Its share of each repayment voucher, and its own charges in the period.
     Json repayments = Json::array();
     Paise left = allocated[h];
@@ -413,22 +413,22 @@ Json cardEvidence(pg_conn* conn, const Answer& a, Book& book, const Paid& paid, 
     }
     const auto own = actual.charges.find(h->ledger->name);
     const Paise gross = own == actual.charges.end() ? 0 : own->second.total;
-    drills[h->ledger->guid] = {{"purpose", {{"ledger_name", h->ledger->name}, {"allocated_repayment", money(allocated[h])}}},
-                               {"actual_spending_gross", money(gross)},
+    drills[h->ledger->guid] = {{"purpose", {{"ledger_name", h->ledger->name}, {"allocated_repayment", moneyText(allocated[h])}}},
+                               {"actual_spending_gross", moneyText(gross)},
                                {"actual_card_credits", "0.00"},
-                               {"actual_spending_net", money(gross)},
+                               {"actual_spending_net", moneyText(gross)},
                                {"repayment_vouchers", std::move(repayments)},
                                {"actual_charge_vouchers", own == actual.charges.end() ? Json::array() : shareRows(own->second.shares, company, "selected_purpose_amount")},
                                {"actual_card_credit_vouchers", Json::array()}};
   }
   Json e{{"state", "available"},
-         {"repayment_total", money(paid.total)},
+         {"repayment_total", moneyText(paid.total)},
          {"used_history_fallback", fallback},
          {"rows", std::move(rows)},
-         {"unallocated_total", money(unallocated)},
-         {"actual_spending_gross", money(actual.charged)},
-         {"actual_card_credits", money(actual.credited)},
-         {"actual_spending_net", money(actual.charged - actual.credited)},
+         {"unallocated_total", moneyText(unallocated)},
+         {"actual_spending_gross", moneyText(actual.charged)},
+         {"actual_card_credits", moneyText(actual.credited)},
+         {"actual_spending_net", moneyText(actual.charged - actual.credited)},
          {"actual_charge_vouchers", shareRows(actual.chargeVouchers, company, "amount")},
          {"actual_card_credit_vouchers", shareRows(actual.creditVouchers, company, "amount")},
          {"coverage", "complete"},
@@ -464,7 +464,7 @@ Json detail(pg_conn* conn, const Json& request, const cloud_standin::CashBankSwi
              {"tags", {{"basis", "external_money_out"}}},
              {"cash_selections", std::move(echo)},
              {"cash_row", {{"ledger_guid", paid->ledger->guid}, {"company_guid", a.period.company},
-                           {"amount", sw.cashRowNumber ? Json(double(paid->total) / 100.0) : Json(money(paid->total))}}}};
+                           {"amount", sw.cashRowNumber ? Json(double(paid->total) / 100.0) : Json(moneyText(paid->total))}}}};
   if (paid->kind == "recorded_party_bookings") {
     reply["measure"] = "recorded_party_booking_evidence";
     reply["booked_heads"] = bookings(a, book.books(), *paid->ledger);
@@ -482,9 +482,9 @@ Json detail(pg_conn* conn, const Json& request, const cloud_standin::CashBankSwi
                                 {"spending_rows", spending},
                                 {"credit_rows", Json::array()},
                                 {"unclassified_vouchers", Json::array()},
-                                {"charges", money(c.charged)},
-                                {"credits", money(c.credited)},
-                                {"net_spending", money(c.charged - c.credited)},
+                                {"charges", moneyText(c.charged)},
+                                {"credits", moneyText(c.credited)},
+                                {"net_spending", moneyText(c.charged - c.credited)},
                                 {"spending_count", std::int64_t(spending.size())}};
     }
   } else {

@@ -5,6 +5,7 @@
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/profit_routes.h"
+#include "standins/cloud/ingest/revenue_flow.h"
 #include "standins/cloud/ingest/stock_headline_routes.h"
 #include "standins/cloud/ingest/stock_money_answer.h"
 #include "standins/cloud/ingest/stored_rows.h"
@@ -50,12 +51,9 @@ Period periodOf(const Json& request, const char* fromKey = "from_date", const ch
 // The period a comparison sets beside `p`: the request's previous_from_date/previous_to_date, both or neither;
 // neither gives the same days a year earlier.
 Period earlierPeriodOf(const Json& request, const Period& p);
-extern const char* const kSales;
-extern const char* const kPurchase;
-extern const char* const kDirectIncome;
-extern const char* const kDirectExpense;
-extern const char* const kIndirectIncome;
-extern const char* const kIndirectExpense;
+// The six revenue groups, by name.
+using revenue_flow::kSales, revenue_flow::kPurchase, revenue_flow::kDirectIncome, revenue_flow::kDirectExpense,
+    revenue_flow::kIndirectIncome, revenue_flow::kIndirectExpense;
 
 struct Ledger {
   std::string name, guid, groupPath;

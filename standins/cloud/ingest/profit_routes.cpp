@@ -76,13 +76,6 @@ Period earlierPeriodOf(const Json& request, const Period& p) {
 
 // ---- the ledgers, by what the statement and the bridge make of them -----------------------------------------
 
-const char* const kSales = "Sales Accounts";
-const char* const kPurchase = "Purchase Accounts";
-const char* const kDirectIncome = "Direct Incomes";
-const char* const kDirectExpense = "Direct Expenses";
-const char* const kIndirectIncome = "Indirect Incomes";
-const char* const kIndirectExpense = "Indirect Expenses";
-
 // The indirect expenses' one name rule: which line a ledger's name puts it on.
 std::string indirectLine(const std::string& name) {
   const std::string n = QString::fromStdString(name).toLower().toStdString();

@@ -94,7 +94,7 @@ void page(Json& reply, const Ask& a, const std::vector<Json>& all, const Json& c
   reply["displayed_count"] = std::max<std::int64_t>(end, a.offset);
   reply["has_more"] = a.offset + got < count;
   if (a.offset + got < count) reply["next_offset"] = a.offset + got;
-  reply["shown_total"] = {{"label", "Shown total"}, {"value", pr::decimal(shown)}, {"kind", "money"}};
+  reply["shown_total"] = {{"label", "Shown total"}, {"value", pr::moneyText(shown)}, {"kind", "money"}};
   Json exported = Json::array();
   if (a.exportAll) exported = Json(all);
   reply["export"] = {{"columns", columns}, {"complete", a.exportAll}, {"rows", std::move(exported)}};
@@ -113,9 +113,9 @@ const Json& nameColumns() {
 }
 
 Json billRow(const pr::Voucher& v, Paise value) {
-  return Json{{"key", v.key}, {"label", voucherLabel(v)}, {"value", pr::decimal(value)}, {"kind", "money"},
+  return Json{{"key", v.key}, {"label", voucherLabel(v)}, {"value", pr::moneyText(value)}, {"kind", "money"},
               {"voucher_guid", v.key}, {"booking_date", v.day}, {"voucher_type", v.type}, {"voucher_number", v.number},
-              {"supplier_label", pr::partyLabel(v)}, {"voucher_purchase_value", pr::decimal(v.value)}};
+              {"supplier_label", pr::partyLabel(v)}, {"voucher_purchase_value", pr::moneyText(v.value)}};
 }
 
 // The proof of a voucher at a level: the voucher when it lies in that level's bills, else no activity.
@@ -213,19 +213,19 @@ Json concentration(pg_conn* conn, const Ask& a, const Json& request, Json select
     for (std::int64_t i = 0; i < std::int64_t(ranked.size()) && i < topN; ++i) {
       const auto& [label, value] = suppliers.rows.at(ranked[size_t(i)]);
       selected += value;
-      rows.push_back({{"key", ranked[size_t(i)]}, {"rank", i + 1}, {"label", label}, {"value", pr::decimal(value)}, {"kind", "money"},
+      rows.push_back({{"key", ranked[size_t(i)]}, {"rank", i + 1}, {"label", label}, {"value", pr::moneyText(value)}, {"kind", "money"},
                       {"share_percent", percentText(value, total)},
                       {"drill", {{"kind", "months"}, {"supplier_guid", ranked[size_t(i)]}}}});
     }
     if (state != "available") rows.clear(), selected = 0;
     reply["selected_labels"] = std::move(labels);
     reply["hero"] = {{"label", "Top " + std::to_string(topN) + " suppliers' purchases"},
-                     {"value", state == "available" ? Json(pr::decimal(selected)) : Json(nullptr)}, {"kind", "money"}};
+                     {"value", state == "available" ? Json(pr::moneyText(selected)) : Json(nullptr)}, {"kind", "money"}};
     reply["concentration"] = {{"share_percent", percentText(selected, total)},
                               {"bar_fraction", total > 0 ? std::clamp(double(selected) / double(total), 0.0, 1.0) : 0.0},
-                              {"selected_total", pr::decimal(total)},
-                              {"unassigned_value", unassigned == 0 ? std::string("0") : pr::decimal(unassigned)},
-                              {"other_value", pr::decimal(total - selected - unassigned)}};
+                              {"selected_total", pr::moneyText(total)},
+                              {"unassigned_value", unassigned == 0 ? std::string("0") : pr::moneyText(unassigned)},
+                              {"other_value", pr::moneyText(total - selected - unassigned)}};
     if (std::int64_t(ranked.size()) < topN)
       reply["concentration"]["share_note"] = "Only " + std::to_string(ranked.size()) + " suppliers in this selection.";
     reply["concentration_view"] = "suppliers";
@@ -251,10 +251,10 @@ Json concentration(pg_conn* conn, const Ask& a, const Json& request, Json select
     for (const auto& [v, value] : bills) byMonth[v->day.substr(0, 6)] += value;
     std::vector<Json> rows;
     for (const auto& [ym, value] : byMonth)
-      rows.push_back({{"key", ym}, {"label", monthLabel(ym)}, {"month", ym}, {"value", pr::decimal(value)}, {"kind", "money"},
+      rows.push_back({{"key", ym}, {"label", monthLabel(ym)}, {"month", ym}, {"value", pr::moneyText(value)}, {"kind", "money"},
                       {"drill", {{"kind", "bills"}, {"supplier_guid", supplier}, {"month", ym}}}});
     reply["concentration_view"] = "months";
-    reply["hero"] = {{"label", "Purchases from this supplier"}, {"value", pr::decimal(supplierTotal)}, {"kind", "money"}};
+    reply["hero"] = {{"label", "Purchases from this supplier"}, {"value", pr::moneyText(supplierTotal)}, {"kind", "money"}};
     page(reply, a, rows, nameColumns());
     return reply;
   }
@@ -268,7 +268,7 @@ Json concentration(pg_conn* conn, const Ask& a, const Json& request, Json select
   }
   reply["concentration_view"] = "bills";
   reply["hero"] = {{"label", month.empty() ? "Purchases from this supplier" : "Purchases in " + monthLabel(month)},
-                   {"value", pr::decimal(sum)}, {"kind", "money"}};
+                   {"value", pr::moneyText(sum)}, {"kind", "money"}};
   reply["full_bill_count"] = std::int64_t(rows.size());
   page(reply, a, rows, billColumns());
   return reply;
@@ -281,7 +281,7 @@ Json recordedItems(const std::vector<const pr::ItemLine*>& lines) {
   Json out = Json::array();
   for (const pr::ItemLine* l : lines) {
     const auto [n, unit] = pr::quantityOf(l->qty);
-    out.push_back({{"label", l->name}, {"value", pr::decimal(l->value)}, {"kind", "money"},
+    out.push_back({{"label", l->name}, {"value", pr::moneyText(l->value)}, {"kind", "money"},
                    {"quantity", n ? Json(l->value >= 0 ? *n : -*n) : Json(nullptr)}, {"unit", unit}});
   }
   return out;
@@ -322,7 +322,7 @@ Json recentBills(pg_conn* conn, const Ask& a, Json selection) {
   Json reply = shell(conn, a, "What did we purchase most recently?", "purchase", std::move(selection));
   pr::addChoices(reply, {}, ledgers, nullptr, reply["selection"]);
   reply["state"] = bills.empty() ? "no_activity" : "available";
-  reply["hero"] = {{"label", "Purchase bills in the period"}, {"value", pr::decimal(total)}, {"kind", "money"}};
+  reply["hero"] = {{"label", "Purchase bills in the period"}, {"value", pr::moneyText(total)}, {"kind", "money"}};
   reply["full_bill_count"] = std::int64_t(bills.size());
   reply["latest_purchase_date"] = bills.empty() ? Json(nullptr) : Json(bills.front().first->day);
   reply["recency_note"] = "Purchase vouchers by voucher date; debit notes are left out.";
@@ -349,11 +349,11 @@ Json recentBills(pg_conn* conn, const Ask& a, Json selection) {
     Json voucher = one;
     voucher["narration"] = narration.empty() ? std::string() : narration[0][0].value_or("");
     Json byLedger = Json::array();
-    for (const auto& [name, p] : v.byLedger) byLedger.push_back({{"label", name}, {"value", pr::decimal(p)}, {"kind", "money"}});
+    for (const auto& [name, p] : v.byLedger) byLedger.push_back({{"label", name}, {"value", pr::moneyText(p)}, {"kind", "money"}});
     reply["voucher"] = std::move(voucher);
     reply["voucher_guid"] = guid;
     reply["purchase_ledgers"] = std::move(byLedger);
-    reply["hero"] = {{"label", "Purchase on this bill"}, {"value", pr::decimal(v.value)}, {"kind", "money"}};
+    reply["hero"] = {{"label", "Purchase on this bill"}, {"value", pr::moneyText(v.value)}, {"kind", "money"}};
     reply["full_bill_count"] = 1;
     reply["latest_purchase_date"] = v.day;
     Ask one_ = a;
@@ -393,7 +393,7 @@ Json returns(pg_conn* conn, const Ask& a, Json selection) {
   reply["basis"] = "Debit notes' lines on the ledgers under Purchase Accounts, before GST.";
   if (a.kind == "voucher") return proof(std::move(reply), notes, json::toStd(json::textOf(a.drill, "voucher_guid")));
   reply["state"] = notes.empty() ? "no_activity" : "available";
-  reply["hero"] = {{"label", "Purchase returns"}, {"value", pr::decimal(total)}, {"kind", "money"}};
+  reply["hero"] = {{"label", "Purchase returns"}, {"value", pr::moneyText(total)}, {"kind", "money"}};
   std::vector<Json> rows;
   if (a.kind.empty()) {
     pr::Tally by;
@@ -407,7 +407,7 @@ Json returns(pg_conn* conn, const Ask& a, Json selection) {
     const Paise largest = keys.empty() ? 0 : -by.rows.at(keys.front()).second;
     for (const std::string& k : keys) {
       const auto& [label, value] = by.rows.at(k);
-      rows.push_back({{"key", k}, {"label", label}, {"supplier_label", label}, {"value", pr::decimal(value)}, {"kind", "money"},
+      rows.push_back({{"key", k}, {"label", label}, {"supplier_label", label}, {"value", pr::moneyText(value)}, {"kind", "money"},
                       {"bill_count", counts[k]},
                       {"bar_height_fraction", largest > 0 ? std::clamp(double(-value) / double(largest), 0.0, 1.0) : 0.0},
                       {"drill", {{"kind", "returns_months"}, {"supplier_guid", k}}}});
@@ -425,7 +425,7 @@ Json returns(pg_conn* conn, const Ask& a, Json selection) {
       ++m.second;
     }
     for (auto it = byMonth.rbegin(); it != byMonth.rend(); ++it)
-      rows.push_back({{"key", it->first}, {"label", monthLabel(it->first)}, {"month", it->first}, {"value", pr::decimal(it->second.first)},
+      rows.push_back({{"key", it->first}, {"label", monthLabel(it->first)}, {"month", it->first}, {"value", pr::moneyText(it->second.first)},
                       {"kind", "money"}, {"bill_count", it->second.second},
                       {"drill", {{"kind", "returns_notes"}, {"supplier_guid", supplier}, {"month", it->first}}}});
     reply["purchase_stage"] = "months";
@@ -512,7 +512,7 @@ void supplierStageRows(Json& reply, std::vector<Json>& rows, const SupplierStage
     std::stable_sort(items.begin(), items.end(), [](const auto& x, const auto& y) { return x.second > y.second; });
     std::string bought;
     for (size_t i = 0; i < items.size() && i < 3; ++i) bought += (i ? ", " : "") + s.names.at(items[i].first);
-    Json r{{"key", k}, {"label", s.label}, {"value", pr::decimal(s.value)}, {"kind", "money"}, {"bill_count", s.bills},
+    Json r{{"key", k}, {"label", s.label}, {"value", pr::moneyText(s.value)}, {"kind", "money"}, {"bill_count", s.bills},
            {"quantities", quantitiesJson(s.qty)},
            {"bar_fraction", largest > 0 ? std::clamp(double(s.value) / double(largest), -1.0, 1.0) : 0.0},
            {"drill", {{"kind", "supplier_items"}, {"supplier_guid", k}}}};
@@ -524,7 +524,7 @@ void supplierStageRows(Json& reply, std::vector<Json>& rows, const SupplierStage
   reply["supplier_count"] = std::int64_t(order.size());
   reply["unassigned_group_count"] = unassigned > 0 ? 1 : 0;
   reply["list_label"] = "suppliers";
-  reply["hero"] = {{"label", "Net purchases"}, {"value", pr::decimal(total)}, {"kind", "money"}, {"quantities", Json::array()}};
+  reply["hero"] = {{"label", "Net purchases"}, {"value", pr::moneyText(total)}, {"kind", "money"}, {"quantities", Json::array()}};
 }
 
 // One supplier's items, with its purchases that name no item by ledger and the bridge between them.
@@ -571,22 +571,22 @@ void supplierItemStageRows(Json& reply, std::vector<Json>& rows, const SupplierS
   });
   for (const std::string& k : keys) {
     const I& i = by[k];
-    rows.push_back({{"key", k}, {"label", i.label}, {"value", pr::decimal(i.value)}, {"kind", "money"},
+    rows.push_back({{"key", k}, {"label", i.label}, {"value", pr::moneyText(i.value)}, {"kind", "money"},
                     {"bill_count", std::int64_t(i.bills.size())}, {"quantities", quantitiesJson(i.qty)},
                     {"drill", {{"kind", "supplier_item_months"}, {"supplier_guid", supplier}, {"item_guid", k}}}});
   }
   Json noItems = Json::array();
   for (const auto& [name, p] : ledgerOnly)
-    noItems.push_back({{"key", "ledger-" + name}, {"label", name}, {"value", pr::decimal(p.first)}, {"kind", "money"},
+    noItems.push_back({{"key", "ledger-" + name}, {"label", name}, {"value", pr::moneyText(p.first)}, {"kind", "money"},
                        {"bill_count", p.second}, {"state", "unavailable"}});
   reply["no_item_ledgers"] = std::move(noItems);
-  reply["item_bridge"] = {{"purchase_on_item_bills", pr::decimal(onItemBills)}, {"recorded_item_value", pr::decimal(recorded)},
-                          {"difference", pr::decimal(onItemBills - recorded)}, {"purchase_without_items", pr::decimal(withoutItems)},
+  reply["item_bridge"] = {{"purchase_on_item_bills", pr::moneyText(onItemBills)}, {"recorded_item_value", pr::moneyText(recorded)},
+                          {"difference", pr::moneyText(onItemBills - recorded)}, {"purchase_without_items", pr::moneyText(withoutItems)},
                           {"drills", {{"difference", {{"kind", "bills"}, {"supplier_guid", supplier}, {"evidence", "item_difference"}}}}}};
   reply["purchase_stage"] = "items";
   reply["list_label"] = "items";
-  reply["list_total"] = {{"label", "Recorded item value"}, {"value", pr::decimal(recorded)}, {"kind", "money"}};
-  reply["hero"] = {{"label", "Purchases from this supplier"}, {"value", pr::decimal(total)}, {"kind", "money"},
+  reply["list_total"] = {{"label", "Recorded item value"}, {"value", pr::moneyText(recorded)}, {"kind", "money"}};
+  reply["hero"] = {{"label", "Purchases from this supplier"}, {"value", pr::moneyText(total)}, {"kind", "money"},
                    {"quantities", quantitiesJson(heroQty)}, {"drill", {{"kind", "bills"}, {"supplier_guid", supplier}}}};
 }
 
@@ -610,12 +610,12 @@ void supplierItemMonthStageRows(Json& reply, std::vector<Json>& rows, const Supp
         itemTotal += l->value;
       }
   for (const auto& [ym, m] : byMonth)
-    rows.push_back({{"key", ym}, {"label", monthLabel(ym)}, {"month", ym}, {"value", pr::decimal(std::get<0>(m))}, {"kind", "money"},
+    rows.push_back({{"key", ym}, {"label", monthLabel(ym)}, {"month", ym}, {"value", pr::moneyText(std::get<0>(m))}, {"kind", "money"},
                     {"bill_count", std::int64_t(std::get<1>(m).size())}, {"quantities", quantitiesJson(std::get<2>(m))},
                     {"drill", {{"kind", "bills"}, {"supplier_guid", supplier}, {"item_guid", item}, {"month", ym}}}});
   reply["purchase_stage"] = "months";
   reply["list_label"] = "months";
-  reply["hero"] = {{"label", "Item purchases from this supplier"}, {"value", pr::decimal(itemTotal)}, {"kind", "money"},
+  reply["hero"] = {{"label", "Item purchases from this supplier"}, {"value", pr::moneyText(itemTotal)}, {"kind", "money"},
                    {"quantities", quantitiesJson(heroQty)}};
 }
 
@@ -654,7 +654,7 @@ std::optional<Json> supplierBillStageRows(Json& reply, std::vector<Json>& rows, 
   reply["purchase_stage"] = "bills";
   reply["list_label"] = "bills";
   reply["full_bill_count"] = std::int64_t(rows.size());
-  reply["hero"] = {{"label", difference ? "Difference from item amounts" : "Purchase bills"}, {"value", pr::decimal(sum)},
+  reply["hero"] = {{"label", difference ? "Difference from item amounts" : "Purchase bills"}, {"value", pr::moneyText(sum)},
                    {"kind", "money"}};
   return std::nullopt;
 }

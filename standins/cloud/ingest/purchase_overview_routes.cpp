@@ -85,7 +85,7 @@ Json purchaseOverviewBills(pg_conn* conn, const Json& request, Json selection, c
   const auto billRow = [](const Bill& b) {
     return Json{{"key", b.v->key},
                 {"label", b.v->number.empty() ? b.v->key : b.v->number},
-                {"value", pr::decimal(b.value)},
+                {"value", pr::moneyText(b.value)},
                 {"kind", "money"},
                 {"voucher_guid", b.v->key},
                 {"booking_date", b.v->day},
@@ -93,7 +93,7 @@ Json purchaseOverviewBills(pg_conn* conn, const Json& request, Json selection, c
                 {"voucher_number", b.v->number},
                 {"supplier_label", pr::partyLabel(*b.v)},
                 {"supplier_guid", b.v->partyGuid},
-                {"voucher_purchase_value", pr::decimal(b.v->value)}};
+                {"voucher_purchase_value", pr::moneyText(b.v->value)}};
   };
   Json reply{{"question_id", id},
              {"question",
@@ -118,7 +118,7 @@ Json purchaseOverviewBills(pg_conn* conn, const Json& request, Json selection, c
       }
     const bool found = !rows.empty();
     reply["state"] = found ? "available" : "no_activity";
-    reply["hero"] = {{"label", "Purchase on this bill"}, {"value", found ? Json(pr::decimal(value)) : Json(nullptr)}, {"kind", "money"}};
+    reply["hero"] = {{"label", "Purchase on this bill"}, {"value", found ? Json(pr::moneyText(value)) : Json(nullptr)}, {"kind", "money"}};
     if (found) reply["voucher_guid"] = guid;
     reply["rows"] = std::move(rows);
     reply["row_count"] = reply["rows"].size();
@@ -132,7 +132,7 @@ Json purchaseOverviewBills(pg_conn* conn, const Json& request, Json selection, c
   const std::int64_t count = std::int64_t(bills.size()), shown = std::int64_t(rows.size());
   reply["state"] = bills.empty() ? "no_activity" : "available";
   reply["hero"] = {{"label", ledgerName.empty() ? "Net purchase" : "Net purchase on " + ledgerName},
-                   {"value", pr::decimal(total)}, {"kind", "money"}};
+                   {"value", pr::moneyText(total)}, {"kind", "money"}};
   reply["title"] = ledgerName.empty() ? "Purchase bills" : ledgerName;
   reply["rows"] = std::move(rows);
   reply["row_count"] = count;
@@ -163,29 +163,12 @@ namespace purchase_overview {
 using cloud_standin::HomeFiguresSwitches;
 using cloud_standin::IngestRefusalError;
 using Paise = std::int64_t;
-constexpr qint64 kMaxPeriodDays = 3660;
 
-struct Period {
-  std::string company, from, to;
-};
-Period periodOf(const Json& request, const char* companyKey, const char* fromKey, const char* toKey) {
-  Period p{json::toStd(json::textOf(request, companyKey)), json::toStd(json::textOf(request, fromKey)),
-           json::toStd(json::textOf(request, toKey))};
-  if (p.company.empty()) throw IngestRefusalError(400, "invalid_request", std::string(companyKey) + " is required");
-  if (!purchase_rows::isYmd(p.from) || !purchase_rows::isYmd(p.to) || p.to < p.from)
-    throw IngestRefusalError(400, "invalid_request", "the dates must be yyyyMMdd days, the first not after the last");
-  if (purchase_rows::dayOf(p.from).daysTo(purchase_rows::dayOf(p.to)) > kMaxPeriodDays)
-    throw IngestRefusalError(400, "invalid_request", "the period is longer than ten years");
-  return p;
-}
+using home_figures::Period;
+using home_figures::periodOf;
 std::string ymdOf(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString(); }
-// The last day echoed: the asked one, or the day before under the switch.
-std::string echoedTo(const std::string& to, const HomeFiguresSwitches& sw) {
-  return sw.echoOtherDates ? ymdOf(purchase_rows::dayOf(to).addDays(-1)) : to;
-}
-std::string echoedCompany(const std::string& company, const HomeFiguresSwitches& sw) {
-  return sw.echoCompany.empty() ? company : sw.echoCompany;
-}
+using home_figures::echoedTo;
+using home_figures::echoedCompany;
 double rupees(Paise p) { return double(p) / 100.0; }
 
 // The period cut into months, each inside the period.

@@ -37,13 +37,7 @@ struct Bill {
   sales_places::Place place;
 };
 
-std::string decimal(Paise p) {
-  const bool negative = p < 0;
-  const std::uint64_t a = negative ? std::uint64_t(-p) : std::uint64_t(p);
-  std::string cents = std::to_string(a % 100);
-  if (cents.size() < 2) cents = "0" + cents;
-  return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
-}
+using stored_rows::moneyText;
 
 bool isYmd(const std::string& s) {
   return s.size() == 8 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; }) &&
@@ -201,7 +195,7 @@ Json purchasePlaces(pg_conn* conn, const Json& request) {
     const Row& r = matched[i];
     Json p = pathJson;
     p.push_back(r.key);
-    Json row{{"key", r.key}, {"label", r.label}, {"level", kLevels[depth]}, {"path", p}, {"amount", decimal(r.amount)}};
+    Json row{{"key", r.key}, {"label", r.label}, {"level", kLevels[depth]}, {"path", p}, {"amount", moneyText(r.amount)}};
     if (depth == 6) row.update({{"company_guid", company}, {"voucher_guid", r.key}, {"voucher_date", r.day}});
     shown += r.amount;
     out.push_back(std::move(row));
@@ -210,14 +204,14 @@ Json purchasePlaces(pg_conn* conn, const Json& request) {
   reply["state"] = under.empty() ? "no_activity" : "available";
   reply["coverage"] = Json::object();
   reply["rows"] = out;
-  reply["full_total"] = decimal(full);
+  reply["full_total"] = moneyText(full);
   reply["full_count"] = rows.size();
   reply["matched_count"] = matched.size();
-  reply["shown_total"] = decimal(shown);
+  reply["shown_total"] = moneyText(shown);
   reply["shown_count"] = out.size();
   reply["has_more"] = more;
   if (more) reply["next_limit"] = std::min<std::int64_t>(500, limit + 20);
-  reply["info"] = {{"shown_total", "Shown: " + decimal(shown)}, {"bill_count", std::to_string(billCount) + " bills"},
+  reply["info"] = {{"shown_total", "Shown: " + moneyText(shown)}, {"bill_count", std::to_string(billCount) + " bills"},
                    {"share_pct", full == 0 ? std::string("—") : std::to_string(int(std::llround(100.0 * double(shown) / double(full)))) + "% of the level"}};
   return reply;
 }

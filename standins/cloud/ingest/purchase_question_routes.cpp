@@ -88,13 +88,6 @@ std::pair<std::optional<double>, std::string> quantityOf(const std::string& text
 using stored_rows::isYmd;
 using stored_rows::dayOf;
 
-std::string decimal(Paise p) {
-  const bool negative = p < 0;
-  const std::uint64_t a = negative ? std::uint64_t(-p) : std::uint64_t(p);
-  std::string cents = std::to_string(a % 100);
-  if (cents.size() < 2) cents = "0" + cents;
-  return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
-}
 
 std::vector<PurchaseLedger> ledgersUnder(pg_conn* conn, const std::string& company, const char* root) {
   const books_model::Books books(conn, company);
@@ -339,7 +332,7 @@ Json readUnplacedLines(pg_conn* conn, const std::string& company, const std::str
     ++count;
   });
   if (count == 0) return nullptr;
-  return Json{{"known_value", pr::decimal(known)},
+  return Json{{"known_value", pr::moneyText(known)},
               {"line_count", count},
               {"from_date", from},
               {"to_date", to},
@@ -352,9 +345,9 @@ Json readVoucherComponents(pg_conn* conn, const std::string& company, const std:
   const std::shared_ptr<const std::vector<pr::Voucher>> held = pr::sharedVouchers(conn, company, from, to, pr::purchaseLedgers(conn, company));
   for (const pr::Voucher& v : *held)
     (v.cls == "purchase" ? bills : v.cls == "debit_note" ? notes : other) += v.value;
-  return Json::array({Json{{"key", "bills"}, {"label", "Purchase bills"}, {"kind", "money"}, {"value", pr::decimal(bills)}},
-                      Json{{"key", "debit_notes"}, {"label", "Purchase Debit Notes"}, {"kind", "money"}, {"value", pr::decimal(notes)}},
-                      Json{{"key", "other"}, {"label", "Journals and other vouchers"}, {"kind", "money"}, {"value", pr::decimal(other)}}});
+  return Json::array({Json{{"key", "bills"}, {"label", "Purchase bills"}, {"kind", "money"}, {"value", pr::moneyText(bills)}},
+                      Json{{"key", "debit_notes"}, {"label", "Purchase Debit Notes"}, {"kind", "money"}, {"value", pr::moneyText(notes)}},
+                      Json{{"key", "other"}, {"label", "Journals and other vouchers"}, {"kind", "money"}, {"value", pr::moneyText(other)}}});
 }
 
 }  // namespace
@@ -500,7 +493,7 @@ PurchaseListSums purchaseListSums(const PurchaseListAsk& ask) {
 // One row of a listed question, with its quantities by unit when it lists items.
 Json purchaseListRow(const pr::Question& q, PurchaseListSums& sums, const std::string& key) {
   const auto& [label, p] = sums.tally.rows.at(key);
-  Json row{{"key", key}, {"label", label.empty() ? key : label}, {"value", pr::decimal(p)}, {"kind", "money"}};
+  Json row{{"key", key}, {"label", label.empty() ? key : label}, {"value", pr::moneyText(p)}, {"kind", "money"}};
   if (q.items) {
     Json byUnit = Json::array();
     for (const auto& [unit, n] : sums.quantities[key])
@@ -605,7 +598,7 @@ Json purchaseQuestion(pg_conn* conn, const Json& request) {
                {"tags", {{"entity", {q->entity}}, {"variable", {"net_purchase"}}, {"answer", {"list"}}, {"date_basis", {"voucher_date"}}}}}},
              {"state", state},
              {"selection", std::move(selection)},
-             {"hero", {{"label", "Net purchase"}, {"value", state == "available" ? Json(pr::decimal(sums.total)) : Json(nullptr)}, {"kind", "money"}}},
+             {"hero", {{"label", "Net purchase"}, {"value", state == "available" ? Json(pr::moneyText(sums.total)) : Json(nullptr)}, {"kind", "money"}}},
              {"list_revision", purchaseListRevision(conn, company)},
              {"rows", std::move(rows)},
              {"row_count", count},
@@ -619,9 +612,9 @@ Json purchaseQuestion(pg_conn* conn, const Json& request) {
   if (more) reply["next_offset"] = offset + shown;
   for (auto& [key, value] : choicesHolder.items()) reply[key] = value;
   if (q->items && state == "available") {
-    reply["item_bridge"] = {{"purchase_on_item_bills", pr::decimal(sums.onItemBills)}, {"recorded_item_value", pr::decimal(sums.recordedItems)},
-                            {"difference", pr::decimal(sums.onItemBills - sums.recordedItems)},
-                            {"purchase_without_items", pr::decimal(sums.withoutItems)},
+    reply["item_bridge"] = {{"purchase_on_item_bills", pr::moneyText(sums.onItemBills)}, {"recorded_item_value", pr::moneyText(sums.recordedItems)},
+                            {"difference", pr::moneyText(sums.onItemBills - sums.recordedItems)},
+                            {"purchase_without_items", pr::moneyText(sums.withoutItems)},
                             {"item_bill_count", sums.itemBills}, {"no_item_bill_count", sums.noItemBills}};
     if (sums.unreadable > 0) reply["quantity_gaps"] = {{"unreadable_quantity_lines", sums.unreadable}};
   }

@@ -120,7 +120,7 @@ Json purchaseRateTrend(pg_conn* conn, const Json& request, const PurchaseQuestio
                           {"quantity_unit", itemUnit},
                           {"rate_message", billComplete ? "" : "The quantity on this bill is not in the item's unit."},
                           {"actual_quantity", qtyText(billQty)},
-                          {"purchase_value", pr::decimal(billValue)}});
+                          {"purchase_value", pr::moneyText(billValue)}});
     }
     const bool hasRate = !billRows.empty() && complete && qty > 0;
     Json month{{"month", key},
@@ -128,7 +128,7 @@ Json purchaseRateTrend(pg_conn* conn, const Json& request, const PurchaseQuestio
                {"to_date", mTo},
                {"rate", hasRate ? Json(rateText(value, qty)) : Json(nullptr)},
                {"unit", itemUnit},
-               {"purchase_value", pr::decimal(value)},
+               {"purchase_value", pr::moneyText(value)},
                {"quantity", qtyText(qty)},
                {"bill_count", billRows.size()},
                {"message", billRows.empty() ? "No purchases of this item in the month."

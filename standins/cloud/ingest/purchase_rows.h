@@ -54,7 +54,7 @@ struct PurchaseLedger {
 };
 using stored_rows::isYmd;
 using stored_rows::dayOf;
-std::string decimal(Paise p);
+using stored_rows::moneyText;
 std::vector<PurchaseLedger> ledgersUnder(pg_conn* conn, const std::string& company, const char* root);
 std::vector<PurchaseLedger> purchaseLedgers(pg_conn* conn, const std::string& company);
 

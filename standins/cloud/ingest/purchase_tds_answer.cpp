@@ -97,8 +97,8 @@ Json purchaseComparison(pg_conn* conn, const Json& request, Json selection) {
     const pr::Paise change = s.current - s.comparison;
     const double height = double(std::llabs(change)) / span;
     const double start = change >= 0 ? 1.0 - double(change - lowest) / span : double(highest) / span;
-    return Json{{"key", key}, {"label", s.label}, {"value", pr::decimal(change)}, {"kind", "money"},
-                {"current_value", pr::decimal(s.current)}, {"comparison_value", pr::decimal(s.comparison)},
+    return Json{{"key", key}, {"label", s.label}, {"value", pr::moneyText(change)}, {"kind", "money"},
+                {"current_value", pr::moneyText(s.current)}, {"comparison_value", pr::moneyText(s.comparison)},
                 {"bar_start_fraction", std::clamp(start, 0.0, 1.0)}, {"bar_height_fraction", std::clamp(height, 0.0, 1.0)},
                 {"drills", {{"current", {{"kind", "supplier"}, {"supplier_guid", key}}},
                             {"comparison", {{"kind", "supplier"}, {"supplier_guid", key}, {"side", "comparison"}}}}}};
@@ -110,9 +110,9 @@ Json purchaseComparison(pg_conn* conn, const Json& request, Json selection) {
   if (exportAll)
     for (const std::string& k : keys) exported.push_back(line(k));
   reply["state"] = keys.empty() ? "no_activity" : "available";
-  reply["hero"] = {{"label", "Change in purchases"}, {"value", pr::decimal(totalCurrent - totalComparison)}, {"kind", "money"}};
-  reply["metrics"] = Json::array({Json{{"label", "Main period"}, {"value", pr::decimal(totalCurrent)}, {"kind", "money"}, {"role", "current"}},
-                                  Json{{"label", "Compare with"}, {"value", pr::decimal(totalComparison)}, {"kind", "money"}, {"role", "comparison"}}});
+  reply["hero"] = {{"label", "Change in purchases"}, {"value", pr::moneyText(totalCurrent - totalComparison)}, {"kind", "money"}};
+  reply["metrics"] = Json::array({Json{{"label", "Main period"}, {"value", pr::moneyText(totalCurrent)}, {"kind", "money"}, {"role", "current"}},
+                                  Json{{"label", "Compare with"}, {"value", pr::moneyText(totalComparison)}, {"kind", "money"}, {"role", "comparison"}}});
   reply["chart"] = {{"zero_fraction", double(highest) / span}};
   reply["rows"] = std::move(rows);
   reply["row_count"] = count;
@@ -157,7 +157,7 @@ TdsTurnover tdsTurnover(pg_conn* conn, const std::string& company, const QDate& 
         pr::sharedVouchers(conn, company, priorFrom, priorTo, pr::ledgersUnder(conn, company, "Sales Accounts"));
     for (const pr::Voucher& v : *priorSales)
       sales -= v.value;
-    t.priorTurnover = pr::decimal(sales);
+    t.priorTurnover = pr::moneyText(sales);
     t.turnover = sales > kTurnoverLimit ? "met" : "not_met";
   }
   return t;
@@ -214,7 +214,7 @@ TdsSuppliers tdsSuppliers(const std::vector<pr::Voucher>& all) {
   return t;
 }
 
-Json tdsOwed(const std::string& turnover, pr::Paise p) { return turnover == "met" ? Json(pr::decimal(p)) : Json(nullptr); }
+Json tdsOwed(const std::string& turnover, pr::Paise p) { return turnover == "met" ? Json(pr::moneyText(p)) : Json(nullptr); }
 
 // The suppliers that crossed the threshold, largest first; `hero` adds up their tax.
 Json tdsSupplierRows(TdsSuppliers& t, const std::string& turnover, pr::Paise& hero) {
@@ -230,9 +230,9 @@ Json tdsSupplierRows(TdsSuppliers& t, const std::string& turnover, pr::Paise& he
     const TdsSupplier& s = suppliers[k];
     hero += s.tds;
     const QString on = pr::dayOf(s.crossingDay).toString(QStringLiteral("d MMM yyyy"));
-    rows.push_back({{"key", k}, {"label", s.label}, {"value", pr::decimal(s.total)}, {"kind", "money"},
+    rows.push_back({{"key", k}, {"label", s.label}, {"value", pr::moneyText(s.total)}, {"kind", "money"},
                     {"secondary", "Crossed on " + on.toStdString()}, {"tds_amount", tdsOwed(turnover, s.tds)}, {"tds_adjustment", nullptr},
-                    {"cumulative_purchase", pr::decimal(s.total)}, {"threshold_crossed", true}, {"crossing_order_provisional", false},
+                    {"cumulative_purchase", pr::moneyText(s.total)}, {"threshold_crossed", true}, {"crossing_order_provisional", false},
                     {"crossing_date", s.crossingDay}, {"drill", {{"kind", "months"}, {"supplier_guid", k}}}});
   }
   return rows;
@@ -257,8 +257,8 @@ Json tdsMonthRows(const TdsSupplier& s, const QDate& start, const std::string& t
       }
     if (!any) continue;
     rows.push_back({{"key", ym}, {"label", m.toString(QStringLiteral("MMM yyyy")).toStdString()}, {"month", ym},
-                    {"value", pr::decimal(value)}, {"kind", "money"}, {"tds_amount", tdsOwed(turnover, tds)}, {"tds_adjustment", nullptr},
-                    {"cumulative_purchase", pr::decimal(cumulative)}, {"threshold_crossed", crossing},
+                    {"value", pr::moneyText(value)}, {"kind", "money"}, {"tds_amount", tdsOwed(turnover, tds)}, {"tds_adjustment", nullptr},
+                    {"cumulative_purchase", pr::moneyText(cumulative)}, {"threshold_crossed", crossing},
                     {"crossing_order_provisional", provisional},
                     {"drill", {{"kind", "bills"}, {"supplier_guid", drillSupplier}, {"month", ym}}}});
   }
@@ -272,9 +272,9 @@ Json tdsBillRows(const TdsSupplier& s, const std::string& drillMonth, const std:
     if (b.v->day.substr(0, 6) != drillMonth || (!proofGuid.empty() && b.v->key != proofGuid)) continue;
     const std::string label = (b.v->type.empty() ? std::string("Purchase") : b.v->type) +
                               (b.v->number.empty() ? std::string() : " " + b.v->number);
-    rows.push_back({{"key", b.v->key}, {"label", label}, {"booking_date", b.v->day}, {"value", pr::decimal(b.v->value)},
+    rows.push_back({{"key", b.v->key}, {"label", label}, {"booking_date", b.v->day}, {"value", pr::moneyText(b.v->value)},
                     {"kind", "money"}, {"voucher_guid", b.v->key}, {"tds_amount", tdsOwed(turnover, b.tds)}, {"tds_adjustment", nullptr},
-                    {"cumulative_purchase", pr::decimal(b.cumulative)}, {"threshold_crossed", b.crossing},
+                    {"cumulative_purchase", pr::moneyText(b.cumulative)}, {"threshold_crossed", b.crossing},
                     {"crossing_order_provisional", b.provisional}, {"drill", {{"kind", "voucher"}, {"voucher_guid", b.v->key}}}});
   }
   return rows;
@@ -296,7 +296,7 @@ Json tdsNotes(const TdsTurnover& t, const TdsSuppliers& all, const std::string& 
            {"calculation_basis", "0.1% of the purchase value above ₹50 lakh, by voucher date"},
            {"turnover_state", turnover},
            {"rate_percent", "0.1"},
-           {"threshold", pr::decimal(kTdsThreshold)},
+           {"threshold", pr::moneyText(kTdsThreshold)},
            {"prior_turnover_value", priorTurnover}};
   if (view != "suppliers") {
     const auto it = all.suppliers.find(drillSupplier);

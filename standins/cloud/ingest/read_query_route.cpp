@@ -3,6 +3,7 @@
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/workspace_routes.h"
 
@@ -449,13 +450,9 @@ void registerReadQueryRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> 
   auto runner = std::make_shared<ReadQueryRunner>(cloud);
   standin.addRoute("POST", "/v1/rpc/runReadQuery", [cloud, runner](const RecordedRequest& request, std::shared_ptr<Responder> r) {
     const auto refuse = [&](int status, const std::string& code, const std::string& message) {
-      r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
+      replyRefusal(*r, status, code, message);
     };
-    if (!cloud->workspaces) return refuse(403, "role_restricted", "No workspace is known here.");
-    if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
-      r->replyJson(refused->status, refused->envelope);
-      return;
-    }
+    if (!admitsReader(*cloud, request, *r, false)) return;
     const Json body = request.json();
     const auto text = [&](const char* k) -> std::optional<std::string> {
       if (!body.is_object() || !body.contains(k) || !body[k].is_string()) return std::nullopt;

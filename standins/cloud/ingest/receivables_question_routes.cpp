@@ -40,16 +40,9 @@ std::string company(const Json& request) {
   return c;
 }
 
-std::string money(Paise p) {
-  const Paise a = p < 0 ? -p : p;
-  std::string cents = std::to_string(a % 100);
-  if (cents.size() < 2) cents = "0" + cents;
-  return (p < 0 ? "-" : "") + std::to_string(a / 100) + "." + cents;
-}
-
 // A balance as the group answers carry it: the books' sign (debit negative), its size and side.
 Json balance(Paise p) {
-  Json b{{"amount", money(p)}, {"display_amount", money(p < 0 ? -p : p)}};
+  Json b{{"amount", moneyText(p)}, {"display_amount", moneyText(p < 0 ? -p : p)}};
   if (p != 0) b["direction"] = p < 0 ? "Dr" : "Cr";
   return b;
 }
@@ -145,7 +138,7 @@ Json debtorsGroup(pg_conn* conn, const Json& request, const cloud_standin::Recei
   const std::vector<Owing> debits = owing(b, to);
   for (const Owing& o : debits) {
     owed += o.paise;
-    rows.push_back({{"ledger_guid", o.ledger->guid}, {"customer", o.ledger->name}, {"company_guid", c}, {"amount", money(o.paise)}});
+    rows.push_back({{"ledger_guid", o.ledger->guid}, {"customer", o.ledger->name}, {"company_guid", c}, {"amount", moneyText(o.paise)}});
   }
   const std::vector<const Ledger*> debtors = b.ledgersUnder("Sundry Debtors");
   const std::map<std::string, Paise> closing = b.closings(debtors, to);
@@ -153,9 +146,9 @@ Json debtorsGroup(pg_conn* conn, const Json& request, const cloud_standin::Recei
     const Paise p = closing.at(l->name);
     if (p > 0) {
       credits += p;
-      credit.push_back({{"ledger_guid", l->guid}, {"customer", l->name}, {"company_guid", c}, {"credit_amount", money(p)}});
+      credit.push_back({{"ledger_guid", l->guid}, {"customer", l->name}, {"company_guid", c}, {"credit_amount", moneyText(p)}});
     } else if (p == 0) {
-      nil.push_back({{"ledger_guid", l->guid}, {"customer", l->name}, {"company_guid", c}, {"amount", money(0)}});
+      nil.push_back({{"ledger_guid", l->guid}, {"customer", l->name}, {"company_guid", c}, {"amount", moneyText(0)}});
     }
   }
   Json selections{{"company_guid", c}, {"ledger_guid", "directory"}, {"from_date", from}, {"to_date", to}};
@@ -165,8 +158,8 @@ Json debtorsGroup(pg_conn* conn, const Json& request, const cloud_standin::Recei
   return Json{{"page_id", "customer.debtors.group_snapshot"},
               {"selections", std::move(selections)},
               {"state", owed == 0 && credits == 0 ? "zero" : "available"},
-              {"totals", {{"total_owed", money(owed)}, {"customers_owing", debits.size()}, {"customer_credit_total", money(credits)},
-                          {"net_receivable", money(owed - credits)}}},
+              {"totals", {{"total_owed", moneyText(owed)}, {"customers_owing", debits.size()}, {"customer_credit_total", moneyText(credits)},
+                          {"net_receivable", moneyText(owed - credits)}}},
               {"debit_rows", std::move(rows)},
               {"credit_rows", std::move(credit)},
               {"nil_rows", std::move(nil)},
@@ -212,7 +205,7 @@ Details customerDetails(pg_conn* conn, const Json& request, BooksShelf* shelf) {
     out.baseTypes[v.key] = base;
     // "voucher_date" and "signed_amount" are what the drill's voucher rows show: the entry's amount on its side.
     Json row{{"voucher_guid", v.key}, {"voucher_number", v.number}, {"voucher_type", v.type}, {"date", v.day}, {"voucher_date", v.day},
-             {"amount", money(p < 0 ? -p : p)}, {"signed_amount", money(p < 0 ? -p : p)}};
+             {"amount", moneyText(p < 0 ? -p : p)}, {"signed_amount", moneyText(p < 0 ? -p : p)}};
     print += v.key + ":" + std::to_string(p) + ";";
     Month& m = months[v.day.substr(0, 6)];
     if (p < 0) debit += -p;
@@ -229,7 +222,7 @@ Details customerDetails(pg_conn* conn, const Json& request, BooksShelf* shelf) {
   Json monthList = Json::array(), points = Json::array();
   for (const auto& [k, m] : months) {
     const std::string label = std::string(kMonthNames[std::stoi(k.substr(4, 2)) - 1]) + " " + k.substr(0, 4);
-    monthList.push_back({{"key", k}, {"label", label}, {"sales", money(m.sales)}, {"receipts", money(m.receipts)},
+    monthList.push_back({{"key", k}, {"label", label}, {"sales", moneyText(m.sales)}, {"receipts", moneyText(m.receipts)},
                          {"sales_rows", m.salesRows}, {"receipts_rows", m.receiptRows}});
     const double scale = top > 0 ? double(top) : 1.0;
     points.push_back({{"month", k}, {"metric", "sales"}, {"start_ratio", 0}, {"end_ratio", double(m.sales) / scale}});
@@ -240,8 +233,8 @@ Details customerDetails(pg_conn* conn, const Json& request, BooksShelf* shelf) {
     // Each row with its figure on its own side (a debit entry's on the debit side) and its voucher count.
     const auto figures = [side](Json row, Paise total, std::size_t count) {
       row["voucher_count"] = count;
-      row["credit"] = money(side == 1 ? total : 0);
-      row["debit"] = money(side == 0 ? total : 0);
+      row["credit"] = moneyText(side == 1 ? total : 0);
+      row["debit"] = moneyText(side == 0 ? total : 0);
       row["has_credit"] = side == 1;
       row["has_debit"] = side == 0;
       return row;
@@ -261,17 +254,17 @@ Details customerDetails(pg_conn* conn, const Json& request, BooksShelf* shelf) {
     }
     return list;
   };
-  const auto side = [](Paise p) { return Json{{"label", p < 0 ? "Dr" : p > 0 ? "Cr" : "Nil"}, {"amount", money(p < 0 ? -p : p)}}; };
+  const auto side = [](Paise p) { return Json{{"label", p < 0 ? "Dr" : p > 0 ? "Cr" : "Nil"}, {"amount", moneyText(p < 0 ? -p : p)}}; };
   Json selections{{"company_guid", c}, {"ledger_guid", ledgerGuid}, {"from_date", from}, {"to_date", to}};
   out.reply = Json{{"page_id", "customer.details"},
                    {"selections", selections},
                    {"state", out.vouchers.empty() && opening == 0 ? "zero" : "available"},
                    {"opening", side(opening)},
                    {"closing", side(closing)},
-                   {"debit", money(debit)},
-                   {"credit", money(credit)},
+                   {"debit", moneyText(debit)},
+                   {"credit", moneyText(credit)},
                    {"months", std::move(monthList)},
-                   {"chart", {{"max_value", money(top)}, {"min_value", money(0)}, {"points", std::move(points)}}},
+                   {"chart", {{"max_value", moneyText(top)}, {"min_value", moneyText(0)}, {"points", std::move(points)}}},
                    {"groups", {{"debit", groupRows(0)}, {"credit", groupRows(1)}}},
                    {"data_fingerprint", "fp-" + std::to_string(std::hash<std::string>{}(print))}};
   return out;
@@ -347,20 +340,20 @@ Json receivablesByPlace(pg_conn* conn, const Json& request, BooksShelf* shelf) {
       else place->credit += -p, ++place->inCredit;
     }
     if (p > 0) {
-      row["amount"] = money(p);
+      row["amount"] = moneyText(p);
       owed += p;
       ++owing;
     } else {
-      row["credit_amount"] = money(-p);
+      row["credit_amount"] = moneyText(-p);
       credits += -p;
       ++inCredit;
     }
     d.customers.push_back(std::move(row));
   }
   const auto placeJson = [](const Place& p) {
-    return Json{{"key", p.key},          {"label", p.label},           {"owed", money(p.owed)},         {"owed_exact", money(p.owed)},
-                {"customers_owing", p.owing}, {"customers_in_credit", p.inCredit}, {"credit", money(p.credit)},
-                {"credit_exact", money(p.credit)}};
+    return Json{{"key", p.key},          {"label", p.label},           {"owed", moneyText(p.owed)},         {"owed_exact", moneyText(p.owed)},
+                {"customers_owing", p.owing}, {"customers_in_credit", p.inCredit}, {"credit", moneyText(p.credit)},
+                {"credit_exact", moneyText(p.credit)}};
   };
   const auto byOwed = [](std::vector<const Place*>& v) {
     std::stable_sort(v.begin(), v.end(), [](const Place* a, const Place* c) { return a->owed != c->owed ? a->owed > c->owed : a->label < c->label; });
@@ -385,8 +378,8 @@ Json receivablesByPlace(pg_conn* conn, const Json& request, BooksShelf* shelf) {
   return Json{{"state", owing == 0 && inCredit == 0 ? "zero" : unplaced ? "partial" : "available"},
               {"company_guid", c},
               {"as_on", asOn},
-              {"totals", {{"total_owed", money(owed)}, {"customers_owing", owing}, {"customers_in_credit", inCredit},
-                          {"customer_credit_total", money(credits)}}},
+              {"totals", {{"total_owed", moneyText(owed)}, {"customers_owing", owing}, {"customers_in_credit", inCredit},
+                          {"customer_credit_total", moneyText(credits)}}},
               {"presentation", {{"hero_label", "Customers owe us"},
                                 {"basis", "Ledger closing balances including GST."},
                                 {"place_basis", "A customer is placed by the state and PIN code of his mailing address."},
@@ -437,7 +430,7 @@ Json customerCollections(pg_conn* conn, const Json& request, const cloud_standin
     for (const Share* s : customer->shares) guids.push_back(s->voucher->key);
     rows.push_back({{"ledger_guid", l->guid}, {"customer_name", l->name}, {"company_guid", c},
                     {"current", {{"from", from}, {"to", to}, {"voucher_guids", std::move(guids)}}},
-                    {"state", "available"}, {"amount", money(customer->paise)}});
+                    {"state", "available"}, {"amount", moneyText(customer->paise)}});
   }
   Json vouchers = Json::array();
   for (const auto& [v, parts] : evidence) {
@@ -445,7 +438,7 @@ Json customerCollections(pg_conn* conn, const Json& request, const cloud_standin
     for (const Share* s : parts)
       occurrences.push_back({{"company_guid", c}, {"voucher_guid", v->key}, {"ledger_guid", b.ledgers[b.byName.at(s->ledger)].guid},
                              {"customer_name", s->ledger}, {"date", v->day}, {"state", "available"},
-                             {"received_amount", money(s->paise)}, {"voucher_number", v->number},
+                             {"received_amount", moneyText(s->paise)}, {"voucher_number", v->number},
                              {"voucher_type", v->type}});
     vouchers.push_back({{"company_guid", c}, {"voucher_guid", v->key}, {"customer_occurrences", std::move(occurrences)}});
   }
@@ -455,14 +448,14 @@ Json customerCollections(pg_conn* conn, const Json& request, const cloud_standin
   }
   if (!vouchers.empty() && faults.anotherVoucher) vouchers[0]["customer_occurrences"][0]["voucher_guid"] = "another-voucher";
   Json months = Json::array();
-  for (const auto& [month, p] : byMonth) months.push_back({{"month", month}, {"amount", money(p)}});
+  for (const auto& [month, p] : byMonth) months.push_back({{"month", month}, {"amount", moneyText(p)}});
   const std::size_t n = rows.size();
   Json reply{{"page_id", "receivables.customer_collections"}, {"company_guid", c}, {"from_date", from}, {"to_date", to},
              {"months", std::move(months)},
              {"answer", {{"selections", {{"company_guid", c}}}, {"current", {{"from", from}, {"to", to}}},
                          {"export_rows", std::move(rows)}, {"evidence_vouchers", std::move(vouchers)},
                          {"metadata", {{"cash_meaning", kCashMeaning}}},
-                         {"state", "available"}, {"amount", money(total)}, {"customer_count", n}}}};
+                         {"state", "available"}, {"amount", moneyText(total)}, {"customer_count", n}}}};
   if (const Json* month = json::present(request, "selected_month")) reply["selected_month"] = *month;
   else if (faults.echoUnsentMonth) reply["selected_month"] = from.substr(0, 6);
   return reply;
@@ -530,7 +523,7 @@ Json payingSpeed(pg_conn* conn, const Json& request, bool faster, const cloud_st
   for (const Found& f : found) {
     Json row{{"company_guid", c}, {"ledger_guid", f.ledger->guid}, {"customer", f.ledger->name},
              {"shift", faster ? "improved" : "worsened"}, {"earlier_days", f.earlier}, {"recent_days", f.recent},
-             {"sample_size", sample}, {"amount", money(-closing.at(f.ledger->name))},
+             {"sample_size", sample}, {"amount", moneyText(-closing.at(f.ledger->name))},
              {"drill", {{"company_guid", c}, {"ledger_guid", f.ledger->guid}, {"from_date", from}, {"to_date", to}}}};
     if (faster) row["days_faster"] = f.earlier - f.recent;
     else row["headline"] = "Now takes " + std::to_string(f.recent - f.earlier) + " days longer to pay";

@@ -34,7 +34,7 @@ using Paise = std::int64_t;
 std::string textOf(const Json& request, const char* key);
 using request_fields::calendarDayOf;
 std::string company(const Json& request);
-std::string money(Paise p);
+using stored_rows::moneyText;
 Json balance(Paise p);
 
 struct Ledger {

@@ -6,6 +6,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -17,6 +18,17 @@ constexpr std::size_t kMaxKeyBytes = 2048;
 
 inline bool allDigits(const std::string& value) {
   return std::all_of(value.begin(), value.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+}
+
+// A search text as the routes compare it: its ASCII letters lowered; and without the blanks around it.
+inline std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return s;
+}
+inline std::string trimmed(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
 // Eight digits that name a day of the calendar ("20240230" is not one).
@@ -82,5 +94,19 @@ inline std::string requiredYmd(const Json& body, const char* key) {
     throw cloud_standin::IngestRefusalError(400, "invalid_request", std::string(key) + " must be yyyyMMdd");
   return value;
 }
+
+// The ledger and period a customer's page asks about: company_guid and ledger_guid both there, from_date to
+// to_date calendar days in order.
+struct LedgerPeriod {
+  std::string company, ledgerGuid, from, to;
+  explicit LedgerPeriod(const Json& request)
+      : company(json::toStd(json::textOf(request, "company_guid"))), ledgerGuid(json::toStd(json::textOf(request, "ledger_guid"))) {
+    if (company.empty() || ledgerGuid.empty())
+      throw cloud_standin::IngestRefusalError(400, "invalid_request", "company_guid and ledger_guid are required");
+    from = calendarDayOf(request, "from_date");
+    to = calendarDayOf(request, "to_date");
+    if (to < from) throw cloud_standin::IngestRefusalError(400, "invalid_request", "to_date is before from_date");
+  }
+};
 
 }  // namespace request_fields

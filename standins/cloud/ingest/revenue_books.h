@@ -38,7 +38,7 @@ std::string textAt(const Json& body, const char* key);
 QDate dateOf(const std::string& ymd);
 std::string ymdOf(const QDate& d);
 std::string day(const Json& body, const char* key);
-std::string money(Paise p);
+using stored_rows::moneyText;
 extern Paise paiseOf(const std::optional<std::string>& v);
 std::string fingerprintOf(pg_conn* conn, const std::string& company);
 

@@ -51,7 +51,7 @@ Json monthChart(const std::vector<Line>& lines, const std::string& from, const s
   for (const Line& l : lines) byMonth[l.day.substr(0, 6)] += sign * l.net();
   Json chart = Json::array();
   for (const std::string& m : monthsOf(from, to))
-    chart.push_back({{"key", m.substr(0, 4) + "-" + m.substr(4, 2)}, {"label", monthLabel(m)}, {"value", money(byMonth[m])}});
+    chart.push_back({{"key", m.substr(0, 4) + "-" + m.substr(4, 2)}, {"label", monthLabel(m)}, {"value", moneyText(byMonth[m])}});
   return chart;
 }
 
@@ -96,8 +96,8 @@ Json ledgerSnapshot(const BooksIndex& x, const Json& body, bool purchase) {
   reply["state"] = "available";
   reply["identity"] = {{"company_guid", a.company}, {"ledger_guid", l->guid}, {"kind", word}, {"root_group", root},
                        {"ledger_name", l->name}};
-  Json summary{{purchase ? "net_purchase" : "net_sales", money(purchase ? debit - credit : credit - debit)},
-               {"period_credit", money(credit)}, {"period_debit", money(debit)}};
+  Json summary{{purchase ? "net_purchase" : "net_sales", moneyText(purchase ? debit - credit : credit - debit)},
+               {"period_credit", moneyText(credit)}, {"period_debit", moneyText(debit)}};
   if (purchase) summary["basis"] = "Debits less credits on this ledger in the period, as booked.";
   reply["summary"] = std::move(summary);
   reply["chart"] = monthChart(lines, a.from, a.to, purchase ? -1 : 1);
@@ -159,7 +159,7 @@ Json bucketChart(const std::map<std::string, Paise>& byDay, const std::string& f
     } else {
       label = (b.kind == "week" ? "Week of " : "") + dateOf(k).toString(QStringLiteral("dd MMM")).toStdString();
     }
-    chart.push_back({{"key", key}, {"label", label}, {"value", money(p)}});
+    chart.push_back({{"key", key}, {"label", label}, {"value", moneyText(p)}});
   }
   return Json{{"chart", std::move(chart)}, {"bucket", b.kind}};
 }
@@ -217,12 +217,12 @@ Json salesGroupSnapshot(const BooksIndex& x, const Json& body) {
               {"identity", {{"company_guid", a.company}, {"group_guid", root.guid}, {"kind", "sales_group"},
                             {"root_group", kSales}, {"group_name", root.name}}},
               {"summary",
-               {{"net_sales", money(gross - returns)},
-                {"gross_sales", money(gross)},
-                {"returns", money(returns)},
-                {"gst", money(gst)},
-                {"other_invoice_adjustments", money(other)},
-                {"invoice_value", money(invoiceValue)},
+               {{"net_sales", moneyText(gross - returns)},
+                {"gross_sales", moneyText(gross)},
+                {"returns", moneyText(returns)},
+                {"gst", moneyText(gst)},
+                {"other_invoice_adjustments", moneyText(other)},
+                {"invoice_value", moneyText(invoiceValue)},
                 {"bills", std::int64_t(invoices.size())},
                 {"basis", "Sales invoices less credit notes on the ledgers under Sales Accounts, before GST."},
                 {"labels", labels},
@@ -258,20 +258,20 @@ Json purchaseGroupSnapshot(const BooksIndex& x, const Json& body) {
   const std::pair<const char*, Paise> parts[] = {{"purchases", purchases}, {"returns", returns}, {"other", other}};
   const char* labels[] = {"Purchase invoices", "Purchase returns", "Journals and other entries"};
   for (int i = 0; i < 3; ++i)
-    components.push_back({{"key", parts[i].first}, {"label", labels[i]}, {"value", money(parts[i].second)},
-                          {"display_amount", money(std::llabs(parts[i].second))}});
+    components.push_back({{"key", parts[i].first}, {"label", labels[i]}, {"value", moneyText(parts[i].second)},
+                          {"display_amount", moneyText(std::llabs(parts[i].second))}});
   Json ledgers = Json::array();
   for (const Member* m : members)
-    ledgers.push_back({{"ledger_guid", m->guid}, {"ledger_name", m->name}, {"value", money(byLedger[m->name])}});
+    ledgers.push_back({{"ledger_guid", m->guid}, {"ledger_name", m->name}, {"value", moneyText(byLedger[m->name])}});
   return Json{{"page_id", "group.purchase.snapshot"},
               {"selections", a.selections},
               {"state", "available"},
               {"identity", {{"company_guid", a.company}, {"group_guid", root.guid}, {"kind", "purchase_group"},
                             {"root_group", kPurchase}, {"group_name", root.name}}},
               {"summary",
-               {{"net_purchase", money(debit - credit)},
-                {"period_credit", money(credit)},
-                {"period_debit", money(debit)},
+               {{"net_purchase", moneyText(debit - credit)},
+                {"period_credit", moneyText(credit)},
+                {"period_debit", moneyText(debit)},
                 {"basis", "Debits less credits on the ledgers under Purchase Accounts in the period, as booked."},
                 {"components", std::move(components)},
                 {"ledger_count", std::int64_t(members.size())}}},
@@ -363,9 +363,9 @@ Json groupLedger(const BooksIndex& x, const Json& body, bool purchase, bool vouc
   Json rows = Json::array();
   for (const GroupVoucher* v : page) {
     Json r{{"company_guid", a.company}, {"voucher_guid", v->voucher}, {"date", v->day},
-           {"signed_amount", money(v->credit - v->debit)}, {"debit", money(v->debit)}, {"credit", money(v->credit)},
+           {"signed_amount", moneyText(v->credit - v->debit)}, {"debit", moneyText(v->debit)}, {"credit", moneyText(v->credit)},
            {"voucher_details", {{"party_ledger_name", v->party}, {"voucher_type", v->type}, {"voucher_number", v->number}}}};
-    if (purchase) r["purchase_movement"] = money(v->debit - v->credit);
+    if (purchase) r["purchase_movement"] = moneyText(v->debit - v->credit);
     rows.push_back(std::move(r));
   }
   const std::int64_t total = std::int64_t(all.size());
@@ -376,9 +376,9 @@ Json groupLedger(const BooksIndex& x, const Json& body, bool purchase, bool vouc
                {"ledger_guid", ""},
                {"state", all.empty() ? "no_activity" : "available"},
                {"data_fingerprint", fingerprint},
-               {"debit_total", money(debit)},
-               {"credit_total", money(credit)},
-               {"signed_total", money(credit - debit)},
+               {"debit_total", moneyText(debit)},
+               {"credit_total", moneyText(credit)},
+               {"signed_total", moneyText(credit - debit)},
                {"selection", {{"customer_group_guids", {root.guid}}, {"all_ledgers", false}, {"customers_only", false}}},
                {"total_vouchers", sw.realCount ? Json(double(total)) : Json(total)}};
   const std::int64_t next = offset + std::int64_t(page.size());
@@ -463,21 +463,21 @@ Json incomeSnapshot(const BooksIndex& x, const Json& body) {
   Json monthRows = Json::array();
   for (const std::string& m : months) {
     const Paise n = byMonth[m];
-    monthRows.push_back({{"month", m}, {"label", monthLabel(m)}, {"net_income", money(n)},
+    monthRows.push_back({{"month", m}, {"label", monthLabel(m)}, {"net_income", moneyText(n)},
                          {"plot_ratio", span == 0 ? 0.0 : double(std::llabs(n)) / double(span)}, {"tone", n < 0 ? "red" : "green"}});
   }
   Json members = Json::array();
   for (const Member* m : a.members)
-    members.push_back({{"ledger_guid", m->guid}, {"ledger_name", m->name}, {"net_income", money(byLedger[m->name])}});
+    members.push_back({{"ledger_guid", m->guid}, {"ledger_name", m->name}, {"net_income", moneyText(byLedger[m->name])}});
   reply["status"] = "ready";
   if (a.ledger) reply["ledger_name"] = a.ledgerName;
   reply["root_group_name"] = a.groupName;
-  reply["net_income"] = money(credit - debit);
-  reply["income_credit"] = money(credit);
-  reply["income_debit"] = money(debit);
-  reply["bar_max_abs"] = money(std::max(high, -low));
-  reply["chart_positive_max"] = money(high);
-  reply["chart_negative_max"] = money(-low);
+  reply["net_income"] = moneyText(credit - debit);
+  reply["income_credit"] = moneyText(credit);
+  reply["income_debit"] = moneyText(debit);
+  reply["bar_max_abs"] = moneyText(std::max(high, -low));
+  reply["chart_positive_max"] = moneyText(high);
+  reply["chart_negative_max"] = moneyText(-low);
   reply["chart_zero_fraction"] = span == 0 ? 1.0 : double(high) / double(span);
   reply["months"] = std::move(monthRows);
   reply["member_count"] = std::int64_t(members.size());
@@ -534,7 +534,7 @@ Json incomeRecentEntries(pg_conn* conn, const Json& body, RevenueBooksCache& cac
     for (const std::string& o : others) counters.push_back(o);
     const auto m = c.byName.find(l.ledger);
     rows.push_back({{"key", l.voucher + ":" + (m == c.byName.end() ? std::string() : m->second->guid)}, {"voucher_guid", l.voucher},
-                    {"label", l.ledger}, {"booking_date", l.day}, {"amount", money(l.net())},
+                    {"label", l.ledger}, {"booking_date", l.day}, {"amount", moneyText(l.net())},
                     {"counter_ledger_names", std::move(counters)}, {"voucher_type", v ? v->type : std::string()},
                     {"voucher_number", v ? v->number : std::string()}});
   }
@@ -548,7 +548,7 @@ Json incomeRecentEntries(pg_conn* conn, const Json& body, RevenueBooksCache& cac
               {{"company_guid", a.company}, {"from_date", a.from}, {"to_date", a.to}, {"root_group_guid", *a.group}, {"drill", drill}}},
              {"state", lines.empty() ? "no_activity" : "available"},
              {"field_info", {{"amount", "Credits less debits of the entry."}}},
-             {"hero", {{"amount", money(credit - debit)}, {"income_credit", money(credit)}, {"income_debit", money(debit)}}},
+             {"hero", {{"amount", moneyText(credit - debit)}, {"income_credit", moneyText(credit)}, {"income_debit", moneyText(debit)}}},
              {"rows", std::move(rows)},
              {"row_count", count},
              {"shown_count", shownCount},

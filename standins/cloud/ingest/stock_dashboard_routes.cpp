@@ -3,6 +3,7 @@
 #include "core/reply_check.h"
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stock_headline_routes.h"
 #include "standins/cloud/ingest/stock_item_snapshot_route.h"
@@ -48,13 +49,7 @@ std::int64_t paiseOf(const std::string& text) {
   const std::int64_t p = (whole.empty() ? 0 : std::stoll(whole)) * 100 + (frac.empty() ? 0 : std::stoll(frac));
   return negative ? -p : p;
 }
-std::string rupeesText(std::int64_t paise) {
-  const bool negative = paise < 0;
-  const std::uint64_t a = negative ? 0ull - std::uint64_t(paise) : std::uint64_t(paise);
-  std::string cents = std::to_string(a % 100);
-  if (cents.size() < 2) cents = "0" + cents;
-  return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
-}
+using stored_rows::moneyText;
 // A quantity text without trailing fraction zeros ("12.500" reads "12.5").
 std::string tidy(std::string q) {
   if (q.find('.') != std::string::npos) {
@@ -141,7 +136,7 @@ Json stockBlock(pg_conn* conn, const std::string& company, const std::string& as
   Json rows = Json::array();
   for (const Item* i : ranked) {
     Json row{{"item_guid", i->guid}, {"name", i->name}, {"unit", i->unit},
-             {"exact_decimal", {{"value", i->paise ? Json(rupeesText(*i->paise)) : Json()}, {"quantity", i->quantity}}}};
+             {"exact_decimal", {{"value", i->paise ? Json(moneyText(*i->paise)) : Json()}, {"quantity", i->quantity}}}};
     if (i->paise && *i->paise > 0 && above > 0) row["share_percent"] = shareOf(*i->paise);
     if (i->qty < 0) row["value_note"] = "Below zero stock: more was sold than bought. The total is net of it; it has no share.";
     else if (!i->paise) row["value_note"] = "No cost rate in the books: the value is not known.";
@@ -167,8 +162,8 @@ Json stockBlock(pg_conn* conn, const std::string& company, const std::string& as
              {"offset", 0},
              {"total_item_count", std::int64_t(items.size())},
              {"rows", std::move(rows)},
-             {"exact_decimal", {{"total_value", unknown || items.empty() ? Json() : Json(rupeesText(known))},
-                                {"known_value_subtotal", items.empty() ? Json() : Json(rupeesText(known))}}},
+             {"exact_decimal", {{"total_value", unknown || items.empty() ? Json() : Json(moneyText(known))},
+                                {"known_value_subtotal", items.empty() ? Json() : Json(moneyText(known))}}},
              {"metadata", {{"outputs", outputs()}}},
              {"value_state", state},
              {"export_mode", all},
@@ -247,15 +242,7 @@ const char* const kUsageLinesSql =
     "  FROM books_stored($1, 'voucher_inventory_entries') i JOIN vs ON vs.key = i.scope"
     "  WHERE i.item_texts IS NULL";
 
-std::string milliText(std::int64_t q) {
-  const bool negative = q < 0;
-  const std::uint64_t a = negative ? 0ull - std::uint64_t(q) : std::uint64_t(q);
-  std::string out = std::to_string(a / 1000), frac = std::to_string(a % 1000);
-  frac.insert(0, 3 - frac.size(), '0');
-  while (!frac.empty() && frac.back() == '0') frac.pop_back();
-  if (!frac.empty()) out += "." + frac;
-  return negative && a != 0 ? "-" + out : out;
-}
+using stored_rows::quantityText;
 std::uint64_t gcdOf(std::uint64_t a, std::uint64_t b) {
   while (b) a = std::exchange(b, a % b);
   return a;
@@ -376,9 +363,9 @@ Json usageReply(pg_conn* conn, const std::string& company, const std::string& fr
       row["active_days"] = std::int64_t(u.byDay.size());
       row["window_days"] = windowDays;
       row["active_months"] = std::int64_t(months.size());
-      row["exact_decimal"] = Json{{"positive_usage_quantity", milliText(u.positive)},
-                                  {"reversal_quantity", milliText(u.reversal)},
-                                  {"signed_usage_quantity", milliText(u.positive - u.reversal)}};
+      row["exact_decimal"] = Json{{"positive_usage_quantity", quantityText(u.positive)},
+                                  {"reversal_quantity", quantityText(u.reversal)},
+                                  {"signed_usage_quantity", quantityText(u.positive - u.reversal)}};
       const double perDay = double(u.positive) / 1000.0 / double(windowDays);
       row["positive_usage_per_day"] =
           Json{{"value", perDay}, {"exact_fraction", fraction(std::uint64_t(u.positive), std::uint64_t(windowDays) * 1000)}};
@@ -577,7 +564,7 @@ Json lowStockMovement(pg_conn* conn, const std::string& company, const std::stri
       const std::int64_t q = l.milli.value_or(0);
       Json e{{"company_guid", company}, {"item_guid", item}, {"voucher_guid", l.voucher}, {"line_id", std::stoll(l.id)}, {"date", l.day},
              {"voucher_number", l.number.empty() ? Json() : Json(l.number)}, {"kind", l.base}, {"party", l.party.empty() ? Json() : Json(l.party)},
-             {"godown", nullptr}, {"inward", milliText(q > 0 ? q : 0)}, {"outward", milliText(q < 0 ? -q : 0)}, {"source_multiplicity", 1}};
+             {"godown", nullptr}, {"inward", quantityText(q > 0 ? q : 0)}, {"outward", quantityText(q < 0 ? -q : 0)}, {"source_multiplicity", 1}};
       (q > 0 ? received : issued) += std::llabs(q);
       if (q > 0) in.push_back(e);
       if (q < 0) out.push_back(e);
@@ -589,8 +576,8 @@ Json lowStockMovement(pg_conn* conn, const std::string& company, const std::stri
                              {"partial", k + 1 == months.size() && ymd(last) != ymd(QDate(last.year(), last.month(), 1).addMonths(1).addDays(-1))},
                              {"quantities_available", available},
                              {"exact_decimal", {{"opening_quantity", available ? Json(*opening) : Json()},
-                                                {"inward_quantity", available ? Json(milliText(received)) : Json()},
-                                                {"outward_quantity", available ? Json(milliText(issued)) : Json()},
+                                                {"inward_quantity", available ? Json(quantityText(received)) : Json()},
+                                                {"outward_quantity", available ? Json(quantityText(issued)) : Json()},
                                                 {"closing_quantity", available ? Json(*closing) : Json()}}},
                              {"inward_rows", std::move(in)}, {"outward_rows", std::move(out)}, {"closing_rows", std::move(all)}});
   }
@@ -623,10 +610,10 @@ Json lowStockMovement(pg_conn* conn, const std::string& company, const std::stri
     for (const auto& [voucher, v] : byVoucher)
       bills.push_back(Json{{"company_guid", company}, {"customer_key", best->first}, {"voucher_guid", voucher},
                            {"voucher_number", v.first->number.empty() ? Json() : Json(v.first->number)}, {"date", v.first->day},
-                           {"value_exact", rupeesText(v.second.first)}, {"units", milliText(v.second.second) + (unit.empty() ? "" : " " + unit)}});
+                           {"value_exact", moneyText(v.second.first)}, {"units", quantityText(v.second.second) + (unit.empty() ? "" : " " + unit)}});
     std::sort(bills.begin(), bills.end(), [](const Json& a, const Json& b) { return a["date"].get<std::string>() < b["date"].get<std::string>(); });
-    top = Json{{"customer_key", best->first}, {"customer", best->first}, {"value", rupeesText(best->second.paise)},
-               {"quantity", milliText(best->second.milli)}, {"primary_unit", unit.empty() ? Json() : Json(unit)},
+    top = Json{{"customer_key", best->first}, {"customer", best->first}, {"value", moneyText(best->second.paise)},
+               {"quantity", quantityText(best->second.milli)}, {"primary_unit", unit.empty() ? Json() : Json(unit)},
                {"bills", std::int64_t(bills.size())}};
   }
   return Json{{"page_id", "stock.low_stock.movement"}, {"company_guid", company}, {"from_date", from}, {"to_date", to}, {"item_guid", item},
@@ -658,13 +645,9 @@ void addStockDashboardRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> 
                             Json (*answer)(const IngestCloud&, const RecordedRequest&, const Json&)) {
   standin.addRoute("POST", QByteArray("/v1/rpc/") + name, [cloud, answer](const RecordedRequest& request, std::shared_ptr<Responder> r) {
     const auto refuse = [&](int status, const std::string& code, const std::string& message) {
-      r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
+      replyRefusal(*r, status, code, message);
     };
-    if (!cloud->workspaces || !cloud->store) return refuse(403, "role_restricted", "No workspace is known here.");
-    if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
-      r->replyJson(refused->status, refused->envelope);
-      return;
-    }
+    if (!admitsReader(*cloud, request, *r, true)) return;
     try {
       r->replyJson(200, Json{{"ok", true}, {"data", answer(*cloud, request, request.json())}});
     } catch (const IngestRefusalError& e) {

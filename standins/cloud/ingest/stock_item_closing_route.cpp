@@ -70,13 +70,7 @@ Json refusal(const std::string& code, const std::string& message) {
 
 std::int64_t paiseOf(const std::string& decimal) { return std::llround(std::strtod(decimal.c_str(), nullptr) * 100); }
 
-std::string rupeesOf(std::int64_t paise) {
-  const bool negative = paise < 0;
-  const std::uint64_t a = negative ? 0ull - std::uint64_t(paise) : std::uint64_t(paise);
-  std::string cents = std::to_string(a % 100);
-  if (cents.size() < 2) cents = "0" + cents;
-  return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
-}
+using stored_rows::moneyText;
 
 // Trailing zeros of a fraction dropped: "12.500" reads "12.5", "3.000" reads "3".
 std::string trimmed(std::string decimal) {
@@ -158,7 +152,7 @@ void registerStockItemClosingRoute(CloudStandin& standin, std::shared_ptr<Ingest
       if (it->quantity) {
         closing = Json{{"item_guid", item}, {"value_available", it->value.has_value()}, {"exact_decimal", {{"quantity", trimmed(*it->quantity)}}}};
         if (it->value) {
-          closing["exact_decimal"]["value"] = rupeesOf(paiseOf(*it->value));
+          closing["exact_decimal"]["value"] = moneyText(paiseOf(*it->value));
           closing["source_label"] = "Quantity at the item's cost rate";
         } else {
           closing["value_note"] = "No cost rate is recorded for this item.";
@@ -175,7 +169,7 @@ void registerStockItemClosingRoute(CloudStandin& standin, std::shared_ptr<Ingest
                  {"quantity_available", true}, {"exact_decimal", {{"quantity", g.quantity}, {"raw_quantity", g.quantity}}}};
         if (!g.godownName.empty()) row["current_godown_label"] = g.godownName;
         if (!g.godownGuid.empty()) row["godown_guid"] = g.godownGuid;
-        if (!g.value.empty()) row["exact_decimal"]["value"] = rupeesOf(paiseOf(g.value));
+        if (!g.value.empty()) row["exact_decimal"]["value"] = moneyText(paiseOf(g.value));
         else row["value_note"] = "No cost rate is recorded for this item.";
         return row;
       };
@@ -205,7 +199,7 @@ void registerStockItemClosingRoute(CloudStandin& standin, std::shared_ptr<Ingest
       godowns["excluded_rows"] = std::move(excluded);
       godowns["has_more"] = offset + pageSize < std::int64_t(located.size());
       // What the rows' rounding leaves of the item's own value.
-      if (it->value) godowns["exact_decimal"] = Json{{"rounding_residual", rupeesOf(paiseOf(*it->value) - rounded)}};
+      if (it->value) godowns["exact_decimal"] = Json{{"rounding_residual", moneyText(paiseOf(*it->value) - rounded)}};
 
       if (cloud->stockItemClosing.groupedQuantity && closing.is_object()) closing["exact_decimal"]["quantity"] = "1,200";
       Json data = scope;

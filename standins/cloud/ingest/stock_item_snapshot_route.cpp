@@ -33,17 +33,7 @@ bool isYmd(const std::string& s) { return s.size() == 8 && QDate::fromString(QSt
 QDate dayOf(const std::string& ymd) { return QDate::fromString(QString::fromStdString(ymd), QStringLiteral("yyyyMMdd")); }
 std::string ymdOf(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString(); }
 
-// A quantity in thousandths as its shortest decimal text.
-std::string milliText(Milli q) {
-  const bool negative = q < 0;
-  const std::uint64_t a = negative ? std::uint64_t(-q) : std::uint64_t(q);
-  std::string out = std::to_string(a / 1000);
-  std::string frac = std::to_string(a % 1000);
-  frac.insert(0, 3 - frac.size(), '0');
-  while (!frac.empty() && frac.back() == '0') frac.pop_back();
-  if (!frac.empty()) out += "." + frac;
-  return negative && a != 0 ? "-" + out : out;
-}
+using stored_rows::quantityText;
 Json quantity(Milli q) { return Json(double(q) / 1000.0); }
 
 #define VELMORA_QTY(a, k)                                                                                       \
@@ -195,7 +185,7 @@ Json productionList(const std::vector<Journal>& journals, const std::string& ite
     Json legs = Json::array();
     for (const Leg& l : j.legs)
       if (l.name != item && (usage ? l.net > 0 : l.net < 0))
-        legs.push_back(Json{{"nm", l.name}, {"q", quantity(std::llabs(l.net))}, {"exact_decimal", {{"q", milliText(std::llabs(l.net))}}},
+        legs.push_back(Json{{"nm", l.name}, {"q", quantity(std::llabs(l.net))}, {"exact_decimal", {{"q", quantityText(std::llabs(l.net))}}},
                             {"display_unit", l.unit}, {"current_unit", l.unit}});
     rows.push_back(Json{{"Journal", j.number}, {"Date", j.date}, {"voucher_guid", j.guid}, {"display_legs", std::move(legs)}});
   }
@@ -222,10 +212,10 @@ Tally& tallyOf(std::vector<Tally>& rows, const Leg& l) {
 Json tallyRows(const std::vector<Tally>& rows, bool usedSide) {
   Json out = Json::array();
   for (const Tally& t : rows) {
-    Json row{{"name", t.name}, {"quantity", milliText(t.quantity)}, {"unit", t.unit}, {"entry_count", t.entries}};
+    Json row{{"name", t.name}, {"quantity", quantityText(t.quantity)}, {"unit", t.unit}, {"entry_count", t.entries}};
     if (!t.guid.empty()) row["item_guid"] = t.guid;
     if (usedSide) {
-      row["own_quantity_text"] = milliText(t.own);
+      row["own_quantity_text"] = quantityText(t.own);
       row["shared_entries"] = t.shared;
     }
     out.push_back(std::move(row));
@@ -234,7 +224,7 @@ Json tallyRows(const std::vector<Tally>& rows, bool usedSide) {
 }
 Json entryRow(const Journal& j, Milli own, std::optional<bool> production) {
   Json row{{"voucher_type", j.type.empty() ? "Stock Journal" : j.type}, {"voucher_number", j.number}, {"date", j.date},
-           {"quantity", milliText(std::llabs(own))}};
+           {"quantity", quantityText(std::llabs(own))}};
   if (production) row["is_production"] = *production;
   if (!j.guid.empty()) row["voucher_guid"] = j.guid;
   return row;
@@ -293,13 +283,13 @@ Json productionSides(const std::vector<Journal>& journals, const std::string& it
       rows.push_back(entryRow(j, own, true));
     }
     Json side{{"entry_count", entries},
-              {"production", {{"entry_count", productionCount}, {"quantity", milliText(produced)}}},
-              {"nothing_on_other_side", {{"entry_count", nothingCount}, {"quantity", milliText(nothing)}}},
+              {"production", {{"entry_count", productionCount}, {"quantity", quantityText(produced)}}},
+              {"nothing_on_other_side", {{"entry_count", nothingCount}, {"quantity", quantityText(nothing)}}},
               {"counterparts", tallyRows(counterparts, usedSide)},
               {"entries", std::move(rows)}};
     if (!usedSide) side["alongside"] = tallyRows(alongside, false);
     out[usedSide ? "used" : "made"] = std::move(side);
-    out[usedSide ? "renamed_out" : "renamed_in"] = Json{{"entry_count", renameCount}, {"quantity", milliText(renamed)},
+    out[usedSide ? "renamed_out" : "renamed_in"] = Json{{"entry_count", renameCount}, {"quantity", quantityText(renamed)},
                                                         {"counterparts", tallyRows(renames, false)}, {"entries", std::move(renameRows)}};
   }
   return out;
@@ -315,7 +305,7 @@ Json recentProduction(const std::vector<Journal>& journals, const std::string& i
       if (l.net < 0) cost += l.amount;
     const std::int64_t rate = (cost * 1000 + made / 2) / made;
     return Json{{"state", "available"},
-                {"value", milliText(rate * 10)},
+                {"value", quantityText(rate * 10)},
                 {"information", "From the latest production entry, " + j->number + " of " +
                                     dayOf(j->date).toString(QStringLiteral("dd MMM yyyy")).toStdString() +
                                     ": the materials' cost over the quantity made."}};
@@ -323,14 +313,7 @@ Json recentProduction(const std::vector<Journal>& journals, const std::string& i
   return Json{{"state", "unavailable"}};
 }
 
-// Paise as rupees text with two places.
-std::string paiseText(std::int64_t p) {
-  const bool negative = p < 0;
-  const std::uint64_t a = negative ? std::uint64_t(-p) : std::uint64_t(p);
-  std::string cents = std::to_string(a % 100);
-  if (cents.size() < 2) cents.insert(0, "0");
-  return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
-}
+using stored_rows::moneyText;
 
 struct BillLine {
   std::string date, guid, number, cls, party;
@@ -351,11 +334,11 @@ Json billRows(const std::vector<const BillLine*>& lines, const std::string& unit
       sum = 0;
     }
     Json& row = out.back();
-    Json u{{"quantity", milliText(l->qty)}, {"unit", unit}};
-    if (l->rate) u["rate"] = paiseText(*l->rate);
+    Json u{{"quantity", quantityText(l->qty)}, {"unit", unit}};
+    if (l->rate) u["rate"] = moneyText(*l->rate);
     row["units"].push_back(std::move(u));
     sum += l->amount;
-    row["item_amount"] = paiseText(sum);
+    row["item_amount"] = moneyText(sum);
   }
   return out;
 }
@@ -372,7 +355,7 @@ Json averageOf(const std::vector<const BillLine*>& lines, bool purchase, const s
   if (qty <= 0)
     out["missing_reason"] = purchase ? "no_purchase" : "no_sale";
   else
-    out["value"] = paiseText((amount * 1000 + qty / 2) / qty);
+    out["value"] = moneyText((amount * 1000 + qty / 2) / qty);
   return out;
 }
 
@@ -411,7 +394,7 @@ Json ratesOf(const std::vector<TextRow>& stockLines, const std::string& unit, co
       if (rates.size() > 1)
         hero["missing_reason"] = "multiple_latest_bills";
       else if (day.front()->rate)
-        hero["value"] = paiseText(*day.front()->rate);
+        hero["value"] = moneyText(*day.front()->rate);
       else
         hero["missing_reason"] = "rate_not_recorded";
     }
@@ -522,10 +505,10 @@ Json movementOf(pg_conn* conn, const std::string& company, const std::vector<Tex
     const QDate first = QDate::fromString(QString::fromStdString(key), QStringLiteral("yyyyMM"));
     const QDate last = std::min(QDate(first.year(), first.month(), first.daysInMonth()), end);
     const bool partial = last < QDate(first.year(), first.month(), first.daysInMonth());
-    Json exact{{"inward_quantity", milliText(m.inward)},          {"consumed_quantity", milliText(m.consumed)},
-               {"sold_quantity", milliText(m.sold)},              {"other_outward_quantity", milliText(m.other)},
-               {"outward_quantity", milliText(m.sold + m.other + m.consumed)}, {"opening_quantity", milliText(running)},
-               {"closing_quantity", milliText(closing)}};
+    Json exact{{"inward_quantity", quantityText(m.inward)},          {"consumed_quantity", quantityText(m.consumed)},
+               {"sold_quantity", quantityText(m.sold)},              {"other_outward_quantity", quantityText(m.other)},
+               {"outward_quantity", quantityText(m.sold + m.other + m.consumed)}, {"opening_quantity", quantityText(running)},
+               {"closing_quantity", quantityText(closing)}};
     rows.push_back(Json{{"month", key},
                         {"inward_quantity", quantity(m.inward)},
                         {"consumed_quantity", quantity(m.consumed)},

@@ -61,15 +61,7 @@ const char* const kItemBatchesSql =
     "  WHERE s.key = $3 LIMIT 1))"
     " ORDER BY b.row->>'godown_name', b.row->>'batch_name', b.id";
 
-std::string milliDecimal(std::int64_t q) {
-  const bool negative = q < 0;
-  const std::uint64_t a = negative ? std::uint64_t(-q) : std::uint64_t(q);
-  std::string out = std::to_string(a / 1000), frac = std::to_string(a % 1000);
-  frac.insert(0, 3 - frac.size(), '0');
-  while (!frac.empty() && frac.back() == '0') frac.pop_back();
-  if (!frac.empty()) out += "." + frac;
-  return negative && a != 0 ? "-" + out : out;
-}
+using stored_rows::quantityText;
 
 // A page size or offset the request names, as a whole number within bounds; `fallback` when it names none.
 std::int64_t wholeArg(const Json& request, const char* key, std::int64_t fallback, std::int64_t low, std::int64_t high) {
@@ -149,7 +141,7 @@ Json stockItemLocations(pg_conn* conn, const std::string& company, const std::st
     godowns["page_size"] = godownPage;
   for (std::int64_t i = 0; i < std::min<std::int64_t>(godownPage, std::int64_t(godownRows.size())); ++i) {
     const Godown& g = godownRows[size_t(i)];
-    Json row{{"name", g.name}, {"quantity", milliDecimal(g.milli)}, {"value_available", g.valued}};
+    Json row{{"name", g.name}, {"quantity", quantityText(g.milli)}, {"value_available", g.valued}};
     if (!g.guid.empty()) row["godown_guid"] = g.guid;
     if (g.valued) row["rounded_value"] = smr::decimal(g.value);
     godowns["rows"].push_back(std::move(row));
@@ -172,7 +164,7 @@ Json stockItemLocations(pg_conn* conn, const std::string& company, const std::st
     std::stable_sort(matched.begin(), matched.end(), [](const Batch& a, const Batch& b) { return a.name < b.name; });
     for (std::int64_t i = offset; i < std::min<std::int64_t>(offset + page, std::int64_t(matched.size())); ++i)
       batches["rows"].push_back(Json{{"batch", matched[size_t(i)].name},
-                                     {"quantity", milliDecimal(matched[size_t(i)].milli)},
+                                     {"quantity", quantityText(matched[size_t(i)].milli)},
                                      {"quantity_available", true}});
     batches["offset"] = offset;
     if (!batches.contains("page_size")) batches["page_size"] = page;

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <list>
+#include <regex>
 #include <future>
 #include <mutex>
 #include <utility>
@@ -334,6 +335,38 @@ std::string moneyText(std::int64_t p) {
   std::string cents = std::to_string(a % 100);
   if (cents.size() < 2) cents = "0" + cents;
   return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
+}
+std::optional<std::int64_t> paiseOfDigits(const std::string& t) {
+  static const std::regex pattern(R"(^(\d{1,13})(?:\.(\d{1,2}))?$)");
+  std::smatch m;
+  if (!std::regex_match(t, m, pattern)) return std::nullopt;
+  std::int64_t p = std::strtoll(m[1].str().c_str(), nullptr, 10) * 100;
+  if (m[2].matched) p += std::strtoll((m[2].str() + (m[2].length() == 1 ? "0" : "")).c_str(), nullptr, 10);
+  return p;
+}
+std::string quantityText(std::int64_t thousandths) {
+  const bool negative = thousandths < 0;
+  const std::uint64_t a = negative ? std::uint64_t(0) - std::uint64_t(thousandths) : std::uint64_t(thousandths);
+  std::string out = std::to_string(a / 1000), frac = std::to_string(a % 1000);
+  frac.insert(0, 3 - frac.size(), '0');
+  while (!frac.empty() && frac.back() == '0') frac.pop_back();
+  if (!frac.empty()) out += "." + frac;
+  return negative ? "-" + out : out;
+}
+std::string sentenceRupees(std::int64_t p) {
+  const std::string plain = moneyText(p < 0 ? -p : p);
+  const size_t dot = plain.find('.');
+  std::string whole = plain.substr(0, dot);
+  if (whole.size() > 3) {
+    std::string head = whole.substr(0, whole.size() - 3), g;
+    const std::string tail = whole.substr(whole.size() - 3);
+    while (head.size() > 2) {
+      g = "," + head.substr(head.size() - 2) + g;
+      head.resize(head.size() - 2);
+    }
+    whole = head + g + "," + tail;
+  }
+  return std::string(p < 0 ? "-" : "") + "\u20B9" + whole + plain.substr(dot);
 }
 std::int64_t paiseOfText(const std::string& decimal) {
   const bool negative = !decimal.empty() && decimal[0] == '-';

@@ -167,6 +167,12 @@ std::string ymdOf(const QDate& d);
 // back in paise.
 std::string moneyText(std::int64_t p);
 std::int64_t paiseOfText(const std::string& decimal);
+// Digits with at most two decimals ("1250", "1250.5"; at most 13 whole digits), in paise; none for anything else.
+std::optional<std::int64_t> paiseOfDigits(const std::string& t);
+// A quantity in thousandths as its shortest exact decimal text ("12.5", "-0.125", "3").
+std::string quantityText(std::int64_t thousandths);
+// The same as the sentences name money: "₹1,23,456.78", the whole rupees grouped the Indian way.
+std::string sentenceRupees(std::int64_t p);
 
 // Whether the ledger named sits under a revenue group (sales, purchase, income, expense): its primary group
 // in the books model is revenue. `model`: the company's, when the caller holds it already.

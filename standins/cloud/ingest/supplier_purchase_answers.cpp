@@ -7,6 +7,7 @@
 #include "standins/cloud/ingest/bill_journey_routes.h"
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/purchase_rows.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/ingest/request_fields.h"
 
@@ -37,13 +38,7 @@ void refuseBackwards(const std::string& from, const std::string& to, const char*
   if (from > to) throw IngestRefusalError(400, "invalid_request", std::string(what) + " ends before it starts");
 }
 
-std::string decimal(Paise p) {
-  const bool negative = p < 0;
-  const std::uint64_t a = negative ? std::uint64_t(-p) : std::uint64_t(p);
-  std::string cents = std::to_string(a % 100);
-  if (cents.size() < 2) cents = "0" + cents;
-  return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
-}
+using stored_rows::moneyText;
 
 // The ledgers of the company, once each by name (the latest row), with where each sits in the tree.
 struct LedgerRow {
@@ -131,7 +126,7 @@ std::vector<BookVoucher> bookVouchers(pg_conn* conn, const char* sql, const std:
 
 Json entryOf(const BookVoucher& v, Paise amount) {
   return Json{{"voucher_guid", v.guid}, {"voucher_type", v.type}, {"voucher_number", v.number}, {"voucher_date", v.day},
-              {"amount", decimal(amount)}};
+              {"amount", moneyText(amount)}};
 }
 
 // Cash and bank ledgers: a bill that names one as its party (a cash purchase or sale) names no party.
@@ -173,16 +168,7 @@ struct PurchaseSide {
   bool outsideBill(const BookVoucher& v) const { return v.cls == "purchase" && !touchesPurchase(v); }
 };
 
-// Tally's quantity text as a number and its unit: "1,250.5 kg" is 1250.5 and "kg"; an alternate unit after
-// " = " is left out.
-std::pair<std::optional<double>, std::string> quantityOf(const std::string& text) {
-  const QString t = QString::fromStdString(text).section(QStringLiteral(" = "), 0, 0).trimmed();
-  const qsizetype space = t.indexOf(QLatin1Char(' '));
-  QString number = space < 0 ? t : t.left(space);
-  bool ok = false;
-  const double n = number.remove(QLatin1Char(',')).toDouble(&ok);
-  return {ok ? std::optional<double>(n) : std::nullopt, space < 0 ? std::string() : t.mid(space + 1).trimmed().toStdString()};
-}
+using purchase_rows::readQuantity;
 
 std::string ledgerNameOf(pg_conn* conn, const std::string& company, const std::string& guid) {
   for (const TextRow& r : textRows(conn,
@@ -280,12 +266,12 @@ Json quietSuppliers(pg_conn* conn, const Json& request) {
     Supplier& s = suppliers[name];
     Json row{{"ledger_guid", guids.count(name) ? guids[name] : std::string()},
              {"supplier", name},
-             {"comparison_purchases", decimal(s.bought)},
+             {"comparison_purchases", moneyText(s.bought)},
              {"last_purchase_date", s.last},
              {"days_since_last_purchase", daysBetween(s.last, to)},
              {"comparison_entries", std::move(s.comparison)},
              {"main_period_entries", std::move(s.main)}};
-    if (s.outsideBills > 0) row["main_period_outside_bills"] = Json{{"bill_count", s.outsideBills}, {"value_exact", decimal(s.outsideValue)}};
+    if (s.outsideBills > 0) row["main_period_outside_bills"] = Json{{"bill_count", s.outsideBills}, {"value_exact", moneyText(s.outsideValue)}};
     rows.push_back(std::move(row));
   }
   const bool none = order.empty();
@@ -298,12 +284,12 @@ Json quietSuppliers(pg_conn* conn, const Json& request) {
              {"state", none ? "no_activity" : "available"},
              {"totals",
               {{"quiet_supplier_count", std::int64_t(quiet.size())},
-               {"quiet_comparison_purchases", decimal(quietTotal)},
+               {"quiet_comparison_purchases", moneyText(quietTotal)},
                {"active_supplier_count", std::int64_t(order.size())},
                {"unassigned_comparison_entries", unassigned},
-               {"unassigned_comparison_amount", decimal(unassignedAmount)}}},
+               {"unassigned_comparison_amount", moneyText(unassignedAmount)}}},
              {"outside_comparison",
-              {{"bill_count", outsideBills}, {"party_count", std::int64_t(outsideParties.size())}, {"value_exact", decimal(outsideValue)}}},
+              {{"bill_count", outsideBills}, {"party_count", std::int64_t(outsideParties.size())}, {"value_exact", moneyText(outsideValue)}}},
              {"rows", std::move(rows)}};
   if (none && outsideBills > 0) reply["empty_reason"] = "only_bills_outside_purchase_accounts";
   return reply;
@@ -341,7 +327,7 @@ Json supplierRateChange(pg_conn* conn, const Json& request) {
       l.guid = r[2].value_or("");
       if (l.item.empty() || !r[3]) continue;
       l.paise = -std::strtoll(r[3]->c_str(), nullptr, 10);  // inward lines are written as debits
-      auto [q, u] = quantityOf(r[4].value_or(""));
+      auto [q, u] = readQuantity(r[4].value_or(""));
       l.qty = q;
       l.unit = u.empty() ? r[5].value_or("") : u;
       linesOf[*r[0]].push_back(std::move(l));
@@ -387,7 +373,7 @@ Json supplierRateChange(pg_conn* conn, const Json& request) {
     }
     for (const auto& [key, paise] : byItem) {
       Json bill = entryOf(v, paise);
-      bill["item_amount"] = decimal(paise);
+      bill["item_amount"] = moneyText(paise);
       bill["company_guid"] = c;
       bill.erase("amount");
       items[key].months[v.day.substr(0, 6)].bills.push_back(std::move(bill));
@@ -402,7 +388,7 @@ Json supplierRateChange(pg_conn* conn, const Json& request) {
     if (!m.complete || m.units.size() != 1 || m.qty <= 0) return std::nullopt;
     return double(m.paise) / 100.0 / m.qty;
   };
-  const auto money = [](double rupees) { return decimal(std::llround(rupees * 100.0)); };
+  const auto money = [](double rupees) { return moneyText(std::llround(rupees * 100.0)); };
   std::int64_t up = 0, down = 0, same = 0, notCompared = 0;
   Json out = Json::array();
   for (const Item* it : sorted) {
@@ -445,7 +431,7 @@ Json supplierRateChange(pg_conn* conn, const Json& request) {
              {"state", noItems ? "no_activity" : "available"},
              {"totals",
               {{"items", std::int64_t(out.size())}, {"items_up", up}, {"items_down", down}, {"items_unchanged", same}, {"items_not_compared", notCompared}}},
-             {"bills_without_items", {{"count", withoutItems}, {"credited_to_supplier", decimal(credited)}, {"not_an_invoice", notInvoice}}},
+             {"bills_without_items", {{"count", withoutItems}, {"credited_to_supplier", moneyText(credited)}, {"not_an_invoice", notInvoice}}},
              {"items", std::move(out)}};
   if (items.empty() && withoutItems > 0) reply["empty_reason"] = "no_item_lines";
   return reply;
@@ -590,7 +576,7 @@ Json supplierTermsVsPayment(pg_conn* conn, const Json& request) {
       for (const BookBill* b : own.bills) {
         const std::int64_t days = std::min<std::int64_t>(std::max<std::int64_t>(0, daysBetween(b->date, b->paidOn())), BillJourneyBuilder::kCapDays);
         Json inv{{"company_guid", c}, {"voucher_guid", b->voucherGuid}, {"voucher_number", b->voucherNumber}, {"reference", b->name},
-                 {"bill_date", b->date}, {"paid_on", b->paidOn()}, {"counted_days", days}, {"original_amount", decimal(b->paise)}};
+                 {"bill_date", b->date}, {"paid_on", b->paidOn()}, {"counted_days", days}, {"original_amount", moneyText(b->paise)}};
         if (Json journey = builder.journey(l.name, b->name); journey.is_object()) inv["due_date_journey"] = std::move(journey);
         invoices.push_back(std::move(inv));
       }

@@ -49,12 +49,7 @@ struct Voucher {
   Paise mine = 0;  // the supplier's own lines
 };
 
-std::string money(Paise p) {
-  const Paise a = p < 0 ? -p : p;
-  std::string cents = std::to_string(a % 100);
-  if (cents.size() < 2) cents = "0" + cents;
-  return (p < 0 ? "-" : "") + std::to_string(a / 100) + "." + cents;
-}
+using stored_rows::moneyText;
 
 using request_fields::calendarDayOf;
 
@@ -116,7 +111,7 @@ struct Supplier {
     const auto it = parents.find(ledger);
     return it != parents.end() && (it->second == group || model.under(it->second, group));
   }
-  bool money(const std::string& ledger) const {
+  bool moneyText(const std::string& ledger) const {
     return under(ledger, "Cash-in-Hand") || under(ledger, "Bank Accounts") || under(ledger, "Bank OD A/c");
   }
   // Net debit to the Purchase ledgers of his purchase vouchers and debit notes.
@@ -132,7 +127,7 @@ struct Supplier {
   Paise paidBy(const Voucher& v) const {
     if (v.base != "Payment" || v.mine >= 0) return 0;
     bool cash = false;
-    for (const Line& l : v.lines) cash = cash || money(l.ledger);
+    for (const Line& l : v.lines) cash = cash || moneyText(l.ledger);
     return cash ? -v.mine : 0;
   }
   Paise closing(const std::string& day) const {
@@ -149,14 +144,14 @@ Json entryOf(const Voucher& v, const Request& q) {
               {"voucher_details", {{"company_guid", q.company}, {"voucher_guid", v.key}, {"date", v.day},
                                    {"voucher_number", v.number}, {"voucher_type", v.type}}},
               {"ledger_entries", Json::array({Json{{"company_guid", q.company}, {"ledger_guid", q.guid}, {"voucher_guid", v.key}}})},
-              {"debit", money(v.mine < 0 ? -v.mine : 0)}, {"credit", money(v.mine > 0 ? v.mine : 0)},
-              {"signed_amount", money(v.mine)}};
+              {"debit", moneyText(v.mine < 0 ? -v.mine : 0)}, {"credit", moneyText(v.mine > 0 ? v.mine : 0)},
+              {"signed_amount", moneyText(v.mine)}};
 }
 Json sectionOf(const Request& q, const char* state) {
   return Json{{"state", state}, {"company_guid", q.company}, {"ledger_guid", q.guid}, {"period_from", q.from}, {"period_to", q.to}};
 }
 Json balance(Paise p) {
-  return Json{{"display_amount", money(p < 0 ? -p : p)}, {"direction", p > 0 ? "we owe" : p < 0 ? "owed to us" : "settled"},
+  return Json{{"display_amount", moneyText(p < 0 ? -p : p)}, {"direction", p > 0 ? "we owe" : p < 0 ? "owed to us" : "settled"},
               {"state", "available"}};
 }
 
@@ -182,13 +177,13 @@ Json snapshot(pg_conn* conn, const Json& request, const cloud_standin::SupplierS
     if (!s.counts(v, q)) continue;
     if (const Paise p = s.purchaseOf(v); p != 0 || v.cls == "purchase") {
       Json e = entryOf(v, q);
-      e["purchase_value"] = money(p);
+      e["purchase_value"] = moneyText(p);
       bought += p;
       purchases.push_back(std::move(e));
     }
     if (const Paise p = s.paidBy(v); p != 0) {
       Json e = entryOf(v, q);
-      e["paid_amount"] = money(p);
+      e["paid_amount"] = moneyText(p);
       paid += p;
       payments.push_back(std::move(e));
     }
@@ -196,11 +191,11 @@ Json snapshot(pg_conn* conn, const Json& request, const cloud_standin::SupplierS
     if (v.mine != 0) dayNets.emplace_back(v.day, v.mine);
   }
   Json purchase = sectionOf(q, purchases.empty() ? "no_activity" : "available");
-  purchase["purchase_value_before_tax"] = money(bought);
+  purchase["purchase_value_before_tax"] = moneyText(bought);
   purchase["vouchers"] = std::move(purchases);
   purchase["field_info"] = {{"purchase_value_before_tax", "His purchase vouchers' lines on the Purchase ledgers, less debit notes, before GST."}};
   Json payment = sectionOf(q, payments.empty() ? "no_activity" : "available");
-  payment["amount"] = money(paid);
+  payment["amount"] = moneyText(paid);
   payment["vouchers"] = std::move(payments);
   payment["field_info"] = {{"amount", "Cash and bank payments to him in the period."}};
   const Paise close = s.closing(q.to), open = s.closing(cloud_standin::addDays(q.from, -1));
@@ -230,7 +225,7 @@ Json snapshot(pg_conn* conn, const Json& request, const cloud_standin::SupplierS
   Json opening = balance(open);
   reply["ledger_summary"] = {{"company_guid", q.company}, {"ledger_guid", q.guid}, {"period_from", q.from}, {"period_to", q.to},
                              {"state", "available"}, {"reconciled", open + credits - debits == close}, {"opening", std::move(opening)},
-                             {"debit_total", money(debits)}, {"credit_total", money(credits)}};
+                             {"debit_total", moneyText(debits)}, {"credit_total", moneyText(credits)}};
   Json chart = cloud_standin::ledgerStoryChart(q.from, q.to, open, dayNets);
   chart["state"] = "available";
   if (sw.pointOutside && !chart["points"].empty()) chart["points"][0]["date"] = cloud_standin::addDays(q.from, -1);
@@ -256,8 +251,8 @@ Json ledger(pg_conn* conn, const Json& request) {
   const Paise open = s.closing(cloud_standin::addDays(q.from, -1)), close = s.closing(q.to);
   reply["entries"] = {{"company_guid", q.company}, {"ledger_guid", q.guid}, {"period_from", q.from}, {"period_to", q.to},
                       {"state", rows.empty() ? "no_activity" : "available"}, {"reconciled", open + credits - debits == close},
-                      {"opening", balance(open)}, {"closing", balance(close)}, {"opening_signed", money(open)}, {"closing_signed", money(close)},
-                      {"debit_total", money(debits)}, {"credit_total", money(credits)}, {"rows", std::move(rows)}};
+                      {"opening", balance(open)}, {"closing", balance(close)}, {"opening_signed", moneyText(open)}, {"closing_signed", moneyText(close)},
+                      {"debit_total", moneyText(debits)}, {"credit_total", moneyText(credits)}, {"rows", std::move(rows)}};
   return reply;
 }
 

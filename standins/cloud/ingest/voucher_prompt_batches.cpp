@@ -19,30 +19,8 @@ namespace cloud_standin {
 // Named, not anonymous: the folder is built in unity units with other files' helpers.
 namespace prompt_batch_text {
 
-std::string batchPlain(std::int64_t paise) {
-  const std::int64_t a = std::llabs(paise);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%s%lld.%02lld", paise < 0 ? "-" : "", static_cast<long long>(a / 100),
-                static_cast<long long>(a % 100));
-  return buf;
-}
-
-// "₹1,23,456.78", as the sentences name money.
-std::string batchRupees(std::int64_t paise) {
-  const std::string p = batchPlain(std::llabs(paise));
-  const size_t dot = p.find('.');
-  std::string whole = p.substr(0, dot);
-  if (whole.size() > 3) {
-    std::string head = whole.substr(0, whole.size() - 3), g;
-    const std::string tail = whole.substr(whole.size() - 3);
-    while (head.size() > 2) {
-      g = "," + head.substr(head.size() - 2) + g;
-      head.resize(head.size() - 2);
-    }
-    whole = head + g + "," + tail;
-  }
-  return std::string(paise < 0 ? "-" : "") + "\u20B9" + whole + p.substr(dot);
-}
+using stored_rows::moneyText;
+using stored_rows::sentenceRupees;
 
 std::string trimmed(std::string t) {
   while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.erase(t.begin());
@@ -53,12 +31,7 @@ std::string trimmed(std::string t) {
 std::optional<std::int64_t> paiseOfText(const std::string& raw) {
   std::string t = trimmed(raw);
   std::erase(t, ',');
-  static const std::regex pattern(R"(^(\d{1,13})(?:\.(\d{1,2}))?$)");
-  std::smatch m;
-  if (!std::regex_match(t, m, pattern)) return std::nullopt;
-  std::int64_t p = std::strtoll(m[1].str().c_str(), nullptr, 10) * 100;
-  if (m[2].matched) p += std::strtoll((m[2].str() + (m[2].length() == 1 ? "0" : "")).c_str(), nullptr, 10);
-  return p;
+  return stored_rows::paiseOfDigits(t);
 }
 
 // A member as text: "" when missing or null, a number in its usual form.
@@ -94,18 +67,8 @@ bool flagOn(const Json& v) {
 
 using namespace prompt_batch_text;
 
-std::string quantityText(std::int64_t milli) {
-  const std::int64_t a = std::llabs(milli);
-  std::string out = std::to_string(a / 1000);
-  if (const std::int64_t frac = a % 1000; frac != 0) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%03lld", static_cast<long long>(frac));
-    std::string f = buf;
-    while (!f.empty() && f.back() == '0') f.pop_back();
-    out += "." + f;
-  }
-  return (milli < 0 ? "-" : "") + out;
-}
+// One text for quantities across the stand-in; the header keeps its declaration light.
+std::string quantityText(std::int64_t milli) { return stored_rows::quantityText(milli); }
 
 std::optional<std::int64_t> quantityOf(const std::string& raw) {
   std::string t = trimmed(raw);
@@ -218,12 +181,12 @@ Json batchPlan(const BatchLineAsk& line, const std::vector<ShelfBatch>& shelf, c
     issues.push_back("The batches take " + quantityText(sumMilli) + unit + ", more than the line's " +
                      quantityText(line.milli) + unit + ".");
   else if (figuresRead && sumMilli == line.milli && sumPaise != line.paise)
-    issues.push_back("The batch values come to " + batchRupees(sumPaise) + "; the line is " + batchRupees(line.paise) + ".");
+    issues.push_back("The batch values come to " + sentenceRupees(sumPaise) + "; the line is " + sentenceRupees(line.paise) + ".");
 
   Json outRows = Json::array(), inputRows = Json::array();
   for (size_t i = 0; i < rows.size(); ++i) {
     const Row& r = rows[i];
-    Json row = {{"batch_name", r.batch}, {"godown_guid", r.godown}, {"qty", r.qty}, {"amount", batchPlain(value[i])}};
+    Json row = {{"batch_name", r.batch}, {"godown_guid", r.godown}, {"qty", r.qty}, {"amount", moneyText(value[i])}};
     if (!r.alternate.empty()) row["alternate_qty"] = r.alternate;
     outRows.push_back(row);
     if (answered) {
@@ -242,10 +205,10 @@ Json batchPlan(const BatchLineAsk& line, const std::vector<ShelfBatch>& shelf, c
                {"unit", line.unit},
                {"godownGuid", line.godownGuid},
                {"totalQty", quantityText(line.milli)},
-               {"totalAmount", batchPlain(line.paise)},
+               {"totalAmount", moneyText(line.paise)},
                {"rows", outRows},
                {"remainingQty", quantityText(line.milli - sumMilli)},
-               {"remainingAmount", batchPlain(line.paise - sumPaise)},
+               {"remainingAmount", moneyText(line.paise - sumPaise)},
                {"issues", issues},
                {"valid", valid},
                {"confirmed", false},

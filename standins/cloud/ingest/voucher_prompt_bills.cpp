@@ -1,46 +1,21 @@
 #include "standins/cloud/ingest/voucher_prompt_bills.h"
 
 #include "standins/cloud/ingest/bill_book.h"
+#include "standins/cloud/ingest/stored_rows.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 
 namespace cloud_standin {
 
 namespace {
 
-std::string billPlain(std::int64_t paise) {
-  const std::int64_t a = std::llabs(paise);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%s%lld.%02lld", paise < 0 ? "-" : "", static_cast<long long>(a / 100),
-                static_cast<long long>(a % 100));
-  return buf;
-}
-
-// "₹1,23,456.78", the way the sentences name money.
-std::string billRupees(std::int64_t paise) {
-  const std::string p = billPlain(std::llabs(paise));
-  const size_t dot = p.find('.');
-  std::string whole = p.substr(0, dot), grouped;
-  if (whole.size() > 3) {
-    std::string head = whole.substr(0, whole.size() - 3);
-    const std::string tail = whole.substr(whole.size() - 3);
-    std::string g;
-    while (head.size() > 2) {
-      g = "," + head.substr(head.size() - 2) + g;
-      head.resize(head.size() - 2);
-    }
-    grouped = head + g + "," + tail;
-  } else {
-    grouped = whole;
-  }
-  return std::string(paise < 0 ? "-" : "") + "\u20B9" + grouped + p.substr(dot);
-}
+using stored_rows::moneyText;
+using stored_rows::sentenceRupees;
 
 std::string billIso(const std::string& ymd) {
   if (ymd.size() != 8) return {};
@@ -52,12 +27,7 @@ std::optional<std::int64_t> paiseText(std::string t) {
   std::erase(t, ',');
   while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.erase(t.begin());
   while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.pop_back();
-  static const std::regex pattern(R"(^(\d{1,13})(?:\.(\d{1,2}))?$)");
-  std::smatch m;
-  if (!std::regex_match(t, m, pattern)) return std::nullopt;
-  std::int64_t p = std::strtoll(m[1].str().c_str(), nullptr, 10) * 100;
-  if (m[2].matched) p += std::strtoll((m[2].str() + (m[2].length() == 1 ? "0" : "")).c_str(), nullptr, 10);
-  return p;
+  return stored_rows::paiseOfDigits(t);
 }
 
 std::string billCount(size_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
@@ -141,14 +111,14 @@ Json settlementPlan(const std::vector<OpenBill>& bills, std::int64_t amountPaise
     const OpenBill& b = bills[i];
     allocated += take[i];
     if (take[i] > b.pending)
-      errors.push_back("Bill " + b.name + ": " + billRupees(take[i]) + " is more than the " + billRupees(b.pending) +
+      errors.push_back("Bill " + b.name + ": " + sentenceRupees(take[i]) + " is more than the " + sentenceRupees(b.pending) +
                        " still open on it.");
     Json r = {{"name", b.name},
               {"date", billIso(b.date)},
-              {"billAmount", billPlain(b.paise)},
-              {"balance", billPlain(b.pending)},
-              {"amount", billPlain(take[i])},
-              {"stillDue", billPlain(std::max<std::int64_t>(0, b.pending - take[i]))},
+              {"billAmount", moneyText(b.paise)},
+              {"balance", moneyText(b.pending)},
+              {"amount", moneyText(take[i])},
+              {"stillDue", moneyText(std::max<std::int64_t>(0, b.pending - take[i]))},
               {"selected", picked[i]},
               {"selectable", true}};
     if (!b.dueDate.empty()) r["dueDate"] = billIso(b.dueDate);
@@ -157,27 +127,27 @@ Json settlementPlan(const std::vector<OpenBill>& bills, std::int64_t amountPaise
     else if (take[i] >= b.pending)
       r["reason"] = "Cleared in full.";
     else if (take[i] > 0)
-      r["reason"] = "Part of it; " + billRupees(b.pending - take[i]) + " stays open.";
+      r["reason"] = "Part of it; " + sentenceRupees(b.pending - take[i]) + " stays open.";
     else
       r["reason"] = "Nothing left of the amount for this bill.";
     rows.push_back(std::move(r));
   }
   if (allocated > amountPaise)
-    errors.push_back("The bills take " + billRupees(allocated) + ", more than the " + billRupees(amountPaise) + " " + money + ".");
+    errors.push_back("The bills take " + sentenceRupees(allocated) + ", more than the " + sentenceRupees(amountPaise) + " " + money + ".");
   size_t cleared = 0;
   for (size_t i = 0; i < bills.size(); ++i) cleared += take[i] > 0 ? 1 : 0;
   const std::int64_t onAccount = std::max<std::int64_t>(0, amountPaise - allocated);
   std::string reason;
   if (manual)
-    reason = "Your bills and amounts: " + billCount(cleared, "bill takes ", "bills take ") + billRupees(allocated) + ".";
+    reason = "Your bills and amounts: " + billCount(cleared, "bill takes ", "bills take ") + sentenceRupees(allocated) + ".";
   else
-    reason = "Oldest bills first: " + billCount(cleared, "bill takes ", "bills take ") + billRupees(allocated) + ".";
-  if (onAccount > 0) reason += " " + billRupees(onAccount) + " stays on account.";
-  return {{"amount", billPlain(amountPaise)},
+    reason = "Oldest bills first: " + billCount(cleared, "bill takes ", "bills take ") + sentenceRupees(allocated) + ".";
+  if (onAccount > 0) reason += " " + sentenceRupees(onAccount) + " stays on account.";
+  return {{"amount", moneyText(amountPaise)},
           {"mode", manual ? "manual" : "auto"},
           {"rows", std::move(rows)},
-          {"allocated", billPlain(allocated)},
-          {"onAccount", billPlain(onAccount)},
+          {"allocated", moneyText(allocated)},
+          {"onAccount", moneyText(onAccount)},
           {"valid", errors.empty()},
           {"errors", std::move(errors)},
           {"reason", reason},

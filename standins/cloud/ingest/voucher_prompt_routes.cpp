@@ -108,17 +108,20 @@ std::vector<TaxLedger> taxLedgersOf(pg_conn* conn, const std::string& company, c
   return out;
 }
 
+// The voucher type's primary type: its parent's reserved name (or name) where it has a parent, else its own.
+QString primaryTypeOf(const VoucherMasters& m, const Json& t) {
+  if (const Json* parent = rowWith(m.voucherTypes, "voucher_type_guid", json::textOf(t, "parent_guid")))
+    return json::textOf(*parent, "reserved_name").isEmpty() ? json::textOf(*parent, "name") : json::textOf(*parent, "reserved_name");
+  const QString reserved = json::textOf(t, "reserved_name");
+  return reserved.isEmpty() ? json::textOf(t, "name") : reserved;
+}
+
 // The names of the voucher types whose primary type is `kind`.
 std::vector<QString> typeNamesOf(const VoucherMasters& m, const QString& kind) {
   std::vector<QString> out;
   for (const Json& t : m.voucherTypes) {
     const QString name = json::textOf(t, "name");
-    QString primary = json::textOf(t, "reserved_name");
-    if (primary.isEmpty()) primary = name;
-    if (const Json* parent = rowWith(m.voucherTypes, "voucher_type_guid", json::textOf(t, "parent_guid")))
-      primary = json::textOf(*parent, "reserved_name").isEmpty() ? json::textOf(*parent, "name")
-                                                                 : json::textOf(*parent, "reserved_name");
-    if (primary == kind) out.push_back(name);
+    if (primaryTypeOf(m, t) == kind) out.push_back(name);
   }
   return out;
 }
@@ -147,12 +150,7 @@ std::vector<TypeUse> typesOf(pg_conn* conn, const std::string& company, const Vo
   std::vector<TypeUse> out;
   for (const Json& t : m.voucherTypes) {
     const QString name = json::textOf(t, "name");
-    QString primary = json::textOf(t, "reserved_name");
-    if (primary.isEmpty()) primary = name;
-    if (const Json* parent = rowWith(m.voucherTypes, "voucher_type_guid", json::textOf(t, "parent_guid")))
-      primary = json::textOf(*parent, "reserved_name").isEmpty() ? json::textOf(*parent, "name")
-                                                                 : json::textOf(*parent, "reserved_name");
-    if (primary == kind) out.push_back(TypeUse{json::textOf(t, "voucher_type_guid"), name, 0, std::nullopt});
+    if (primaryTypeOf(m, t) == kind) out.push_back(TypeUse{json::textOf(t, "voucher_type_guid"), name, 0, std::nullopt});
   }
   if (out.empty()) return out;
   // How many vouchers each type has, from the index by type.
