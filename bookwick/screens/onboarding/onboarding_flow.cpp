@@ -1,14 +1,12 @@
 #include "onboarding_flow.h"
 
 #include "kits/base/app_info.h"
-#include "core/async.h"
 #include "core/log.h"
 #include "kits/base/navigator.h"
 #include "screens/shell/shell_screen_ids.h"
 #include "services/app/onboarding_state.h"
 
 #include <QColor>
-#include <QPointer>
 #include <array>
 
 namespace OnbStep {
@@ -112,7 +110,7 @@ void OnboardingServices::openShell() {
 void OnboardingServices::prepareStep(QObject*) {}
 
 OnboardingFlowState::OnboardingFlowState(QObject* parent)
-    : ScreenState(parent),
+    : OnbFlowBase(parent, {OnbStep::CreateAccount, OnbStep::VerifyEmail, OnbStep::StartWith}),
       railRows_(new KeyedListModel<OnbRailRowLook>(
           {{"label", &OnbRailRowLook::label},
            {"number", &OnbRailRowLook::number},
@@ -132,16 +130,13 @@ OnboardingFlowState::OnboardingFlowState(QObject* parent)
 void OnboardingFlowState::open(const QString& initialStepKey) {
   const auto step = OnbStep::fromKey(initialStepKey);
   if (!step) vlog::print(QStringLiteral("[ONBOARDING] no set-up step named \"%1\"; sign-in opens").arg(initialStepKey));
-  step_ = step.value_or(OnbStep::SignIn);
-  history_.clear();
-  setShown(true);
-  Q_EMIT stepChanged();
+  start(step.value_or(OnbStep::SignIn));
 }
 
 QUrl OnboardingFlowState::stepView() const {
   // Each step has its own view; a step without one yet shows the frame's placeholder step.
   const char* view = "OnbNotBuiltStep.qml";
-  switch (step_) {
+  switch (currentStep()) {
     case OnbStep::SignIn:
       view = "AccountSteps/OnbSignInStep.qml";
       break;
@@ -173,7 +168,7 @@ QUrl OnboardingFlowState::stepView() const {
   return QUrl(QStringLiteral("qrc:/Velmora/Onboarding/") + QLatin1String(view));
 }
 
-QString OnboardingFlowState::stepTitle() const { return OnbStep::title(step_); }
+QString OnboardingFlowState::stepTitle() const { return OnbStep::title(currentStep()); }
 
 std::vector<OnbRailRowLook> OnboardingFlowState::railRows() const {
   std::vector<OnbRailRowLook> rows;
@@ -185,55 +180,14 @@ QString OnboardingFlowState::compactRail() const {
   return QStringLiteral("Step %1 of 5  \u00B7  %2").arg(railRow() + 1).arg(OnbStep::railLabel(railRow()));
 }
 
-void OnboardingFlowState::goTo(int step) {
-  if (!isShown() || step < OnbStep::SignIn || step > OnbStep::StartWith) return;
-  history_.push_back(step_);
-  step_ = static_cast<OnbStep::Value>(step);
-  Q_EMIT stepChanged();
-}
-
-void OnboardingFlowState::goToPastAccountSteps(int step) {
-  if (!isShown() || step < OnbStep::SignIn || step > OnbStep::StartWith) return;
-  std::erase_if(history_, [step](OnbStep::Value v) {
-    return v == OnbStep::CreateAccount || v == OnbStep::VerifyEmail || v == step;
-  });
-  step_ = static_cast<OnbStep::Value>(step);
-  Q_EMIT stepChanged();
-}
-
-void OnboardingFlowState::back() {
-  if (!isShown() || history_.empty()) return;
-  step_ = history_.back();
-  history_.pop_back();
-  Q_EMIT stepChanged();
-}
-
 void OnboardingFlowState::prepareStep(QObject* stepState) {
   if (stepState) services_->prepareStep(stepState);
 }
 
-void OnboardingFlowState::finish() { launchAndLog(finishFlow(), QStringLiteral("[ONBOARDING] ")); }
-
-QCoro::Task<void> OnboardingFlowState::finishFlow() {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const OnboardingServicesPtr services = me->services_;
-  auto marking = services->markComplete();
-  co_await std::move(marking);
-  if (!ScreenState::stillShown(self)) co_return;
-  me->services_->openShell();
-}
-
-void OnboardingFlowState::setEmail(std::optional<QString> email) {
-  if (email == email_) return;
-  email_ = std::move(email);
-  Q_EMIT fieldsChanged();
-}
-
-void OnboardingFlowState::setJustVerified(bool on) {
-  if (on == justVerified_) return;
-  justVerified_ = on;
-  Q_EMIT fieldsChanged();
+QCoro::Task<void> OnboardingFlowState::markComplete() {
+  // The services stay alive while the mark runs, even if the wizard is freed meanwhile.
+  const OnboardingServicesPtr services = services_;
+  co_await services->markComplete();
 }
 
 void OnboardingFlowState::setChosenCompany(std::optional<QVariantMap> company) {

@@ -1,12 +1,10 @@
 #include "mobile_onboarding_flow.h"
 
-#include "core/async.h"
 #include "core/log.h"
 #include "kits/base/navigator.h"
 #include "screens/shell/shell_screen_ids.h"
 #include "services/app/onboarding_state.h"
 
-#include <QPointer>
 #include <QVariantMap>
 #include <array>
 
@@ -49,21 +47,18 @@ void MobileOnboardingServices::openPhoneShell() {
 }
 
 MobileOnboardingFlowState::MobileOnboardingFlowState(QObject* parent)
-    : ScreenState(parent) {}
+    : OnbFlowBase(parent, {MobStep::CreateAccount, MobStep::VerifyEmail, MobStep::CompanyType}) {}
 
 void MobileOnboardingFlowState::open(const QString& initialStepKey) {
   const auto step = MobStep::fromKey(initialStepKey);
   if (!step) vlog::print(QStringLiteral("[ONBOARDING] no phone step named \"%1\"; the tour opens").arg(initialStepKey));
-  step_ = step.value_or(MobStep::Tour);
-  history_.clear();
-  setShown(true);
-  Q_EMIT stepChanged();
+  start(step.value_or(MobStep::Tour));
 }
 
 QUrl MobileOnboardingFlowState::stepView() const {
   // Each step has its own view; a step without one yet shows the frame's placeholder step.
   const char* view = "MobNotBuiltStep.qml";
-  switch (step_) {
+  switch (currentStep()) {
     case MobStep::Tour:
       view = "steps/MobTourStep.qml";
       break;
@@ -103,51 +98,10 @@ QUrl MobileOnboardingFlowState::stepView() const {
   return QUrl(QStringLiteral("qrc:/Velmora/Onboarding/mobile/") + QLatin1String(view));
 }
 
-void MobileOnboardingFlowState::goTo(int step) {
-  if (!isShown() || step < MobStep::Tour || step > MobStep::CompanyType) return;
-  history_.push_back(step_);
-  step_ = static_cast<MobStep::Value>(step);
-  Q_EMIT stepChanged();
-}
-
-void MobileOnboardingFlowState::goToPastAccountSteps(int step) {
-  if (!isShown() || step < MobStep::Tour || step > MobStep::CompanyType) return;
-  std::erase_if(history_, [step](MobStep::Value v) {
-    return v == MobStep::CreateAccount || v == MobStep::VerifyEmail || v == step;
-  });
-  step_ = static_cast<MobStep::Value>(step);
-  Q_EMIT stepChanged();
-}
-
-void MobileOnboardingFlowState::back() {
-  if (!isShown() || history_.empty()) return;
-  step_ = history_.back();
-  history_.pop_back();
-  Q_EMIT stepChanged();
-}
-
-void MobileOnboardingFlowState::finish() { launchAndLog(finishFlow(), QStringLiteral("[ONBOARDING] ")); }
-
-QCoro::Task<void> MobileOnboardingFlowState::finishFlow() {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const MobileOnboardingServicesPtr services = me->services_;
-  auto marking = services->markComplete();
-  co_await std::move(marking);
-  if (!ScreenState::stillShown(self)) co_return;
-  me->services_->openPhoneShell();
-}
-
-void MobileOnboardingFlowState::setEmail(std::optional<QString> email) {
-  if (email == email_) return;
-  email_ = std::move(email);
-  Q_EMIT fieldsChanged();
-}
-
-void MobileOnboardingFlowState::setJustVerified(bool on) {
-  if (on == justVerified_) return;
-  justVerified_ = on;
-  Q_EMIT fieldsChanged();
+QCoro::Task<void> MobileOnboardingFlowState::markComplete() {
+  // The services stay alive while the mark runs, even if the flow is freed meanwhile.
+  const MobileOnboardingServicesPtr services = services_;
+  co_await services->markComplete();
 }
 
 void MobileOnboardingFlowState::setWorkspaceName(const QString& name) {
