@@ -4,8 +4,7 @@
 
 #include <QPointer>
 
-OnbFlowBase::OnbFlowBase(QObject* parent, Steps steps)
-    : ScreenState(parent), steps_(steps) {}
+OnbFlowBase::OnbFlowBase(QObject* parent, Steps steps) : ScreenState(parent), steps_(steps) {}
 
 void OnbFlowBase::start(int step) {
   step_ = step;
@@ -23,9 +22,8 @@ void OnbFlowBase::goTo(int step) {
 
 void OnbFlowBase::goToPastAccountSteps(int step) {
   if (!isShown() || step < 0 || step > steps_.last) return;
-  std::erase_if(history_, [this, step](int v) {
-    return v == steps_.createAccount || v == steps_.verifyEmail || v == step;
-  });
+  std::erase_if(history_,
+                [this, step](int v) { return v == steps_.createAccount || v == steps_.verifyEmail || v == step; });
   step_ = step;
   Q_EMIT stepChanged();
 }

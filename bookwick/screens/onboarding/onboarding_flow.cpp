@@ -14,24 +14,29 @@ namespace {
 struct Entry {
   Value step;
   const char* key;
+  const char* view;  // below the flow's own folder
   int railRow;
   const char* kicker;
   const char* title;
 };
 constexpr std::array<Entry, 7> kSteps{{
-    {SignIn, "signIn", 0, "STEP 1 OF 5", "Sign in"},
-    {CreateAccount, "createAccount", 0, "CREATE ACCOUNT", "Create your account"},
-    {VerifyEmail, "verifyEmail", 0, "CREATE ACCOUNT  \u00B7  VERIFY EMAIL", "Verify your email"},
-    {Workspace, "workspace", 1, "STEP 2 OF 5", "Workspace"},
-    {ConnectTally, "connectTally", 2, "STEP 3 OF 5", "Connect Tally"},
-    {ChooseCompany, "chooseCompany", 3, "STEP 4 OF 5", "Choose company"},
-    {StartWith, "startWith", 4, "STEP 5 OF 5", "Company type"},
+    {SignIn, "signIn", "AccountSteps/OnbSignInStep.qml", 0, "STEP 1 OF 5", "Sign in"},
+    {CreateAccount, "createAccount", "AccountSteps/OnbCreateAccountStep.qml", 0, "CREATE ACCOUNT",
+     "Create your account"},
+    {VerifyEmail, "verifyEmail", "AccountSteps/OnbVerifyEmailStep.qml", 0, "CREATE ACCOUNT  \u00B7  VERIFY EMAIL",
+     "Verify your email"},
+    {Workspace, "workspace", "AccountSteps/OnbWorkspaceStep.qml", 1, "STEP 2 OF 5", "Workspace"},
+    {ConnectTally, "connectTally", "steps/OnbConnectTallyStep.qml", 2, "STEP 3 OF 5", "Connect Tally"},
+    {ChooseCompany, "chooseCompany", "CompanySteps/OnbChooseCompanyStep.qml", 3, "STEP 4 OF 5", "Choose company"},
+    {StartWith, "startWith", "CompanySteps/OnbStartWithStep.qml", 4, "STEP 5 OF 5", "Company type"},
 }};
 constexpr std::array<const char*, 5> kRailLabels{"Sign in", "Workspace", "Connect Tally", "Choose company",
                                                  "Company type"};
 }  // namespace
 
 QString key(Value step) { return QString::fromLatin1(kSteps.at(step).key); }
+
+const char* viewOf(Value step) { return kSteps.at(step).view; }
 
 std::optional<Value> fromKey(const QString& key) {
   for (const Entry& e : kSteps) {
@@ -134,38 +139,9 @@ void OnboardingFlowState::open(const QString& initialStepKey) {
 }
 
 QUrl OnboardingFlowState::stepView() const {
-  // Each step has its own view; a step without one yet shows the frame's placeholder step.
-  const char* view = "OnbNotBuiltStep.qml";
-  switch (currentStep()) {
-    case OnbStep::SignIn:
-      view = "AccountSteps/OnbSignInStep.qml";
-      break;
-
-    case OnbStep::CreateAccount:
-      view = "AccountSteps/OnbCreateAccountStep.qml";
-      break;
-
-    case OnbStep::VerifyEmail:
-      view = "AccountSteps/OnbVerifyEmailStep.qml";
-      break;
-
-    case OnbStep::Workspace:
-      view = "AccountSteps/OnbWorkspaceStep.qml";
-      break;
-
-    case OnbStep::ConnectTally:
-      view = "steps/OnbConnectTallyStep.qml";
-      break;
-
-    case OnbStep::ChooseCompany:
-      view = "CompanySteps/OnbChooseCompanyStep.qml";
-      break;
-
-    case OnbStep::StartWith:
-      view = "CompanySteps/OnbStartWithStep.qml";
-      break;
-  }
-  return QUrl(QStringLiteral("qrc:/Velmora/Onboarding/") + QLatin1String(view));
+  // A step without a view yet shows the frame's placeholder step.
+  const char* view = OnbStep::viewOf(currentStep());
+  return QUrl(QStringLiteral("qrc:/Velmora/Onboarding/") + QLatin1String(view ? view : "OnbNotBuiltStep.qml"));
 }
 
 QString OnboardingFlowState::stepTitle() const { return OnbStep::title(currentStep()); }

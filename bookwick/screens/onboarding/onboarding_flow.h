@@ -28,6 +28,8 @@ Q_ENUM_NS(Value)
 // The step's key in routes ("signIn"); none for a key that names no step.
 QString key(Value step);
 std::optional<Value> fromKey(const QString& key);
+// The step's view below the flow's own folder; none for a step not built yet.
+const char* viewOf(Value step);
 // The rail row the step belongs to (0 to 4): the three account steps share the first.
 int railRow(Value step);
 // The kicker above the step's title ("STEP 2 OF 5", "CREATE ACCOUNT").

@@ -13,22 +13,25 @@ namespace {
 struct Entry {
   Value step;
   const char* key;
+  const char* view;  // below the flow's own folder
   const char* viewName;
 };
 constexpr std::array<Entry, 9> kSteps{{
-    {Tour, "tour", "Welcome Tour"},
-    {WhyVelmora, "whyVelmora", "Why Velmora"},
-    {SignIn, "signIn", "Sign In"},
-    {CreateAccount, "createAccount", "Create Account"},
-    {VerifyEmail, "verifyEmail", "Verify Email"},
-    {Workspace, "workspace", "Workspace Setup"},
-    {InviteTeam, "inviteTeam", "Invite Team"},
-    {InstallConnector, "installConnector", "Install Connector"},
-    {CompanyType, "companyType", "Company Type"},
+    {Tour, "tour", "steps/MobTourStep.qml", "Welcome Tour"},
+    {WhyVelmora, "whyVelmora", "steps/MobWhyVelmoraStep.qml", "Why Velmora"},
+    {SignIn, "signIn", "account_steps/MobSignInStep.qml", "Sign In"},
+    {CreateAccount, "createAccount", "account_steps/MobCreateAccountStep.qml", "Create Account"},
+    {VerifyEmail, "verifyEmail", "account_steps/MobVerifyEmailStep.qml", "Verify Email"},
+    {Workspace, "workspace", "account_steps/MobWorkspaceStep.qml", "Workspace Setup"},
+    {InviteTeam, "inviteTeam", "account_steps/MobInviteTeamStep.qml", "Invite Team"},
+    {InstallConnector, "installConnector", "account_steps/MobInstallConnectorStep.qml", "Install Connector"},
+    {CompanyType, "companyType", "steps/MobCompanyTypeStep.qml", "Company Type"},
 }};
 }  // namespace
 
 QString key(Value step) { return QString::fromLatin1(kSteps.at(step).key); }
+
+const char* viewOf(Value step) { return kSteps.at(step).view; }
 
 std::optional<Value> fromKey(const QString& key) {
   for (const Entry& e : kSteps) {
@@ -56,46 +59,9 @@ void MobileOnboardingFlowState::open(const QString& initialStepKey) {
 }
 
 QUrl MobileOnboardingFlowState::stepView() const {
-  // Each step has its own view; a step without one yet shows the frame's placeholder step.
-  const char* view = "MobNotBuiltStep.qml";
-  switch (currentStep()) {
-    case MobStep::Tour:
-      view = "steps/MobTourStep.qml";
-      break;
-
-    case MobStep::WhyVelmora:
-      view = "steps/MobWhyVelmoraStep.qml";
-      break;
-
-    case MobStep::SignIn:
-      view = "account_steps/MobSignInStep.qml";
-      break;
-
-    case MobStep::CreateAccount:
-      view = "account_steps/MobCreateAccountStep.qml";
-      break;
-
-    case MobStep::VerifyEmail:
-      view = "account_steps/MobVerifyEmailStep.qml";
-      break;
-
-    case MobStep::Workspace:
-      view = "account_steps/MobWorkspaceStep.qml";
-      break;
-
-    case MobStep::InviteTeam:
-      view = "account_steps/MobInviteTeamStep.qml";
-      break;
-
-    case MobStep::InstallConnector:
-      view = "account_steps/MobInstallConnectorStep.qml";
-      break;
-
-    case MobStep::CompanyType:
-      view = "steps/MobCompanyTypeStep.qml";
-      break;
-  }
-  return QUrl(QStringLiteral("qrc:/Velmora/Onboarding/mobile/") + QLatin1String(view));
+  // A step without a view yet shows the frame's placeholder step.
+  const char* view = MobStep::viewOf(currentStep());
+  return QUrl(QStringLiteral("qrc:/Velmora/Onboarding/mobile/") + QLatin1String(view ? view : "MobNotBuiltStep.qml"));
 }
 
 QCoro::Task<void> MobileOnboardingFlowState::markComplete() {

@@ -21,12 +21,24 @@
 namespace MobStep {
 Q_NAMESPACE
 QML_ELEMENT
-enum Value { Tour, WhyVelmora, SignIn, CreateAccount, VerifyEmail, Workspace, InviteTeam, InstallConnector, CompanyType };
+enum Value {
+  Tour,
+  WhyVelmora,
+  SignIn,
+  CreateAccount,
+  VerifyEmail,
+  Workspace,
+  InviteTeam,
+  InstallConnector,
+  CompanyType
+};
 Q_ENUM_NS(Value)
 
 // The step's key in routes ("signIn"); none for a key that names no step.
 QString key(Value step);
 std::optional<Value> fromKey(const QString& key);
+// The step's view below the flow's own folder; none for a step not built yet.
+const char* viewOf(Value step);
 // The name under which the step is reported as a screen view ("Workspace Setup").
 QString screenViewName(Value step);
 }  // namespace MobStep
