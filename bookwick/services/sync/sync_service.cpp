@@ -466,12 +466,7 @@ QCoro::Task<SyncCounts> SyncService::syncAllData(Progress callback, bool resume)
   auto free = letGo(std::move(keeper), up);
   co_await std::move(free);
   if (failure) std::rethrow_exception(failure);
-  SyncCounts counts;
-  counts.groups = run.groups;
-  counts.ledgers = run.ledgers;
-  counts.stockItems = int(run.stockItemGuids.size());
-  counts.voucherTypes = run.voucherTypes;
-  co_return counts;
+  co_return run.counts();
 }
 
 // The selected company and its dates; a missing start falls back to the current year's, said in the log.
@@ -745,10 +740,5 @@ QCoro::Task<SyncCounts> SyncService::syncIncrementalData(Progress callback) {
   auto free = letGo(std::move(keeper), up);
   co_await std::move(free);
   if (failure) std::rethrow_exception(failure);
-  SyncCounts counts;
-  counts.groups = run.groups;
-  counts.ledgers = run.ledgers;
-  counts.stockItems = int(run.stockItemGuids.size());
-  counts.voucherTypes = run.voucherTypes;
-  co_return counts;
+  co_return run.counts();
 }
