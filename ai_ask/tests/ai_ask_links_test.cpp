@@ -1,22 +1,15 @@
 // The assistant engine stays a plain library: its test binary's whole link line, as configure wrote it,
 // holds no UI, network, TLS, database or keychain library.
+#include "ai_ask/compose/tests/test_links.h"
+
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 
 namespace ai_ask_links_test {
 
-QStringList linksOf(const QString& target) {
-  QFile file(QStringLiteral(VELMORA_TEST_LINKS_FILE));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  QStringList libs;
-  const QString prefix = target + QStringLiteral(": ");
-  for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
-    if (line.startsWith(prefix)) libs.append(line.mid(prefix.size()));
-  return libs;
-}
+using compose_test::linksOf;
 
 TEST(AiAskLinks, NoQuickNetworkTlsOrDatabase) {
   const QStringList libs = linksOf(QStringLiteral("test_ai_ask"));

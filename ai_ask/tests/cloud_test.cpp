@@ -44,6 +44,7 @@ namespace ai_ask_cloud_test {
 using namespace ai_ask;
 using cloud_standin::AppServicesCloud;
 using testing_support::run;
+using ai_ask_fixture::ctx;
 
 QCoro::Task<void> sendTelemetry(ApiClient* client, QString name, Json payload) {
   co_await client->rpc(std::move(name), std::move(payload));
@@ -97,12 +98,6 @@ struct Cloud : StandinCloudHarness<AppServicesCloud> {
   MemoryPreferencesStore prefs;
   ScopedPreferences scopedPrefs{prefs};
 };
-
-const SqlLabCtx& ctx() {
-  static const SqlLabCtx c =
-      SqlLabCtx::forRef(QStringLiteral("guid-1"), QStringLiteral("Shree Traders"), QStringLiteral("20250215"));
-  return c;
-}
 
 AiAskEngineFields fieldsOver(Cloud& cloud) {
   AiAskEngineFields f;

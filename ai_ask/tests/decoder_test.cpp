@@ -14,12 +14,6 @@ namespace decoder_test {
 using namespace ai_ask;
 using namespace ai_ask_fixture;
 
-const SqlLabCtx& ctx() {
-  static const SqlLabCtx c = SqlLabCtx::forRef(QStringLiteral("guid-1"), QStringLiteral("Shree Traders"),
-                                               QStringLiteral("20250215"));
-  return c;
-}
-
 const QString kFrom = QStringLiteral("20250201");
 const QString kTo = QStringLiteral("20250215");
 

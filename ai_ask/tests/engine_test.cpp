@@ -2,6 +2,7 @@
 // handed-over questions and tapped suggestions, each with its step log and its event (or none).
 #include "ai_ask/ai_ask_engine.h"
 #include "ai_ask/payment_speed_intent.h"
+#include "ai_ask/tests/ask_test_support.h"
 #include "fixture_menu.h"
 #include "tests/support/qt_print.h"
 
@@ -12,22 +13,6 @@ namespace engine_test {
 
 using namespace ai_ask;
 using namespace ai_ask_fixture;
-
-const SqlLabCtx& ctx() {
-  static const SqlLabCtx c =
-      SqlLabCtx::forRef(QStringLiteral("guid-1"), QStringLiteral("Shree Traders"), QStringLiteral("20250215"));
-  return c;
-}
-
-struct Sink {
-  QList<AskEvent> events;
-  AiAskLogEvent fn() {
-    return [this](const AskEvent& e) {
-      events.append(e);
-      return e.eventUuid();
-    };
-  }
-};
 
 AiAskEngineFields fieldsOver(Sink& sink) {
   AiAskEngineFields f;

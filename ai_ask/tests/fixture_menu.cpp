@@ -1,5 +1,7 @@
 #include "fixture_menu.h"
 
+#include "period/catalog.h"
+
 #include <QFile>
 #include <nlohmann/json.hpp>
 
@@ -9,6 +11,12 @@
 namespace ai_ask_fixture {
 
 QString dataPath(const QString& file) { return QStringLiteral(AI_ASK_TEST_DATA "/") + file; }
+
+const SqlLabCtx& ctx() {
+  static const SqlLabCtx c =
+      SqlLabCtx::forRef(QStringLiteral("guid-1"), QStringLiteral("Shree Traders"), QStringLiteral("20250215"));
+  return c;
+}
 
 Json readJson(const QString& file) {
   QFile f(dataPath(file));

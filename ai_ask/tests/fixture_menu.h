@@ -6,7 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+struct SqlLabCtx;
+
 namespace ai_ask_fixture {
+
+// The context most tests ask in: Shree Traders (guid-1), on 15 February 2025.
+const SqlLabCtx& ctx();
 
 QString dataPath(const QString& file);
 // A data file read with the app's JSON reader.

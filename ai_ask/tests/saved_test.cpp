@@ -1,6 +1,7 @@
 // Saved questions: the entry rules of fromJson, identity keys, the list rule at 50, favourites across
 // companies, period captions, unreadable stored text, and changes close together that both stay.
 #include "ai_ask/ai_ask_saved.h"
+#include "ai_ask/tests/ask_test_support.h"
 #include "core/async.h"
 #include "core/clock.h"
 #include "core/log.h"
@@ -18,6 +19,7 @@
 namespace saved_test {
 
 using namespace ai_ask;
+using ai_ask_fixture::spinUntil;
 
 Json j(const char* text) { return Json::parse(text); }
 
@@ -110,14 +112,6 @@ TEST(AiAskSaved, Captions) {
   };
   for (const auto& [period, caption] : cases) EXPECT_EQ(aiAskPeriodCaption(j(period)), caption) << period;
   EXPECT_EQ(aiAskPeriodCaption(std::nullopt), std::nullopt);
-}
-
-template <typename F>
-bool spinUntil(F done) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
 }
 
 // A store that fails on demand.

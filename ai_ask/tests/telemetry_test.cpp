@@ -1,6 +1,7 @@
 // The assistant's telemetry event: knobs in their order, the off-screen test, the model's cost and
 // usage line, and an event that cannot be built or handed over giving no uuid.
 #include "ai_ask/ai_ask_telemetry.h"
+#include "ai_ask/tests/ask_test_support.h"
 #include "ai_ask/tests/fixture_menu.h"
 
 #include <gtest/gtest.h>
@@ -8,18 +9,9 @@
 #include <stdexcept>
 
 using namespace ai_ask;
+using ai_ask_fixture::Sink;
 
 namespace {
-
-struct Sink {
-  QList<AskEvent> events;
-  AiAskLogEvent fn() {
-    return [this](const AskEvent& e) {
-      events.append(e);
-      return e.eventUuid();
-    };
-  }
-};
 
 AiAskOpen openOf(const QString& id) {
   AiAskOpen o{ai_ask_fixture::listing(id)};

@@ -2,6 +2,7 @@
 // after another, one entry per key, what is cached and what is asked again; and the translated text
 // view's decisions.
 #include "ai_ask/ai_ask_translate.h"
+#include "ai_ask/tests/ask_test_support.h"
 #include "core/clock.h"
 #include "core/latch.h"
 #include "core/shared_outcome.h"
@@ -16,15 +17,7 @@
 namespace translate_test {
 
 using namespace ai_ask;
-
-// Spins the event loop until the condition holds (at most two seconds of real time).
-template <typename F>
-bool spinUntil(F done) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
-}
+using ai_ask_fixture::spinUntil;
 
 // Every English word of a template in Devanagari, markers kept.
 QString hindiOf(const QString& templ) {

@@ -14,12 +14,6 @@ namespace user_message_test {
 using namespace ai_ask;
 using namespace ai_ask_fixture;
 
-const SqlLabCtx& ctx() {
-  static const SqlLabCtx c = SqlLabCtx::forRef(QStringLiteral("guid-1"), QStringLiteral("Shree Traders"),
-                                               QStringLiteral("20250215"));
-  return c;
-}
-
 QString message(const AiAskMenu& menu, const std::optional<QString>& alreadyAsked = std::nullopt,
                 const QSet<QString>& composable = {}, const std::optional<QString>& screenLines = std::nullopt) {
   return buildAiAskUserMessage(alreadyAsked, composable, QStringLiteral("R1"), {"R1", "sales.dashboard.summary"},

@@ -300,8 +300,10 @@ ComposePlan ratioPlan(const char* id, ComposeNames names = {}, std::optional<Com
   return ComposePlan(f);
 }
 
-// An `again` that answers the paired reads with the given runs, keeping the plan it was asked.
-struct Again {
+// An `again` that answers with `runs` (or refuses with `refusal`), appending each plan it is asked to
+// `asked`; `Fill` writes the rest of the answer.
+template <void (*Fill)(ComposedAnswerFields&)>
+struct FakeAgain {
   QList<ComposeStepRun> runs;
   std::optional<QString> refusal = std::nullopt;
   std::shared_ptr<QList<ComposePlan>> asked = std::make_shared<QList<ComposePlan>>();
@@ -311,12 +313,19 @@ struct Again {
       if (refusal) co_return ComposedAnswer::refused(p, *refusal);
       ComposedAnswerFields f{p};
       f.runs = runs;
-      f.planLine = QStringLiteral("Ran the pair.");
-      f.notes = {QStringLiteral("a note of the pairing")};
+      Fill(f);
       co_return ComposedAnswer(f);
     };
   }
 };
+
+void pairedAnswer(ComposedAnswerFields& f) {
+  f.planLine = QStringLiteral("Ran the pair.");
+  f.notes = {QStringLiteral("a note of the pairing")};
+}
+
+// An `again` that answers the paired reads with the given runs, keeping the plan it was asked.
+using Again = FakeAgain<pairedAnswer>;
 
 const QString kCollectionNote = QStringLiteral(
     "Sales are before GST and after credit notes; money received includes GST, so a fully paid customer can show above "
@@ -462,25 +471,15 @@ ComposePlan explainPlan(const char* id, std::optional<qint64> rows = std::nullop
   return ComposePlan(f);
 }
 
-struct Compared {
-  QList<ComposeStepRun> runs;
-  std::optional<QString> refusal = std::nullopt;
-  std::shared_ptr<QList<ComposePlan>> asked = std::make_shared<QList<ComposePlan>>();
-  ComposeAgain fn() const {
-    return [runs = runs, refusal = refusal, asked = asked](ComposePlan p) -> QCoro::Task<ComposedAnswer> {
-      asked->append(p);
-      if (refusal) co_return ComposedAnswer::refused(p, *refusal);
-      ComposedAnswerFields f{p};
-      f.runs = runs;
-      f.planLine = QStringLiteral("Ran Sales by customer for 01-03-2025 to 15-03-2025, compared with 01-02-2025 to "
-                                  "15-02-2025.");
-      f.notes = {QStringLiteral("The two periods are not the same length.")};
-      f.change = composeChange(170, 150);
-      f.table = ComposedTable(ComposedTableFields{});
-      co_return ComposedAnswer(f);
-    };
-  }
-};
+void comparedAnswer(ComposedAnswerFields& f) {
+  f.planLine = QStringLiteral("Ran Sales by customer for 01-03-2025 to 15-03-2025, compared with 01-02-2025 to "
+                              "15-02-2025.");
+  f.notes = {QStringLiteral("The two periods are not the same length.")};
+  f.change = composeChange(170, 150);
+  f.table = ComposedTable(ComposedTableFields{});
+}
+
+using Compared = FakeAgain<comparedAnswer>;
 
 TEST(ExplainCases, SplitsTheChangeThroughTheRowSibling) {
   Compared cmp{{ran("sales.dashboard.customers", QStringLiteral("Sales by customer"), 170,

@@ -37,7 +37,7 @@ void DeleteAccountServices::endOnLogin(QString notice, bool error, std::chrono::
   toLogin(std::move(notice), error, shownFor);
 }
 
-DeleteAccountScreenState::DeleteAccountScreenState(QObject* parent) : ScreenState(parent) {
+DeleteAccountScreenState::DeleteAccountScreenState(QObject* parent) : OneSignalScreenState(parent) {
   connect(this, &ScreenState::errorTextChanged, this, &DeleteAccountScreenState::changed);
   connect(this, &ScreenState::loadingChanged, this, &DeleteAccountScreenState::changed);
 }

@@ -2,7 +2,7 @@
 // "Delete account": what will go (the cloud's preview), the user's proof of who they are, then the server
 // data, the login and this device's copy of the account, in that order, ending on the sign-in screen. Once
 // the server data is gone the screen only finishes removing the login, without asking again.
-#include "kits/base/screen_state.h"
+#include "kits/base/one_signal_screen_state.h"
 #include "services/auth/account_deletion_service.h"
 
 #include <QString>
@@ -40,7 +40,7 @@ class DeleteAccountServices {
 
 using DeleteAccountServicesPtr = std::shared_ptr<DeleteAccountServices>;
 
-class DeleteAccountScreenState : public ScreenState {
+class DeleteAccountScreenState : public OneSignalScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
@@ -93,14 +93,10 @@ class DeleteAccountScreenState : public ScreenState {
   QCoro::Task<void> load();
   QCoro::Task<void> deleteFlow();
 
- Q_SIGNALS:
-  void changed();
-
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
   QString failureText(const std::exception& error) override;
-  void statusSettled() override { Q_EMIT changed(); }
 
  private:
   void setDeleting(bool on);

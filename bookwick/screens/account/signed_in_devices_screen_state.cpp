@@ -42,7 +42,7 @@ QCoro::Task<void> SignedInDevicesServices::signOut(QString deviceId) { return se
 QCoro::Task<void> SignedInDevicesServices::signOutOthers() { return service().signOutOthers(); }
 
 SignedInDevicesScreenState::SignedInDevicesScreenState(QObject* parent)
-    : ScreenState(parent), current_(makeModel(this)), others_(makeModel(this)) {
+    : OneSignalScreenState(parent), current_(makeModel(this)), others_(makeModel(this)) {
   connect(this, &ScreenState::errorTextChanged, this, &SignedInDevicesScreenState::changed);
 }
 

@@ -2,7 +2,7 @@
 // "Signed-in devices": every device signed in to the account, this one apart, and signing one of the
 // others (or all of them) out after a question. The signed-out device finds out on its next call.
 #include "kits/base/keyed_list_model.h"
-#include "kits/base/screen_state.h"
+#include "kits/base/one_signal_screen_state.h"
 #include "services/auth/signed_in_devices_service.h"
 
 #include <QDateTime>
@@ -49,7 +49,7 @@ class SignedInDevicesServices {
 
 using SignedInDevicesServicesPtr = std::shared_ptr<SignedInDevicesServices>;
 
-class SignedInDevicesScreenState : public ScreenState {
+class SignedInDevicesScreenState : public OneSignalScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(KeyedListModelBase* thisDevice READ thisDevice CONSTANT)
@@ -97,15 +97,11 @@ class SignedInDevicesScreenState : public ScreenState {
   QCoro::Task<void> signOutFlow(QString deviceId);
   QCoro::Task<void> signOutOthersFlow();
 
- Q_SIGNALS:
-  void changed();
-
  protected:
   // A failed read with a list held is silent: the fetch gives null and the list stays.
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
   QString failureText(const std::exception& error) override;
-  void statusSettled() override { Q_EMIT changed(); }
 
  private:
   // The busy mark set while `action` runs; on success the notice and a fresh list.

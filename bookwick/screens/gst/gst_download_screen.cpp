@@ -222,47 +222,40 @@ QCoro::Task<void> GstDownloadScreenState::loadInsights(QString companyId, bool f
   // A load for a company other than the selected one installs nothing.
   const quint64 selection = selectedId_ == companyId ? selection_ : selection_ - 1;
   const auto stillFor = [&] { return self && me->current(selection); };
-  try {
-    gst_engine::GstRegisterFilter filter;
-    filter.refresh = force;
-    auto reading = me->client().registerPage(companyId, 1, filter);
-    gst_recon::GstRegister reg = co_await std::move(reading);
-    if (!stillFor()) co_return;
-    me->summary_ = reg.summary;
-    me->registerYears_ = reg.financialYears;
-    me->unreadableFiles_ = reg.diagnostics.unreadableFiles();
-    me->unreadableFileList_ = reg.diagnostics.unreadableFileList();
-    me->readAt_ = localNow();
-    me->notifyFacts();
-  } catch (...) {
-    if (!stillFor()) co_return;
-  }
-  try {
-    auto reading = me->client().topSuppliers(companyId);
-    gst_engine::GstSupplierRanking ranking = co_await std::move(reading);
-    if (!stillFor()) co_return;
-    me->suppliers_ = std::move(ranking);
-    me->notifyFacts();
-  } catch (...) {
-    if (!stillFor()) co_return;
-  }
-  try {
-    auto reading = me->client().monthStats(companyId);
-    std::vector<gst_engine::GstMonthStat> stats = co_await std::move(reading);
-    if (!stillFor()) co_return;
-    me->monthStats_ = std::move(stats);
-    me->notifyFacts();
-  } catch (...) {
-    if (!stillFor()) co_return;
-  }
-  try {
-    auto reading = me->client().itcPosition(companyId);
-    std::vector<gst_engine::GstItcYear> itc = co_await std::move(reading);
-    if (!stillFor()) co_return;
-    me->itcYears_ = std::move(itc);
-    me->notifyFacts();
-  } catch (...) {
-  }
+  // One read of the facts: `install` keeps its answer; a failed read leaves what is shown. False once the
+  // load no longer applies.
+  const auto readFact = [&](auto read, auto install) -> QCoro::Task<bool> {
+    try {
+      auto reading = read();
+      auto answer = co_await std::move(reading);
+      if (!stillFor()) co_return false;
+      install(std::move(answer));
+      me->notifyFacts();
+    } catch (...) {
+      if (!stillFor()) co_return false;
+    }
+    co_return true;
+  };
+  gst_engine::GstRegisterFilter filter;
+  filter.refresh = force;
+  auto reg = readFact([&] { return me->client().registerPage(companyId, 1, filter); },
+                      [me](gst_recon::GstRegister r) {
+                        me->summary_ = r.summary;
+                        me->registerYears_ = r.financialYears;
+                        me->unreadableFiles_ = r.diagnostics.unreadableFiles();
+                        me->unreadableFileList_ = r.diagnostics.unreadableFileList();
+                        me->readAt_ = localNow();
+                      });
+  if (!co_await std::move(reg)) co_return;
+  auto suppliers = readFact([&] { return me->client().topSuppliers(companyId); },
+                            [me](gst_engine::GstSupplierRanking r) { me->suppliers_ = std::move(r); });
+  if (!co_await std::move(suppliers)) co_return;
+  auto months = readFact([&] { return me->client().monthStats(companyId); },
+                         [me](std::vector<gst_engine::GstMonthStat> r) { me->monthStats_ = std::move(r); });
+  if (!co_await std::move(months)) co_return;
+  auto itc = readFact([&] { return me->client().itcPosition(companyId); },
+                      [me](std::vector<gst_engine::GstItcYear> r) { me->itcYears_ = std::move(r); });
+  co_await std::move(itc);
 }
 
 void GstDownloadScreenState::recheck() { launchAndLog(recheckFlow(), kLog); }

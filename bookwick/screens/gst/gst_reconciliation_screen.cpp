@@ -96,7 +96,7 @@ GstReconciliationScreenState::GstReconciliationScreenState(QObject* parent)
     : GstReconciliationScreenState(std::make_shared<GstReconServices>(), parent) {}
 
 GstReconciliationScreenState::GstReconciliationScreenState(GstReconServicesPtr services, QObject* parent)
-    : ScreenState(parent), services_(std::move(services)), dark_(AppBrightness::instance().dark()) {
+    : OneSignalScreenState(parent), services_(std::move(services)), dark_(AppBrightness::instance().dark()) {
   chipsModel_ = new KeyedListModel<GstReconChip>(
       {{"key", &GstReconChip::key},
        {"text", &GstReconChip::text},

@@ -4,7 +4,7 @@
 // the documents that pass the status chip and the search, worked out again at every keystroke, with the
 // supplier groups, the footer and the chip counts beside it.
 #include "kits/base/keyed_list_model.h"
-#include "kits/base/screen_state.h"
+#include "kits/base/one_signal_screen_state.h"
 #include "services/gst_engine/gst_engine_stats.h"
 
 #include <QColor>
@@ -131,7 +131,7 @@ struct GstReconChip {
   bool operator==(const GstReconChip&) const = default;
 };
 
-class GstReconciliationScreenState : public ScreenState {
+class GstReconciliationScreenState : public OneSignalScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyId READ companyId WRITE setCompanyId NOTIFY changed)
@@ -220,7 +220,6 @@ class GstReconciliationScreenState : public ScreenState {
   const std::vector<GstReconDocRow>& docRows() const { return docModel_->rows(); }
 
  Q_SIGNALS:
-  void changed();
   // The visible documents, the chips or the grouping changed.
   void filtered();
 
@@ -228,7 +227,6 @@ class GstReconciliationScreenState : public ScreenState {
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
   QString failureText(const std::exception& error) override;
-  void statusSettled() override { Q_EMIT changed(); }
 
  private:
   void install(gst_engine::GstRecon reply);

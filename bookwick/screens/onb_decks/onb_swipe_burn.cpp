@@ -102,7 +102,7 @@ QString onbBurnEmptyText(const OnbBurnSnapshot& s) {
 }
 
 OnbBurnSwipeState::OnbBurnSwipeState(QObject* parent)
-    : ScreenState(parent),
+    : OneSignalScreenState(parent),
       bar_(new KeyedListModel<OnbBurnBarPart>({{"colour", &OnbBurnBarPart::colour}, {"weight", &OnbBurnBarPart::weight}},
                                               [](const OnbBurnBarPart& p) { return p.key; }, this)),
       sections_(new KeyedListModel<OnbBurnSectionRow>({{"id", &OnbBurnSectionRow::id},
@@ -126,7 +126,7 @@ OnbBurnSwipeState::OnbBurnSwipeState(QObject* parent)
     sections_->setRows(makeSections());
     refreshCharts();
   });
-  groups_.follow(this, &OnbBurnSwipeState::changed);
+  groups_.follow<OnbBurnSwipeState>(this, &OnbBurnSwipeState::changed);
 }
 
 OnbBurnSwipeState::~OnbBurnSwipeState() = default;

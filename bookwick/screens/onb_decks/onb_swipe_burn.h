@@ -5,7 +5,7 @@
 #include "kits/final_shared/final_date_api.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/notify_groups.h"
-#include "kits/base/screen_state.h"
+#include "kits/base/one_signal_screen_state.h"
 #include "kits/report/onb_burn_repository.h"
 #include "screens/onb_decks/onb_burn_charts.h"
 #include "screens/onb_decks/onb_burn_period.h"
@@ -85,7 +85,7 @@ struct OnbBurnHeatSlot {
   QString spoken;
 };
 
-class OnbBurnSwipeState : public ScreenState {
+class OnbBurnSwipeState : public OneSignalScreenState {
   Q_OBJECT
   QML_ELEMENT
  public:
@@ -213,7 +213,6 @@ class OnbBurnSwipeState : public ScreenState {
  Q_SIGNALS:
   void inputsChanged();
   // The deck changed; the period group is told after it when it moved.
-  void changed();
   void periodChanged();
   void paceChanged();
   void daysChanged();
@@ -223,7 +222,6 @@ class OnbBurnSwipeState : public ScreenState {
   // ones ask afresh. A failed read keeps the last snapshot for when the deck is read again.
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
-  void statusSettled() override { Q_EMIT changed(); }
 
  private:
   QCoro::Task<void> pickMain(OnbPeriod shown);

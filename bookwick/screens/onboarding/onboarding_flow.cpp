@@ -1,14 +1,12 @@
 #include "onboarding_flow.h"
 
 #include "kits/base/app_info.h"
-#include "core/async.h"
 #include "core/log.h"
 #include "kits/base/navigator.h"
 #include "screens/shell/shell_screen_ids.h"
 #include "services/app/onboarding_state.h"
 
 #include <QColor>
-#include <QPointer>
 #include <array>
 
 namespace OnbStep {
@@ -16,24 +14,29 @@ namespace {
 struct Entry {
   Value step;
   const char* key;
+  const char* view;  // below the flow's own folder
   int railRow;
   const char* kicker;
   const char* title;
 };
 constexpr std::array<Entry, 7> kSteps{{
-    {SignIn, "signIn", 0, "STEP 1 OF 5", "Sign in"},
-    {CreateAccount, "createAccount", 0, "CREATE ACCOUNT", "Create your account"},
-    {VerifyEmail, "verifyEmail", 0, "CREATE ACCOUNT  \u00B7  VERIFY EMAIL", "Verify your email"},
-    {Workspace, "workspace", 1, "STEP 2 OF 5", "Workspace"},
-    {ConnectTally, "connectTally", 2, "STEP 3 OF 5", "Connect Tally"},
-    {ChooseCompany, "chooseCompany", 3, "STEP 4 OF 5", "Choose company"},
-    {StartWith, "startWith", 4, "STEP 5 OF 5", "Company type"},
+    {SignIn, "signIn", "AccountSteps/OnbSignInStep.qml", 0, "STEP 1 OF 5", "Sign in"},
+    {CreateAccount, "createAccount", "AccountSteps/OnbCreateAccountStep.qml", 0, "CREATE ACCOUNT",
+     "Create your account"},
+    {VerifyEmail, "verifyEmail", "AccountSteps/OnbVerifyEmailStep.qml", 0, "CREATE ACCOUNT  \u00B7  VERIFY EMAIL",
+     "Verify your email"},
+    {Workspace, "workspace", "AccountSteps/OnbWorkspaceStep.qml", 1, "STEP 2 OF 5", "Workspace"},
+    {ConnectTally, "connectTally", "steps/OnbConnectTallyStep.qml", 2, "STEP 3 OF 5", "Connect Tally"},
+    {ChooseCompany, "chooseCompany", "CompanySteps/OnbChooseCompanyStep.qml", 3, "STEP 4 OF 5", "Choose company"},
+    {StartWith, "startWith", "CompanySteps/OnbStartWithStep.qml", 4, "STEP 5 OF 5", "Company type"},
 }};
 constexpr std::array<const char*, 5> kRailLabels{"Sign in", "Workspace", "Connect Tally", "Choose company",
                                                  "Company type"};
 }  // namespace
 
 QString key(Value step) { return QString::fromLatin1(kSteps.at(step).key); }
+
+const char* viewOf(Value step) { return kSteps.at(step).view; }
 
 std::optional<Value> fromKey(const QString& key) {
   for (const Entry& e : kSteps) {
@@ -112,7 +115,7 @@ void OnboardingServices::openShell() {
 void OnboardingServices::prepareStep(QObject*) {}
 
 OnboardingFlowState::OnboardingFlowState(QObject* parent)
-    : ScreenState(parent),
+    : OnbFlowBase(parent, {OnbStep::CreateAccount, OnbStep::VerifyEmail, OnbStep::StartWith}),
       railRows_(new KeyedListModel<OnbRailRowLook>(
           {{"label", &OnbRailRowLook::label},
            {"number", &OnbRailRowLook::number},
@@ -132,48 +135,16 @@ OnboardingFlowState::OnboardingFlowState(QObject* parent)
 void OnboardingFlowState::open(const QString& initialStepKey) {
   const auto step = OnbStep::fromKey(initialStepKey);
   if (!step) vlog::print(QStringLiteral("[ONBOARDING] no set-up step named \"%1\"; sign-in opens").arg(initialStepKey));
-  step_ = step.value_or(OnbStep::SignIn);
-  history_.clear();
-  setShown(true);
-  Q_EMIT stepChanged();
+  start(step.value_or(OnbStep::SignIn));
 }
 
 QUrl OnboardingFlowState::stepView() const {
-  // Each step has its own view; a step without one yet shows the frame's placeholder step.
-  const char* view = "OnbNotBuiltStep.qml";
-  switch (step_) {
-    case OnbStep::SignIn:
-      view = "AccountSteps/OnbSignInStep.qml";
-      break;
-
-    case OnbStep::CreateAccount:
-      view = "AccountSteps/OnbCreateAccountStep.qml";
-      break;
-
-    case OnbStep::VerifyEmail:
-      view = "AccountSteps/OnbVerifyEmailStep.qml";
-      break;
-
-    case OnbStep::Workspace:
-      view = "AccountSteps/OnbWorkspaceStep.qml";
-      break;
-
-    case OnbStep::ConnectTally:
-      view = "steps/OnbConnectTallyStep.qml";
-      break;
-
-    case OnbStep::ChooseCompany:
-      view = "CompanySteps/OnbChooseCompanyStep.qml";
-      break;
-
-    case OnbStep::StartWith:
-      view = "CompanySteps/OnbStartWithStep.qml";
-      break;
-  }
-  return QUrl(QStringLiteral("qrc:/Velmora/Onboarding/") + QLatin1String(view));
+  // A step without a view yet shows the frame's placeholder step.
+  const char* view = OnbStep::viewOf(currentStep());
+  return QUrl(QStringLiteral("qrc:/Velmora/Onboarding/") + QLatin1String(view ? view : "OnbNotBuiltStep.qml"));
 }
 
-QString OnboardingFlowState::stepTitle() const { return OnbStep::title(step_); }
+QString OnboardingFlowState::stepTitle() const { return OnbStep::title(currentStep()); }
 
 std::vector<OnbRailRowLook> OnboardingFlowState::railRows() const {
   std::vector<OnbRailRowLook> rows;
@@ -185,55 +156,14 @@ QString OnboardingFlowState::compactRail() const {
   return QStringLiteral("Step %1 of 5  \u00B7  %2").arg(railRow() + 1).arg(OnbStep::railLabel(railRow()));
 }
 
-void OnboardingFlowState::goTo(int step) {
-  if (!isShown() || step < OnbStep::SignIn || step > OnbStep::StartWith) return;
-  history_.push_back(step_);
-  step_ = static_cast<OnbStep::Value>(step);
-  Q_EMIT stepChanged();
-}
-
-void OnboardingFlowState::goToPastAccountSteps(int step) {
-  if (!isShown() || step < OnbStep::SignIn || step > OnbStep::StartWith) return;
-  std::erase_if(history_, [step](OnbStep::Value v) {
-    return v == OnbStep::CreateAccount || v == OnbStep::VerifyEmail || v == step;
-  });
-  step_ = static_cast<OnbStep::Value>(step);
-  Q_EMIT stepChanged();
-}
-
-void OnboardingFlowState::back() {
-  if (!isShown() || history_.empty()) return;
-  step_ = history_.back();
-  history_.pop_back();
-  Q_EMIT stepChanged();
-}
-
 void OnboardingFlowState::prepareStep(QObject* stepState) {
   if (stepState) services_->prepareStep(stepState);
 }
 
-void OnboardingFlowState::finish() { launchAndLog(finishFlow(), QStringLiteral("[ONBOARDING] ")); }
-
-QCoro::Task<void> OnboardingFlowState::finishFlow() {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const OnboardingServicesPtr services = me->services_;
-  auto marking = services->markComplete();
-  co_await std::move(marking);
-  if (!ScreenState::stillShown(self)) co_return;
-  me->services_->openShell();
-}
-
-void OnboardingFlowState::setEmail(std::optional<QString> email) {
-  if (email == email_) return;
-  email_ = std::move(email);
-  Q_EMIT fieldsChanged();
-}
-
-void OnboardingFlowState::setJustVerified(bool on) {
-  if (on == justVerified_) return;
-  justVerified_ = on;
-  Q_EMIT fieldsChanged();
+QCoro::Task<void> OnboardingFlowState::markComplete() {
+  // The services stay alive while the mark runs, even if the wizard is freed meanwhile.
+  const OnboardingServicesPtr services = services_;
+  co_await services->markComplete();
 }
 
 void OnboardingFlowState::setChosenCompany(std::optional<QVariantMap> company) {

@@ -4,7 +4,7 @@
 // are swapped in place.
 #include "models/company_archetype.h"
 #include "kits/base/keyed_list_model.h"
-#include "kits/base/screen_state.h"
+#include "screens/onboarding/onb_flow_base.h"
 
 #include <QColor>
 #include <QString>
@@ -28,6 +28,8 @@ Q_ENUM_NS(Value)
 // The step's key in routes ("signIn"); none for a key that names no step.
 QString key(Value step);
 std::optional<Value> fromKey(const QString& key);
+// The step's view below the flow's own folder; none for a step not built yet.
+const char* viewOf(Value step);
 // The rail row the step belongs to (0 to 4): the three account steps share the first.
 int railRow(Value step);
 // The kicker above the step's title ("STEP 2 OF 5", "CREATE ACCOUNT").
@@ -84,10 +86,9 @@ class OnboardingServices {
 
 using OnboardingServicesPtr = std::shared_ptr<OnboardingServices>;
 
-class OnboardingFlowState : public ScreenState {
+class OnboardingFlowState : public OnbFlowBase {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(int step READ step NOTIFY stepChanged)
   Q_PROPERTY(QString stepKey READ stepKey NOTIFY stepChanged)
   Q_PROPERTY(QUrl stepView READ stepView NOTIFY stepChanged)
   Q_PROPERTY(QString kicker READ kicker NOTIFY stepChanged)
@@ -95,9 +96,6 @@ class OnboardingFlowState : public ScreenState {
   Q_PROPERTY(int railRow READ railRow NOTIFY stepChanged)
   Q_PROPERTY(KeyedListModelBase* railRows READ railRowModel CONSTANT)
   Q_PROPERTY(QString compactRail READ compactRail NOTIFY stepChanged)
-  Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY stepChanged)
-  Q_PROPERTY(QString email READ emailText NOTIFY fieldsChanged)
-  Q_PROPERTY(bool justVerified READ justVerified WRITE setJustVerified NOTIFY fieldsChanged)
 
  public:
   explicit OnboardingFlowState(QObject* parent = nullptr);
@@ -106,40 +104,23 @@ class OnboardingFlowState : public ScreenState {
   // The view calls this once with its route's step key; an unknown key opens the sign-in step.
   Q_INVOKABLE void open(const QString& initialStepKey);
 
-  OnbStep::Value currentStep() const { return step_; }
-  int step() const { return step_; }
-  QString stepKey() const { return OnbStep::key(step_); }
+  OnbStep::Value currentStep() const { return static_cast<OnbStep::Value>(step()); }
+  QString stepKey() const { return OnbStep::key(currentStep()); }
   // The view of the step shown; a step not built yet shows the frame's own "not built yet" step.
   QUrl stepView() const;
-  QString kicker() const { return OnbStep::kicker(step_); }
+  QString kicker() const { return OnbStep::kicker(currentStep()); }
   QString stepTitle() const;
-  int railRow() const { return OnbStep::railRow(step_); }
+  int railRow() const { return OnbStep::railRow(currentStep()); }
   std::vector<OnbRailRowLook> railRows() const;
   KeyedListModel<OnbRailRowLook>* railRowModel() const { return railRows_; }
   // The rail in one line, for windows too narrow for the rail ("Step 2 of 5 · Workspace").
   QString compactRail() const;
-  bool canGoBack() const { return !history_.empty(); }
-  const std::vector<OnbStep::Value>& history() const { return history_; }
+  std::vector<OnbStep::Value> history() const { return historyAs<OnbStep::Value>(); }
 
-  // Shows `step`, remembering the one shown (also when it is the same); only while shown.
-  Q_INVOKABLE void goTo(int step);
-  // Shows `step` once the account is made and its e-mail verified: the sign-up and code steps leave the
-  // history (and so does `step` itself), so going back never returns to a code already used.
-  void goToPastAccountSteps(int step);
-  // Shows the step shown before this one; nothing with an empty history or once the page left.
-  Q_INVOKABLE void back();
-  // Ends the wizard: marks onboarding complete, then, if still shown, only the app shell is left.
-  Q_INVOKABLE void finish();
   // A step's view calls this with its state before starting it.
   Q_INVOKABLE void prepareStep(QObject* stepState);
-  QCoro::Task<void> finishFlow();
 
-  // What the steps hand on.
-  std::optional<QString> email() const { return email_; }
-  QString emailText() const { return email_.value_or(QString()); }
-  void setEmail(std::optional<QString> email);
-  bool justVerified() const { return justVerified_; }
-  void setJustVerified(bool on);
+  // What the steps hand on, past the account steps' own.
   // A company row with at least company_guid and company_name.
   const std::optional<QVariantMap>& chosenCompany() const { return chosenCompany_; }
   QVariantMap chosenCompanyMap() const { return chosenCompany_.value_or(QVariantMap()); }
@@ -152,16 +133,13 @@ class OnboardingFlowState : public ScreenState {
   }
   void noteFirstSyncStarted(const QString& companyGuid) { firstSyncStarted_ = companyGuid; }
 
- Q_SIGNALS:
-  void stepChanged();
-  void fieldsChanged();
+ protected:
+  // Finishing ends in the app shell of the setting in use.
+  QCoro::Task<void> markComplete() override;
+  void openShell() override { services_->openShell(); }
 
  private:
   OnboardingServicesPtr services_ = std::make_shared<OnboardingServices>();
-  OnbStep::Value step_ = OnbStep::SignIn;
-  std::vector<OnbStep::Value> history_;
-  std::optional<QString> email_;
-  bool justVerified_ = false;
   std::optional<QVariantMap> chosenCompany_;
   std::optional<CompanyType> companyType_;
   QString firstSyncStarted_;

@@ -5,6 +5,7 @@
 #include "services/api/api_client.h"
 #include "services/api/cloud_route.h"
 #include "services/drilldown_data/voucher_detail_build.h"
+#include "utils/fixed_decimal.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -335,22 +336,7 @@ QString VoucherDetailService::inr(double value) {
   if (!std::isfinite(value)) return kNone;
   const double size = std::fabs(value);
   if (size >= 1e21) return kNone;
-  const QString fixed = QString::number(size, 'f', 2);
-  const qsizetype dot = fixed.indexOf(u'.');
-  const QString whole = fixed.left(dot);
-  QString grouped;
-  if (whole.size() <= 3) {
-    grouped = whole;
-  } else {
-    grouped = whole.right(3);
-    qsizetype end = whole.size() - 3;
-    while (end > 0) {
-      const qsizetype start = std::max<qsizetype>(0, end - 2);
-      grouped.prepend(whole.mid(start, end - start) + u',');
-      end = start;
-    }
-  }
-  grouped += fixed.mid(dot);
+  const QString grouped = fixed_decimal::groupFixed(QString::number(size, 'f', 2));
   return value < 0 ? u'(' + grouped + u')' : grouped;
 }
 

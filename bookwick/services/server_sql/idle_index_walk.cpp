@@ -1,5 +1,7 @@
 #include "services/server_sql/idle_index_walk.h"
 
+#include "services/server_sql/sql_tokens.h"
+
 #include <sqlite3.h>
 
 #include <cctype>
@@ -105,43 +107,26 @@ std::optional<IdleWalk> idleWalkOf(const Plan& plan, bool limited) {
 // The ends of the SQL's identifiers (bare or quoted) that read as `name`, outside literals and comments.
 std::vector<qsizetype> endsOfName(const QByteArray& sql, const QByteArray& name) {
   std::vector<qsizetype> ends;
-  const qsizetype n = sql.size();
-  const auto wordByte = [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return std::isalnum(u) || c == '_' || c == '$' || u >= 0x80;
-  };
   const auto same = [&](const QByteArray& word) { return sqlite3_stricmp(word.constData(), name.constData()) == 0; };
-  qsizetype i = 0;
-  while (i < n) {
-    const char c = sql[i];
-    if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
-      while (i < n && sql[i] != '\n') ++i;
-    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
-      const qsizetype close = sql.indexOf("*/", i + 2);
-      i = close < 0 ? n : close + 2;
-    } else if (c == '\'' || c == '"' || c == '`' || c == '[') {
-      const char closing = c == '[' ? ']' : c;
+  for (const SqlToken& t : sqlTokens(sql)) {
+    if (t.kind == SqlToken::Kind::Word) {
+      if (!std::isdigit(static_cast<unsigned char>(sql[t.begin])) && same(sql.mid(t.begin, t.end - t.begin)))
+        ends.push_back(t.end);
+    } else if (t.kind == SqlToken::Kind::Quoted) {
+      // The identifier inside its quotes, a doubled closing quote read as one.
+      const char closing = sql[t.begin] == '[' ? ']' : sql[t.begin];
       QByteArray inner;
-      qsizetype j = i + 1;
-      for (; j < n; ++j) {
+      for (qsizetype j = t.begin + 1; j < t.end; ++j) {
         if (sql[j] != closing) {
           inner += sql[j];
-        } else if (closing != ']' && j + 1 < n && sql[j + 1] == closing) {
+        } else if (closing != ']' && j + 1 < t.end && sql[j + 1] == closing) {
           inner += closing;
           ++j;
         } else {
           break;
         }
       }
-      i = j < n ? j + 1 : n;
-      if (c != '\'' && same(inner)) ends.push_back(i);
-    } else if (wordByte(c)) {
-      qsizetype j = i;
-      while (j < n && wordByte(sql[j])) ++j;
-      if (!std::isdigit(static_cast<unsigned char>(c)) && same(sql.mid(i, j - i))) ends.push_back(j);
-      i = j;
-    } else {
-      ++i;
+      if (same(inner)) ends.push_back(t.end);
     }
   }
   return ends;

@@ -81,6 +81,15 @@ void BackgroundSyncService::publish(BackgroundSyncStatus s) {
   Q_EMIT statusChanged();
 }
 
+void BackgroundSyncService::publishStarted(const QString& companyName, const QString& companyGuid) {
+  startedAt_ = Clock::instance().nowUtc().toLocalTime();
+  BackgroundSyncStatus s;
+  s.running = true;
+  s.companyName = companyName;
+  s.companyGuid = companyGuid;
+  publish(s);
+}
+
 QCoro::Task<void> BackgroundSyncService::startFullSync(QString companyGuid, QString companyName) {
   if (current_) {
     auto join = current_->get();
@@ -99,12 +108,7 @@ QCoro::Task<void> BackgroundSyncService::startFullSync(QString companyGuid, QStr
     co_await std::move(join);
     co_return;
   }
-  startedAt_ = Clock::instance().nowUtc().toLocalTime();
-  BackgroundSyncStatus s;
-  s.running = true;
-  s.companyName = companyName;
-  s.companyGuid = companyGuid;
-  publish(s);
+  publishStarted(companyName, companyGuid);
   auto outcome = SharedOutcome<bool>::start(run());
   current_ = outcome;
   auto wait = outcome.get();
@@ -137,12 +141,7 @@ QCoro::Task<bool> BackgroundSyncService::run() {
 
 void BackgroundSyncService::reportExternalStart(const QString& companyName, const QString& companyGuid) {
   if (current_) return;
-  startedAt_ = Clock::instance().nowUtc().toLocalTime();
-  BackgroundSyncStatus s;
-  s.running = true;
-  s.companyName = companyName;
-  s.companyGuid = companyGuid;
-  publish(s);
+  publishStarted(companyName, companyGuid);
 }
 
 void BackgroundSyncService::reportExternalProgress(double fraction) {

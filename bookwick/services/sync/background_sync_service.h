@@ -84,6 +84,8 @@ class BackgroundSyncService : public QObject {
  private:
   QCoro::Task<bool> run();
   void publish(BackgroundSyncStatus s);
+  // A run of `companyName` started now: a fresh status that says so.
+  void publishStarted(const QString& companyName, const QString& companyGuid);
 
   BackgroundSyncDeps deps_;
   BackgroundSyncStatus status_;

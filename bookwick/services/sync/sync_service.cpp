@@ -96,8 +96,16 @@ void setRunning(bool on) {
   SyncService::syncRunningNotifier().set(on);
 }
 
-// Releases the single-run flag on every way out of a run.
+// Takes the single-run flag for a run, starting its shared state afresh, and releases it on every way out.
 struct RunningFlag {
+  RunningFlag() {
+    setRunning(true);
+    gStopRequested = false;
+    gLeaseLost.reset();
+    sync_run::gSaved.reset();
+  }
+  RunningFlag(const RunningFlag&) = delete;
+  RunningFlag& operator=(const RunningFlag&) = delete;
   ~RunningFlag() {
     gStopRequested = false;
     gLeaseLost.reset();
@@ -284,9 +292,15 @@ QCoro::Task<std::optional<Json>> defaultSelectedCompany() {
   co_return co_await std::move(job);
 }
 
-QCoro::Task<void> defaultGate() {
-  auto job = SyncAccess::requireSyncAccess();
-  co_await std::move(job);
+// Waits at a run's access gate: the one the deps give, else the program's own.
+QCoro::Task<void> passGate(std::function<QCoro::Task<void>()> gate) {
+  if (gate) {
+    auto job = gate();
+    co_await std::move(job);
+  } else {
+    auto job = SyncAccess::requireSyncAccess();
+    co_await std::move(job);
+  }
 }
 
 QCoro::Task<void> defaultPreflight(QString guid, QString name) {
@@ -328,26 +342,16 @@ QCoro::Task<void> confirmComplete(AwsSyncService& up, QString guid) {
 }  // namespace
 
 QCoro::Task<SyncCounts> SyncService::syncAllData(Progress callback, bool resume) {
-  if (deps_.accessGate) {
-    auto gate = deps_.accessGate();
-    co_await std::move(gate);
-  } else {
-    auto gate = defaultGate();
-    co_await std::move(gate);
-  }
+  auto gate = passGate(deps_.accessGate);
+  co_await std::move(gate);
   if (gRunning) {
     vlog::print(u"[SYNC] full sync refused: another sync is running"_s);
     co_return SyncCounts{SyncCounts::Outcome::Refused};
   }
-  setRunning(true);
-  gStopRequested = false;
-  gLeaseLost.reset();
   RunningFlag flag;
-  sync_run::gSaved.reset();
   const QDateTime started = Clock::instance().nowUtc();
   SyncLogOwner owner;
-  Run run;
-  run.report = reporter(callback);
+  Run run{.report = reporter(callback)};
   bool logged = false;
   // Outlives the run's row on every way out; left behind only by a killed run.
   std::unique_ptr<SyncRunMark> mark;
@@ -462,12 +466,7 @@ QCoro::Task<SyncCounts> SyncService::syncAllData(Progress callback, bool resume)
   auto free = letGo(std::move(keeper), up);
   co_await std::move(free);
   if (failure) std::rethrow_exception(failure);
-  SyncCounts counts;
-  counts.groups = run.groups;
-  counts.ledgers = run.ledgers;
-  counts.stockItems = int(run.stockItemGuids.size());
-  counts.voucherTypes = run.voucherTypes;
-  co_return counts;
+  co_return run.counts();
 }
 
 // The selected company and its dates; a missing start falls back to the current year's, said in the log.
@@ -617,26 +616,16 @@ QCoro::Task<void> SyncService::markUnfinished(Run& run, std::exception_ptr failu
 }
 
 QCoro::Task<SyncCounts> SyncService::syncIncrementalData(Progress callback) {
-  if (deps_.accessGate) {
-    auto gate = deps_.accessGate();
-    co_await std::move(gate);
-  } else {
-    auto gate = defaultGate();
-    co_await std::move(gate);
-  }
+  auto gate = passGate(deps_.accessGate);
+  co_await std::move(gate);
   if (gRunning) {
     vlog::print(u"[INCR] incremental sync refused: another sync is running"_s);
     co_return SyncCounts{SyncCounts::Outcome::Refused};
   }
-  setRunning(true);
-  gStopRequested = false;
-  gLeaseLost.reset();
   RunningFlag flag;
-  sync_run::gSaved.reset();
   const QDateTime started = Clock::instance().nowUtc();
   SyncLogOwner owner;
-  Run run;
-  run.report = reporter(callback);
+  Run run{.report = reporter(callback)};
   bool logged = false;
   AwsSyncService& up = aws();
   std::exception_ptr failure;
@@ -751,10 +740,5 @@ QCoro::Task<SyncCounts> SyncService::syncIncrementalData(Progress callback) {
   auto free = letGo(std::move(keeper), up);
   co_await std::move(free);
   if (failure) std::rethrow_exception(failure);
-  SyncCounts counts;
-  counts.groups = run.groups;
-  counts.ledgers = run.ledgers;
-  counts.stockItems = int(run.stockItemGuids.size());
-  counts.voucherTypes = run.voucherTypes;
-  co_return counts;
+  co_return run.counts();
 }

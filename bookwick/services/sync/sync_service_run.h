@@ -20,6 +20,11 @@ struct SyncService::Run {
   int ledgers = 0;
   int voucherTypes = 0;
   QStringList stockItemGuids;
+
+  // What a finished run reports.
+  SyncCounts counts() const {
+    return {.ledgers = ledgers, .groups = groups, .stockItems = int(stockItemGuids.size()), .voucherTypes = voucherTypes};
+  }
 };
 
 namespace sync_run {

@@ -132,6 +132,16 @@ QCoro::Task<qint64> SyncService::pipeline(Run& run, bool compare, QString startD
     }
   };
 
+  // Hands a fetched slice to the savers (none for an empty one); gives how many vouchers it held.
+  const auto enqueue = [&](QList<Voucher> slice) -> QCoro::Task<qsizetype> {
+    const qsizetype size = slice.size();
+    if (size == 0) co_return 0;
+    auto add = queue.add({std::move(slice)});
+    co_await std::move(add);
+    peakQueued_ = std::max(peakQueued_, queue.size());
+    co_return size;
+  };
+
   const auto produce = [&]() -> QCoro::Task<void> {
     for (int i = 0; i < n && !stop; ++i) {
       sync_run::throwIfStopped();
@@ -163,12 +173,8 @@ QCoro::Task<qint64> SyncService::pipeline(Run& run, bool compare, QString startD
         qsizetype parsed = 0;
         for (qsizetype at = 0; at < wanted.size(); at += sliceSize) {
           auto job = t.fetchVouchersByGuids(run.name, wanted.mid(at, sliceSize), w.start, w.end);
-          QList<Voucher> slice = co_await std::move(job);
-          parsed += slice.size();
-          if (slice.isEmpty()) continue;
-          auto add = queue.add({std::move(slice)});
-          co_await std::move(add);
-          peakQueued_ = std::max(peakQueued_, queue.size());
+          auto queued = enqueue(co_await std::move(job));
+          parsed += co_await std::move(queued);
         }
         vlog::print(u"[PIPE][FETCH] %1: fetched+parsed %2 vouchers in %3ms  %4"_s.arg(w.label)
                         .arg(parsed)
@@ -187,12 +193,8 @@ QCoro::Task<qint64> SyncService::pipeline(Run& run, bool compare, QString startD
           auto job = t.fetchVouchersByGuids(run.name, part, w.start, w.end, [&, at](int done, int) {
             onProgress(int(at + done), int(guids.size()));
           });
-          QList<Voucher> slice = co_await std::move(job);
-          parsed += slice.size();
-          if (slice.isEmpty()) continue;
-          auto add = queue.add({std::move(slice)});
-          co_await std::move(add);
-          peakQueued_ = std::max(peakQueued_, queue.size());
+          auto queued = enqueue(co_await std::move(job));
+          parsed += co_await std::move(queued);
         }
         if (guids.isEmpty()) onProgress(0, 0);
         vlog::print(u"[RESUME] month %1/%2 %3: fetched %4 vouchers from Tally → %5"_s.arg(i + 1)

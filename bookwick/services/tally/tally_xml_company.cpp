@@ -6,14 +6,7 @@
 #include "services/tally/tally_xml_parser.h"
 #include "services/tally/tally_xml_readers.h"
 
-using tally_xml::forEachDescendant;
-using namespace tally_readers;
-using tally_xml::amountOf;
-using tally_xml::flagOf;
-using tally_xml::optionalFlagOf;
-using tally_xml::intOf;
-using tally_xml::textOf;
-using tally_xml::optionalTextOf;
+using namespace tally_xml_readers_shorthand;
 
 namespace {
 

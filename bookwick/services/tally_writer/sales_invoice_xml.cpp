@@ -186,6 +186,23 @@ void writeLedgerEntry(XmlElement& voucher, const LedgerEntry& line, const QStrin
   }
 }
 
+XmlElement& importVoucher(XmlElement& envelope, const QString& company, const QString& voucherType,
+                          const QString& view) {
+  envelope.child(QStringLiteral("HEADER")).text(QStringLiteral("TALLYREQUEST"), QStringLiteral("Import Data"));
+  XmlElement& import = envelope.child(QStringLiteral("BODY")).child(QStringLiteral("IMPORTDATA"));
+  XmlElement& desc = import.child(QStringLiteral("REQUESTDESC"));
+  desc.text(QStringLiteral("REPORTNAME"), QStringLiteral("Vouchers"));
+  desc.child(QStringLiteral("STATICVARIABLES")).text(QStringLiteral("SVCURRENTCOMPANY"), company);
+  XmlElement& v = import.child(QStringLiteral("REQUESTDATA"))
+                      .child(QStringLiteral("TALLYMESSAGE"))
+                      .attr(QStringLiteral("xmlns:UDF"), QStringLiteral("TallyUDF"))
+                      .child(QStringLiteral("VOUCHER"));
+  v.attr(QStringLiteral("VCHTYPE"), voucherType)
+      .attr(QStringLiteral("ACTION"), QStringLiteral("Create"))
+      .attr(QStringLiteral("OBJVIEW"), view);
+  return v;
+}
+
 }  // namespace xml_parts
 }  // namespace tally_writer
 
@@ -411,18 +428,7 @@ QString buildSalesEnvelope(const SalesVoucherPayload& s) {
     vlog::print(QStringLiteral("E-WAY XML WARNING: company GSTIN is blank, so GSTREGISTRATION and CMPGSTIN were not written."));
 
   XmlElement envelope(QStringLiteral("ENVELOPE"));
-  envelope.child(QStringLiteral("HEADER")).text(QStringLiteral("TALLYREQUEST"), QStringLiteral("Import Data"));
-  XmlElement& import = envelope.child(QStringLiteral("BODY")).child(QStringLiteral("IMPORTDATA"));
-  XmlElement& desc = import.child(QStringLiteral("REQUESTDESC"));
-  desc.text(QStringLiteral("REPORTNAME"), QStringLiteral("Vouchers"));
-  desc.child(QStringLiteral("STATICVARIABLES")).text(QStringLiteral("SVCURRENTCOMPANY"), s.companyName);
-  XmlElement& v = import.child(QStringLiteral("REQUESTDATA"))
-                      .child(QStringLiteral("TALLYMESSAGE"))
-                      .attr(QStringLiteral("xmlns:UDF"), QStringLiteral("TallyUDF"))
-                      .child(QStringLiteral("VOUCHER"));
-  v.attr(QStringLiteral("VCHTYPE"), s.voucherTypeName)
-      .attr(QStringLiteral("ACTION"), QStringLiteral("Create"))
-      .attr(QStringLiteral("OBJVIEW"), QStringLiteral("Invoice Voucher View"));
+  XmlElement& v = importVoucher(envelope, s.companyName, s.voucherTypeName, QStringLiteral("Invoice Voucher View"));
 
   if (ewayOn) {
     const QStringList& address =

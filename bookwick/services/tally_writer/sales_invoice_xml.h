@@ -41,6 +41,10 @@ void writeBankAllocations(XmlElement& entry, const LedgerEntry& line, const QStr
                           const std::optional<QString>& partyLedgerName);
 void writeBillCreditPeriod(XmlElement& parent, const std::optional<qint64>& days);
 void writeIrnBlock(XmlElement& voucher, const std::optional<EInvoiceDetails>& eInvoice);
+// Fills `envelope` (an ENVELOPE element) as Tally's import request for one new voucher of `voucherType`, in
+// the voucher view `view`, into `company`; gives the VOUCHER element to write the voucher into.
+XmlElement& importVoucher(XmlElement& envelope, const QString& company, const QString& voucherType,
+                          const QString& view);
 // A ledger line as both envelopes write it.
 void writeLedgerEntry(XmlElement& voucher, const LedgerEntry& line, const QString& date,
                       const std::optional<QString>& partyLedgerName);

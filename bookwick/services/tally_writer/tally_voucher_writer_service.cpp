@@ -120,18 +120,7 @@ QString TallyVoucherWriterService::buildEnvelope(const VoucherPayload& p) {
   using namespace xml_parts;
   requireTallyDay(p.date);
   XmlElement envelope(QStringLiteral("ENVELOPE"));
-  envelope.child(QStringLiteral("HEADER")).text(QStringLiteral("TALLYREQUEST"), QStringLiteral("Import Data"));
-  XmlElement& import = envelope.child(QStringLiteral("BODY")).child(QStringLiteral("IMPORTDATA"));
-  XmlElement& desc = import.child(QStringLiteral("REQUESTDESC"));
-  desc.text(QStringLiteral("REPORTNAME"), QStringLiteral("Vouchers"));
-  desc.child(QStringLiteral("STATICVARIABLES")).text(QStringLiteral("SVCURRENTCOMPANY"), p.companyName);
-  XmlElement& v = import.child(QStringLiteral("REQUESTDATA"))
-                      .child(QStringLiteral("TALLYMESSAGE"))
-                      .attr(QStringLiteral("xmlns:UDF"), QStringLiteral("TallyUDF"))
-                      .child(QStringLiteral("VOUCHER"));
-  v.attr(QStringLiteral("VCHTYPE"), p.voucherTypeName)
-      .attr(QStringLiteral("ACTION"), QStringLiteral("Create"))
-      .attr(QStringLiteral("OBJVIEW"), QStringLiteral("Accounting Voucher View"));
+  XmlElement& v = importVoucher(envelope, p.companyName, p.voucherTypeName, QStringLiteral("Accounting Voucher View"));
   v.text(QStringLiteral("DATE"), p.date);
   v.text(QStringLiteral("VOUCHERTYPENAME"), p.voucherTypeName);
   if (p.voucherNumber && !p.voucherNumber->trimmed().isEmpty())

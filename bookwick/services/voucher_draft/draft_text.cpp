@@ -1,5 +1,7 @@
 #include "services/voucher_draft/draft_text.h"
 
+#include "utils/fixed_decimal.h"
+
 #include <QRegularExpression>
 #include <QSet>
 #include <cmath>
@@ -49,35 +51,45 @@ double extractGstRateFromLedgerName(const QString& name) {
 
 namespace {
 constexpr int kMaxGroupWalk = 40;
-}
 
-QString resolveLedgerGroupPath(const QString& groupGuid, const QHash<QString, GroupRow>& groups) {
-  QStringList names;
+// Gives `visit` the group `groupGuid` and then each parent up the chain, until it answers false, a group is
+// not in `groups`, the chain loops or it is kMaxGroupWalk long.
+template <typename Visit>
+void walkGroupsUp(const QString& groupGuid, const QHash<QString, GroupRow>& groups, Visit visit) {
   QSet<QString> seen;
   QString guid = groupGuid.trimmed();
   for (int i = 0; i < kMaxGroupWalk && !guid.isEmpty() && !seen.contains(guid); ++i) {
     seen.insert(guid);
     const auto it = groups.constFind(guid);
-    if (it == groups.constEnd()) break;
-    if (const QString n = it->name.trimmed(); !n.isEmpty()) names.append(n);
+    if (it == groups.constEnd() || !visit(*it)) return;
     guid = it->parentGuid.value_or(QString()).trimmed();
   }
+}
+}  // namespace
+
+QString resolveLedgerGroupPath(const QString& groupGuid, const QHash<QString, GroupRow>& groups) {
+  QStringList names;
+  walkGroupsUp(groupGuid, groups, [&names](const GroupRow& group) {
+    if (const QString n = group.name.trimmed(); !n.isEmpty()) names.append(n);
+    return true;
+  });
   return names.join(QStringLiteral(" > "));
 }
 
 QString resolveLedgerRootGroup(const QString& groupGuid, const QHash<QString, GroupRow>& groups) {
-  QSet<QString> seen;
-  QString guid = groupGuid.trimmed();
-  for (int i = 0; i < kMaxGroupWalk && !guid.isEmpty() && !seen.contains(guid); ++i) {
-    seen.insert(guid);
-    const auto it = groups.constFind(guid);
-    if (it == groups.constEnd()) break;
-    if (const QString reserved = it->reservedName.value_or(QString()).trimmed(); !reserved.isEmpty()) return reserved;
-    const QString parent = it->parentGuid.value_or(QString()).trimmed();
-    if (parent.isEmpty()) return it->name.trimmed();
-    guid = parent;
-  }
-  return {};
+  QString root;
+  walkGroupsUp(groupGuid, groups, [&root](const GroupRow& group) {
+    if (const QString reserved = group.reservedName.value_or(QString()).trimmed(); !reserved.isEmpty()) {
+      root = reserved;
+      return false;
+    }
+    if (group.parentGuid.value_or(QString()).trimmed().isEmpty()) {
+      root = group.name.trimmed();
+      return false;
+    }
+    return true;
+  });
+  return root;
 }
 
 int voucherTypePreference(const QString& primaryType, const QString& typeName) {
@@ -117,22 +129,7 @@ QString ymd(const QDate& date) { return date.toString(QStringLiteral("yyyyMMdd")
 
 QString money(double amount) {
   if (amount == 0.0) return QStringLiteral("—");
-  const QString fixed = QString::number(std::fabs(amount), 'f', 2);
-  const qsizetype dot = fixed.indexOf(QLatin1Char('.'));
-  const QString whole = fixed.left(dot);
-  QString grouped;
-  if (whole.size() <= 3) {
-    grouped = whole;
-  } else {
-    grouped = whole.right(3);
-    QString rest = whole.left(whole.size() - 3);
-    while (!rest.isEmpty()) {
-      const qsizetype take = std::min<qsizetype>(2, rest.size());
-      grouped.prepend(rest.right(take) + QLatin1Char(','));
-      rest.chop(take);
-    }
-  }
-  const QString text = grouped + fixed.mid(dot);
+  const QString text = fixed_decimal::groupFixed(QString::number(std::fabs(amount), 'f', 2));
   return amount < 0 ? QLatin1Char('(') + text + QLatin1Char(')') : text;
 }
 

@@ -437,7 +437,7 @@ TEST_F(Outstanding, PayStoresTheSideOnceAndARememberedPayableSwitchesAfterTheRea
   c->swap(u"payable"_s);
   EXPECT_EQ(c->sideText(), u"payable"_s);
   EXPECT_EQ(waitForTask(SecureStorage::getHomeOutstandingSide(u"C1"_s)), std::optional<QString>(u"payable"_s));
-  auto changedp = spyOn(c.get(), &HomeOutstandingCardState::changed);
+  auto changedp = spyOn<OneSignalScreenState>(c.get(), &HomeOutstandingCardState::changed);
   Spy& changed = *changedp;
   c->swap(u"payable"_s);
   EXPECT_EQ(changed.count(), 0) << "the same side again does nothing";

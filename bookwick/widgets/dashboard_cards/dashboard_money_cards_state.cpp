@@ -136,7 +136,7 @@ CashPositionSnapshot cashPositionSnapshot(const Json& bank, const Json& cash) {
 }
 
 CashOnHandCardState::CashOnHandCardState(QObject* parent)
-    : ScreenState(parent), open_(moneyCardNavigatorOpen()), rowsModel_(moneyRows(this)),
+    : OneSignalScreenState(parent), open_(moneyCardNavigatorOpen()), rowsModel_(moneyRows(this)),
       daysModel_(CashPositionDay::model(this)) {
   setLogPrefix(QStringLiteral("[CASH ON HAND] "));
   connect(this, &CashOnHandCardState::changed, this, [this] {
@@ -261,7 +261,7 @@ QList<MoneyCardRow> CashOnHandCardState::rows() const {
 // ---- stock money -----------------------------------------------------------------------------------------
 
 StockMoneyCardState::StockMoneyCardState(QObject* parent)
-    : ScreenState(parent), open_(moneyCardNavigatorOpen()), rowsModel_(moneyRows(this)) {
+    : OneSignalScreenState(parent), open_(moneyCardNavigatorOpen()), rowsModel_(moneyRows(this)) {
   setLogPrefix(QStringLiteral("[STOCK CARD] "));
   connect(this, &StockMoneyCardState::changed, this, [this] {
     const QList<MoneyCardRow> shown = rows();

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 #include "kits/base/keyed_list_model.h"
-#include "kits/base/screen_state.h"
+#include "kits/base/one_signal_screen_state.h"
 #include "kits/dashboard_cards/dashboard_money_cards.h"
 
 #include <QColor>
@@ -70,7 +70,7 @@ struct MoneyCardRow {
   bool operator==(const MoneyCardRow&) const = default;
 };
 
-class CashOnHandCardState : public ScreenState {
+class CashOnHandCardState : public OneSignalScreenState {
   Q_OBJECT
   Q_PROPERTY(QString message READ message NOTIFY changed)
   Q_PROPERTY(QString footnote READ footnote NOTIFY changed)
@@ -112,15 +112,11 @@ class CashOnHandCardState : public ScreenState {
   QList<MoneyCardRow> rows() const;
   KeyedListModelBase* rowsModel() const { return rowsModel_; }
 
- Q_SIGNALS:
-  void changed();
-
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
   bool canFetch() const override { return !companyGuid_.isEmpty(); }
   QString failureText(const std::exception& error) override;
-  void statusSettled() override { Q_EMIT changed(); }
 
  private:
   QCoro::Task<Json> ask(QString reportId) const;
@@ -140,7 +136,7 @@ class CashOnHandCardState : public ScreenState {
 // ---- stock money -----------------------------------------------------------------------------------------
 
 // Loaded: the card; Empty: no stock and no value (a message without retry); Failed: "Try again".
-class StockMoneyCardState : public ScreenState {
+class StockMoneyCardState : public OneSignalScreenState {
   Q_OBJECT
   Q_PROPERTY(QString message READ message NOTIFY changed)
   Q_PROPERTY(QString footnote READ footnote NOTIFY changed)
@@ -183,15 +179,11 @@ class StockMoneyCardState : public ScreenState {
   QList<MoneyCardRow> rows() const;
   KeyedListModelBase* rowsModel() const { return rowsModel_; }
 
- Q_SIGNALS:
-  void changed();
-
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
   bool canFetch() const override { return !companyGuid_.isEmpty(); }
   QString failureText(const std::exception& error) override;
-  void statusSettled() override { Q_EMIT changed(); }
 
  private:
   QList<MoneyCardRow> rowsOf(const Json& items) const;

@@ -69,7 +69,7 @@ MoneyFlowMonths moneyFlowMonths(const Json& reply, const QString& companyGuid, c
   return m;
 }
 
-MoneyFlowTrendCardState::MoneyFlowTrendCardState(QObject* parent) : ScreenState(parent) {
+MoneyFlowTrendCardState::MoneyFlowTrendCardState(QObject* parent) : OneSignalScreenState(parent) {
   setLogPrefix(QStringLiteral("[MONEY FLOW] "));
 }
 

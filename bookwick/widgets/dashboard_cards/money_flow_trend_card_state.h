@@ -3,7 +3,7 @@
 // checked against its request, and the texts the card shows around the chart.
 #include "core/call_route.h"
 #include "core/json.h"
-#include "kits/base/screen_state.h"
+#include "kits/base/one_signal_screen_state.h"
 #include "kits/dashboard_cards/money_flow_trend_card.h"
 
 #include <QList>
@@ -28,7 +28,7 @@ MoneyFlowMonths moneyFlowMonths(const Json& reply, const QString& companyGuid, c
 
 // Loaded: the chart; Empty: a message without retry (unavailable, no money moved, or a single month);
 // Failed: the friendly sentence with "Try again".
-class MoneyFlowTrendCardState : public ScreenState {
+class MoneyFlowTrendCardState : public OneSignalScreenState {
   Q_OBJECT
   Q_PROPERTY(QString message READ message NOTIFY changed)
   Q_PROPERTY(QString badge READ badge NOTIFY changed)
@@ -56,15 +56,11 @@ class MoneyFlowTrendCardState : public ScreenState {
   QList<double> moneyIn() const { return data_.moneyIn; }
   QList<double> moneyOut() const { return data_.moneyOut; }
 
- Q_SIGNALS:
-  void changed();
-
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
   bool canFetch() const override { return !companyGuid_.isEmpty(); }
   QString failureText(const std::exception& error) override;
-  void statusSettled() override { Q_EMIT changed(); }
 
  private:
   bool moved() const;

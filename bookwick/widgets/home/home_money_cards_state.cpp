@@ -348,7 +348,7 @@ void HomeTopSellersCardState::open() {
 // ---- outstanding ----------------------------------------------------------------------------------------
 
 HomeOutstandingCardState::HomeOutstandingCardState(QObject* parent)
-    : ScreenState(parent),
+    : OneSignalScreenState(parent),
       rpc_(cloudRoute()),
       tiles_(new KeyedListModel<OutstandingTile>({{"key", &OutstandingTile::key},
                                                   {"label", &OutstandingTile::label},

@@ -10,7 +10,7 @@
 #include "kits/report/onb_outstanding.h"
 #include "kits/report/onb_sales_repository.h"
 #include "kits/base/keyed_list_model.h"
-#include "kits/base/screen_state.h"
+#include "kits/base/one_signal_screen_state.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -229,7 +229,7 @@ struct HomeOutstandingBiggest {
   bool operator==(const HomeOutstandingBiggest&) const = default;
 };
 
-class HomeOutstandingCardState : public ScreenState {
+class HomeOutstandingCardState : public OneSignalScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyGuid READ companyGuid WRITE setCompanyGuid NOTIFY inputsChanged)
@@ -290,7 +290,6 @@ class HomeOutstandingCardState : public ScreenState {
 
  Q_SIGNALS:
   void inputsChanged();
-  void changed();
   void openRequested(const QString& screenId, const QVariantMap& args);
 
  protected:
@@ -298,7 +297,6 @@ class HomeOutstandingCardState : public ScreenState {
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
   QString failureText(const std::exception& error) override;
-  void statusSettled() override { Q_EMIT changed(); }
 
  private:
   struct Read {

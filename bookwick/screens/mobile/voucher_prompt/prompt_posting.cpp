@@ -404,15 +404,16 @@ QCoro::Task<void> VoucherPromptScreenState::postOne(VoucherUnderstanding u, QStr
   } catch (...) {
     failure = std::current_exception();
   }
-  auto* me = qobject_cast<VoucherPromptScreenState*>(self.data());
-  if (!me) co_return;
-  me->posting_ = false;
-  me->refresh();
-  if (!me->isShown()) co_return;
-  me->showToast({QStringLiteral("Queue not confirmed. ") +
-                     queueFailureText(failure, QStringLiteral("Check the connection and tap Add to queue again. The same "
-                                                         "draft is kept.")),
-                 nullptr, true});
+  if (auto* me = qobject_cast<VoucherPromptScreenState*>(self.data()))
+    me->showQueueFailure(failure, QStringLiteral("Check the connection and tap Add to queue again. The same "
+                                                 "draft is kept."));
+}
+
+void VoucherPromptScreenState::showQueueFailure(std::exception_ptr failure, const QString& advice) {
+  posting_ = false;
+  refresh();
+  if (!isShown()) return;
+  showToast({QStringLiteral("Queue not confirmed. ") + queueFailureText(failure, advice), nullptr, true});
 }
 
 QCoro::Task<void> VoucherPromptScreenState::postPair(VoucherUnderstanding u) {
@@ -454,15 +455,9 @@ QCoro::Task<void> VoucherPromptScreenState::postPair(VoucherUnderstanding u) {
   } catch (...) {
     failure = std::current_exception();
   }
-  auto* me = qobject_cast<VoucherPromptScreenState*>(self.data());
-  if (!me) co_return;
-  me->posting_ = false;
-  me->refresh();
-  if (!me->isShown()) co_return;
-  me->showToast({QStringLiteral("Queue not confirmed. ") +
-                     queueFailureText(failure, QStringLiteral("Check the connection and tap Add both to queue again. The "
-                                                         "same drafts are kept.")),
-                 nullptr, true});
+  if (auto* me = qobject_cast<VoucherPromptScreenState*>(self.data()))
+    me->showQueueFailure(failure, QStringLiteral("Check the connection and tap Add both to queue again. The "
+                                                 "same drafts are kept."));
 }
 
 // ---- the pair in the Tally stage ----

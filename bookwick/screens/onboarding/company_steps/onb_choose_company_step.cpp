@@ -39,7 +39,7 @@ QString guid(const QVariantMap& row) {
 }  // namespace choose_company
 
 OnbChooseCompanyStepState::OnbChooseCompanyStepState(QObject* parent)
-    : ScreenState(parent),
+    : OneSignalScreenState(parent),
       services_(registeredOnboardingCompanyStepServices()),
       rows_(new KeyedListModel<ChooseCompanyRow>({{"rowKey", &ChooseCompanyRow::key},
                                                   {"companyGuid", &ChooseCompanyRow::companyGuid},
@@ -48,7 +48,7 @@ OnbChooseCompanyStepState::OnbChooseCompanyStepState(QObject* parent)
                                                   {"location", &ChooseCompanyRow::location},
                                                   {"chosen", &ChooseCompanyRow::chosen}},
                                                  [](const ChooseCompanyRow& r) { return r.key; }, this)) {
-  groups_.follow(this, &OnbChooseCompanyStepState::changed);
+  groups_.follow<OnbChooseCompanyStepState>(this, &OnbChooseCompanyStepState::changed);
 }
 
 void OnbChooseCompanyStepState::setFlow(OnboardingFlowState* flow) {

@@ -6,7 +6,7 @@
 #include "onb_company_step_services.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/notify_groups.h"
-#include "kits/base/screen_state.h"
+#include "kits/base/one_signal_screen_state.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "services/api/sync_failure.h"
 
@@ -41,7 +41,7 @@ struct ChooseCompanyRow {
   bool operator==(const ChooseCompanyRow&) const = default;
 };
 
-class OnbChooseCompanyStepState : public ScreenState {
+class OnbChooseCompanyStepState : public OneSignalScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(OnboardingFlowState* flow READ flow WRITE setFlow NOTIFY flowChanged)
@@ -116,7 +116,6 @@ class OnbChooseCompanyStepState : public ScreenState {
 
  Q_SIGNALS:
   void flowChanged();
-  void changed();
   // What the step shows: the list, the empty lines or no access.
   void bodyChanged();
   // The banner, the information line and the refresh button.
@@ -128,7 +127,6 @@ class OnbChooseCompanyStepState : public ScreenState {
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
   QString failureText(const std::exception& error) override;
-  void statusSettled() override { Q_EMIT changed(); }
 
  private:
   struct CompanyRead;

@@ -3,7 +3,7 @@
 // one step hands to a later one, and the name under which the step shown is reported as a screen view.
 // The flow is one page; its steps are swapped in place.
 #include "models/demo_catalogue.h"
-#include "kits/base/screen_state.h"
+#include "screens/onboarding/onb_flow_base.h"
 #include "screens/onboarding/mobile/steps/mob_company_type_step.h"
 #include "screens/onboarding/mobile/steps/mob_why_velmora_step.h"
 
@@ -21,12 +21,24 @@
 namespace MobStep {
 Q_NAMESPACE
 QML_ELEMENT
-enum Value { Tour, WhyVelmora, SignIn, CreateAccount, VerifyEmail, Workspace, InviteTeam, InstallConnector, CompanyType };
+enum Value {
+  Tour,
+  WhyVelmora,
+  SignIn,
+  CreateAccount,
+  VerifyEmail,
+  Workspace,
+  InviteTeam,
+  InstallConnector,
+  CompanyType
+};
 Q_ENUM_NS(Value)
 
 // The step's key in routes ("signIn"); none for a key that names no step.
 QString key(Value step);
 std::optional<Value> fromKey(const QString& key);
+// The step's view below the flow's own folder; none for a step not built yet.
+const char* viewOf(Value step);
 // The name under which the step is reported as a screen view ("Workspace Setup").
 QString screenViewName(Value step);
 }  // namespace MobStep
@@ -60,16 +72,12 @@ class MobileOnboardingServices {
 
 using MobileOnboardingServicesPtr = std::shared_ptr<MobileOnboardingServices>;
 
-class MobileOnboardingFlowState : public ScreenState {
+class MobileOnboardingFlowState : public OnbFlowBase {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(int step READ step NOTIFY stepChanged)
   Q_PROPERTY(QString stepKey READ stepKey NOTIFY stepChanged)
   Q_PROPERTY(QUrl stepView READ stepView NOTIFY stepChanged)
   Q_PROPERTY(QString screenViewName READ screenViewName NOTIFY stepChanged)
-  Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY stepChanged)
-  Q_PROPERTY(QString email READ emailText NOTIFY fieldsChanged)
-  Q_PROPERTY(bool justVerified READ justVerified WRITE setJustVerified NOTIFY fieldsChanged)
   Q_PROPERTY(QString workspaceName READ workspaceName WRITE setWorkspaceName NOTIFY fieldsChanged)
   Q_PROPERTY(int uploader READ uploaderValue WRITE setUploaderValue NOTIFY fieldsChanged)
   Q_PROPERTY(QStringList invitedEmails READ invitedEmails WRITE setInvitedEmails NOTIFY fieldsChanged)
@@ -82,32 +90,14 @@ class MobileOnboardingFlowState : public ScreenState {
   // The view calls this once with its route's step key; an unknown key opens the tour.
   Q_INVOKABLE void open(const QString& initialStepKey);
 
-  MobStep::Value currentStep() const { return step_; }
-  int step() const { return step_; }
-  QString stepKey() const { return MobStep::key(step_); }
+  MobStep::Value currentStep() const { return static_cast<MobStep::Value>(step()); }
+  QString stepKey() const { return MobStep::key(currentStep()); }
   // The view of the step shown; a step not built yet shows the frame's own "not built yet" step.
   QUrl stepView() const;
-  QString screenViewName() const { return MobStep::screenViewName(step_); }
-  bool canGoBack() const { return !history_.empty(); }
-  const std::vector<MobStep::Value>& history() const { return history_; }
+  QString screenViewName() const { return MobStep::screenViewName(currentStep()); }
+  std::vector<MobStep::Value> history() const { return historyAs<MobStep::Value>(); }
 
-  // Shows `step`, remembering the one shown (also when it is the same); only while shown.
-  Q_INVOKABLE void goTo(int step);
-  // Shows `step` once the account is made and its e-mail verified: the sign-up and code steps leave the
-  // history (and so does `step` itself), so going back never returns to a code already used.
-  void goToPastAccountSteps(int step);
-  // Shows the step shown before this one; nothing with an empty history or once the page left.
-  Q_INVOKABLE void back();
-  // Ends the flow: marks onboarding complete, then, if still shown, only the phone app shell is left.
-  Q_INVOKABLE void finish();
-  QCoro::Task<void> finishFlow();
-
-  // What the steps hand on.
-  std::optional<QString> email() const { return email_; }
-  QString emailText() const { return email_.value_or(QString()); }
-  void setEmail(std::optional<QString> email);
-  bool justVerified() const { return justVerified_; }
-  void setJustVerified(bool on);
+  // What the steps hand on, past the account steps' own.
   QString workspaceName() const { return workspaceName_; }
   void setWorkspaceName(const QString& name);
   MobUploader::Value uploader() const { return uploader_; }
@@ -118,16 +108,13 @@ class MobileOnboardingFlowState : public ScreenState {
   const std::optional<DemoCompany>& sampleCompany() const { return sampleCompany_; }
   void setSampleCompany(std::optional<DemoCompany> company) { sampleCompany_ = std::move(company); }
 
- Q_SIGNALS:
-  void stepChanged();
-  void fieldsChanged();
+ protected:
+  // Finishing ends in the phone app shell.
+  QCoro::Task<void> markComplete() override;
+  void openShell() override { services_->openPhoneShell(); }
 
  private:
   MobileOnboardingServicesPtr services_ = std::make_shared<MobileOnboardingServices>();
-  MobStep::Value step_ = MobStep::Tour;
-  std::vector<MobStep::Value> history_;
-  std::optional<QString> email_;
-  bool justVerified_ = false;
   QString workspaceName_ = QStringLiteral("Main workspace");
   MobUploader::Value uploader_ = MobUploader::Me;
   QStringList invitedEmails_;

@@ -99,7 +99,7 @@ QCoro::Task<void> continueMobileWorkspaceSetup(QStringList companyGuids, MobileO
   if (guard) guard->goTo(someoneElseUploads ? MobStep::InviteTeam : MobStep::InstallConnector);
 }
 
-MobWorkspaceStepState::MobWorkspaceStepState(QObject* parent) : ScreenState(parent) {
+MobWorkspaceStepState::MobWorkspaceStepState(QObject* parent) : OneSignalScreenState(parent) {
   optionsModel_ = new KeyedListModel<MobUploaderOptionRow>(
       {{"value", &MobUploaderOptionRow::value},
        {"icon", &MobUploaderOptionRow::icon},
@@ -130,7 +130,7 @@ MobWorkspaceStepState::MobWorkspaceStepState(QObject* parent) : ScreenState(pare
   rowsModel_->setRows(rows());
   connect(this, &MobWorkspaceStepState::changed, this, [this] { rowsModel_->setRows(rows()); });
   // Last of the signal's receivers: a view told of a group reads lists already made.
-  groups_.follow(this, &MobWorkspaceStepState::changed);
+  groups_.follow<MobWorkspaceStepState>(this, &MobWorkspaceStepState::changed);
 }
 
 void MobWorkspaceStepState::start(QObject* flow) {

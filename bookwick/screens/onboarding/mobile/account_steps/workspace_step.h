@@ -5,7 +5,7 @@
 #include "mob_step_services.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/notify_groups.h"
-#include "kits/base/screen_state.h"
+#include "kits/base/one_signal_screen_state.h"
 
 #include <QObject>
 #include <QPointer>
@@ -79,7 +79,7 @@ struct MobUploaderDetail {
   bool operator==(const MobUploaderDetail&) const = default;
 };
 
-class MobWorkspaceStepState : public ScreenState {
+class MobWorkspaceStepState : public OneSignalScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool busy READ busy NOTIFY listChanged)
@@ -156,7 +156,6 @@ class MobWorkspaceStepState : public ScreenState {
   std::optional<QString> selectedId() const { return selectedId_; }
 
  Q_SIGNALS:
-  void changed();
   // The workspaces read and the list's lines.
   void listChanged();
   // The new workspace's name and who uploads, and the detail.
@@ -171,7 +170,6 @@ class MobWorkspaceStepState : public ScreenState {
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
   QString failureText(const std::exception& error) override;
-  void statusSettled() override { Q_EMIT changed(); }
   void relayout();
 
   MobStepServicesPtr services_ = registeredMobStepServices();
