@@ -111,59 +111,91 @@ class BillKeySet {
 
 class BillKeys {
  public:
-  explicit BillKeys(bool byText) : byText_(byText) {}
+  // Keys are numbers unless a GSTIN holds a '|' (see BillKey).
+  void keyByText(bool byText) { byText_ = byText; }
 
-  // The number of a trimmed GSTIN in upper case; books rows of one party usually share one GSTIN text.
+  // The number of a trimmed GSTIN in upper case. Most GSTINs are upper-case ASCII already and are numbered as
+  // they are; a table by each text's storage missed more the more parties a year held.
   int upper(const QString& gstin) {
-    return byStorage_.of(gstin, [&](const QString& t) { return gstins_.id(t.toUpper()); });
+    for (const QChar c : gstin) {
+      const char16_t u = c.unicode();
+      if (u >= 0x80 || (u >= u'a' && u <= u'z')) return gstins_.id(gstin.toUpper());
+    }
+    return gstins_.id(gstin);
   }
-  BillKey number(const QString& gstin, const QString& docNo) {
+  // A normalised number's hash beside its GSTIN's number: equal keys have equal hashes.
+  std::uint64_t numberHash(int g, const QString& docNo) {
+    gstNormaliseDocNo(docNo, norm_);
+    return std::uint64_t(qHash(QStringView(norm_), 0)) * 0x9e3779b97f4a7c15ULL ^ std::uint64_t(std::uint32_t(g));
+  }
+  // `g` is upper(gstin).
+  BillKey number(int g, const QString& gstin, const QString& docNo) {
     if (byText_) return {std::uint64_t(texts_.id(normalizeDocKey(gstin, docNo))), 0, 0, 2};
-    const int g = upper(gstin);
-    if (size_t(g) >= numbered_.size()) numbered_.resize(size_t(g) + 1, 0);
-    numbered_[size_t(g)] = 1;
     gstNormaliseDocNo(docNo, norm_);
     return {gstPairKey(g, numbers_.id(norm_)), 0, 0, 0};
   }
   // The number key where its texts were met before, none otherwise: a bill reads only the keys the other rows
   // asked for, and numbering every bill's number would grow the table to the whole year.
-  std::optional<BillKey> knownNumber(const QString& gstin, const QString& docNo) {
+  std::optional<BillKey> knownNumber(int g, const QString& gstin, const QString& docNo) {
     if (byText_) {
       const int id = texts_.find(normalizeDocKey(gstin, docNo));
       return id < 0 ? std::nullopt : std::optional<BillKey>(BillKey{std::uint64_t(id), 0, 0, 2});
     }
-    // Most GSTINs have no number key asked: their bills' numbers need not be read at all.
-    const int g = upper(gstin);
-    if (size_t(g) >= numbered_.size() || !numbered_[size_t(g)]) return std::nullopt;
     gstNormaliseDocNo(docNo, norm_);
     const int id = numbers_.find(norm_);
     return id < 0 ? std::nullopt : std::optional<BillKey>(BillKey{gstPairKey(g, id), 0, 0, 0});
   }
   // Throws as valueKey does for an amount past whole paise.
-  BillKey value(const QString& gstin, const GstBookRow& row) { return value(gstin, row, gstYmd(row.date)); }
+  BillKey value(int g, const QString& gstin, const GstBookRow& row) { return value(g, gstin, row, gstYmd(row.date)); }
   // The same, with the row's gstYmd date already read.
-  BillKey value(const QString& gstin, const GstBookRow& row, const QString& ymd) {
+  BillKey value(int g, const QString& gstin, const GstBookRow& row, const QString& ymd) {
     if (byText_) return {std::uint64_t(texts_.id(valueKey(gstin, row))), 0, 0, 2};
     const qint64 whole = gstCheckedWhole(row.value, row.value);
-    return {std::uint64_t(upper(gstin)), whole, ymd.isEmpty() ? -1 : ymd.toInt(), 1};
+    return {std::uint64_t(g), whole, ymd.isEmpty() ? -1 : ymd.toInt(), 1};
   }
-  int gstinCount() const { return gstins_.size(); }
+  bool byText() const { return byText_; }
 
  private:
-  bool byText_;
+  bool byText_ = false;
   GstTextIds gstins_, numbers_, texts_;
-  GstByStorage<int> byStorage_;
-  std::vector<char> numbered_;  // by GSTIN number: some number key was made under it
   QString norm_;
+};
+
+// Bits named by hashes: a hash never set is surely absent, one set may be present.
+class HashBits {
+ public:
+  explicit HashBits(size_t expected) {
+    size_t bits = 64;
+    while (bits < expected * 16) bits *= 2;
+    bits_.assign(bits / 64, 0);
+  }
+  void set(std::uint64_t h) {
+    const size_t b = at(h);
+    bits_[b / 64] |= std::uint64_t(1) << (b % 64);
+  }
+  bool mayHold(std::uint64_t h) const {
+    const size_t b = at(h);
+    return bits_[b / 64] >> (b % 64) & 1;
+  }
+
+ private:
+  size_t at(std::uint64_t h) const { return size_t((h ^ h >> 29) * 0xbf58476d1ce4e5b9ULL >> 20) & (bits_.size() * 64 - 1); }
+  std::vector<std::uint64_t> bits_;
 };
 }  // namespace
 
 GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
   std::vector<char> primary(rows.size());
-  // Each row's GSTIN and number, read once for both passes.
+  // Each row's GSTIN and number, read once for every pass, and a keyed row's GSTIN number and its number's
+  // hash taken while its texts are at hand: the bills' texts lie all over the heap on a large year, and a
+  // bill's number is read again only where some other row may have asked for it.
   std::vector<QString> gstins(rows.size());
   std::vector<DocChoice> docs(rows.size());
+  std::vector<int> gstinOf(rows.size(), -1);
+  std::vector<std::uint64_t> numberHashOf(rows.size(), 0);
+  BillKeys keys;
   bool barInGstin = false;
+  size_t asking = 0;
   for (size_t i = 0; i < rows.size(); ++i) {
     if (i + kGstTextsAhead < rows.size()) {
       const GstBookRow& next = rows[i + kGstTextsAhead];
@@ -174,50 +206,52 @@ GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
     primary[i] = rows[i].primary();
     gstins[i] = rows[i].partyGstin.trimmed();
     docs[i] = chooseDocNo(rows[i]);
+    if (gstins[i].isEmpty()) continue;
     barInGstin |= gstins[i].contains(u'|');
+    gstinOf[i] = keys.upper(gstins[i]);
+    if (docs[i].docNo.isEmpty()) continue;
+    numberHashOf[i] = keys.numberHash(gstinOf[i], docs[i].docNo);
+    asking += !primary[i];
   }
-  BillKeys keys(barInGstin);
+  keys.keyByText(barInGstin);
   BillKeySet billKeys;
   // Bills by the number of their GSTIN in upper case.
   std::vector<std::vector<DatedBill>> billsByGstin;
   // Only a keyed row that is not a bill looks a bill's keys up, so only the keys those rows ask for are kept.
   // An amount too large for a key is refused where the rows are read in order below, as before.
-  size_t asking = 0;
-  for (size_t i = 0; i < rows.size(); ++i) asking += !primary[i] && !gstins[i].isEmpty() && !docs[i].docNo.isEmpty();
   BillKeySet asked(2 * asking);
+  HashBits askedNumbers(asking);
   for (size_t i = 0; i < rows.size(); ++i)
     if (!primary[i] && !gstins[i].isEmpty() && !docs[i].docNo.isEmpty()) {
-      asked.insert(keys.number(gstins[i], docs[i].docNo));
+      asked.insert(keys.number(gstinOf[i], gstins[i], docs[i].docNo));
+      askedNumbers.set(numberHashOf[i]);
       try {
-        asked.insert(keys.value(gstins[i], rows[i]));
+        asked.insert(keys.value(gstinOf[i], gstins[i], rows[i]));
       } catch (const GstAmountRangeError&) {
       }
     }
   for (size_t i = 0; i < rows.size(); ++i) {
-    // A bill's date and number lie apart from its row: asked for a few rows ahead.
-    if (i + kGstTextsAhead < rows.size() && primary[i + kGstTextsAhead]) {
-      gstPrefetchTextCopy(rows[i + kGstTextsAhead].date);
-      gstPrefetchText(docs[i + kGstTextsAhead].docNo);
-    }
+    if (i + kGstTextsAhead < rows.size() && primary[i + kGstTextsAhead]) gstPrefetchTextCopy(rows[i + kGstTextsAhead].date);
     const auto& row = rows[i];
     if (!primary[i]) continue;
     const QString& gstin = gstins[i];
     const auto& doc = docs[i];
     if (gstin.isEmpty()) continue;
+    const int g = gstinOf[i];
     const QString ymd = gstYmd(row.date);
     if (!doc.docNo.isEmpty()) {
       if (asked.empty()) {
         gstCheckedWhole(row.value, row.value);  // the value key's own refusal of an amount past whole paise
       } else {
-        if (const auto key = keys.knownNumber(gstin, doc.docNo); key && asked.contains(*key)) billKeys.insert(*key);
-        if (const BillKey key = keys.value(gstin, row, ymd); asked.contains(key)) billKeys.insert(key);
+        if (keys.byText() || askedNumbers.mayHold(numberHashOf[i]))
+          if (const auto key = keys.knownNumber(g, gstin, doc.docNo); key && asked.contains(*key)) billKeys.insert(*key);
+        if (const BillKey key = keys.value(g, gstin, row, ymd); asked.contains(key)) billKeys.insert(key);
       }
     }
     if (row.value > 0)
       if (const auto day = gstDayNumber(ymd)) {
-        const size_t g = size_t(keys.upper(gstin));
-        if (g >= billsByGstin.size()) billsByGstin.resize(g + 1);
-        billsByGstin[g].emplace_back(*day, row.value);
+        if (size_t(g) >= billsByGstin.size()) billsByGstin.resize(size_t(g) + 1);
+        billsByGstin[size_t(g)].emplace_back(*day, row.value);
       }
   }
   asked = BillKeySet();
@@ -236,17 +270,17 @@ GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
     const QString gstin = std::move(gstins[i]);
     auto doc = std::move(docs[i]);
     const bool hasKey = !gstin.isEmpty() && !doc.docNo.isEmpty();
+    const int g = gstinOf[i];
     if (!primary[i] && hasKey &&
-        (billKeys.contains(keys.number(gstin, doc.docNo)) || billKeys.contains(keys.value(gstin, row)))) {
+        (billKeys.contains(keys.number(g, gstin, doc.docNo)) || billKeys.contains(keys.value(g, gstin, row)))) {
       ++side.journalDupes;
       continue;
     }
     if (!primary[i] && !gstin.isEmpty() && row.gst == 0 && row.value > 0) {
       if (const auto d = gstDayNumber(gstYmd(row.date))) {
-        const size_t g = size_t(keys.upper(gstin));
         bool settles = false;
-        if (g < billsByGstin.size()) {
-          const auto& bills = billsByGstin[g];
+        if (size_t(g) < billsByGstin.size()) {
+          const auto& bills = billsByGstin[size_t(g)];
           for (auto bill = std::lower_bound(bills.begin(), bills.end(), DatedBill{*d - 7, -HUGE_VAL});
                bill != bills.end() && bill->first <= *d + 7; ++bill) {
             if (std::fabs(bill->second - row.value) <= tol(row.value)) {
