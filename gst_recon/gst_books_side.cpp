@@ -184,15 +184,25 @@ class HashBits {
 };
 }  // namespace
 
+namespace {
+// What the later passes read of a row, taken in the first: its texts and amounts lie apart from the other rows'
+// on a large year, and each pass that went back to a row read them again.
+struct RowFacts {
+  std::uint64_t numberHash = 0;  // of the GSTIN's number and the normalised number, where both are there
+  qint64 whole = 0;              // the value key's whole rupees, where rangeOk
+  double value = 0;
+  int gstin = -1;  // the GSTIN's number in upper case, -1 for none
+  int ymd = -1;    // the value key's date as a number, -1 for none
+  int day = 0;     // the day number where hasDay
+  bool primary = false, hasDay = false, rangeOk = false;
+};
+}  // namespace
+
 GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
-  std::vector<char> primary(rows.size());
-  // Each row's GSTIN and number, read once for every pass, and a keyed row's GSTIN number and its number's
-  // hash taken while its texts are at hand: the bills' texts lie all over the heap on a large year, and a
-  // bill's number is read again only where some other row may have asked for it.
+  // Each row's GSTIN and number, read once for every pass, with the facts the later passes read of it.
   std::vector<QString> gstins(rows.size());
   std::vector<DocChoice> docs(rows.size());
-  std::vector<int> gstinOf(rows.size(), -1);
-  std::vector<std::uint64_t> numberHashOf(rows.size(), 0);
+  std::vector<RowFacts> facts(rows.size());
   BillKeys keys;
   bool barInGstin = false;
   size_t asking = 0;
@@ -202,18 +212,38 @@ GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
       gstPrefetchText(next.partyGstin);
       gstPrefetchText(next.reference);
       gstPrefetchText(next.voucherNumber);
+      gstPrefetchText(next.date);
     }
-    primary[i] = rows[i].primary();
-    gstins[i] = rows[i].partyGstin.trimmed();
-    docs[i] = chooseDocNo(rows[i]);
+    const GstBookRow& row = rows[i];
+    RowFacts& f = facts[i];
+    f.primary = row.primary();
+    f.value = row.value;
+    gstins[i] = row.partyGstin.trimmed();
+    docs[i] = chooseDocNo(row);
     if (gstins[i].isEmpty()) continue;
     barInGstin |= gstins[i].contains(u'|');
-    gstinOf[i] = keys.upper(gstins[i]);
+    f.gstin = keys.upper(gstins[i]);
+    const QString ymd = gstYmd(row.date);
+    f.ymd = ymd.isEmpty() ? -1 : ymd.toInt();
+    if (const auto day = gstDayNumber(ymd)) f.day = *day, f.hasDay = true;
+    try {
+      f.whole = gstCheckedWhole(row.value, row.value);
+      f.rangeOk = true;
+    } catch (const GstAmountRangeError&) {
+      // Refused where the row's value key is first made below.
+    }
     if (docs[i].docNo.isEmpty()) continue;
-    numberHashOf[i] = keys.numberHash(gstinOf[i], docs[i].docNo);
-    asking += !primary[i];
+    f.numberHash = keys.numberHash(f.gstin, docs[i].docNo);
+    asking += !f.primary;
   }
   keys.keyByText(barInGstin);
+  // A row's value key; throws as valueKey does for an amount past whole paise.
+  const auto valueKey = [&](size_t i, const QString& gstin) {
+    const RowFacts& f = facts[i];
+    if (keys.byText()) return keys.value(f.gstin, gstin, rows[i]);
+    if (!f.rangeOk) gstCheckedWhole(rows[i].value, rows[i].value);
+    return BillKey{std::uint64_t(f.gstin), f.whole, f.ymd, 1};
+  };
   BillKeySet billKeys;
   // Bills by the number of their GSTIN in upper case.
   std::vector<std::vector<DatedBill>> billsByGstin;
@@ -222,37 +252,32 @@ GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
   BillKeySet asked(2 * asking);
   HashBits askedNumbers(asking);
   for (size_t i = 0; i < rows.size(); ++i)
-    if (!primary[i] && !gstins[i].isEmpty() && !docs[i].docNo.isEmpty()) {
-      asked.insert(keys.number(gstinOf[i], gstins[i], docs[i].docNo));
-      askedNumbers.set(numberHashOf[i]);
+    if (!facts[i].primary && !gstins[i].isEmpty() && !docs[i].docNo.isEmpty()) {
+      asked.insert(keys.number(facts[i].gstin, gstins[i], docs[i].docNo));
+      askedNumbers.set(facts[i].numberHash);
       try {
-        asked.insert(keys.value(gstinOf[i], gstins[i], rows[i]));
+        asked.insert(valueKey(i, gstins[i]));
       } catch (const GstAmountRangeError&) {
       }
     }
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (i + kGstTextsAhead < rows.size() && primary[i + kGstTextsAhead]) gstPrefetchTextCopy(rows[i + kGstTextsAhead].date);
-    const auto& row = rows[i];
-    if (!primary[i]) continue;
+    const RowFacts& f = facts[i];
+    if (!f.primary || f.gstin < 0) continue;
     const QString& gstin = gstins[i];
     const auto& doc = docs[i];
-    if (gstin.isEmpty()) continue;
-    const int g = gstinOf[i];
-    const QString ymd = gstYmd(row.date);
     if (!doc.docNo.isEmpty()) {
       if (asked.empty()) {
-        gstCheckedWhole(row.value, row.value);  // the value key's own refusal of an amount past whole paise
+        if (!f.rangeOk) gstCheckedWhole(f.value, f.value);  // the value key's own refusal of an amount past whole paise
       } else {
-        if (keys.byText() || askedNumbers.mayHold(numberHashOf[i]))
-          if (const auto key = keys.knownNumber(g, gstin, doc.docNo); key && asked.contains(*key)) billKeys.insert(*key);
-        if (const BillKey key = keys.value(g, gstin, row, ymd); asked.contains(key)) billKeys.insert(key);
+        if (keys.byText() || askedNumbers.mayHold(f.numberHash))
+          if (const auto key = keys.knownNumber(f.gstin, gstin, doc.docNo); key && asked.contains(*key)) billKeys.insert(*key);
+        if (const BillKey key = valueKey(i, gstin); asked.contains(key)) billKeys.insert(key);
       }
     }
-    if (row.value > 0)
-      if (const auto day = gstDayNumber(ymd)) {
-        if (size_t(g) >= billsByGstin.size()) billsByGstin.resize(size_t(g) + 1);
-        billsByGstin[size_t(g)].emplace_back(*day, row.value);
-      }
+    if (f.value > 0 && f.hasDay) {
+      if (size_t(f.gstin) >= billsByGstin.size()) billsByGstin.resize(size_t(f.gstin) + 1);
+      billsByGstin[size_t(f.gstin)].emplace_back(f.day, f.value);
+    }
   }
   asked = BillKeySet();
   for (auto& bills : billsByGstin) std::sort(bills.begin(), bills.end());
@@ -267,32 +292,29 @@ GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
       for (const QString* t : {&next.reference, &next.voucherNumber, &next.voucherGuid}) gstPrefetchTextCopy(*t);
     }
     const auto& row = rows[i];
+    const RowFacts& f = facts[i];
     const QString gstin = std::move(gstins[i]);
     auto doc = std::move(docs[i]);
     const bool hasKey = !gstin.isEmpty() && !doc.docNo.isEmpty();
-    const int g = gstinOf[i];
-    if (!primary[i] && hasKey &&
-        (billKeys.contains(keys.number(g, gstin, doc.docNo)) || billKeys.contains(keys.value(g, gstin, row)))) {
+    if (!f.primary && hasKey && (billKeys.contains(keys.number(f.gstin, gstin, doc.docNo)) || billKeys.contains(valueKey(i, gstin)))) {
       ++side.journalDupes;
       continue;
     }
-    if (!primary[i] && !gstin.isEmpty() && row.gst == 0 && row.value > 0) {
-      if (const auto d = gstDayNumber(gstYmd(row.date))) {
-        bool settles = false;
-        if (size_t(g) < billsByGstin.size()) {
-          const auto& bills = billsByGstin[size_t(g)];
-          for (auto bill = std::lower_bound(bills.begin(), bills.end(), DatedBill{*d - 7, -HUGE_VAL});
-               bill != bills.end() && bill->first <= *d + 7; ++bill) {
-            if (std::fabs(bill->second - row.value) <= tol(row.value)) {
-              settles = true;
-              break;
-            }
+    if (!f.primary && !gstin.isEmpty() && row.gst == 0 && row.value > 0 && f.hasDay) {
+      bool settles = false;
+      if (size_t(f.gstin) < billsByGstin.size()) {
+        const auto& bills = billsByGstin[size_t(f.gstin)];
+        for (auto bill = std::lower_bound(bills.begin(), bills.end(), DatedBill{f.day - 7, -HUGE_VAL});
+             bill != bills.end() && bill->first <= f.day + 7; ++bill) {
+          if (std::fabs(bill->second - row.value) <= tol(row.value)) {
+            settles = true;
+            break;
           }
         }
-        if (settles) {
-          ++side.journalDupes;
-          continue;
-        }
+      }
+      if (settles) {
+        ++side.journalDupes;
+        continue;
       }
     }
     if (hasKey && row.value > 0) {
