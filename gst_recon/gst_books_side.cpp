@@ -293,7 +293,7 @@ GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
     }
     const auto& row = rows[i];
     const RowFacts& f = facts[i];
-    const QString gstin = std::move(gstins[i]);
+    QString gstin = std::move(gstins[i]);
     auto doc = std::move(docs[i]);
     const bool hasKey = !gstin.isEmpty() && !doc.docNo.isEmpty();
     if (!f.primary && hasKey && (billKeys.contains(keys.number(f.gstin, gstin, doc.docNo)) || billKeys.contains(valueKey(i, gstin)))) {
@@ -318,7 +318,7 @@ GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
       }
     }
     if (hasKey && row.value > 0) {
-      side.withSupplierGstin.push_back(GstBooksEntry{std::move(doc.docNo), doc.fromRef, gstin, row});
+      side.withSupplierGstin.push_back(GstBooksEntry{std::move(doc.docNo), doc.fromRef, std::move(gstin), row});
       continue;
     }
     ++side.noKey;
