@@ -116,13 +116,7 @@ class BillKeys {
 
   // The number of a trimmed GSTIN in upper case. Most GSTINs are upper-case ASCII already and are numbered as
   // they are; a table by each text's storage missed more the more parties a year held.
-  int upper(const QString& gstin) {
-    for (const QChar c : gstin) {
-      const char16_t u = c.unicode();
-      if (u >= 0x80 || (u >= u'a' && u <= u'z')) return gstins_.id(gstin.toUpper());
-    }
-    return gstins_.id(gstin);
-  }
+  int upper(const QString& gstin) { return gstins_.id(gstIsTrimmedUpperAscii(gstin) ? gstin : gstin.toUpper()); }
   // A normalised number's hash beside its GSTIN's number: equal keys have equal hashes.
   std::uint64_t numberHash(int g, const QString& docNo) {
     gstNormaliseDocNo(docNo, norm_);
