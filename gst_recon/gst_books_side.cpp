@@ -148,6 +148,7 @@ class BillKeys {
     return {std::uint64_t(g), whole, ymd.isEmpty() ? -1 : ymd.toInt(), 1};
   }
   bool byText() const { return byText_; }
+  int gstinCount() const { return gstins_.size(); }
 
  private:
   bool byText_ = false;
@@ -239,8 +240,15 @@ GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
     return BillKey{std::uint64_t(f.gstin), f.whole, f.ymd, 1};
   };
   BillKeySet billKeys;
-  // Bills by the number of their GSTIN in upper case.
-  std::vector<std::vector<DatedBill>> billsByGstin;
+  // Dated bills by the number of their GSTIN in upper case, each GSTIN's side by side in one list from
+  // billsFrom[g] (a list a GSTIN grew in its own place on the heap, read and moved at random).
+  std::vector<int> billsFrom(size_t(keys.gstinCount()) + 1, 0);
+  const auto datedBill = [&](const RowFacts& f) { return f.primary && f.gstin >= 0 && f.value > 0 && f.hasDay; };
+  for (const RowFacts& f : facts)
+    if (datedBill(f)) ++billsFrom[size_t(f.gstin) + 1];
+  for (size_t g = 1; g < billsFrom.size(); ++g) billsFrom[g] += billsFrom[g - 1];
+  std::vector<DatedBill> bills(size_t(billsFrom.back()));
+  std::vector<int> billsFill(billsFrom.begin(), billsFrom.end() - 1);
   // Only a keyed row that is not a bill looks a bill's keys up, so only the keys those rows ask for are kept.
   // An amount too large for a key is refused where the rows are read in order below, as before.
   BillKeySet asked(2 * asking);
@@ -268,13 +276,12 @@ GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
         if (const BillKey key = valueKey(i, gstin); asked.contains(key)) billKeys.insert(key);
       }
     }
-    if (f.value > 0 && f.hasDay) {
-      if (size_t(f.gstin) >= billsByGstin.size()) billsByGstin.resize(size_t(f.gstin) + 1);
-      billsByGstin[size_t(f.gstin)].emplace_back(f.day, f.value);
-    }
+    if (datedBill(f)) bills[size_t(billsFill[size_t(f.gstin)]++)] = {f.day, f.value};
   }
   asked = BillKeySet();
-  for (auto& bills : billsByGstin) std::sort(bills.begin(), bills.end());
+  billsFill = {};
+  for (size_t g = 0; g + 1 < billsFrom.size(); ++g)
+    if (billsFrom[g + 1] - billsFrom[g] > 1) std::sort(bills.begin() + billsFrom[g], bills.begin() + billsFrom[g + 1]);
 
   GstBooksSide side;
   // Room for every row at once: an entry is large, and moving the list as it grows writes it several times over.
@@ -296,14 +303,12 @@ GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
     }
     if (!f.primary && !gstin.isEmpty() && row.gst == 0 && row.value > 0 && f.hasDay) {
       bool settles = false;
-      if (size_t(f.gstin) < billsByGstin.size()) {
-        const auto& bills = billsByGstin[size_t(f.gstin)];
-        for (auto bill = std::lower_bound(bills.begin(), bills.end(), DatedBill{f.day - 7, -HUGE_VAL});
-             bill != bills.end() && bill->first <= f.day + 7; ++bill) {
-          if (std::fabs(bill->second - row.value) <= tol(row.value)) {
-            settles = true;
-            break;
-          }
+      const auto end = bills.begin() + billsFrom[size_t(f.gstin) + 1];
+      for (auto bill = std::lower_bound(bills.begin() + billsFrom[size_t(f.gstin)], end, DatedBill{f.day - 7, -HUGE_VAL});
+           bill != end && bill->first <= f.day + 7; ++bill) {
+        if (std::fabs(bill->second - row.value) <= tol(row.value)) {
+          settles = true;
+          break;
         }
       }
       if (settles) {
