@@ -494,8 +494,10 @@ YearFigures runYearOnce(const Year& y, const std::string& dumpName, const std::v
     const auto start = std::chrono::steady_clock::now();
     auto t = start;
     auto bookSide = gstBooksSide(y.books);
+    const double booksMs = msSince(t);
     const auto portalSide = gstPortalSide(QStringLiteral("2024-25"), {}, y.portal);
     stages.millis.emplace_back(QStringLiteral("sides"), msSince(t));
+    stages.millis.emplace_back(QStringLiteral("sides_books"), booksMs);
     memoryAfter("sides");
     t = std::chrono::steady_clock::now();
     auto join = gstJoinBooksAndPortal(portalSide.fyStart, portalSide.count, nullptr, bookSide.noGstin, portalSide.docs,

@@ -111,117 +111,177 @@ class BillKeySet {
 
 class BillKeys {
  public:
-  explicit BillKeys(bool byText) : byText_(byText) {}
+  // Keys are numbers unless a GSTIN holds a '|' (see BillKey).
+  void keyByText(bool byText) { byText_ = byText; }
 
-  // The number of a trimmed GSTIN in upper case; books rows of one party usually share one GSTIN text.
-  int upper(const QString& gstin) {
-    return byStorage_.of(gstin, [&](const QString& t) { return gstins_.id(t.toUpper()); });
+  // The number of a trimmed GSTIN in upper case. Most GSTINs are upper-case ASCII already and are numbered as
+  // they are; a table by each text's storage missed more the more parties a year held.
+  int upper(const QString& gstin) { return gstins_.id(gstIsTrimmedUpperAscii(gstin) ? gstin : gstin.toUpper()); }
+  // A normalised number's hash beside its GSTIN's number: equal keys have equal hashes.
+  std::uint64_t numberHash(int g, const QString& docNo) {
+    gstNormaliseDocNo(docNo, norm_);
+    return std::uint64_t(qHash(QStringView(norm_), 0)) * 0x9e3779b97f4a7c15ULL ^ std::uint64_t(std::uint32_t(g));
   }
-  BillKey number(const QString& gstin, const QString& docNo) {
+  // `g` is upper(gstin).
+  BillKey number(int g, const QString& gstin, const QString& docNo) {
     if (byText_) return {std::uint64_t(texts_.id(normalizeDocKey(gstin, docNo))), 0, 0, 2};
-    const int g = upper(gstin);
-    if (size_t(g) >= numbered_.size()) numbered_.resize(size_t(g) + 1, 0);
-    numbered_[size_t(g)] = 1;
     gstNormaliseDocNo(docNo, norm_);
     return {gstPairKey(g, numbers_.id(norm_)), 0, 0, 0};
   }
   // The number key where its texts were met before, none otherwise: a bill reads only the keys the other rows
   // asked for, and numbering every bill's number would grow the table to the whole year.
-  std::optional<BillKey> knownNumber(const QString& gstin, const QString& docNo) {
+  std::optional<BillKey> knownNumber(int g, const QString& gstin, const QString& docNo) {
     if (byText_) {
       const int id = texts_.find(normalizeDocKey(gstin, docNo));
       return id < 0 ? std::nullopt : std::optional<BillKey>(BillKey{std::uint64_t(id), 0, 0, 2});
     }
-    // Most GSTINs have no number key asked: their bills' numbers need not be read at all.
-    const int g = upper(gstin);
-    if (size_t(g) >= numbered_.size() || !numbered_[size_t(g)]) return std::nullopt;
     gstNormaliseDocNo(docNo, norm_);
     const int id = numbers_.find(norm_);
     return id < 0 ? std::nullopt : std::optional<BillKey>(BillKey{gstPairKey(g, id), 0, 0, 0});
   }
   // Throws as valueKey does for an amount past whole paise.
-  BillKey value(const QString& gstin, const GstBookRow& row) { return value(gstin, row, gstYmd(row.date)); }
+  BillKey value(int g, const QString& gstin, const GstBookRow& row) { return value(g, gstin, row, gstYmd(row.date)); }
   // The same, with the row's gstYmd date already read.
-  BillKey value(const QString& gstin, const GstBookRow& row, const QString& ymd) {
+  BillKey value(int g, const QString& gstin, const GstBookRow& row, const QString& ymd) {
     if (byText_) return {std::uint64_t(texts_.id(valueKey(gstin, row))), 0, 0, 2};
     const qint64 whole = gstCheckedWhole(row.value, row.value);
-    return {std::uint64_t(upper(gstin)), whole, ymd.isEmpty() ? -1 : ymd.toInt(), 1};
+    return {std::uint64_t(g), whole, ymd.isEmpty() ? -1 : ymd.toInt(), 1};
   }
+  bool byText() const { return byText_; }
   int gstinCount() const { return gstins_.size(); }
 
  private:
-  bool byText_;
+  bool byText_ = false;
   GstTextIds gstins_, numbers_, texts_;
-  GstByStorage<int> byStorage_;
-  std::vector<char> numbered_;  // by GSTIN number: some number key was made under it
   QString norm_;
+};
+
+// Bits named by hashes: a hash never set is surely absent, one set may be present.
+class HashBits {
+ public:
+  explicit HashBits(size_t expected) {
+    size_t bits = 64;
+    while (bits < expected * 16) bits *= 2;
+    bits_.assign(bits / 64, 0);
+  }
+  void set(std::uint64_t h) {
+    const size_t b = at(h);
+    bits_[b / 64] |= std::uint64_t(1) << (b % 64);
+  }
+  bool mayHold(std::uint64_t h) const {
+    const size_t b = at(h);
+    return bits_[b / 64] >> (b % 64) & 1;
+  }
+
+ private:
+  size_t at(std::uint64_t h) const { return size_t((h ^ h >> 29) * 0xbf58476d1ce4e5b9ULL >> 20) & (bits_.size() * 64 - 1); }
+  std::vector<std::uint64_t> bits_;
+};
+}  // namespace
+
+namespace {
+// What the later passes read of a row, taken in the first: its texts and amounts lie apart from the other rows'
+// on a large year, and each pass that went back to a row read them again.
+struct RowFacts {
+  std::uint64_t numberHash = 0;  // of the GSTIN's number and the normalised number, where both are there
+  qint64 whole = 0;              // the value key's whole rupees, where rangeOk
+  double value = 0;
+  int gstin = -1;  // the GSTIN's number in upper case, -1 for none
+  int ymd = -1;    // the value key's date as a number, -1 for none
+  int day = 0;     // the day number where hasDay
+  bool primary = false, hasDay = false, rangeOk = false;
 };
 }  // namespace
 
 GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
-  std::vector<char> primary(rows.size());
-  // Each row's GSTIN and number, read once for both passes.
+  // Each row's GSTIN and number, read once for every pass, with the facts the later passes read of it.
   std::vector<QString> gstins(rows.size());
   std::vector<DocChoice> docs(rows.size());
+  std::vector<RowFacts> facts(rows.size());
+  BillKeys keys;
   bool barInGstin = false;
+  size_t asking = 0;
   for (size_t i = 0; i < rows.size(); ++i) {
     if (i + kGstTextsAhead < rows.size()) {
       const GstBookRow& next = rows[i + kGstTextsAhead];
       gstPrefetchText(next.partyGstin);
       gstPrefetchText(next.reference);
       gstPrefetchText(next.voucherNumber);
+      gstPrefetchText(next.date);
     }
-    primary[i] = rows[i].primary();
-    gstins[i] = rows[i].partyGstin.trimmed();
-    docs[i] = chooseDocNo(rows[i]);
+    const GstBookRow& row = rows[i];
+    RowFacts& f = facts[i];
+    f.primary = row.primary();
+    f.value = row.value;
+    gstins[i] = row.partyGstin.trimmed();
+    docs[i] = chooseDocNo(row);
+    if (gstins[i].isEmpty()) continue;
     barInGstin |= gstins[i].contains(u'|');
+    f.gstin = keys.upper(gstins[i]);
+    const QString ymd = gstYmd(row.date);
+    f.ymd = ymd.isEmpty() ? -1 : ymd.toInt();
+    if (const auto day = gstDayNumber(ymd)) f.day = *day, f.hasDay = true;
+    try {
+      f.whole = gstCheckedWhole(row.value, row.value);
+      f.rangeOk = true;
+    } catch (const GstAmountRangeError&) {
+      // Refused where the row's value key is first made below.
+    }
+    if (docs[i].docNo.isEmpty()) continue;
+    f.numberHash = keys.numberHash(f.gstin, docs[i].docNo);
+    asking += !f.primary;
   }
-  BillKeys keys(barInGstin);
+  keys.keyByText(barInGstin);
+  // A row's value key; throws as valueKey does for an amount past whole paise.
+  const auto valueKey = [&](size_t i, const QString& gstin) {
+    const RowFacts& f = facts[i];
+    if (keys.byText()) return keys.value(f.gstin, gstin, rows[i]);
+    if (!f.rangeOk) gstCheckedWhole(rows[i].value, rows[i].value);
+    return BillKey{std::uint64_t(f.gstin), f.whole, f.ymd, 1};
+  };
   BillKeySet billKeys;
-  // Bills by the number of their GSTIN in upper case.
-  std::vector<std::vector<DatedBill>> billsByGstin;
+  // Dated bills by the number of their GSTIN in upper case, each GSTIN's side by side in one list from
+  // billsFrom[g] (a list a GSTIN grew in its own place on the heap, read and moved at random).
+  std::vector<int> billsFrom(size_t(keys.gstinCount()) + 1, 0);
+  const auto datedBill = [&](const RowFacts& f) { return f.primary && f.gstin >= 0 && f.value > 0 && f.hasDay; };
+  for (const RowFacts& f : facts)
+    if (datedBill(f)) ++billsFrom[size_t(f.gstin) + 1];
+  for (size_t g = 1; g < billsFrom.size(); ++g) billsFrom[g] += billsFrom[g - 1];
+  std::vector<DatedBill> bills(size_t(billsFrom.back()));
+  std::vector<int> billsFill(billsFrom.begin(), billsFrom.end() - 1);
   // Only a keyed row that is not a bill looks a bill's keys up, so only the keys those rows ask for are kept.
   // An amount too large for a key is refused where the rows are read in order below, as before.
-  size_t asking = 0;
-  for (size_t i = 0; i < rows.size(); ++i) asking += !primary[i] && !gstins[i].isEmpty() && !docs[i].docNo.isEmpty();
   BillKeySet asked(2 * asking);
+  HashBits askedNumbers(asking);
   for (size_t i = 0; i < rows.size(); ++i)
-    if (!primary[i] && !gstins[i].isEmpty() && !docs[i].docNo.isEmpty()) {
-      asked.insert(keys.number(gstins[i], docs[i].docNo));
+    if (!facts[i].primary && !gstins[i].isEmpty() && !docs[i].docNo.isEmpty()) {
+      asked.insert(keys.number(facts[i].gstin, gstins[i], docs[i].docNo));
+      askedNumbers.set(facts[i].numberHash);
       try {
-        asked.insert(keys.value(gstins[i], rows[i]));
+        asked.insert(valueKey(i, gstins[i]));
       } catch (const GstAmountRangeError&) {
       }
     }
   for (size_t i = 0; i < rows.size(); ++i) {
-    // A bill's date and number lie apart from its row: asked for a few rows ahead.
-    if (i + kGstTextsAhead < rows.size() && primary[i + kGstTextsAhead]) {
-      gstPrefetchTextCopy(rows[i + kGstTextsAhead].date);
-      gstPrefetchText(docs[i + kGstTextsAhead].docNo);
-    }
-    const auto& row = rows[i];
-    if (!primary[i]) continue;
+    const RowFacts& f = facts[i];
+    if (!f.primary || f.gstin < 0) continue;
     const QString& gstin = gstins[i];
     const auto& doc = docs[i];
-    if (gstin.isEmpty()) continue;
-    const QString ymd = gstYmd(row.date);
     if (!doc.docNo.isEmpty()) {
       if (asked.empty()) {
-        gstCheckedWhole(row.value, row.value);  // the value key's own refusal of an amount past whole paise
+        if (!f.rangeOk) gstCheckedWhole(f.value, f.value);  // the value key's own refusal of an amount past whole paise
       } else {
-        if (const auto key = keys.knownNumber(gstin, doc.docNo); key && asked.contains(*key)) billKeys.insert(*key);
-        if (const BillKey key = keys.value(gstin, row, ymd); asked.contains(key)) billKeys.insert(key);
+        if (keys.byText() || askedNumbers.mayHold(f.numberHash))
+          if (const auto key = keys.knownNumber(f.gstin, gstin, doc.docNo); key && asked.contains(*key)) billKeys.insert(*key);
+        if (const BillKey key = valueKey(i, gstin); asked.contains(key)) billKeys.insert(key);
       }
     }
-    if (row.value > 0)
-      if (const auto day = gstDayNumber(ymd)) {
-        const size_t g = size_t(keys.upper(gstin));
-        if (g >= billsByGstin.size()) billsByGstin.resize(g + 1);
-        billsByGstin[g].emplace_back(*day, row.value);
-      }
+    if (datedBill(f)) bills[size_t(billsFill[size_t(f.gstin)]++)] = {f.day, f.value};
   }
   asked = BillKeySet();
-  for (auto& bills : billsByGstin) std::sort(bills.begin(), bills.end());
+  billsFill = {};
+  for (size_t g = 0; g + 1 < billsFrom.size(); ++g)
+    if (billsFrom[g + 1] - billsFrom[g] > 1) std::sort(bills.begin() + billsFrom[g], bills.begin() + billsFrom[g + 1]);
 
   GstBooksSide side;
   // Room for every row at once: an entry is large, and moving the list as it grows writes it several times over.
@@ -233,36 +293,31 @@ GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
       for (const QString* t : {&next.reference, &next.voucherNumber, &next.voucherGuid}) gstPrefetchTextCopy(*t);
     }
     const auto& row = rows[i];
-    const QString gstin = std::move(gstins[i]);
+    const RowFacts& f = facts[i];
+    QString gstin = std::move(gstins[i]);
     auto doc = std::move(docs[i]);
     const bool hasKey = !gstin.isEmpty() && !doc.docNo.isEmpty();
-    if (!primary[i] && hasKey &&
-        (billKeys.contains(keys.number(gstin, doc.docNo)) || billKeys.contains(keys.value(gstin, row)))) {
+    if (!f.primary && hasKey && (billKeys.contains(keys.number(f.gstin, gstin, doc.docNo)) || billKeys.contains(valueKey(i, gstin)))) {
       ++side.journalDupes;
       continue;
     }
-    if (!primary[i] && !gstin.isEmpty() && row.gst == 0 && row.value > 0) {
-      if (const auto d = gstDayNumber(gstYmd(row.date))) {
-        const size_t g = size_t(keys.upper(gstin));
-        bool settles = false;
-        if (g < billsByGstin.size()) {
-          const auto& bills = billsByGstin[g];
-          for (auto bill = std::lower_bound(bills.begin(), bills.end(), DatedBill{*d - 7, -HUGE_VAL});
-               bill != bills.end() && bill->first <= *d + 7; ++bill) {
-            if (std::fabs(bill->second - row.value) <= tol(row.value)) {
-              settles = true;
-              break;
-            }
-          }
+    if (!f.primary && !gstin.isEmpty() && row.gst == 0 && row.value > 0 && f.hasDay) {
+      bool settles = false;
+      const auto end = bills.begin() + billsFrom[size_t(f.gstin) + 1];
+      for (auto bill = std::lower_bound(bills.begin() + billsFrom[size_t(f.gstin)], end, DatedBill{f.day - 7, -HUGE_VAL});
+           bill != end && bill->first <= f.day + 7; ++bill) {
+        if (std::fabs(bill->second - row.value) <= tol(row.value)) {
+          settles = true;
+          break;
         }
-        if (settles) {
-          ++side.journalDupes;
-          continue;
-        }
+      }
+      if (settles) {
+        ++side.journalDupes;
+        continue;
       }
     }
     if (hasKey && row.value > 0) {
-      side.withSupplierGstin.push_back(GstBooksEntry{std::move(doc.docNo), doc.fromRef, gstin, row});
+      side.withSupplierGstin.push_back(GstBooksEntry{std::move(doc.docNo), doc.fromRef, std::move(gstin), row});
       continue;
     }
     ++side.noKey;

@@ -20,6 +20,7 @@
 #include <map>
 #include <numeric>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 #include <nlohmann/json.hpp>
@@ -325,25 +326,44 @@ GstTaxInBooksResult gstTaxIsInTheBooksOver(const GstTaken& claimed, const std::v
 GstTaxInBooksResult gstTaxIsInTheBooksOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest,
                                            const GstSameDayBills& sameDay) {
   GstTaken taken = claimed;
-  std::vector<std::vector<int>> groups;
+  // Each bill's tax, value and day side by side, read in the bills' own order: the groups below come largest
+  // first, and reading each bill's facts in that order went all over a large year's bills.
+  struct Sums {
+    double tax, value;
+    qint64 day;
+  };
+  std::vector<Sums> sums(rest.size());
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (i + kGstTextsAhead < rest.size()) __builtin_prefetch(&rest[i + kGstTextsAhead]->portalTax);
+    sums[i] = {rest[i]->portalTax, rest[i]->portalValue, rest[i]->day};
+  }
+  // The groups as runs of bills: the same-day groups' own, then each bill alone on its GSTIN and date.
+  struct Run {
+    const int* rows;
+    size_t size;
+  };
+  std::vector<Run> groups;
   groups.reserve(sameDay.groups.size() + sameDay.singles.size());
-  for (const GstSameDayGroup& g : sameDay.groups) groups.push_back(g.rows);
+  for (const GstSameDayGroup& g : sameDay.groups) groups.push_back({g.rows.data(), g.rows.size()});
   const std::vector<int>& singles = sameDay.singles;  // the bills alone on their GSTIN and date, in position order
   // Then each of those alone, largest first and equal values in position order, as gstBiggestFirst lists them;
   // a NaN value has no place of its own in that order, so with one the whole list is read.
-  const bool plainValues = std::none_of(singles.begin(), singles.end(), [&](int i) { return std::isnan(rest[size_t(i)]->portalValue); });
+  std::vector<int> singleOrder;
+  singleOrder.reserve(singles.size());
+  const bool plainValues = std::none_of(singles.begin(), singles.end(), [&](int i) { return std::isnan(sums[size_t(i)].value); });
   if (plainValues) {
     std::vector<std::pair<double, int>> byValue;
     byValue.reserve(singles.size());
-    for (int i : singles) byValue.emplace_back(rest[size_t(i)]->portalValue, i);
+    for (int i : singles) byValue.emplace_back(sums[size_t(i)].value, i);
     gstSortByValue(byValue, true);
-    for (const auto& [value, i] : byValue) groups.push_back({i});
+    for (const auto& [value, i] : byValue) singleOrder.push_back(i);
   } else {
     std::vector<char> single(rest.size(), 0);
     for (int i : singles) single[size_t(i)] = 1;
     for (int i : gstBiggestFirst(rest))
-      if (single[size_t(i)]) groups.push_back({i});
+      if (single[size_t(i)]) singleOrder.push_back(i);
   }
+  for (const int& i : singleOrder) groups.push_back({&i, 1});
 
   // The dated vouchers that hold GST alone (value and GST a paisa apart, a party named) by day, so a group reads
   // only those of its week either side; and the other dated vouchers with GST by their GST, so a group of
@@ -364,11 +384,11 @@ GstTaxInBooksResult gstTaxIsInTheBooksOver(const GstTaken& claimed, const std::v
   GstTaxInBooksResult out;
   std::vector<char> explained(rest.size(), 0);
   std::vector<int> cands;
-  for (const auto& rows : groups) {
+  for (const Run& run : groups) {
+    const std::span<const int> rows(run.rows, run.size);
     double tax = 0, value = 0;
-    for (int i : rows) tax += rest[size_t(i)]->portalTax, value += rest[size_t(i)]->portalValue;
-    const GstBillFacts& first = *rest[size_t(rows[0])];
-    const qint64 D = first.day;
+    for (int i : rows) tax += sums[size_t(i)].tax, value += sums[size_t(i)].value;
+    const qint64 D = sums[size_t(rows[0])].day;
     if (!(tax > 0) || !(value > 0) || D == 0) continue;
     std::map<QString, std::vector<int>> taxOnly;  // by upper-cased supplier, code-unit order
     cands.clear();
@@ -376,7 +396,7 @@ GstTaxInBooksResult gstTaxIsInTheBooksOver(const GstTaken& claimed, const std::v
          it != taxOnlyDated.end() && it->first <= D + 7; ++it)
       if (!taken[size_t(it->second)]) cands.push_back(it->second);
     std::sort(cands.begin(), cands.end());
-    const QString supplier = cands.empty() ? QString() : first.supplier;
+    const QString supplier = cands.empty() ? QString() : rest[size_t(rows[0])]->supplier;
     for (int c : cands) {
       const GstCandidate& k = candidates[size_t(c)];
       if (gstNamesAgree(supplier, k.supplier)) taxOnly[k.supplier.toUpper()].push_back(c);
@@ -412,7 +432,7 @@ GstTaxInBooksResult gstTaxIsInTheBooksOver(const GstTaken& claimed, const std::v
     }
     if (found.size() != 1) continue;
     for (int c : found[0].v) taken[size_t(c)] = 1;
-    out.found.push_back({found[0].v, rows, found[0].shape});
+    out.found.push_back({found[0].v, std::vector<int>(rows.begin(), rows.end()), found[0].shape});
     for (int i : rows) explained[size_t(i)] = 1;
   }
   for (size_t i = 0; i < rest.size(); ++i)

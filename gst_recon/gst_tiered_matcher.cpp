@@ -64,11 +64,14 @@ std::vector<Prep> prepare(const std::vector<GstMatchCandidate>& list, PrepTables
     }
     const auto& c = list[i];
     auto& p = out[i];
-    const Gstin g = gstins.of(c.gstin, [&](const QString& raw) {
-      const QString trimmed = raw.trimmed();
-      const QString gk = trimmed.toUpper();
-      return Gstin{t.gstins.id(gk), gk.isEmpty(), trimmed.size() == raw.size()};
-    });
+    // Most GSTINs are numbered as written; the table by storage keeps the others' trimmed, upper-cased texts
+    // (a portal document holds a GSTIN text of its own, so by storage every one of them missed).
+    const Gstin g = gstIsTrimmedUpperAscii(c.gstin) ? Gstin{t.gstins.id(c.gstin), c.gstin.isEmpty(), true}
+                                                    : gstins.of(c.gstin, [&](const QString& raw) {
+                                                        const QString trimmed = raw.trimmed();
+                                                        const QString gk = trimmed.toUpper();
+                                                        return Gstin{t.gstins.id(gk), gk.isEmpty(), trimmed.size() == raw.size()};
+                                                      });
     p.gk = g.id;
     p.gkEmpty = g.empty;
     p.gkAsWritten = g.asWritten;

@@ -79,6 +79,47 @@ TEST(GstBooksSide, ValueKeyUsesTheRawBooksDateAndHalfRupeesAwayFromZero) {
   EXPECT_EQ(side.withSupplierGstin[1].docNo, "C");
 }
 
+TEST(GstBooksSide, AGstinReadsAlikeInEitherCaseAndOnlyUnderItself) {
+  // The bill's GSTIN as typed, the journal's and the payment's as another ledger spells it: each pair is one
+  // party, whether its letters are ASCII or not.
+  const struct {
+    const char* bill;
+    const char* other;
+  } spellings[] = {
+      {"27ABCDE1234F1Z5", "27abcde1234f1z5"},
+      {"27abcde1234f1z5", "27ABCDE1234F1Z5"},
+      {"27ABCDE1234F1Z\u00e9", "27ABCDE1234F1Z\u00c9"},
+      {"27abcde1234F1z\u00c9", " 27ABCDE1234f1Z\u00e9 "},
+  };
+  for (const auto& s : spellings) {
+    const QString bill = QString::fromUtf8(s.bill), other = QString::fromUtf8(s.other);
+    const auto side = gstBooksSide({
+        book({.gstin = bill, .reference = "INV-5", .value = 1000, .gst = 180, .date = "2024-05-01"}),
+        book({.type = "Journal", .gstin = other, .reference = "inv/5", .value = 1, .date = "2024-06-01"}),
+        book({.type = "Payment", .gstin = other, .value = 1000, .date = "2024-05-03"}),
+        book({.type = "Journal", .gstin = "27ZZZZZ9999Z1Z5", .reference = "INV-5", .value = 1000, .date = "2024-05-01"}),
+    });
+    EXPECT_EQ(side.journalDupes, 2) << s.bill << " / " << s.other;
+    ASSERT_EQ(side.withSupplierGstin.size(), 2u) << s.bill;
+    EXPECT_EQ(side.withSupplierGstin[1].gstin, "27ZZZZZ9999Z1Z5");  // another party's same number and value
+  }
+
+  // Many parties, each with a bill numbered 1 and a journal numbered 1 under the next party's GSTIN, which has no
+  // such bill but its own numbered 2: none repeats a bill.
+  std::vector<GstBookRow> rows;
+  const auto gstinOf = [](int p) { return QStringLiteral("27AAAAA%1A1Z5").arg(p, 4, 10, QLatin1Char('0')); };
+  for (int p = 0; p < 3000; p += 2) {
+    rows.push_back(book({.gstin = gstinOf(p), .reference = "1", .value = 100.0 + p, .gst = 18, .date = "2024-05-01"}));
+    rows.push_back(book({.gstin = gstinOf(p + 1), .reference = "2", .value = 100.0 + p, .gst = 18, .date = "2024-05-01"}));
+    rows.push_back(book({.type = "Journal", .gstin = gstinOf(p + 1), .reference = "1", .value = 1, .gst = 1, .date = "2024-06-01"}));
+  }
+  rows.push_back(book({.type = "Journal", .gstin = gstinOf(2998), .reference = "1", .value = 1, .gst = 1, .date = "2024-06-01"}));
+  const auto many = gstBooksSide(rows);
+  EXPECT_EQ(many.journalDupes, 1);  // the last journal, under the bill's own GSTIN
+  EXPECT_EQ(many.withSupplierGstin.size(), rows.size() - 1);
+}
+
+
 TEST(GstBooksSide, AmountsPastWholePaiseRangeAreRefusedNotKeyedAlike) {
   // Both amounts used to land on one key, so the journal was dropped as a repeat of the purchase.
   const std::vector<GstBookRow> rows = {
