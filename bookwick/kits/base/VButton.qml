@@ -269,7 +269,11 @@ Item {
         text: button.beside ? button.text : ""
     }
     function giveIcon(item) {
-        if ("name" in item) item.name = Qt.binding(() => button.iconName)
+        // An icon that names its own mark (a look's "more" dots) keeps it while the button names none.
+        if ("name" in item) {
+            const own = item.name
+            item.name = Qt.binding(() => button.iconName !== "" ? button.iconName : own)
+        }
         if ("size" in item) item.size = Qt.binding(() => button.iconSize)
         if ("color" in item) item.color = Qt.binding(() => button.shownColor)
     }

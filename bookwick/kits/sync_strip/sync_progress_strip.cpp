@@ -1,5 +1,7 @@
 #include "sync_progress_strip.h"
 
+#include "kits/base/app_brightness.h"
+
 #include <algorithm>
 
 std::optional<SyncStripTone> syncStripTone(const BackgroundSyncStatus& s) {
@@ -10,17 +12,29 @@ std::optional<SyncStripTone> syncStripTone(const BackgroundSyncStatus& s) {
   return std::nullopt;
 }
 
-SyncStripLook syncStripLook(SyncStripTone tone) {
+SyncStripLook syncStripLook(SyncStripTone tone, bool dark) {
+  const QColor white = QColor::fromRgba(0xFFFFFFFFu);
+  if (dark) {
+    switch (tone) {
+      case SyncStripTone::Failed:
+        return {QColor::fromRgba(0xFFEF4444u), QColor::fromRgba(0xFF3A1719u), QColor::fromRgba(0xFFFCA5A5u), QColor::fromRgba(0xFF5A2A2Du)};
+      case SyncStripTone::Done:
+        return {QColor::fromRgba(0xFF16A34Au), QColor::fromRgba(0xFF10281Bu), QColor::fromRgba(0xFFA7E3C0u), QColor::fromRgba(0xFF1F4A33u)};
+      case SyncStripTone::Running:
+        break;
+    }
+    return {QColor::fromRgba(0xFF7CB8F5u), QColor::fromRgba(0xFF14243Au), QColor::fromRgba(0xFFBFDBFEu), QColor::fromRgba(0xFF2A3F5Eu)};
+  }
   const QColor deepBlue = QColor::fromRgba(0xFF0E3F86u);
   switch (tone) {
     case SyncStripTone::Failed:
-      return {QColor::fromRgba(0xFFEF4444u), QColor::fromRgba(0xFFFEF2F2u), QColor::fromRgba(0xFFEF4444u)};
+      return {QColor::fromRgba(0xFFEF4444u), QColor::fromRgba(0xFFFEF2F2u), QColor::fromRgba(0xFFEF4444u), white};
     case SyncStripTone::Done:
-      return {QColor::fromRgba(0xFF16A34Au), QColor::fromRgba(0xFFE7F7EEu), deepBlue};
+      return {QColor::fromRgba(0xFF16A34Au), QColor::fromRgba(0xFFE7F7EEu), deepBlue, white};
     case SyncStripTone::Running:
       break;
   }
-  return {QColor::fromRgba(0xFF1A6FD8u), QColor::fromRgba(0xFFE8F1FDu), deepBlue};
+  return {QColor::fromRgba(0xFF1A6FD8u), QColor::fromRgba(0xFFE8F1FDu), deepBlue, white};
 }
 
 QString syncStripPhase(double f) { return syncPhase(f); }
@@ -41,7 +55,12 @@ QString syncStripLine(const BackgroundSyncStatus& s, bool failed, bool done) {
 SyncProgressStripState::SyncProgressStripState(QObject* parent)
     : QObject(parent), service_(&BackgroundSyncService::instance()) {
   connect(service_, &BackgroundSyncService::statusChanged, this, &SyncProgressStripState::follow);
+  connect(&AppBrightness::instance(), &AppBrightness::changed, this, &SyncProgressStripState::changed);
   follow();
+}
+
+SyncStripLook SyncProgressStripState::look() const {
+  return syncStripLook(tone_.value_or(SyncStripTone::Running), AppBrightness::instance().dark());
 }
 
 void SyncProgressStripState::follow() {

@@ -16,11 +16,14 @@ struct SyncStripLook {
   QColor accent;      // icons, spinner, percentage, bar
   QColor background;  // the strip
   QColor lineInk;     // the sentence
+  QColor track;       // the bar's unfilled part
 };
 
 // Which tone a status shows in; none when there is nothing to show (before any sync, after dismissal).
 std::optional<SyncStripTone> syncStripTone(const BackgroundSyncStatus& status);
-SyncStripLook syncStripLook(SyncStripTone tone);
+// The tone's colours in the light theme, or in the dark one (a pale tint there would be a bright band over
+// every dark page).
+SyncStripLook syncStripLook(SyncStripTone tone, bool dark = false);
 // The running phase for a progress fraction ("Getting your books ready…" below 0.15, ...).
 QString syncStripPhase(double fraction);
 // The strip's sentence for a status shown as failed, done or (neither) running.
@@ -39,7 +42,7 @@ class SyncProgressStripState : public QObject {
   Q_PROPERTY(QColor accent READ accent NOTIFY changed)
   Q_PROPERTY(QColor background READ background NOTIFY changed)
   Q_PROPERTY(QColor lineInk READ lineInk NOTIFY changed)
-  Q_PROPERTY(QColor track READ track CONSTANT)
+  Q_PROPERTY(QColor track READ track NOTIFY changed)
 
  public:
   // Follows BackgroundSyncService::instance().
@@ -56,8 +59,7 @@ class SyncProgressStripState : public QObject {
   QColor accent() const { return look().accent; }
   QColor background() const { return look().background; }
   QColor lineInk() const { return look().lineInk; }
-  // The bar fills on white.
-  static QColor track() { return QColor(0xFFFFFFFFu); }
+  QColor track() const { return look().track; }
 
   // The close control: dismisses a finished or stopped sync (nothing while one runs).
   Q_INVOKABLE void acknowledge();
@@ -67,7 +69,7 @@ class SyncProgressStripState : public QObject {
 
  private:
   void follow();
-  SyncStripLook look() const { return syncStripLook(tone_.value_or(SyncStripTone::Running)); }
+  SyncStripLook look() const;
 
   QPointer<BackgroundSyncService> service_;
   BackgroundSyncStatus status_;

@@ -107,7 +107,7 @@ Item {
                         }
                         VTapArea { Accessible.name: viewState.periodText + " · Change"; onTapped: periodSheet.open() }
                     }
-                    ComboBox {
+                    VComboBox {
                         objectName: "reportPeriodDropdown"
                         visible: viewState.kind === ReportViewScreenState.ProfitLoss
                         width: Math.min(parent.width, 320)

@@ -109,7 +109,7 @@ Item {
                         color: frame.ink(5)
                         onTapped: frame.act(9)
                     }
-                    ComboBox {
+                    VComboBox {
                         objectName: "bvp-year"
                         visible: frame.appBar.yearsShown
                         enabled: frame.appBar.yearsEnabled

@@ -148,11 +148,14 @@ Rectangle {
                         Accessible.name: st.periodLabel + " " + st.periodRange
                         activeFocusOnTab: true
                         Keys.onReturnPressed: st.changeMainPeriod()
+                        // The range wraps in the room left of the arrow, never running under it.
                         Row {
                             x: 12
                             y: 9
+                            width: pillArrow.x - 6 - x
                             spacing: 8
                             FinalPickerIcon {
+                                id: pillIcon
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: "calendar"
                                 size: 16
@@ -160,21 +163,28 @@ Rectangle {
                             }
                             Column {
                                 id: pillColumn
+                                width: Math.max(0, parent.width - pillIcon.width - parent.spacing)
                                 spacing: 1
                                 StyledText {
+                                    width: parent.width
                                     text: st.periodLabel
                                     font: OnbPalette.deck(root.ctx, 11, 600, OnbPalette.muted).font
                                     color: OnbPalette.muted
+                                    wrapMode: Text.Wrap
                                 }
                                 StyledText {
                                     objectName: root.bento ? "final-main-applied" : ""
+                                    width: parent.width
                                     text: st.periodRange
                                     font: OnbPalette.deck(root.ctx, 14, 700).font
                                     color: OnbPalette.ink
+                                    wrapMode: Text.Wrap
                                 }
                             }
                         }
                         OnbGlyph {
+                            id: pillArrow
+                            objectName: "sales-period-arrow"
                             kind: "chevronDown"
                             width: 16
                             height: 16

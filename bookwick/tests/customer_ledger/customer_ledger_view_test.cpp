@@ -207,6 +207,41 @@ TEST_F(CustomerLedgerViews, ThePageReadsThePeriodByEitherName) {
   }
 }
 
+// The drop-downs of both pages are drawn in the app's theme and at its text scale: the platform style's box is
+// light and its text small whatever the theme and scale.
+TEST_F(CustomerLedgerViews, TheChoicesFollowTheThemeAndTheTextScale) {
+  struct Page {
+    const char* view;
+    std::vector<const char*> choices;
+  };
+  const std::vector<Page> pages = {{"CustomerLedgerScreen.qml", {"Ledger voucher type", "Ledger sort"}},
+                                   {"CustomerVouchersScreen.qml", {"Voucher type", "Sort vouchers"}}};
+  for (const Page& page : pages)
+    for (const bool dark : {false, true})
+      for (const double scale : {1.0, 1.3}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        testing_support::run(FontScaleNotifier::instance().setScale(scale));
+        QmlHarness h;
+        ASSERT_TRUE(load(h, page.view, QSize(390, 844)));
+        const QImage shot = h.window()->grabWindow();
+        for (const char* name : page.choices) {
+          const std::string where = std::string(page.view) + " " + name + (dark ? " dark" : " light") + " x" + std::to_string(scale);
+          QQuickItem* box = findItem(h.window()->contentItem(), QString::fromLatin1(name));
+          ASSERT_TRUE(box && box->isVisible()) << where;
+          // Inside the box's edge, above its text.
+          const QPointF inside = box->mapToScene(QPointF(box->width() * 0.6, 5));
+          const int lightness = shot.pixelColor(inside.toPoint() * shot.devicePixelRatio()).lightness();
+          if (dark) EXPECT_LT(lightness, 80) << where;
+          else EXPECT_GT(lightness, 200) << where;
+          auto* label = box->property("contentItem").value<QQuickItem*>();
+          ASSERT_TRUE(label) << where;
+          EXPECT_GE(label->property("font").value<QFont>().pixelSize(), int(12 * scale)) << where;
+          EXPECT_EQ(label->property("color").value<QColor>().lightness() > 128, dark) << where;
+        }
+        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+      }
+}
+
 TEST_F(CustomerLedgerViews, Screenshots) {
   for (const bool dark : {false, true})
     for (const QSize size : {QSize(390, 844), QSize(1280, 800)})

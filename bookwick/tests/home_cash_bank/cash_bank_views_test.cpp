@@ -203,6 +203,27 @@ Json pageReply(const Json& params) {
               {"spend", spend}, {"receipts", receipts}, {"directory", directory}};
 }
 
+// The boxes wider than a chip drawn dark on the page: on a page that stays light, a control that followed the
+// app's dark theme in its place.
+QStringList darkBoxes(QQuickItem* page) {
+  QStringList out;
+  std::vector<QQuickItem*> pending{page};
+  while (!pending.empty()) {
+    QQuickItem* i = pending.back();
+    pending.pop_back();
+    if (!i->isVisible() || i->opacity() == 0) continue;
+    if (i->inherits("QQuickRectangle") && i->width() >= 120 && i->height() >= 24) {
+      const QColor c = i->property("color").value<QColor>();
+      if (c.alphaF() > 0.5 && c.lightness() < 80)
+        out << QStringLiteral("%1 in %2 (%3)").arg(QString::fromLatin1(i->metaObject()->className()),
+                                                  i->parentItem() ? QString::fromLatin1(i->parentItem()->metaObject()->className()) : QString(),
+                                                  c.name());
+    }
+    for (QQuickItem* child : i->childItems()) pending.push_back(child);
+  }
+  return out;
+}
+
 // Registers the screens over a Home placeholder, answers every call from pageReply, and gives the page's
 // properties for the whole company's money.
 QVariantMap allMoneyPage(ScriptedRoute& rpc) {
@@ -241,6 +262,8 @@ TEST_F(CashBankViews, ThePageLeavesByBackAndEscapeAndStaysLight) {
     h.settleLayout();
     EXPECT_TRUE(shown(h, QStringLiteral("cash-bank-receipt-2")));
     EXPECT_TRUE(shown(h, QStringLiteral("ai-ask-screen-fab-cash_bank")));
+    // The period band too stays light in the dark app.
+    EXPECT_EQ(darkBoxes(qobject_cast<QQuickItem*>(Navigator::instance().currentPage())), QStringList()) << dark;
     EXPECT_EQ(item(h, QStringLiteral("cash-bank-figures-row"))->isVisible(), scale <= 1.5);
     const QString name = QStringLiteral("cash_bank_dashboard_all_%1x%2_%3_%4").arg(size.width()).arg(size.height())
                              .arg(scale == 1.0 ? "10" : "13", dark ? "dark" : "light");

@@ -56,6 +56,7 @@
 #include "services/gst/gst_working_papers.h"
 #include "services/sync/background_sync_service.h"
 #include "kits/base/font_scale_notifier.h"
+#include "kits/base/theme_mode_notifier.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/recording_share_sheet.h"
 #include "tests/support/scripted_save_dialog.h"
@@ -779,6 +780,7 @@ class JourneyWalk : public JourneyFixture {
     std::set<QString> reached;       // screen ids a tap chain opened
     QStringList reachedInOrder;      // with the chain that reached each, for the output
     QStringList unpictured;          // reached since the last picture was taken
+    std::set<QString> sheetsPictured;  // the sheets pictured, by the page and the control that opened them
     std::map<QString, int> explored;  // pages whose own taps were walked, with the level (fewest taps in) they were walked at
     QStringList chain;               // the taps that led to the page being walked
     int taps = 0;
@@ -1114,13 +1116,17 @@ class JourneyWalk : public JourneyFixture {
       p.lines << QStringLiteral("screen %1: shows \"%2\"").arg(currentId(), text.simplified().left(160));
     for (const QString& text : signsAlone)
       p.lines << QStringLiteral("screen %1: a signed figure without its amount \"%2\"").arg(currentId(), text);
+    keepPicture(ids);
+  }
+  // With VELMORA_JOURNEY_SHOTS set to a folder, the window's picture is kept there under each name.
+  void keepPicture(const QStringList& names) {
     const QString folder = qEnvironmentVariable("VELMORA_JOURNEY_SHOTS");
     if (folder.isEmpty()) return;
     QDir().mkpath(folder);
     const QSize size = harness->window()->size();
     const QImage picture = harness->window()->grabWindow();
-    for (const QString& id : ids)
-      picture.save(QStringLiteral("%1/%2-%3x%4.png").arg(folder, id).arg(size.width()).arg(size.height()));
+    for (const QString& name : names)
+      picture.save(QStringLiteral("%1/%2-%3x%4.png").arg(folder, name).arg(size.width()).arg(size.height()));
   }
 
   // The screen ids shown now: the page on top and the tab pages shown inside it.
@@ -1700,6 +1706,11 @@ class JourneyWalk : public JourneyFixture {
         }
       } else if (layerCount() > modals) {
         const QString openedSheet = sheetKeyOf(w.chain, t.key());
+        // A sheet, menu or dialog is pictured the first time it opens from a page, as the pages are.
+        if (w.sheetsPictured.insert(pageId + label).second) {
+          static const QRegularExpression kNotInName(QStringLiteral("[^A-Za-z0-9]+"));
+          keepPicture({QStringLiteral("%1~sheet%2-%3").arg(pageId).arg(w.sheetsPictured.size()).arg(QString(label).replace(kNotInName, QStringLiteral("_")).left(40))});
+        }
         // A door whose sheet is up has opened (it awaits the sheet's close): the taps on the sheet wait for no door.
         w.doorsOpening->clear();
         w.sheetOpener = t.key();
@@ -2092,6 +2103,14 @@ class JourneyWalk : public JourneyFixture {
   // After sign-up: the walk by taps in `setting`, then its verdict.
   void walkTapsAfterSignUp(const QString& setting, Problems& p) {
     lap("sign-up and sync");
+    // The look the walk's pictures are taken in, when asked for: VELMORA_JOURNEY_SCALE (a text scale) and
+    // VELMORA_JOURNEY_THEME ("dark" or "light").
+    if (const double scale = qEnvironmentVariable("VELMORA_JOURNEY_SCALE").toDouble(); scale > 0)
+      run(FontScaleNotifier::instance().setScale(scale));
+    if (const QString theme = qEnvironmentVariable("VELMORA_JOURNEY_THEME"); !theme.isEmpty())
+      ThemeModeNotifier::instance().publish(ThemeModeNotifier::fromStored(theme));
+    const auto lightAgain = qScopeGuard([] { ThemeModeNotifier::instance().publish(ThemeModeNotifier::Mode::System); });
+    harness->settleLayout();
     walkByTaps(setting, p);
     lap("the walk by taps");
     judgeTaps(setting, p);

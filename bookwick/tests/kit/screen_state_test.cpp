@@ -1027,6 +1027,19 @@ TEST(KitButtonTest, AMarkFollowsTheLabelAndTheInkTakesItsOwnStrength) {
 // A label beside a mark may wrap: capped, the box gives the label all its width but the mark's (the padding at
 // the far edge only widens a box that fits), the mark before or after the first line's text and centred upright;
 // a short label keeps one line and the padding.
+// An icon button over a look whose icon names its own mark draws that mark unless it names another: a name
+// of none given over the look's own left the box empty (a row menu's three dots gone).
+TEST(KitButtonTest, AnIconButtonKeepsItsLooksOwnMarkUnlessItNamesAnother) {
+  QmlHarness h;
+  ASSERT_NE(settledHost(h, "VButtonIconHost.qml", QSize(200, 100)), nullptr);
+  for (const auto& [button, mark] : {std::pair{"unnamed", "more"}, std::pair{"named", "star"}}) {
+    QQuickItem* shown = partNamed(hostItem(h, button), "mark");
+    ASSERT_NE(shown, nullptr) << button;
+    EXPECT_EQ(shown->property("name").toString(), QLatin1String(mark)) << button;
+  }
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 TEST(KitButtonTest, ALabelBesideAMarkWrapsInTheRoomTheMarkLeaves) {
   QmlHarness h;
   QObject* host = settledHost(h, "VButtonWrapHost.qml", QSize(400, 400));

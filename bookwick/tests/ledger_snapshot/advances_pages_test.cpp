@@ -268,6 +268,37 @@ TEST_F(AdvancesPages, EntriesGivenOrReadOneVoucherAtATime) {
   EXPECT_EQ(full.errorText(), QStringLiteral("These entries could not be read."));
 }
 
+// An entry's prefix carries its sign once: the figure after it is the amount's magnitude.
+TEST_F(AdvancesPages, AnEntrysSignShowsOnce) {
+  struct Case {
+    const char* prefix;
+    const char* signedAmount;
+    const char* shown;
+  };
+  const std::vector<Case> cases = {{"+ ", "1500.00", "+ ₹1,500.00"},
+                                   {"− ", "-40000.00", "− ₹40,000.00"},
+                                   {"", "0.00", "₹0.00"}};
+  answer = [this, &cases](QString, Json p) {
+    Json r = reply(p, kind.c_str());
+    r["ledger_entries"] = Json::array();
+    int i = 0;
+    for (const Case& c : cases) {
+      Json e = entry("e" + std::to_string(++i), "m1", "20240410");
+      e["amount_prefix"] = c.prefix;
+      e["signed_amount"] = c.signedAmount;
+      r["ledger_entries"].push_back(e);
+    }
+    return r;
+  };
+  auto l = page(false);
+  l->openLedger();
+  AdvancesSnapshotEntriesState full;
+  full.setServices(services());
+  full.openWith(entriesOpened(0));
+  ASSERT_EQ(full.entryList().size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(full.entryList()[i].amountText, QString::fromUtf8(cases[i].shown)) << i;
+}
+
 TEST_F(AdvancesPages, DepositsDropdownsFiveThenTenThenTwelve) {
   kind = "deposits";
   auto d = page<InvestmentSnapshotScreenState>(true, "DepositsSnapshotApi");

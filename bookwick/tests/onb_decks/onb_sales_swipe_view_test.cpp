@@ -236,6 +236,33 @@ TEST_F(SalesDeckView, DrawnAtPhoneAndDesktopSizesInBothThemesAndTextScales) {
         }
 }
 
+// The period pill's range sits whole left of its arrow at every size and text scale: at 1.3 on a phone it
+// ran under the arrow to the pill's edge.
+TEST_F(SalesDeckView, ThePeriodRangeStaysClearOfThePillsArrow) {
+  // Late in the year, so the range names both years.
+  clock.setNow(QDateTime(QDate(2025, 3, 14), QTime(6, 0), Qt::UTC));
+  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+    for (const double scale : {1.0, 1.3}) {
+      SCOPED_TRACE(QStringLiteral("%1 x%2").arg(size.width()).arg(scale).toStdString());
+      testing_support::run(FontScaleNotifier::instance().setScale(scale));
+      OnbPreload::reset();
+      QmlHarness h;
+      h.stepAnimations();
+      QObject* root = open(h, 0, false, size);
+      ASSERT_NE(root, nullptr);
+      ASSERT_TRUE(h.settleUntil([&] { return shown(h, "sales-parties-card"); }));
+      QQuickItem* range = item(h, u"final-main-applied"_s);
+      QQuickItem* arrow = item(h, u"sales-period-arrow"_s);
+      ASSERT_TRUE(range && arrow);
+      ASSERT_FALSE(range->property("text").toString().isEmpty());
+      const QRectF at = range->mapRectToScene(QRectF(0, 0, range->property("contentWidth").toReal(), range->property("contentHeight").toReal()));
+      const QRectF pill = arrow->parentItem()->mapRectToScene(QRectF(0, 0, arrow->parentItem()->width(), arrow->parentItem()->height()));
+      EXPECT_LE(at.right(), arrow->mapRectToScene(QRectF(0, 0, arrow->width(), arrow->height())).left());
+      EXPECT_TRUE(pill.contains(at)) << "the range inside its pill";
+      EXPECT_FALSE(range->property("truncated").toBool());
+    }
+}
+
 TEST_F(SalesDeckView, ThePillAndTheCompareButtonOpenTheirPickers) {
   for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
     QmlHarness h;

@@ -6,6 +6,7 @@
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/qml_harness.h"
 #include "kits/sync_strip/sync_progress_strip.h"
+#include "kits/base/app_colors.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -207,6 +208,36 @@ TEST_F(SyncStripView, ThreeTonesAtDesktopWidthsAndLargeText) {
         EXPECT_EQ(line->property("lineCount").toInt(), 1);
         h.savePng(QStringLiteral("sync_strip_%1_%2%3").arg(QLatin1String(tone)).arg(width).arg(scale > 1 ? "_x1.3" : ""));
       }
+}
+
+// In the dark theme each tone is a dark band, its sentence and marks legible on it and its bar's track no
+// white line; the strip follows a change of theme while it is shown.
+TEST_F(SyncStripView, EachToneIsADarkBandInTheDarkTheme) {
+  for (const char* tone : {"running", "done", "failed"}) {
+    SCOPED_TRACE(tone);
+    reset();
+    service.reportExternalStart(QStringLiteral("Shree Traders"), QStringLiteral("g-1"));
+    service.reportExternalProgress(0.45);
+    if (QLatin1String(tone) == QLatin1String("done")) service.reportExternalEnd();
+    if (QLatin1String(tone) == QLatin1String("failed")) service.reportExternalEnd(QStringLiteral("Tally stopped answering."));
+    QmlHarness h;
+    QObject* root = h.load(kStrip, {{QStringLiteral("width"), 1000}}, QSize(1000, 80));
+    ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+    h.settle();
+    const QColor lightBand = root->property("color").value<QColor>();
+    LookScope look(true, 1.3);
+    h.settle();
+    const QColor band = root->property("color").value<QColor>();
+    EXPECT_NE(band, lightBand);
+    EXPECT_LT(band.lightness(), 80) << band.name().toStdString();
+    QQuickItem* line = itemsNamed(root, QStringLiteral("syncStripLine")).value(0);
+    ASSERT_TRUE(line);
+    EXPECT_GE(AppColors::contrast(line->property("color").value<QColor>(), band), 4.5);
+    const QObject* state = root->property("stripState").value<QObject*>();
+    EXPECT_GE(AppColors::contrast(state->property("accent").value<QColor>(), band), 3.0);
+    EXPECT_LT(state->property("track").value<QColor>().lightness(), 128);
+    h.savePng(QStringLiteral("sync_strip_%1_dark").arg(QLatin1String(tone)));
+  }
 }
 
 }  // namespace sync_strip_test

@@ -166,7 +166,7 @@ Rectangle {
                                         readonly property var style: OnbPalette.label(screen.ctx)
                                         font: style.font; color: style.color
                                     }
-                                    ComboBox {
+                                    VComboBox {
                                         id: monthBox
                                         objectName: "Ledger month"
                                         anchors.right: parent.right
@@ -193,7 +193,7 @@ Rectangle {
                         Flow {
                             width: parent.width
                             spacing: 8
-                            ComboBox {
+                            VComboBox {
                                 objectName: "Ledger voucher type"
                                 width: Math.min(parent.width, 190 * AppTypography.scale)
                                 height: Math.max(40, 16 * AppTypography.scale + 20)
@@ -205,7 +205,7 @@ Rectangle {
                                 onActivated: (index) => viewState.chooseKind(index)
                                 Accessible.name: "Ledger voucher type"
                             }
-                            ComboBox {
+                            VComboBox {
                                 objectName: "Ledger sort"
                                 width: Math.min(parent.width, 170 * AppTypography.scale)
                                 height: Math.max(40, 16 * AppTypography.scale + 20)

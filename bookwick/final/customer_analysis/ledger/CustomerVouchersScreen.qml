@@ -170,7 +170,7 @@ Rectangle {
                             Flow {
                                 width: parent.width
                                 spacing: 8
-                                ComboBox {
+                                VComboBox {
                                     objectName: "Voucher type"
                                     width: screen.narrowChoices ? Math.max(0, Math.min(680, screen.width - 32)) : 180
                                     height: Math.max(40, 16 * AppTypography.scale + 20)
@@ -181,7 +181,7 @@ Rectangle {
                                     onActivated: (index) => viewState.chooseKind(index)
                                     Accessible.name: "Voucher type"
                                 }
-                                ComboBox {
+                                VComboBox {
                                     objectName: "Sort vouchers"
                                     width: screen.narrowChoices ? Math.max(0, Math.min(680, screen.width - 32)) : 150
                                     height: Math.max(40, 16 * AppTypography.scale + 20)

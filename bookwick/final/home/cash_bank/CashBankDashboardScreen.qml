@@ -144,6 +144,8 @@ Rectangle {
             Item { width: 1; height: 8 }
             FinalDateControl {
                 width: parent.width
+                ctx: screen.ctx
+                tones: ({ card: screen.cardColor, border: screen.border, accent: screen.accent, muted: screen.support, track: screen.border })
                 selection: viewState.period
                 rangeKey: "final-date-applied"
                 onPeriodChosen: (period) => viewState.choosePeriod(period)

@@ -563,6 +563,17 @@ QString AdvancesSnapshotEntriesState::openingLabel() const { return advancesSnap
 QString AdvancesSnapshotEntriesState::closingAmount() const { return advancesSnapshotTextOr(advancesSnapshotAt(entriesBalance(reply_.get(), "closing"), "display_amount")); }
 QString AdvancesSnapshotEntriesState::closingLabel() const { return advancesSnapshotTextOr(advancesSnapshotAt(entriesBalance(reply_.get(), "closing"), "balance_label")); }
 
+namespace {
+// An entry's amount after its prefix: the prefix ("+ ", "− ") carries the sign, so the figure is the
+// magnitude (the signed amount after a minus prefix read "− -₹40,000.00").
+QString entryAmount(const Json& e) {
+  const QString prefix = advancesSnapshotTextOr(advancesSnapshotAt(e, "amount_prefix"));
+  QString amount = json::textForm(advancesSnapshotAt(e, "signed_amount"));
+  if (!prefix.isEmpty() && amount.startsWith(QLatin1Char('-'))) amount.remove(0, 1);
+  return prefix + OnbFmt::moneyText(amount, true);
+}
+}  // namespace
+
 const Json& AdvancesSnapshotEntriesState::rowsShown() const {
   static const Json none = Json::array();
   if (!in_) return none;
@@ -577,7 +588,7 @@ void AdvancesSnapshotEntriesState::rebuild() {
   for (const Json& e : rowsShown()) {
     out.push_back({QStringLiteral("advances-entry-") + advancesSnapshotTextOr(advancesSnapshotAt(e, "entry_id")), advances_page::entryTitle(e),
                    group ? advancesSnapshotTextOr(advancesSnapshotAt(e, "ledger_name")) : QString(), OnbFmt::date(std::optional(advancesSnapshotTextOr(advancesSnapshotAt(e, "voucher_date")))),
-                   advancesSnapshotTextOr(advancesSnapshotAt(e, "amount_prefix")) + OnbFmt::moneyText(advancesSnapshotAt(e, "signed_amount"), true),
+                   entryAmount(e),
                    advancesSnapshotTextOr(advancesSnapshotAt(e, "voucher_type")) + QStringLiteral(" \u00B7 ") + advancesSnapshotTextOr(advancesSnapshotAt(e, "voucher_number")),
                    advancesSnapshotTextOr(advancesSnapshotAt(e, "voucher_reference")), i++});
   }

@@ -63,7 +63,7 @@ Rectangle {
                 Line { x: (list.width - width) / 2; width: screen.bodyWidth; role: "reportName"; text: viewState.companyName }
                 Line { x: (list.width - width) / 2; width: screen.bodyWidth; text: viewState.itemName }
                 Line { x: (list.width - width) / 2; width: screen.bodyWidth; tint: screen.c.accent; text: viewState.periodText }
-                ComboBox {
+                VComboBox {
                     objectName: "stockVouchersType"
                     x: (list.width - width) / 2
                     width: screen.bodyWidth

@@ -177,7 +177,7 @@ Rectangle {
                                 }
                             }
                         }
-                        ComboBox {
+                        VComboBox {
                             objectName: "customer-month-select"
                             visible: viewState.selectedIndex >= 0
                             width: parent.width
