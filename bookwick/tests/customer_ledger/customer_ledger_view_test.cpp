@@ -226,7 +226,7 @@ TEST_F(CustomerLedgerViews, TheChoicesFollowTheThemeAndTheTextScale) {
         const QImage shot = h.window()->grabWindow();
         for (const char* name : page.choices) {
           const std::string where = std::string(page.view) + " " + name + (dark ? " dark" : " light") + " x" + std::to_string(scale);
-          QQuickItem* box = findItem(h.window()->contentItem(), QString::fromLatin1(name));
+          QQuickItem* box = firstNamedDepthFirst(h.window()->contentItem(), QString::fromLatin1(name));
           ASSERT_TRUE(box && box->isVisible()) << where;
           // Inside the box's edge, above its text.
           const QPointF inside = box->mapToScene(QPointF(box->width() * 0.6, 5));
