@@ -172,7 +172,7 @@ Rectangle {
                                 spacing: 8
                                 VComboBox {
                                     objectName: "Voucher type"
-                                    width: screen.narrowChoices ? Math.max(0, Math.min(680, screen.width - 32)) : 180
+                                    width: screen.narrowChoices ? Math.max(0, Math.min(680, screen.width - 32)) : 180 * AppTypography.scale
                                     height: Math.max(40, 16 * AppTypography.scale + 20)
                                     model: viewState.kindChoices
                                     textRole: "label"
@@ -183,7 +183,7 @@ Rectangle {
                                 }
                                 VComboBox {
                                     objectName: "Sort vouchers"
-                                    width: screen.narrowChoices ? Math.max(0, Math.min(680, screen.width - 32)) : 150
+                                    width: screen.narrowChoices ? Math.max(0, Math.min(680, screen.width - 32)) : 150 * AppTypography.scale
                                     height: Math.max(40, 16 * AppTypography.scale + 20)
                                     model: viewState.sortChoices
                                     textRole: "label"
