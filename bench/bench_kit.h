@@ -54,6 +54,19 @@ double medianMsOf(F&& f, int runs = 7) {
   return median(t);
 }
 
+// `runs` timings of `f()`, in nanoseconds, in the order run.
+template <typename F>
+std::vector<double> nsOfRuns(int runs, F&& f) {
+  std::vector<double> ns;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    ns.push_back(double(t.nsecsElapsed()));
+  }
+  return ns;
+}
+
 // The least and the median of `runs` timings of `f()`, in nanoseconds.
 struct MinMedianNs {
   double min = 0;
@@ -62,13 +75,7 @@ struct MinMedianNs {
 
 template <typename F>
 MinMedianNs minMedianNsOf(int runs, F&& f) {
-  std::vector<double> per;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    per.push_back(double(t.nsecsElapsed()));
-  }
+  std::vector<double> per = nsOfRuns(runs, f);
   std::sort(per.begin(), per.end());
   return {per.front(), per[per.size() / 2]};
 }
@@ -84,13 +91,8 @@ inline MinMedianMaxMs minMedianMaxOf(const std::vector<double>& ms) {
 // The same of `runs` timings of `f()`.
 template <typename F>
 MinMedianMaxMs msOfRuns(int runs, F&& f) {
-  std::vector<double> ms;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    ms.push_back(msSince(t));
-  }
+  std::vector<double> ms = nsOfRuns(runs, f);
+  for (double& t : ms) t /= 1e6;
   return minMedianMaxOf(ms);
 }
 
