@@ -354,7 +354,9 @@ std::string quantityText(std::int64_t thousandths) {
   return negative ? "-" + out : out;
 }
 std::string sentenceRupees(std::int64_t p) {
-  const std::string plain = moneyText(p < 0 ? -p : p);
+  // Signed text first: the most negative amount has no positive twin to format.
+  std::string plain = moneyText(p);
+  if (p < 0) plain.erase(0, 1);
   const size_t dot = plain.find('.');
   std::string whole = plain.substr(0, dot);
   if (whole.size() > 3) {
