@@ -13,7 +13,9 @@
 #include <limits>
 #include <map>
 #include <numeric>
+#include <functional>
 #include <random>
+#include <set>
 #include <tuple>
 #include <nlohmann/json.hpp>
 
@@ -565,6 +567,55 @@ TEST(GstSplitExplainers, SameDayBillsLeftAgreeWithGroupingTheKeptBillsAgain) {
   }
   EXPECT_GT(carried, 50);
   EXPECT_GT(reread, 50);
+}
+
+TEST(GstSplitExplainers, SameDayGroupsAreTheBillsOfOneGstinAndDateWhateverTheirGstinNumbers) {
+  // Bills of three GSTINs on three dates, some with no number: the groups are the bills sharing a GSTIN and a
+  // date, two or three of them, and the lone bills those alone on theirs. The GSTINs' numbers in the bills'
+  // table may be small, far apart or below zero (numbered elsewhere): the grouping reads the same.
+  std::mt19937 rng(616);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  const std::vector<QString> gstins{G, H, QStringLiteral("29AAAAA0000A1Z5")};
+  const std::vector<QString> dates{"2024-06-01", "2024-06-02", " 2024-06-01 "};
+  for (int round = 0; round < 200; ++round) {
+    std::vector<Json> rows;
+    for (int i = 0, count = 1 + pick(16); i < count; ++i)
+      rows.push_back(portal({.gstin = gstins[size_t(pick(3))], .no = pick(8) == 0 ? QString() : QString::number(i),
+                             .date = dates[size_t(pick(3))], .value = double(1000 * (1 + pick(3)))}));
+    const GstBillTable table = gstReadBills(rows);
+    std::map<std::pair<QString, QString>, std::vector<int>> byDay;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const GstBillFacts& b = *table.bills[i];
+      if (!b.portalInvoiceNo.trimmed().isEmpty()) byDay[{b.gstinKey, b.portalDate.trimmed()}].push_back(int(i));
+    }
+    std::set<std::vector<int>> wantGroups;
+    std::vector<int> wantSingles;
+    for (const auto& [key, members] : byDay) {
+      if (members.size() == 2 || members.size() == 3) wantGroups.insert(members);
+      if (members.size() == 1) wantSingles.push_back(members[0]);
+    }
+    std::sort(wantSingles.begin(), wantSingles.end());
+    for (const auto& renumber : std::vector<std::function<int(int)>>{[](int id) { return id; }, [](int id) { return id * 100000 + 7; },
+                                                                      [](int id) { return -1 - id; }}) {
+      std::vector<GstBillFacts> facts;
+      for (const GstBillFacts* b : table.bills) facts.push_back(*b), facts.back().gstinKeyId = renumber(b->gstinKeyId);
+      GstBills bills;
+      for (const GstBillFacts& f : facts) bills.push_back(&f);
+      const GstSameDayBills got = gstSameDayBillsOver(bills);
+      std::set<std::vector<int>> gotGroups;
+      for (size_t g = 0; g < got.groups.size(); ++g) {
+        gotGroups.insert(got.groups[g].rows);
+        if (g > 0) {
+          double before = 0, now = 0;
+          for (int i : got.groups[g - 1].rows) before += facts[size_t(i)].portalValue;
+          for (int i : got.groups[g].rows) now += facts[size_t(i)].portalValue;
+          EXPECT_GE(before, now) << round;  // largest total first
+        }
+      }
+      EXPECT_EQ(gotGroups, wantGroups) << round;
+      EXPECT_EQ(got.singles, wantSingles) << round;
+    }
+  }
 }
 
 TEST(GstSplitExplainers, SplitPaymentsAgreeWithEveryPairAndTripleTried) {
