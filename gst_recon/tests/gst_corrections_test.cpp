@@ -370,6 +370,67 @@ TEST(GstPoolExplainers, BiggestFirstIsTheStableOrderOfTheValues) {
   }
 }
 
+TEST(GstPoolExplainers, FoundInBooksAgreesWithEveryVoucherTriedAgainstEveryBill) {
+  // Bills and vouchers of a few close values (many a rupee or two apart, some equal), GSTs and days, some
+  // vouchers taken before: each bill's fits are the free dated vouchers within its tolerances and 45 days, and
+  // a bill is found when its one fit is no other bill's.
+  std::mt19937 rng(7171);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  auto amount = [&] { return 5000 + 0.5 * pick(12) + 100 * pick(3); };
+  int found = 0;
+  for (int round = 0; round < 200; ++round) {
+    std::vector<BookSpec> vouchers;
+    for (int j = 0, count = pick(12); j < count; ++j) {
+      const double v = amount();
+      vouchers.push_back({.date = pick(10) == 0 ? QString() : iso(pick(80)), .value = v, .gst = pick(3) == 0 ? 1.0 : 900.0, .vno = QString::number(j)});
+    }
+    const auto pool = poolOf(vouchers);
+    std::vector<Json> rows;
+    for (int i = 0, count = 1 + pick(10); i < count; ++i)
+      rows.push_back(portal({.no = QString::number(i), .date = iso(pick(80)), .value = amount(), .tax = pick(6) == 0 ? 0.0 : 900.0}));
+    const GstBillTable bills = gstReadBills(rows);
+    GstTaken claimed = none(pool);
+    for (char& c : claimed) c = pick(6) == 0;
+    const auto& cands = pool.views();
+    std::vector<std::vector<int>> fits(rows.size());
+    std::vector<int> holders(cands.size(), 0);
+    for (size_t p = 0; p < rows.size(); ++p) {
+      const GstBillFacts& b = *bills.bills[p];
+      if (!(b.portalTax > 0)) continue;
+      for (size_t c = 0; c < cands.size(); ++c) {
+        const GstCandidate& k = cands[c];
+        if (claimed[c] || k.bookDate.isEmpty() || std::fabs(k.booksValue - b.portalValue) > tol(b.portalValue) ||
+            std::fabs(k.booksGst - b.portalTax) > tol(b.portalTax) || std::llabs(k.day - b.day) > 45 || !gstNamesAgree(b.supplier, k.supplier))
+          continue;
+        fits[p].push_back(int(c));
+        ++holders[c];
+      }
+    }
+    std::vector<std::pair<int, int>> wantFound;  // (voucher, bill), biggest bill first
+    std::vector<int> wantRest;
+    std::vector<std::vector<int>> wantRestFits;
+    for (int p : gstBiggestFirst(bills.bills)) {
+      const auto& f = fits[size_t(p)];
+      if (f.size() == 1 && holders[size_t(f[0])] == 1) {
+        wantFound.emplace_back(f[0], p);
+      } else {
+        wantRest.push_back(p);
+        wantRestFits.push_back(f);
+      }
+    }
+    const auto got = gstFoundInBooksOver(claimed, cands, bills.bills);
+    ASSERT_EQ(got.found.size(), wantFound.size()) << round;
+    for (size_t k = 0; k < wantFound.size(); ++k) {
+      EXPECT_EQ(got.found[k].bookIndex, wantFound[k].first) << round;
+      EXPECT_EQ(got.found[k].portalIndex, wantFound[k].second) << round;
+    }
+    EXPECT_EQ(got.rest, wantRest) << round;
+    EXPECT_EQ(got.restFits, wantRestFits) << round;
+    found += int(!wantFound.empty());
+  }
+  EXPECT_GT(found, 20);
+}
+
 TEST(GstPoolExplainers, RepeatedBillsReadFoundInBooksFitsAsTheirOwn) {
   // Bills of two GSTINs repeating two amounts (some without GST or a date), vouchers of those amounts over
   // forty days, some taken before: repeated bill over found in books' rest, with the fits found in books read,
