@@ -40,7 +40,29 @@ struct ValueIndex {
   }
 };
 
-std::vector<int> fitting(const GstTaken& taken, const std::vector<GstCandidate>& cands, const ValueIndex& index, const GstBillFacts& row) {
+using ByValue = std::vector<std::pair<double, int>>::const_iterator;
+
+// The first of index's vouchers at or above x, found from `from` on where x is at least the value `from` was
+// found for (bills read in rising value walk the index once), by a search of the whole index otherwise.
+ByValue firstAtLeast(const ValueIndex& index, double x, ByValue from, double fromFor) {
+  const auto end = index.byValue.end();
+  const auto below = [](const std::pair<double, int>& e, double v) { return e.first < v; };
+  if (!(x >= fromFor)) return std::lower_bound(index.byValue.begin(), end, x, below);
+  size_t step = 1;
+  auto at = from;
+  while (at != end && at->first < x) {
+    const auto last = at;
+    at = size_t(end - at) > step ? at + ptrdiff_t(step) : end;
+    if (at == end || !(at->first < x)) return std::lower_bound(last, at, x, below);
+    step *= 2;
+  }
+  return at;
+}
+
+// The free vouchers bill `row` fits, ascending; `low` is the index's first voucher not below the bill's
+// value less its slack (found by firstAtLeast).
+std::vector<int> fittingFrom(const GstTaken& taken, const std::vector<GstCandidate>& cands, const ValueIndex& index, const GstBillFacts& row,
+                             ByValue low) {
   const double V = row.portalValue, T = row.portalTax;
   const qint64 D = row.day;
   const QString& supplier = row.supplier;
@@ -51,13 +73,18 @@ std::vector<int> fitting(const GstTaken& taken, const std::vector<GstCandidate>&
       if (!taken[c] && fits(cands[c], V, T, D, supplier)) out.push_back(int(c));
     return out;
   }
-  for (auto it = std::lower_bound(index.byValue.begin(), index.byValue.end(), std::make_pair(V - slack, -1));
-       it != index.byValue.end() && it->first <= V + slack; ++it)
+  for (auto it = low; it != index.byValue.end() && it->first <= V + slack; ++it)
     if (!taken[size_t(it->second)] && fits(cands[size_t(it->second)], V, T, D, supplier)) out.push_back(it->second);
   for (int c : index.unordered)
     if (!taken[size_t(c)] && fits(cands[size_t(c)], V, T, D, supplier)) out.push_back(c);
   std::sort(out.begin(), out.end());
   return out;
+}
+
+std::vector<int> fitting(const GstTaken& taken, const std::vector<GstCandidate>& cands, const ValueIndex& index, const GstBillFacts& row) {
+  const double V = row.portalValue;
+  const double low = V - (tol(V) + 0.01);
+  return fittingFrom(taken, cands, index, row, firstAtLeast(index, low, index.byValue.begin(), -HUGE_VAL));
 }
 
 // A group of bills of one GSTIN (by its number in the bills' table), value and tax (whole paise).
@@ -84,10 +111,21 @@ GstPoolPairs gstFoundInBooksOver(const GstTaken& claimed, const std::vector<GstC
   std::vector<std::vector<int>> cands(rest.size());
   std::vector<int> count(candidates.size(), 0);
   const ValueIndex index(candidates);
-  for (int p : order) {
-    if (!(rest[size_t(p)]->portalTax > 0)) continue;
-    cands[size_t(p)] = fitting(taken, candidates, index, *rest[size_t(p)]);
-    for (int c : cands[size_t(p)]) ++count[size_t(c)];
+  // Nothing is taken until every bill's fits are known, so they are read smallest first: each bill's first
+  // voucher by value lies at or after the last one's, and the index is walked once rather than searched.
+  ByValue low = index.byValue.begin();
+  double lowFor = -HUGE_VAL;
+  for (auto p = order.rbegin(); p != order.rend(); ++p) {
+    const GstBillFacts& row = *rest[size_t(*p)];
+    if (!(row.portalTax > 0)) continue;
+    const double V = row.portalValue;
+    if (!std::isnan(V)) {
+      const double x = V - (tol(V) + 0.01);
+      low = firstAtLeast(index, x, low, lowFor);
+      lowFor = x;
+    }
+    cands[size_t(*p)] = fittingFrom(taken, candidates, index, row, low);
+    for (int c : cands[size_t(*p)]) ++count[size_t(c)];
   }
   GstPoolPairs out;
   for (int p : order) {

@@ -150,8 +150,9 @@ namespace {
 // alone on their GSTIN and date, in position order. Each bill is read once, and only the groups kept are made.
 std::vector<GstSameDayGroup> sameDayGroups(const GstBills& rows, std::vector<int>* singles) {
   SameDayKeys sameDay;
-  QHash<qint64, int> at;
   std::vector<int> groupOf(rows.size(), -1), sizes;
+  std::vector<qint64> keyOf(rows.size(), -1);  // of each bill that can be in a group, -1 (no key's) for the others
+  qint64 gstinsFrom = std::numeric_limits<qint64>::max(), gstinsTo = -1;
   for (size_t i = 0; i < rows.size(); ++i) {
     // The bills lie far apart on a large year: each is asked for some bills ahead, its texts a few.
     if (i + 2 * kGstTextsAhead < rows.size())
@@ -164,14 +165,43 @@ std::vector<GstSameDayGroup> sameDayGroups(const GstBills& rows, std::vector<int
     const QString& g = rows[i]->gstinKey;
     const QString d = rows[i]->portalDate.trimmed();
     if (g.isEmpty() || d.isEmpty() || rows[i]->portalInvoiceNo.trimmed().isEmpty()) continue;
-    const qint64 key = sameDay.of(*rows[i], d);
-    auto it = at.constFind(key);
-    if (it == at.constEnd()) {
-      it = at.insert(key, int(sizes.size()));
-      sizes.push_back(0);
+    keyOf[i] = sameDay.of(*rows[i], d);
+    gstinsFrom = std::min<qint64>(gstinsFrom, rows[i]->gstinKeyId);
+    gstinsTo = std::max<qint64>(gstinsTo, rows[i]->gstinKeyId);
+  }
+  // Each bill's group: the bills counted out by GSTIN, then each GSTIN's few put in order of date (a table
+  // keyed by GSTIN and date over every open bill was read at random). A group's number is only a name here.
+  if (gstinsTo >= 0 && gstinsFrom >= 0 && gstinsTo < qint64(4 * rows.size() + 1024)) {
+    std::vector<int> from(size_t(gstinsTo) + 2, 0);
+    for (const qint64 key : keyOf)
+      if (key != -1) ++from[size_t(key >> 32) + 1];
+    for (size_t g = 1; g < from.size(); ++g) from[g] += from[g - 1];
+    std::vector<std::pair<qint64, int>> byGstin(size_t(from.back()));  // (key, bill)
+    std::vector<int> fill(from.begin(), from.end() - 1);
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (keyOf[i] != -1) byGstin[size_t(fill[size_t(keyOf[i] >> 32)]++)] = {keyOf[i], int(i)};
+    for (size_t g = 0; g + 1 < from.size(); ++g) {
+      const auto first = byGstin.begin() + from[g], last = byGstin.begin() + from[g + 1];
+      if (last - first > 1) std::sort(first, last);
+      for (auto run = first; run != last;) {
+        auto end = run;
+        while (end != last && end->first == run->first) groupOf[size_t((end++)->second)] = int(sizes.size());
+        sizes.push_back(int(end - run));
+        run = end;
+      }
     }
-    groupOf[i] = *it;
-    ++sizes[size_t(*it)];
+  } else {
+    QHash<qint64, int> at;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (keyOf[i] == -1) continue;
+      auto it = at.constFind(keyOf[i]);
+      if (it == at.constEnd()) {
+        it = at.insert(keyOf[i], int(sizes.size()));
+        sizes.push_back(0);
+      }
+      groupOf[i] = *it;
+      ++sizes[size_t(*it)];
+    }
   }
   // In order of each group's first bill, as the groups were met.
   std::vector<GstSameDayGroup> groups;

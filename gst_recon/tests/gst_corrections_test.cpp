@@ -13,7 +13,9 @@
 #include <limits>
 #include <map>
 #include <numeric>
+#include <functional>
 #include <random>
+#include <set>
 #include <tuple>
 #include <nlohmann/json.hpp>
 
@@ -368,6 +370,67 @@ TEST(GstPoolExplainers, BiggestFirstIsTheStableOrderOfTheValues) {
   }
 }
 
+TEST(GstPoolExplainers, FoundInBooksAgreesWithEveryVoucherTriedAgainstEveryBill) {
+  // Bills and vouchers of a few close values (many a rupee or two apart, some equal), GSTs and days, some
+  // vouchers taken before: each bill's fits are the free dated vouchers within its tolerances and 45 days, and
+  // a bill is found when its one fit is no other bill's.
+  std::mt19937 rng(7171);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  auto amount = [&] { return 5000 + 0.5 * pick(12) + 100 * pick(3); };
+  int found = 0;
+  for (int round = 0; round < 200; ++round) {
+    std::vector<BookSpec> vouchers;
+    for (int j = 0, count = pick(12); j < count; ++j) {
+      const double v = amount();
+      vouchers.push_back({.date = pick(10) == 0 ? QString() : iso(pick(80)), .value = v, .gst = pick(3) == 0 ? 1.0 : 900.0, .vno = QString::number(j)});
+    }
+    const auto pool = poolOf(vouchers);
+    std::vector<Json> rows;
+    for (int i = 0, count = 1 + pick(10); i < count; ++i)
+      rows.push_back(portal({.no = QString::number(i), .date = iso(pick(80)), .value = amount(), .tax = pick(6) == 0 ? 0.0 : 900.0}));
+    const GstBillTable bills = gstReadBills(rows);
+    GstTaken claimed = none(pool);
+    for (char& c : claimed) c = pick(6) == 0;
+    const auto& cands = pool.views();
+    std::vector<std::vector<int>> fits(rows.size());
+    std::vector<int> holders(cands.size(), 0);
+    for (size_t p = 0; p < rows.size(); ++p) {
+      const GstBillFacts& b = *bills.bills[p];
+      if (!(b.portalTax > 0)) continue;
+      for (size_t c = 0; c < cands.size(); ++c) {
+        const GstCandidate& k = cands[c];
+        if (claimed[c] || k.bookDate.isEmpty() || std::fabs(k.booksValue - b.portalValue) > tol(b.portalValue) ||
+            std::fabs(k.booksGst - b.portalTax) > tol(b.portalTax) || std::llabs(k.day - b.day) > 45 || !gstNamesAgree(b.supplier, k.supplier))
+          continue;
+        fits[p].push_back(int(c));
+        ++holders[c];
+      }
+    }
+    std::vector<std::pair<int, int>> wantFound;  // (voucher, bill), biggest bill first
+    std::vector<int> wantRest;
+    std::vector<std::vector<int>> wantRestFits;
+    for (int p : gstBiggestFirst(bills.bills)) {
+      const auto& f = fits[size_t(p)];
+      if (f.size() == 1 && holders[size_t(f[0])] == 1) {
+        wantFound.emplace_back(f[0], p);
+      } else {
+        wantRest.push_back(p);
+        wantRestFits.push_back(f);
+      }
+    }
+    const auto got = gstFoundInBooksOver(claimed, cands, bills.bills);
+    ASSERT_EQ(got.found.size(), wantFound.size()) << round;
+    for (size_t k = 0; k < wantFound.size(); ++k) {
+      EXPECT_EQ(got.found[k].bookIndex, wantFound[k].first) << round;
+      EXPECT_EQ(got.found[k].portalIndex, wantFound[k].second) << round;
+    }
+    EXPECT_EQ(got.rest, wantRest) << round;
+    EXPECT_EQ(got.restFits, wantRestFits) << round;
+    found += int(!wantFound.empty());
+  }
+  EXPECT_GT(found, 20);
+}
+
 TEST(GstPoolExplainers, RepeatedBillsReadFoundInBooksFitsAsTheirOwn) {
   // Bills of two GSTINs repeating two amounts (some without GST or a date), vouchers of those amounts over
   // forty days, some taken before: repeated bill over found in books' rest, with the fits found in books read,
@@ -565,6 +628,55 @@ TEST(GstSplitExplainers, SameDayBillsLeftAgreeWithGroupingTheKeptBillsAgain) {
   }
   EXPECT_GT(carried, 50);
   EXPECT_GT(reread, 50);
+}
+
+TEST(GstSplitExplainers, SameDayGroupsAreTheBillsOfOneGstinAndDateWhateverTheirGstinNumbers) {
+  // Bills of three GSTINs on three dates, some with no number: the groups are the bills sharing a GSTIN and a
+  // date, two or three of them, and the lone bills those alone on theirs. The GSTINs' numbers in the bills'
+  // table may be small, far apart or below zero (numbered elsewhere): the grouping reads the same.
+  std::mt19937 rng(616);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  const std::vector<QString> gstins{G, H, QStringLiteral("29AAAAA0000A1Z5")};
+  const std::vector<QString> dates{"2024-06-01", "2024-06-02", " 2024-06-01 "};
+  for (int round = 0; round < 200; ++round) {
+    std::vector<Json> rows;
+    for (int i = 0, count = 1 + pick(16); i < count; ++i)
+      rows.push_back(portal({.gstin = gstins[size_t(pick(3))], .no = pick(8) == 0 ? QString() : QString::number(i),
+                             .date = dates[size_t(pick(3))], .value = double(1000 * (1 + pick(3)))}));
+    const GstBillTable table = gstReadBills(rows);
+    std::map<std::pair<QString, QString>, std::vector<int>> byDay;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const GstBillFacts& b = *table.bills[i];
+      if (!b.portalInvoiceNo.trimmed().isEmpty()) byDay[{b.gstinKey, b.portalDate.trimmed()}].push_back(int(i));
+    }
+    std::set<std::vector<int>> wantGroups;
+    std::vector<int> wantSingles;
+    for (const auto& [key, members] : byDay) {
+      if (members.size() == 2 || members.size() == 3) wantGroups.insert(members);
+      if (members.size() == 1) wantSingles.push_back(members[0]);
+    }
+    std::sort(wantSingles.begin(), wantSingles.end());
+    for (const auto& renumber : std::vector<std::function<int(int)>>{[](int id) { return id; }, [](int id) { return id * 100000 + 7; },
+                                                                      [](int id) { return -1 - id; }}) {
+      std::vector<GstBillFacts> facts;
+      for (const GstBillFacts* b : table.bills) facts.push_back(*b), facts.back().gstinKeyId = renumber(b->gstinKeyId);
+      GstBills bills;
+      for (const GstBillFacts& f : facts) bills.push_back(&f);
+      const GstSameDayBills got = gstSameDayBillsOver(bills);
+      std::set<std::vector<int>> gotGroups;
+      for (size_t g = 0; g < got.groups.size(); ++g) {
+        gotGroups.insert(got.groups[g].rows);
+        if (g > 0) {
+          double before = 0, now = 0;
+          for (int i : got.groups[g - 1].rows) before += facts[size_t(i)].portalValue;
+          for (int i : got.groups[g].rows) now += facts[size_t(i)].portalValue;
+          EXPECT_GE(before, now) << round;  // largest total first
+        }
+      }
+      EXPECT_EQ(gotGroups, wantGroups) << round;
+      EXPECT_EQ(got.singles, wantSingles) << round;
+    }
+  }
 }
 
 TEST(GstSplitExplainers, SplitPaymentsAgreeWithEveryPairAndTripleTried) {
