@@ -112,9 +112,18 @@ void BoundLoader::updateSize(bool loaderMoved) {
     item_->setWidth(width());
   else if (setHeight)
     item_->setHeight(height());
-  if (updatingSize_) return;
+  // The item may change again while the loader takes its size (its width given back to it, its height
+  // following that width): the loader takes the item's size once more, so it never keeps the size between.
+  if (updatingSize_) {
+    sizeAgain_ = true;
+    return;
+  }
   updatingSize_ = true;
-  setImplicitSize(widthValid() ? item_->implicitWidth() : item_->width(),
-                  heightValid() ? item_->implicitHeight() : item_->height());
+  for (int pass = 0; pass < 4; ++pass) {
+    sizeAgain_ = false;
+    setImplicitSize(widthValid() ? item_->implicitWidth() : item_->width(),
+                    heightValid() ? item_->implicitHeight() : item_->height());
+    if (!sizeAgain_) break;
+  }
   updatingSize_ = false;
 }

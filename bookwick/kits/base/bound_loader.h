@@ -48,6 +48,7 @@ class BoundLoader : public QQuickItem {
   QPointer<QQuickItem> item_;
   bool active_ = true;
   bool updatingSize_ = false;
+  bool sizeAgain_ = false;
 };
 
 // A BoundLoader that is a focus scope, as a Loader is: the item's own `focus` takes the keys only while the loader

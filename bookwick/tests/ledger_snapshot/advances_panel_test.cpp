@@ -93,6 +93,35 @@ TEST_F(AdvancesPanelCases, ARowLeadsSomewhereOnlyWithAnAction) {
   EXPECT_TRUE(h.harness.warnings().isEmpty()) << h.harness.warnings().join('\n').toStdString();
 }
 
+// A row keeps the height of its one line when its amount comes after it was first drawn (as a page's read
+// answers): the amount laid out at no width first left the row as tall as the amount broken at every comma.
+TEST_F(AdvancesPanelCases, ARowIsAsHighAsItsAmountWhenTheAmountComesLate) {
+  for (const double scale : {1.0, 1.3}) {
+    SCOPED_TRACE(scale);
+    testing_support::run(FontScaleNotifier::instance().setScale(scale));
+    Host h;
+    ASSERT_TRUE(h.load(QStringLiteral(R"(
+      Column {
+        width: host.width
+        AdvancesPanel {
+          insetY: 0
+          Column {
+            width: parent.width
+            AdvancesPair { objectName: "early"; label: "Debit balances"; amount: "963441.00" }
+            AdvancesPair { objectName: "late"; label: "Debit balances" }
+          }
+        }
+      })")));
+    QQuickItem* early = h.one(QStringLiteral("early"));
+    QQuickItem* late = h.one(QStringLiteral("late"));
+    ASSERT_TRUE(early && late);
+    late->setProperty("amount", QStringLiteral("963441.00"));
+    h.harness.settleLayout();
+    EXPECT_EQ(h.named(late, QStringLiteral("qbExactText"))->property("lineCount").toInt(), 1);
+    EXPECT_DOUBLE_EQ(late->height(), early->height());
+  }
+}
+
 TEST_F(AdvancesPanelCases, Screenshots) {
   for (const bool dark : {false, true})
     for (const QSize size : {QSize(390, 844), QSize(1280, 800)})

@@ -508,6 +508,26 @@ class DashboardViews : public ::testing::Test {
   QmlHarness h;
 };
 
+// The search field's text is the page's body text at the text scale: the platform's default was small and the
+// same at every scale.
+TEST_F(DashboardViews, TheSearchFollowsTheTextScale) {
+  std::map<double, int> sizes;
+  for (const double scale : {1.0, 1.3}) {
+    run(FontScaleNotifier::instance().setScale(scale));
+    ASSERT_NE(h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_PURCHASE_DASHBOARD_TEST_DIR "/DashboardHost.qml")), {}, QSize(390, 844)), nullptr);
+    Navigator::instance().open(ScreenIds::purchaseDashboard,
+                               {{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"Sahyadri Trading"_s}, {u"fromYmd"_s, u"20240401"_s},
+                                {u"toYmd"_s, u"20250331"_s}, {u"call"_s, QVariant::fromValue(route)}});
+    h.settleLayout();
+    auto* field = qobject_cast<QQuickItem*>(h.find(u"purchase-dashboard-search"_s));
+    ASSERT_TRUE(field);
+    sizes[scale] = field->property("font").value<QFont>().pixelSize();
+    Navigator::instance().back();
+  }
+  EXPECT_GE(sizes[1.0], 13);
+  EXPECT_GT(sizes[1.3], sizes[1.0]);
+}
+
 TEST_F(DashboardViews, DrawnInTheThemeWithBackKeyAndScreenshots) {
   for (const bool dark : {false, true})
     for (const QSize size : {QSize(390, 844), QSize(1280, 800)})

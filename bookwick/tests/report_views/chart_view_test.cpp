@@ -10,6 +10,9 @@
 
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QFontMetricsF>
+#include <QDate>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 namespace chart_view_test {
@@ -63,6 +66,43 @@ TEST(ChartViewState, KindByCountAndComparison) {
     EXPECT_EQ(st.kindValue(), c.kind) << c.points << "+" << c.compare;
     EXPECT_EQ(st.cells().size(), c.kind == 0 ? c.points : 0);
   }
+}
+
+// A year of report bars on a phone labels every other bar: each label is drawn whole, centred on its bar, clear
+// of the labels beside it and spilling no further past the plot's ends than a card's padding ("Apr 24" was
+// cut to its bar's width, "pr 2"). A selected bar between two labelled ones joins them in its own cell, its
+// neighbours keeping theirs.
+TEST(ChartViewState, EveryOtherBarsLabelIsShownWhole) {
+  constexpr double kWidth = 326;
+  QStringList monthTexts;
+  for (int i = 0; i < 12; ++i) monthTexts << QLocale::c().toString(QDate(2024, 4, 1).addMonths(i), QStringLiteral("MMM yy"));
+  for (const double scale : {1.0, 1.3})
+    for (const int selected : {-1, 3, 4, 11}) {
+      SCOPED_TRACE(QStringLiteral("x%1 selected %2").arg(scale).arg(selected).toStdString());
+      OnbChartState st;
+      OnbContext ctx;
+      ctx.scale = scale;
+      st.setContext(ctx);
+      st.setAreaWidth(kWidth);
+      st.setPoints(OnbChartState::pointsOf(months(12)));
+      st.setSelected(selected);
+      const QList<OnbAxisLabel> labels = st.axisLabels();
+      ASSERT_EQ(labels.size(), selected >= 0 && selected % 2 ? 7 : 6);
+      double end = -12;
+      for (const OnbAxisLabel& l : labels) {
+        const int at = int(monthTexts.indexOf(l.text));
+        ASSERT_GE(at, 0) << l.text.toStdString();
+        const bool besideBetween = selected % 2 == 1 && std::abs(at - selected) <= 1;
+        const double drawn = QFontMetricsF(l.style.font).horizontalAdvance(l.text);
+        const double from = l.overflow ? l.x + (l.width - drawn) / 2 : l.x;
+        const double to = l.overflow ? from + drawn : l.x + l.width;
+        // Drawn whole: at its own width, or inside its cell.
+        if (!besideBetween) EXPECT_TRUE(l.overflow || drawn <= l.width + 0.5) << l.text.toStdString();
+        EXPECT_GE(from, end - 0.01) << l.text.toStdString() << " runs into the label before it";
+        end = to;
+      }
+      EXPECT_LE(end, kWidth + 12);
+    }
 }
 
 TEST(ChartViewState, AllZeroDrawsNothingUnlessBarsCanBeOpened) {

@@ -450,6 +450,43 @@ TEST_F(CustomerMarginCases, AFailedPageDrawsItsRetryAndReadsAgain) {
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
 }
 
+// The two summary figures stand each on one line: side by side while both fit their half, stacked when one
+// does not (at 1.3 on a phone "₹12.94 K" broke its unit onto a line of its own).
+TEST_F(CustomerMarginCases, TheSummaryFiguresNeverBreak) {
+  registerTradedMarginScreens();
+  const QUrl view(u"qrc:/Velmora/Final/TradedMargin/CustomerTradedMarginScreen.qml"_s);
+  struct Case {
+    const char* margin;
+    double scale;
+    bool sideBySide;
+  };
+  for (const Case& c : {Case{"2400.00", 1.0, true}, Case{"12941.05", 1.0, true}, Case{"12941.05", 1.3, false}}) {
+    SCOPED_TRACE(QStringLiteral("%1 x%2").arg(QLatin1String(c.margin)).arg(c.scale).toStdString());
+    run(FontScaleNotifier::instance().setScale(c.scale));
+    patch = {{"summary", {{"state", "available"}, {"margin", c.margin}, {"margin_pct", "17.46"}, {"net_sales", "74127.55"},
+                          {"known_cost", "61186.50"}, {"sold_item_count", 9}}}};
+    QmlHarness h;
+    const QVariantMap p{{u"companyGuid"_s, QString::fromLatin1(kCompany)}, {u"companyName"_s, u"Sahyadri Trading"_s},
+                        {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20240630"_s},
+                        {u"questionId"_s, u"stock.traded_margin_total"_s}, {u"call"_s, QVariant::fromValue(rpc.route())}};
+    QObject* root = h.load(view, p, QSize(390, 844));
+    ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
+    auto* state = root->property("screenState").value<CustomerTradedMarginScreenState*>();
+    ASSERT_TRUE(h.settleUntil([&] { return state->page() == Page::Answer; }));
+    h.settleLayout();
+    QQuickItem* profit = itemNamed(h.window()->contentItem(), u"marginGrossProfit"_s);
+    QQuickItem* percent = itemNamed(h.window()->contentItem(), u"marginPercent"_s);
+    ASSERT_TRUE(profit && percent);
+    EXPECT_EQ(profit->property("lineCount").toInt(), 1) << profit->property("text").toString().toStdString();
+    EXPECT_EQ(percent->property("lineCount").toInt(), 1);
+    const bool sideBySide = std::abs(profit->mapToScene({0, 0}).y() - percent->mapToScene({0, 0}).y()) < 1;
+    EXPECT_EQ(sideBySide, c.sideBySide);
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+  patch = Json::object();
+  run(FontScaleNotifier::instance().setScale(1.0));
+}
+
 TEST_F(CustomerMarginCases, PagesDrawnAtEverySize) {
   registerTradedMarginScreens();
   const QUrl view(u"qrc:/Velmora/Final/TradedMargin/CustomerTradedMarginScreen.qml"_s);

@@ -425,6 +425,8 @@ Rectangle {
                             inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                             color: screen.c.ink
                             placeholderTextColor: screen.c.muted
+                            // The page\'s body text at the text scale, not the platform\'s small default.
+                            font: OnbPalette.reportBody(screen.ctx).font
                             background: Rectangle { radius: 8; color: screen.c.card; border.color: searchField.activeFocus ? screen.c.accent : screen.c.border }
                             text: viewState.searchText
                             onTextEdited: viewState.searchChanged(text)

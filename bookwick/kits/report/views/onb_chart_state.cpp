@@ -266,6 +266,8 @@ QList<OnbAxisLabel> OnbChartState::axisLabels() const {
   } else {
     step = onb_chart::barAxisStep(n);
   }
+  // A selected label between the step's takes its own cell, and its neighbours keep theirs.
+  const bool selBetween = sel && *sel % step != 0;
   for (int i = 0; i < n; ++i) {
     const bool isSel = sel && *sel == i;
     if (i % step != 0 && !isSel) continue;
@@ -273,7 +275,10 @@ QList<OnbAxisLabel> OnbChartState::axisLabels() const {
     const OnbStyle style = deck_ ? (isSel ? OnbDeckText::semibold(ctx_.dark, 10, t.ink)
                                           : OnbDeckText::regular(ctx_.dark, t.muted, 10))
                                  : OnbText::chartMeta(ctx_.dark, isSel);
-    label(i, i * (w + g), w, 0, style, deck_);
+    // A report bar's label shown every `step` bars is drawn whole, centred on its bar over the room the bars
+    // without labels leave ("Apr 24" is wider than one bar of twelve), as a deck's labels are.
+    const bool ownCell = step == 1 || (i % step != 0) || (selBetween && std::abs(*sel - i) == 1);
+    label(i, i * (w + g), w, 0, style, deck_ || !ownCell);
   }
   return out;
 }

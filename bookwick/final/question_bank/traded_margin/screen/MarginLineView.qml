@@ -147,17 +147,25 @@ Item {
             }
         }
 
-        // The two summaries: side by side, stacked at the large text scale.
+        // The two summaries: side by side, stacked at the large text scale or when a figure is wider than its
+        // half (a figure never breaks across lines: "₹12.94" over "K").
         Flow {
+            id: summaries
+            objectName: "marginSummaries"
             visible: root.role === MarginLineRole.Summaries
             width: parent.width
             spacing: 12
+            readonly property real half: (body.width - 12) / 2
+            readonly property var heroFont: OnbPalette.reportHero(root.ctx, root.heroSize).font
+            readonly property bool stacked: root.large || Math.max(firstFigure.advanceWidth, secondFigure.advanceWidth) > half
+            TextMetrics { id: firstFigure; font: summaries.heroFont; text: root.role === MarginLineRole.Summaries ? String(root.line.value ?? "") : "" }
+            TextMetrics { id: secondFigure; font: summaries.heroFont; text: root.role === MarginLineRole.Summaries ? String(root.line.value2 ?? "") : "" }
             Repeater {
                 model: root.role === MarginLineRole.Summaries ? 2 : 0
                 Column {
                     id: summaryDelegate
                     required property int index
-                    width: root.large ? body.width : (body.width - 12) / 2
+                    width: summaries.stacked ? body.width : summaries.half
                     spacing: 2
                     T { width: parent.width; role: "reportKicker"; tint: OnbPalette.muted; text: summaryDelegate.index === 0 ? root.line.label : root.line.label2 }
                     StyledText {
