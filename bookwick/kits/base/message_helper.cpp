@@ -20,6 +20,16 @@ void MessageHelper::showError(QObject*, const QString& message) { instance().sho
 void MessageHelper::showSuccess(QObject*, const QString& message) { instance().show(Kind::Success, message); }
 void MessageHelper::showWarning(QObject*, const QString& message) { instance().show(Kind::Warning, message); }
 void MessageHelper::showInfo(QObject*, const QString& message) { instance().show(Kind::Info, message); }
+void MessageHelper::showFieldError(QObject* screen, const QString& message) {
+  MessageHelper& h = instance();
+  h.show(Kind::Error, message);
+  if (!screen || h.queue_.isEmpty()) return;
+  Notice& last = h.queue_.last();
+  if (last.ownedBy) return;
+  last.ownedBy = screen;
+  // Compared by address only: by the time `destroyed` comes the screen is no longer a whole object.
+  connect(screen, &QObject::destroyed, &h, [&h, screen] { h.dropOwnedBy(screen); });
+}
 void MessageHelper::show(QObject*, Kind kind, const QString& message, std::chrono::milliseconds shownFor) {
   instance().show(kind, message, shownFor);
 }
@@ -83,6 +93,17 @@ void MessageHelper::show(Kind kind, const QString& message, std::chrono::millise
   }
   queue_.append({kind, message, shownFor, {}, {}});
   if (queue_.size() == 1 && !held_) startTimer();
+  Q_EMIT currentChanged();
+}
+
+void MessageHelper::dropOwnedBy(const QObject* screen) {
+  if (queue_.isEmpty()) return;
+  const bool shown = queue_.first().ownedBy == screen;
+  if (!queue_.removeIf([screen](const Notice& n) { return n.ownedBy == screen; })) return;
+  if (shown) {
+    ++shownToken_;
+    if (!queue_.isEmpty() && !held_) startTimer();
+  }
   Q_EMIT currentChanged();
 }
 

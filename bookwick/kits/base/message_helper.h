@@ -32,6 +32,7 @@ class MessageHelper : public QObject {
     std::chrono::milliseconds shownFor = kShownFor;
     QString action;  // a button on the notice ("Copy path"); empty: none
     std::function<void()> onAction;
+    const QObject* ownedBy = nullptr;  // a screen whose own entries it is about: it goes with that screen
   };
 
   static MessageHelper& instance();
@@ -43,6 +44,9 @@ class MessageHelper : public QObject {
   static void showSuccess(QObject* context, const QString& message);
   static void showWarning(QObject* context, const QString& message);
   static void showInfo(QObject* context, const QString& message);
+  // An error about what is entered on `screen` ("Amount is required."): it is taken away, shown or waiting,
+  // when that screen goes, so it never stands over the page the user went to.
+  static void showFieldError(QObject* screen, const QString& message);
   // A notice that stays for its own time instead of kShownFor.
   static void show(QObject* context, Kind kind, const QString& message, std::chrono::milliseconds shownFor);
   // A notice with one button: pressing it runs `onAction` and takes the notice away.
@@ -80,6 +84,7 @@ class MessageHelper : public QObject {
   explicit MessageHelper(QObject* parent = nullptr) : QObject(parent) {}
   void show(Kind kind, const QString& message, std::chrono::milliseconds shownFor = kShownFor);
   void startTimer();
+  void dropOwnedBy(const QObject* screen);
 
   QList<Notice> queue_;
   quint64 shownToken_ = 0;

@@ -331,7 +331,7 @@ bool MobileAddVoucherWizardScreenState::blockedBy(int step) {
   if (!issue) return false;
   draft_.step = step;
   draft_.flaggedFields = issue->fieldKeys;
-  MessageHelper::showError(this, issue->message);
+  MessageHelper::showFieldError(this, issue->message);
   refresh();
   return true;
 }
@@ -365,7 +365,7 @@ void MobileAddVoucherWizardScreenState::jumpTo(int target) {
       if (const auto issue = issueAt(s)) {
         draft_.step = s;
         draft_.flaggedFields = issue->fieldKeys;
-        MessageHelper::showError(this, issue->message);
+        MessageHelper::showFieldError(this, issue->message);
         refresh();
         return;
       }

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace message_helper_test {
 
@@ -133,6 +134,45 @@ TEST_F(MessageHelperTest, HidingTheCurrentNoticeShowsTheNextForItsFullTime) {
   clock.advance(1ms);
   settle();
   EXPECT_FALSE(helper.showing());
+}
+
+// An error about a screen's own entries goes with that screen, shown or waiting, and the next notice then
+// gets its full time; every other notice outlives whoever raised it.
+TEST_F(MessageHelperTest, AFieldErrorGoesWithItsScreenAndNothingElseDoes) {
+  auto wizard = std::make_unique<QObject>();
+  MessageHelper::showFieldError(wizard.get(), QStringLiteral("Amount is required."));
+  MessageHelper::showError(wizard.get(), QStringLiteral("Could not send the voucher"));
+  MessageHelper::showSuccess(nullptr, QStringLiteral("Saved"));
+  ASSERT_EQ(helper.message(), QStringLiteral("Amount is required."));
+  clock.advance(2000ms);
+  settle();
+  wizard.reset();
+  EXPECT_EQ(helper.message(), QStringLiteral("Could not send the voucher"));
+  EXPECT_EQ(helper.waiting(), 1);
+  clock.advance(2999ms);
+  settle();
+  EXPECT_EQ(helper.message(), QStringLiteral("Could not send the voucher"));
+  clock.advance(1ms);
+  settle();
+  EXPECT_EQ(helper.message(), QStringLiteral("Saved"));
+
+  // Waiting behind another notice, it goes too, and what is shown keeps its time.
+  helper.clear();
+  auto sheet = std::make_unique<QObject>();
+  MessageHelper::showInfo(nullptr, QStringLiteral("Fetching"));
+  MessageHelper::showFieldError(sheet.get(), QStringLiteral("Rate is required."));
+  MessageHelper::showFieldError(sheet.get(), QStringLiteral("Rate is required."));  // tapped again
+  MessageHelper::showWarning(nullptr, QStringLiteral("Tally is slow"));
+  ASSERT_EQ(helper.waiting(), 2);
+  clock.advance(1000ms);
+  settle();
+  sheet.reset();
+  EXPECT_EQ(helper.message(), QStringLiteral("Fetching"));
+  EXPECT_EQ(helper.waiting(), 1);
+  clock.advance(2000ms);
+  settle();
+  EXPECT_EQ(helper.message(), QStringLiteral("Tally is slow"));
+  EXPECT_EQ(helper.waiting(), 0);
 }
 
 // While the window is being made, notices queue unseen and none's time runs; the first shows for its full

@@ -160,6 +160,6 @@ QString WizardItemDialog::firstProblem() const {
 bool WizardItemDialog::confirm() {
   const QString problem = firstProblem();
   if (problem.isEmpty()) return true;
-  MessageHelper::showError(wizard_, problem);
+  MessageHelper::showFieldError(wizard_, problem);
   return false;
 }

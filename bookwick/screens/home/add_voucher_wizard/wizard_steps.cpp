@@ -179,7 +179,7 @@ bool AddVoucherWizardScreenState::blockedBy(int index) {
   draft_.step = index;
   draft_.flaggedFields = issue->fieldKeys;
   Q_EMIT changed();
-  MessageHelper::showError(this, issue->message);
+  MessageHelper::showFieldError(this, issue->message);
   return true;
 }
 
