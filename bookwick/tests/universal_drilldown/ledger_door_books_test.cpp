@@ -67,16 +67,7 @@ sb::Paise closingOf(const std::string& ledger, const QString& day) {
   return 0;
 }
 
-std::string busiestCustomer() {
-  const sb::Books& books = mediumBooks();
-  std::map<std::string, int> lines;
-  for (const sb::Voucher& v : books.vouchers)
-    for (const sb::LedgerLine& l : v.ledgerLines) ++lines[l.ledgerName];
-  std::string best;
-  for (const sb::Ledger& l : books.ledgers)
-    if (l.parent == "Sundry Debtors" && (best.empty() || lines[l.name] > lines[best])) best = l.name;
-  return best;
-}
+std::string busiestCustomer() { return busiestUnder(mediumBooks(), "Sundry Debtors"); }
 
 // The books' lines on a ledger in a period: voucher GUID and signed amount, in the books' order.
 std::vector<std::pair<std::string, sb::Paise>> linesOf(const std::string& ledger, const UniversalDrilldownPeriod& p) {
