@@ -18,6 +18,7 @@
 #include "tests/support/pdf_probe.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/scripted_save_dialog.h"
+#include "tests/support/pop_to_root.h"
 #include "widgets/universal_drilldown/drilldown_screens.h"
 #include "widgets/universal_drilldown/ledger_statement_texts.h"
 #include "widgets/universal_drilldown/universal_drilldown.h"
@@ -97,10 +98,7 @@ class LedgerDoorBooks : public SalesBillCloud {
     h.settle(20);
     if (UniversalLedgerDrilldownState* st = dialog()) st->close();
     h.settle(20);
-    while (Navigator::instance().depth() > 1) {
-      Navigator::instance().pop();
-      h.settle(10);
-    }
+    popToRoot(h);
     OnbMotion::setAnimationsOff(false);
   }
   UniversalDrilldownPeriod year(int years) const {

@@ -22,6 +22,7 @@
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/universal_drilldown/drilldown_books.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/pop_to_root.h"
 #include "widgets/universal_drilldown/drilldown_screens.h"
 #include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"
 #include "widgets/universal_drilldown/voucher/voucher_drilldown_entry.h"
@@ -78,10 +79,7 @@ class VoucherDoorBooks : public SalesBillCloud {
     // The door's pending waits end (their late end changes nothing) before the stand-in goes.
     clock.advance(std::chrono::seconds(120));
     h.settle(20);
-    while (Navigator::instance().depth() > 1) {
-      Navigator::instance().pop();
-      h.settle(10);
-    }
+    popToRoot(h);
     OnbMotion::setAnimationsOff(false);
   }
 

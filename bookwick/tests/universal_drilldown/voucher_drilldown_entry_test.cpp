@@ -20,6 +20,7 @@
 #include "widgets/universal_drilldown/voucher/voucher_drilldown_entry.h"
 #include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"
 #include "tests/support/shown_item.h"
+#include "tests/support/pop_to_root.h"
 
 #include <nlohmann/json.hpp>
 
@@ -88,10 +89,7 @@ class VoucherEntry : public ::testing::Test {
     MessageHelper::instance().clear();
   }
   void TearDown() override {
-    while (Navigator::instance().depth() > 1) {
-      Navigator::instance().pop();
-      h.settle(10);
-    }
+    popToRoot(h);
     clock.advance(120s);
     h.settle(10);
     MessageHelper::instance().clear();
@@ -424,10 +422,7 @@ TEST_F(VoucherEntry, TheKitDoorReachesTheEntryOnceRegistered) {
     step(2ms);
     h.settle(20);
     EXPECT_EQ(current(), c.page) << c.name;
-    while (Navigator::instance().depth() > 1) {
-      Navigator::instance().pop();
-      h.settle(10);
-    }
+    popToRoot(h);
   }
   registerDrilldownScreens();
 }
