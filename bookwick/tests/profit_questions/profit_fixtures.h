@@ -4,7 +4,6 @@
 #include "core/call_route.h"
 #include "core/errors.h"
 #include "core/json.h"
-#include "tests/support/answering_route.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 #include "tests/support/shown_item.h"
@@ -20,7 +19,16 @@ namespace profit_fixtures {
 
 inline const char* const kCompany = "c0a1b2c3-0000-4000-8000-0000000pf001";
 
-using ScriptedRoute = AnsweringRoute;
+struct ScriptedRoute {
+  std::function<Json(const QString& name, const Json& params)> answer;
+  std::vector<std::pair<QString, Json>> calls;
+  CallRoutePtr route() {
+    return makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
+      calls.emplace_back(name, params);
+      co_return answer(name, params);
+    });
+  }
+};
 
 // An item of the drawn page by its objectName, delegates included.
 inline QQuickItem* findIn(QQuickItem* under, const QString& name) { return firstNamed(under, name); }
