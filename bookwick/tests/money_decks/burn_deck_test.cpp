@@ -160,6 +160,18 @@ class BurnDeck : public ::testing::Test {
     deck_looks::reset();
   }
   static QQuickItem* itemNamed(QObject* root, const QString& name) { return deck_looks::itemNamed(root, name); }
+  // The burn deck drawn at `size` over `repository`, the deck preload cleared first; null when it did not load.
+  static QObject* loadDeck(QmlHarness& h, OnbSalesRepository& repository, QSize size) {
+    OnbPreload::reset();
+    h.stepAnimations();
+    return h.load(QUrl(u"qrc:/Velmora/OnbDecks/OnbBurnSwipe.qml"_s),
+                  {{u"companyGuid"_s, u"C1"_s}, {u"repository"_s, QVariant::fromValue(static_cast<QObject*>(&repository))}}, size);
+  }
+  // The deck's page scrolled to its end, where the charts stand.
+  static void scrollToEnd(QObject* root) {
+    QQuickItem* scroll = itemNamed(root, u"onb-burn-scroll"_s);
+    scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+  }
   FakeClock clock;
   Books books;
 };
@@ -210,12 +222,8 @@ TEST_F(BurnDeck, Drawn) {
   OnbSalesRepository repository(books.db());
   for (const deck_looks::Look& look : deck_looks::mixed()) {
     deck_looks::use(look);
-    OnbPreload::reset();
     QmlHarness h;
-    h.stepAnimations();
-    QObject* root = h.load(QUrl(u"qrc:/Velmora/OnbDecks/OnbBurnSwipe.qml"_s),
-                           {{u"companyGuid"_s, u"C1"_s}, {u"repository"_s, QVariant::fromValue(static_cast<QObject*>(&repository))}},
-                           look.size);
+    QObject* root = loadDeck(h, repository, look.size);
     ASSERT_NE(root, nullptr);
     auto* st = qvariant_cast<OnbBurnSwipeState*>(root->property("deckState"));
     ASSERT_NE(st, nullptr);
@@ -233,19 +241,14 @@ TEST_F(BurnDeck, Drawn) {
     // The charts under the story card: the pace crossing February's total, the days of March.
     EXPECT_TRUE(itemNamed(root, u"onb-burn-pace"_s)->isVisible());
     EXPECT_TRUE(itemNamed(root, u"onb-burn-days"_s)->isVisible());
-    QQuickItem* scroll = itemNamed(root, u"onb-burn-scroll"_s);
-    scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+    scrollToEnd(root);
     h.settleStill();
     h.savePng(u"onb_burn_charts_"_s + tag);
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
   }
   books.failWindows = true;
-  OnbPreload::reset();
   QmlHarness h;
-  h.stepAnimations();
-  QObject* root = h.load(QUrl(u"qrc:/Velmora/OnbDecks/OnbBurnSwipe.qml"_s),
-                         {{u"companyGuid"_s, u"C1"_s}, {u"repository"_s, QVariant::fromValue(static_cast<QObject*>(&repository))}},
-                         QSize(390, 844));
+  QObject* root = loadDeck(h, repository, QSize(390, 844));
   auto* st = qvariant_cast<OnbBurnSwipeState*>(root->property("deckState"));
   ASSERT_TRUE(h.settleUntil([&] { return st->body() == OnbBurnSwipeState::Body::Failed; }));
   h.settleStill();
@@ -393,11 +396,8 @@ TEST_F(BurnDeck, FiveYearsOfMonthsDrawADenseGrid) {
     for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
       AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
       testing_support::run(FontScaleNotifier::instance().setScale(1.3));
-      OnbPreload::reset();
       QmlHarness h;
-      h.stepAnimations();
-      QObject* root = h.load(QUrl(u"qrc:/Velmora/OnbDecks/OnbBurnSwipe.qml"_s),
-                             {{u"companyGuid"_s, u"C1"_s}, {u"repository"_s, QVariant::fromValue(static_cast<QObject*>(&repository))}}, size);
+      QObject* root = loadDeck(h, repository, size);
       ASSERT_NE(root, nullptr);
       auto* st = qvariant_cast<OnbBurnSwipeState*>(root->property("deckState"));
       ASSERT_TRUE(h.settleUntil([&] { return st->body() == OnbBurnSwipeState::Body::Loaded; }));
@@ -413,8 +413,7 @@ TEST_F(BurnDeck, FiveYearsOfMonthsDrawADenseGrid) {
       QQuickItem* grid = itemNamed(root, u"burn-days-grid"_s);
       const QRectF r = grid->mapRectToScene(QRectF(0, 0, grid->width(), grid->height()));
       EXPECT_LE(r.right(), size.width() + 0.5) << "the grid stays inside the window";
-      QQuickItem* scroll = itemNamed(root, u"onb-burn-scroll"_s);
-      scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+      scrollToEnd(root);
       h.settleStill();
       h.savePng(u"onb_burn_months_"_s + QString::number(size.width()) + (dark ? u"_dark_x1.3"_s : u"_light_x1.3"_s));
       EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
@@ -432,17 +431,13 @@ TEST_F(BurnDeck, DayLabelsHoldTheirScaleAtLargeText) {
   OnbSalesRepository repository(books.db());
   for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
     testing_support::run(FontScaleNotifier::instance().setScale(2.0));
-    OnbPreload::reset();
     QmlHarness h;
-    h.stepAnimations();
-    QObject* root = h.load(QUrl(u"qrc:/Velmora/OnbDecks/OnbBurnSwipe.qml"_s),
-                           {{u"companyGuid"_s, u"C1"_s}, {u"repository"_s, QVariant::fromValue(static_cast<QObject*>(&repository))}}, size);
+    QObject* root = loadDeck(h, repository, size);
     ASSERT_NE(root, nullptr);
     auto* st = qvariant_cast<OnbBurnSwipeState*>(root->property("deckState"));
     ASSERT_TRUE(h.settleUntil([&] { return st->body() == OnbBurnSwipeState::Body::Loaded; }));
     ASSERT_TRUE(st->daysCalendar());
-    QQuickItem* scroll = itemNamed(root, u"onb-burn-scroll"_s);
-    scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+    scrollToEnd(root);
     h.settleStill();
     h.savePng(u"onb_burn_days_"_s + QString::number(size.width()) + u"_light_x2"_s);
     const QFont hint = itemNamed(root, u"burn-days-hint"_s)->property("font").value<QFont>();

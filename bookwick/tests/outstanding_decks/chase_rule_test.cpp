@@ -4,6 +4,7 @@
 #include "kits/report/onb_chase.h"
 
 #include "core/errors.h"
+#include "tests/support/reply_refusals.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -42,15 +43,6 @@ OnbChaseRow one(Json bills, const std::function<void(Json&)>& bend = {}) {
   Json r = row(std::move(bills));
   if (bend) bend(r);
   return onbChaseRows(answer(Json::array({r})), kAsOn, kCo).rows.at(0);
-}
-
-QString failureOf(const std::function<void()>& read) {
-  try {
-    read();
-  } catch (const FormatError& e) {
-    return e.userMessage();
-  }
-  return u"(read)"_s;
 }
 
 QString words(const std::optional<QString>& t) { return t.value_or(u"(none)"_s); }
@@ -165,9 +157,9 @@ TEST(ChaseRuleCases, TheRowsAnswerAgainstItsRequest) {
   for (const auto& c : refused) {
     Json a = answer(five);
     c.bend(a);
-    EXPECT_EQ(failureOf([&] { (void)onbChaseRows(a, kAsOn, kCo); }), QString::fromUtf8(c.sentence)) << c.name;
+    EXPECT_EQ(refusalSentence([&] { (void)onbChaseRows(a, kAsOn, kCo); }), QString::fromUtf8(c.sentence)) << c.name;
   }
-  EXPECT_EQ(failureOf([&] { (void)onbChaseRows(answer(five), u"20250230"_s, kCo); }), u"Chase answer does not match this request"_s)
+  EXPECT_EQ(refusalSentence([&] { (void)onbChaseRows(answer(five), u"20250230"_s, kCo); }), u"Chase answer does not match this request"_s)
       << "an as-on day that is no date";
 
   // The split is whole only when every rupee sits in the three buckets.
@@ -236,7 +228,7 @@ TEST(ChaseRuleCases, TheAgesAnswerAndItsTile) {
   for (const auto& c : refused) {
     Json r = agesReply(Json::array({agesRow("L1")}));
     c.bend(r);
-    EXPECT_EQ(failureOf([&] { (void)onbChaseAges(r, kAsOn, kCo); }), QString::fromUtf8(c.sentence)) << c.name;
+    EXPECT_EQ(refusalSentence([&] { (void)onbChaseAges(r, kAsOn, kCo); }), QString::fromUtf8(c.sentence)) << c.name;
   }
 
   // The tile is drawn only when the split ties to the paisa.

@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "tests/outstanding_decks/payables_position_reply.h"
 #include "tests/support/test_support.h"
+#include "tests/support/reply_refusals.h"
 
 #include <QCoreApplication>
 #include <functional>
@@ -65,15 +66,6 @@ std::vector<std::pair<OnbOsKey, Json>> fourAgeing() {
           {{OnbOsView::tallyBillWise, OnbAgeClock::sinceBill}, ageingReply("tally_references", "bill_date")}};
 }
 
-QString failureOf(const std::function<void()>& read) {
-  try {
-    read();
-  } catch (const FormatError& e) {
-    return e.userMessage();
-  }
-  return u"(read)"_s;
-}
-
 TEST(OutstandingReadCases, ReceivableAnswersAndTheirSentences) {
   // The whole answer read.
   const OnbOutstandingSnapshot s = onbReadReceivables(receivablesDashboard(), fourAgeing(), false, kCo, kAsOn, true);
@@ -131,7 +123,7 @@ TEST(OutstandingReadCases, ReceivableAnswersAndTheirSentences) {
     Json d = receivablesDashboard();
     auto a = fourAgeing();
     c.bend(d, a);
-    EXPECT_EQ(failureOf([&] { (void)onbReadReceivables(d, a, false, kCo, kAsOn, true); }), QString::fromUtf8(c.sentence)) << c.name;
+    EXPECT_EQ(refusalSentence([&] { (void)onbReadReceivables(d, a, false, kCo, kAsOn, true); }), QString::fromUtf8(c.sentence)) << c.name;
   }
 
   // A band amount as the text 1200.50 is read; a reply answering another method is skipped.
@@ -190,7 +182,7 @@ TEST(OutstandingReadCases, PayableAnswersAndTheirSentences) {
   for (const auto& c : refused) {
     Json d = payablesReply("due_date"), b = payablesReply("bill_date");
     c.bend(d, b);
-    EXPECT_EQ(failureOf([&] { (void)onbReadPayables(d, b, kCo, kAsOn); }), QString::fromUtf8(c.sentence)) << c.name;
+    EXPECT_EQ(refusalSentence([&] { (void)onbReadPayables(d, b, kCo, kAsOn); }), QString::fromUtf8(c.sentence)) << c.name;
   }
 
   // Neither answer echoes its method: only the bill-date clock is offered.

@@ -20,6 +20,7 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/payables/payables_screen_fixture.h"
 #include "tests/support/test_support.h"
+#include "tests/support/item_depth_first.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -271,14 +272,6 @@ struct Script {
   });
 };
 
-// Hidden items too: the tests check what is hidden.
-QQuickItem* findIn(QQuickItem* at, const QString& name) {
-  if (at->objectName() == name) return at;
-  for (QQuickItem* c : at->childItems())
-    if (QQuickItem* f = findIn(c, name)) return f;
-  return nullptr;
-}
-
 class DashboardScreen : public PayablesScreenFixture {
  protected:
   DashboardScreen() {
@@ -315,7 +308,7 @@ class DashboardScreen : public PayablesScreenFixture {
     settle();
     return stateOf<PayablesDashboardState>();
   }
-  QQuickItem* shown(const QString& name) { return findIn(h->window()->contentItem(), name); }
+  QQuickItem* shown(const QString& name) { return firstNamedDepthFirst(h->window()->contentItem(), name); }
   std::unique_ptr<Script> script = std::make_unique<Script>();
   std::optional<QString> picked;
 };

@@ -8,6 +8,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/item_depth_first.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -21,12 +22,6 @@ using namespace Qt::Literals::StringLiterals;
 
 const QUrl kLaneHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_PAYABLES_TEST_DIR "/LaneHost.qml"));
 
-QQuickItem* findIn(QQuickItem* at, const QString& name) {
-  if (at->objectName() == name) return at;
-  for (QQuickItem* c : at->childItems())
-    if (QQuickItem* f = findIn(c, name)) return f;
-  return nullptr;
-}
 bool visibleOnScreen(QQuickItem* item) {
   for (QQuickItem* up = item; up; up = up->parentItem())
     if (!up->isVisible()) return false;
@@ -41,7 +36,7 @@ class LaneViews : public ::testing::Test {
     run(FontScaleNotifier::instance().setScale(1.0));
   }
   QQuickItem* root() const { return qobject_cast<QQuickItem*>(h.root()); }
-  QQuickItem* shown(const QString& name) const { return findIn(h.window()->contentItem(), name); }
+  QQuickItem* shown(const QString& name) const { return firstNamedDepthFirst(h.window()->contentItem(), name); }
   void tapOn(QQuickItem* item) {
     const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, at.toPoint());
@@ -82,14 +77,14 @@ TEST_F(LaneViews, TheFrameFollowsItsAnswerAndTheCardsTheirActions) {
   // A value text stands in for the amount.
   QQuickItem* valued = shown(u"line-value"_s);
   ASSERT_TRUE(valued);
-  EXPECT_TRUE(visibleOnScreen(findIn(valued, u"laneLineValue"_s)));
-  EXPECT_FALSE(visibleOnScreen(findIn(valued, u"laneLineAmount"_s)));
+  EXPECT_TRUE(visibleOnScreen(firstNamedDepthFirst(valued, u"laneLineValue"_s)));
+  EXPECT_FALSE(visibleOnScreen(firstNamedDepthFirst(valued, u"laneLineAmount"_s)));
   QQuickItem* amounted = shown(u"line-amount"_s);
-  EXPECT_FALSE(visibleOnScreen(findIn(amounted, u"laneLineValue"_s)));
-  EXPECT_TRUE(visibleOnScreen(findIn(amounted, u"laneLineAmount"_s)));
+  EXPECT_FALSE(visibleOnScreen(firstNamedDepthFirst(amounted, u"laneLineValue"_s)));
+  EXPECT_TRUE(visibleOnScreen(firstNamedDepthFirst(amounted, u"laneLineAmount"_s)));
   // Side by side at the phone's width: the amount at the right end, on the label's line.
-  QQuickItem* amount = findIn(amounted, u"laneLineAmount"_s);
-  QQuickItem* label = findIn(amounted, u"laneLineLabel"_s);
+  QQuickItem* amount = firstNamedDepthFirst(amounted, u"laneLineAmount"_s);
+  QQuickItem* label = firstNamedDepthFirst(amounted, u"laneLineLabel"_s);
   EXPECT_FALSE(amounted->property("wrapped").toBool());
   EXPECT_NEAR(amount->x() + amount->width(), amounted->width(), 0.5);
   EXPECT_DOUBLE_EQ(amount->y(), label->y());

@@ -10,6 +10,7 @@
 #include "kits/report/views/onb_motion.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
+#include "tests/support/shown_item.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -24,16 +25,9 @@ namespace pv = payables_view;
 
 const QUrl kPageHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_PAYABLES_TEST_DIR "/PageHost.qml"));
 
-QQuickItem* findIn(QQuickItem* at, const QString& name) {
-  if (!at) return nullptr;
-  if (at->objectName() == name && at->isVisible()) return at;
-  for (QQuickItem* c : at->childItems())
-    if (QQuickItem* f = findIn(c, name)) return f;
-  return nullptr;
-}
 QQuickItem* shown(QmlHarness&, const QString& name) {
   QObject* page = Navigator::instance().currentPage();
-  return findIn(qobject_cast<QQuickItem*>(page), name);
+  return firstShownDepthFirst(qobject_cast<QQuickItem*>(page), name);
 }
 void click(QmlHarness& h, QQuickItem* item) {
   QTest::mouseClick(h.window(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, std::min(item->height() / 2, 20.0))).toPoint());
@@ -181,7 +175,7 @@ TEST_F(PayablesPages, PriorityDetailOpensItsVoucherForThePagesCompanyAndExplains
   }
 
   QQuickItem* explain = nullptr;
-  if (QObject* list = findIn(qobject_cast<QQuickItem*>(Navigator::instance().currentPage()), u"payables-rows"_qs)) {
+  if (QObject* list = firstShownDepthFirst(qobject_cast<QQuickItem*>(Navigator::instance().currentPage()), u"payables-rows"_qs)) {
     list->setProperty("contentY", 2000);
     h.settleLayout();
     explain = shown(h, u"detail-explain"_qs);
@@ -236,7 +230,7 @@ TEST_F(PayablesPages, EveryPageDrawsWithoutWarningsAndBuildsOnlyRowsInView) {
     if (c.id == ScreenIds::payablesEntryList) {
       EXPECT_FALSE(pageState()->partial()) << "the rest came after the first frame";
       EXPECT_EQ(pageState()->rows()->rowCount(), 401);
-      QObject* list = findIn(qobject_cast<QQuickItem*>(Navigator::instance().currentPage()), u"payables-rows"_qs);
+      QObject* list = firstShownDepthFirst(qobject_cast<QQuickItem*>(Navigator::instance().currentPage()), u"payables-rows"_qs);
       ASSERT_TRUE(list);
       int made = 0;
       for (QQuickItem* item : qobject_cast<QQuickItem*>(list)->findChildren<QQuickItem*>())
@@ -300,14 +294,14 @@ TEST_F(PayablesPages, HostedViewsHandTheirTapsToThePage) {
     ASSERT_TRUE(host);
     h.settleLayout();
     QQuickItem* content = h.window()->contentItem();
-    EXPECT_EQ(textAt(findIn(content, u"payables-panel-title"_qs)), u"We owe suppliers"_qs);
-    QQuickItem* debit = findIn(content, u"payables-tab-debit"_qs);
+    EXPECT_EQ(textAt(firstShownDepthFirst(content, u"payables-panel-title"_qs)), u"We owe suppliers"_qs);
+    QQuickItem* debit = firstShownDepthFirst(content, u"payables-tab-debit"_qs);
     ASSERT_TRUE(debit);
     click(h, debit);
     EXPECT_EQ(host->property("lastAction").toString(), u"tab:true"_qs);
-    EXPECT_EQ(textAt(findIn(content, u"payables-panel-title"_qs)), u"Balances in our favour"_qs);
-    ASSERT_TRUE(findIn(content, u"payables-ranked-d1"_qs));
-    click(h, findIn(content, u"payables-ranked-d1"_qs));
+    EXPECT_EQ(textAt(firstShownDepthFirst(content, u"payables-panel-title"_qs)), u"Balances in our favour"_qs);
+    ASSERT_TRUE(firstShownDepthFirst(content, u"payables-ranked-d1"_qs));
+    click(h, firstShownDepthFirst(content, u"payables-ranked-d1"_qs));
     EXPECT_EQ(host->property("lastAction").toString(), u"open:d1"_qs);
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
   }
@@ -317,11 +311,11 @@ TEST_F(PayablesPages, HostedViewsHandTheirTapsToThePage) {
     ASSERT_TRUE(host);
     h.settleLayout();
     QQuickItem* content = h.window()->contentItem();
-    click(h, findIn(content, u"payables-ageing-clock-bill"_qs));
+    click(h, firstShownDepthFirst(content, u"payables-ageing-clock-bill"_qs));
     EXPECT_TRUE(host->property("lastAction").toString().isEmpty()) << "the chosen clock does nothing";
-    click(h, findIn(content, u"payables-ageing-clock-due"_qs));
+    click(h, firstShownDepthFirst(content, u"payables-ageing-clock-due"_qs));
     EXPECT_EQ(host->property("lastAction").toString(), u"choose:due_date"_qs);
-    click(h, findIn(content, u"payables-ageing-band-91+"_qs));
+    click(h, firstShownDepthFirst(content, u"payables-ageing-band-91+"_qs));
     EXPECT_EQ(host->property("lastAction").toString(), u"band:91+"_qs);
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
   }

@@ -18,6 +18,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/standin_cloud_harness.h"
 #include "tests/support/scoped_look.h"
+#include "tests/phone_tabs/sized_look_name.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -107,13 +108,6 @@ class DashboardPage : public DashboardFixture {
     flick()->setProperty("contentY", y);
     harness->settle(60);
   }
-  static QString look(bool dark, QSize size, double scale) {
-    return QStringLiteral("%1_%2x%3%4")
-        .arg(dark ? u"dark"_s : u"light"_s)
-        .arg(size.width())
-        .arg(size.height())
-        .arg(scale > 1 ? u"_x1.3"_s : QString());
-  }
   // Nothing drawn outside the window's width, boxes two to a row without overlapping, every text of the
   // boxes and rows inside its holder.
   void checkLayout(const QString& where) {
@@ -165,7 +159,7 @@ TEST_F(DashboardPage, TheHomePageInEveryLookWithItsHeaderCollapsed) {
       for (const double scale : {1.0, 1.3}) {
         ScopedLook scope(dark, scale);
         ASSERT_TRUE(open(size));
-        const QString l = look(dark, size, scale);
+        const QString l = sizedLookName(dark, size, scale);
         checkLayout(l);
         shoot(u"home_"_s + l);
         scrollTo(600);
@@ -241,7 +235,7 @@ TEST_F(DashboardPage, PlaceholdersWhileLoadingThenAFailedAndAnNaBox) {
     EXPECT_EQ(itemsNamed(harness->window()->contentItem(), u"dash-box-placeholder"_s).size(), 4);
     EXPECT_TRUE(item(u"dash-progress"_s));
     EXPECT_FALSE(item(u"dash-recent-activity"_s)) << "sections that need boxes wait for them";
-    shoot(u"loading_"_s + look(dark, size, dark ? 1.3 : 1.0));
+    shoot(u"loading_"_s + sizedLookName(dark, size, dark ? 1.3 : 1.0));
     script.failing << u"purchase"_s;
     script.stockAvailable = false;
     script.hold = false;
@@ -254,7 +248,7 @@ TEST_F(DashboardPage, PlaceholdersWhileLoadingThenAFailedAndAnNaBox) {
                 item(u"dash-box-closing_stock"_s)->property("notAvailable").toBool());
     EXPECT_TRUE(item(u"dash-box-net_purchase"_s) && item(u"dash-box-net_purchase"_s)->property("failed").toBool());
     checkLayout(u"failed"_s);
-    shoot(u"failed_and_na_"_s + look(dark, size, dark ? 1.3 : 1.0));
+    shoot(u"failed_and_na_"_s + sizedLookName(dark, size, dark ? 1.3 : 1.0));
     script.failing.clear();
     script.stockAvailable = true;
   }
@@ -270,7 +264,7 @@ TEST_F(DashboardPage, ATypedServicesCompany) {
     EXPECT_TRUE(item(u"dash-box-net_profit"_s));
     EXPECT_FALSE(item(u"dash-box-net_profit"_s)->property("tappable").toBool()) << "net profit has no target";
     checkLayout(u"services"_s);
-    shoot(u"services_"_s + look(dark, size, dark ? 1.3 : 1.0));
+    shoot(u"services_"_s + sizedLookName(dark, size, dark ? 1.3 : 1.0));
   }
 }
 
@@ -285,7 +279,7 @@ TEST_F(DashboardPage, TheCompanyPickerOnlyWithCompaniesAndPickingTheShownOneChan
     tapItem(item(u"dash-company-tap"_s));
     ASSERT_TRUE(waitFor([&] { return item(u"dashCompanySheetTitle"_s) != nullptr; }));
     harness->settle(400);
-    shoot(u"picker_"_s + look(dark, size, dark ? 1.3 : 1.0));
+    shoot(u"picker_"_s + sizedLookName(dark, size, dark ? 1.3 : 1.0));
     // The shown company: the sheet closes and nothing changes.
     QQuickItem* row = item(u"g-1"_s);
     ASSERT_TRUE(row);

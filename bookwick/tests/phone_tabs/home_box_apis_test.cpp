@@ -143,12 +143,19 @@ TEST_F(HomeBoxApis, ASalesRequestWithoutComparisonDatesDoesNotTestTheirEcho) {
 
 // ---- the purchase overview ------------------------------------------------------------------------------
 
-PurchaseQuestionScope overviewScope() {
-  PurchaseQuestionScope s;
-  s.questionId = u"purchase.overview"_s;
+// A question's scope for co-1 over April to June 2025.
+template <typename Scope>
+Scope quarterScope(const QString& questionId) {
+  Scope s;
+  s.questionId = questionId;
   s.companyGuid = u"co-1"_s;
   s.fromDate = u"20250401"_s;
   s.toDate = u"20250630"_s;
+  return s;
+}
+
+PurchaseQuestionScope overviewScope() {
+  PurchaseQuestionScope s = quarterScope<PurchaseQuestionScope>(u"purchase.overview"_s);
   s.search = u"  "_s;
   return s;
 }
@@ -311,14 +318,7 @@ TEST_F(HomeBoxApis, TheProfitStatementIsCheckedOnlyWhenItIsAvailable) {
 
 // ---- the sales-and-income overview ----------------------------------------------------------------------
 
-IncomeQuestionScope revenueScope() {
-  IncomeQuestionScope s;
-  s.questionId = u"sales_income.overview"_s;
-  s.companyGuid = u"co-1"_s;
-  s.fromDate = u"20250401"_s;
-  s.toDate = u"20250630"_s;
-  return s;
-}
+IncomeQuestionScope revenueScope() { return quarterScope<IncomeQuestionScope>(u"sales_income.overview"_s); }
 
 Json incomeReply() {
   return Json{

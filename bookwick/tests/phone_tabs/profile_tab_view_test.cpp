@@ -8,6 +8,7 @@
 #include "tests/support/text_contrast.h"
 #include "tests/support/scoped_look.h"
 #include "tests/support/shown_item.h"
+#include "tests/phone_tabs/sized_look_name.h"
 #include "widgets/company_fetch/company_fetch_services.h"
 
 #include <QQuickItem>
@@ -74,13 +75,6 @@ class ProfileTabView : public ProfileTabFixture {
     f->setProperty("contentY", range * fraction);
     h.settleLayout();
   }
-  static QString look(bool dark, QSize size, double scale) {
-    return QStringLiteral("%1_%2x%3%4")
-        .arg(dark ? u"dark"_s : u"light"_s)
-        .arg(size.width())
-        .arg(size.height())
-        .arg(scale > 1 ? u"_x1.3"_s : QString());
-  }
   // Opens a sheet or dialog by `start`, waits for its item `name`, saves it and closes it with Escape.
   void shoot(QmlHarness& h, const QString& name, const QString& png, const std::function<void()>& start) {
     start();
@@ -102,7 +96,7 @@ TEST_F(ProfileTabView, OwnerPageAndItsSheetsInEveryLook) {
         ScopedLook scope(dark, scale);
         auto h = load(size);
         ASSERT_TRUE(h->root());
-        const QString l = look(dark, size, scale);
+        const QString l = sizedLookName(dark, size, scale);
         EXPECT_EQ(text(*h, u"profileTitle"_s), u"Settings"_s);
         EXPECT_EQ(text(*h, u"profileInitials"_s), u"AR"_s);
         EXPECT_EQ(text(*h, u"profilePillText"_s), u"Verified"_s);
@@ -150,7 +144,7 @@ TEST_F(ProfileTabView, UnverifiedUserAndDemoViewer) {
     for (const QSize size : sizes)
       for (const double scale : {1.0, 1.3}) {
         ScopedLook scope(dark, scale);
-        const QString l = look(dark, size, scale);
+        const QString l = sizedLookName(dark, size, scale);
         {
           storeUser(u"Asha Rao"_s, false);
           auto h = load(size);

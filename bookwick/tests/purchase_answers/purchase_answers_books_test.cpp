@@ -19,6 +19,7 @@
 #include "tests/home_figures/home_books_cloud.h"
 #include "tests/support/qml_harness.h"
 #include "tests/question_bank/recorded_question_pages.h"
+#include "tests/support/item_depth_first.h"
 
 #include <QColor>
 #include <QQuickItem>
@@ -359,14 +360,7 @@ TEST_F(PurchaseAnswersMatchBooks, TdsListsExactlyTheSuppliersPastTheThresholdWit
   st->openRow(crossing);
   ASSERT_TRUE(idle());
   EXPECT_EQ(st->title(), u"Purchase bills"_s);
-  const std::function<QQuickItem*(QQuickItem*, const QString&)> item = [&](QQuickItem* at, const QString& key) -> QQuickItem* {
-    if (!at) return nullptr;
-    if (at->objectName() == key) return at;
-    for (QQuickItem* c : at->childItems())
-      if (QQuickItem* f = item(c, key)) return f;
-    return nullptr;
-  };
-  ASSERT_TRUE(h.settleUntil([&] { return item(h.window()->contentItem(), u"purchase-tds-rows"_s) != nullptr; }));
+  ASSERT_TRUE(h.settleUntil([&] { return firstNamedDepthFirst(h.window()->contentItem(), u"purchase-tds-rows"_s) != nullptr; }));
   h.settleStill();
   h.savePng(u"purchase_answer_tds_threshold_390x844_10_light_bills"_s);
   int bill = 0;
@@ -628,13 +622,6 @@ TEST_F(PurchaseAnswersMatchBooks, PurchaseAnswerPagesDrawnAtTheirTopAndOneDrill)
   registerPurchaseScreens();
   const sb::Books& b = books();
   const std::string fy = b.company.startingFrom, fyEnd = ymd(day(fy).addYears(1).addDays(-1));
-  const std::function<QQuickItem*(QQuickItem*, const QString&)> item = [&](QQuickItem* at, const QString& name) -> QQuickItem* {
-    if (!at) return nullptr;
-    if (at->objectName() == name) return at;
-    for (QQuickItem* c : at->childItems())
-      if (QQuickItem* f = item(c, name)) return f;
-    return nullptr;
-  };
   struct Answer {
     const char* id;
     const char* topKey;    // a key the top level draws
@@ -662,7 +649,7 @@ TEST_F(PurchaseAnswersMatchBooks, PurchaseAnswerPagesDrawnAtTheirTopAndOneDrill)
           ASSERT_TRUE(h.load(QUrl(u"qrc:/Velmora/Final/Purchase/PurchaseQuestionScreen.qml"_s), props, size,
                              [this](QObject* st) { static_cast<PurchaseQuestionScreenState*>(st)->setServices(services()); }))
               << h.warnings().join('\n').toStdString();
-          auto find = [&](const QString& name) { return item(h.window()->contentItem(), name); };
+          auto find = [&](const QString& name) { return firstNamedDepthFirst(h.window()->contentItem(), name); };
           auto* page = qobject_cast<QQuickItem*>(h.find(u"purchaseQuestionScreen"_s));
           ASSERT_TRUE(page);
           auto* st = qobject_cast<PurchaseQuestionScreenState*>(page->property("screenState").value<QObject*>());

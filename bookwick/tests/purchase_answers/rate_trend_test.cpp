@@ -14,6 +14,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"
 #include "tests/support/test_support.h"
+#include "tests/support/item_depth_first.h"
 
 #include <QColor>
 #include <QQuickItem>
@@ -268,13 +269,6 @@ TEST(RateTrendCases, ThePagesFollowTheTheme) {
   registerPurchaseScreens();
   RateServer server;
   for (int m = 0; m < 13; ++m) server.series.push_back(monthRow(m, m == 4 ? Json(nullptr) : Json(240 + 3 * m)));
-  const std::function<QQuickItem*(QQuickItem*, const QString&)> item = [&](QQuickItem* at, const QString& name) -> QQuickItem* {
-    if (!at) return nullptr;
-    if (at->objectName() == name) return at;
-    for (QQuickItem* c : at->childItems())
-      if (QQuickItem* f = item(c, name)) return f;
-    return nullptr;
-  };
   for (const bool dark : {false, true})
     for (const double scale : {1.0, 1.3})
       for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
@@ -290,7 +284,7 @@ TEST(RateTrendCases, ThePagesFollowTheTheme) {
                                 {u"call"_s, QVariant::fromValue(server.route())}};
         ASSERT_TRUE(h.load(QUrl(u"qrc:/Velmora/Final/Purchase/PurchaseRateTrendScreen.qml"_s), props, size, [](QObject*) {}))
             << h.warnings().join('\n').toStdString();
-        auto find = [&](const QString& name) { return item(h.window()->contentItem(), name); };
+        auto find = [&](const QString& name) { return firstNamedDepthFirst(h.window()->contentItem(), name); };
         auto* page = qobject_cast<QQuickItem*>(h.find(u"purchaseRateTrendScreen"_s));
         ASSERT_TRUE(page);
         auto* st = qobject_cast<PurchaseRateTrendScreenState*>(page->property("screenState").value<QObject*>());
@@ -312,7 +306,7 @@ TEST(RateTrendCases, ThePagesFollowTheTheme) {
         ASSERT_TRUE(m.load(QUrl(u"qrc:/Velmora/Final/Purchase/PurchaseRateMonthBills.qml"_s), monthProps, size, [](QObject*) {}))
             << m.warnings().join('\n').toStdString();
         m.settleStill();
-        EXPECT_TRUE(item(m.window()->contentItem(), u"purchase-rate-voucher-v-0"_s));
+        EXPECT_TRUE(firstNamedDepthFirst(m.window()->contentItem(), u"purchase-rate-voucher-v-0"_s));
         m.savePng(tag + u"_month"_s);
       }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);

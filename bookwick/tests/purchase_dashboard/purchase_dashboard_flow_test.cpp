@@ -19,6 +19,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/scripted_reply_delay.h"
 
 #include <QCoro/QCoroTimer>
 #include <QQuickItem>
@@ -64,13 +65,7 @@ struct Script {
     return makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
       EXPECT_EQ(name, u"getFinalPurchaseDashboard"_s);
       asked.push_back(params);
-      std::chrono::milliseconds wait = 0ms;
-      if (!delays.empty()) {
-        wait = delays.front();
-        delays.pop_front();
-      }
-      if (wait > 0ms) co_await QCoro::sleepFor(wait);
-      if (fail) throw TransportError(TransportError::Kind::Other, u"offline"_s);
+      co_await replyDelay(delays, fail);
       Json sel = params;
       sel.erase("limit");
       Json r{{"page_id", "purchase.dashboard"}, {"selection", sel}};

@@ -6,6 +6,7 @@
 #include "final/purchase/screen/purchase_dashboard_ids.h"
 #include "final/purchase/screen/purchase_places_screen.h"
 #include "tests/support/test_support.h"
+#include "tests/support/scripted_reply_delay.h"
 
 #include <QCoro/QCoroTimer>
 #include <QTest>
@@ -29,13 +30,7 @@ struct Script {
   CallRoutePtr route() {
     return makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
       asked.emplace_back(name, params);
-      std::chrono::milliseconds wait = 0ms;
-      if (!delays.empty()) {
-        wait = delays.front();
-        delays.pop_front();
-      }
-      if (wait > 0ms) co_await QCoro::sleepFor(wait);
-      if (fail) throw TransportError(TransportError::Kind::Other, u"offline"_s);
+      co_await replyDelay(delays, fail);
       if (name != u"getFinalPurchasePlaces"_s) {
         // The voucher's proof: the overview at the voucher drill, answering that voucher.
         Json sel = params;

@@ -15,6 +15,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"
 #include "tests/support/test_support.h"
+#include "tests/support/item_depth_first.h"
 
 #include <QColor>
 #include <QQuickItem>
@@ -445,13 +446,6 @@ TEST_F(PurchasePage, PurchaseExportCasesTheSheetGetsTheCheckedCsv) {
 // bill list, the comparison and the three sheets.
 TEST_F(PurchasePage, PurchasePageFlowThePageFollowsTheTheme) {
   registerPurchaseScreens();
-  const std::function<QQuickItem*(QQuickItem*, const QString&)> item = [&](QQuickItem* at, const QString& name) -> QQuickItem* {
-    if (!at) return nullptr;
-    if (at->objectName() == name) return at;
-    for (QQuickItem* c : at->childItems())
-      if (QQuickItem* f = item(c, name)) return f;
-    return nullptr;
-  };
   for (const bool dark : {false, true})
     for (const double scale : {1.0, 1.3})
       for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
@@ -472,7 +466,7 @@ TEST_F(PurchasePage, PurchasePageFlowThePageFollowsTheTheme) {
           }
           ASSERT_TRUE(h.load(QUrl(u"qrc:/Velmora/Final/Purchase/PurchaseQuestionScreen.qml"_s), props, size, [](QObject*) {}))
               << h.warnings().join('\n').toStdString();
-          auto find = [&](const QString& name) { return item(h.window()->contentItem(), name); };
+          auto find = [&](const QString& name) { return firstNamedDepthFirst(h.window()->contentItem(), name); };
           auto* page = qobject_cast<QQuickItem*>(h.find(u"purchaseQuestionScreen"_s));
           ASSERT_TRUE(page);
           auto* st = qobject_cast<PurchaseQuestionScreenState*>(page->property("screenState").value<QObject*>());

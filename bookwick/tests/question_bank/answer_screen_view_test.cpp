@@ -7,6 +7,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/question_bank/answer_screen_fixture.h"
+#include "tests/question_bank/question_bank_view_support.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"
 
@@ -44,18 +45,8 @@ class AnswerScreenView : public AnswerScreenCloud {
     }
     return state;
   }
-  static QList<QQuickItem*> itemsNamed(QQuickItem* under, const QString& name) {
-    QList<QQuickItem*> out, todo{under};
-    while (!todo.isEmpty()) {
-      QQuickItem* i = todo.takeFirst();
-      if (!i) continue;
-      if (i->objectName() == name) out << i;
-      todo.append(i->childItems());
-    }
-    return out;
-  }
   QQuickItem* item(const QString& name) {
-    const auto all = itemsNamed(h.window()->contentItem(), name);
+    const auto all = qb_view_support::itemsNamed(h, name);
     return all.isEmpty() ? nullptr : all.front();
   }
   bool shown(const QString& name) {
@@ -64,7 +55,7 @@ class AnswerScreenView : public AnswerScreenCloud {
   }
   int visibleNamed(const QString& name) {
     int n = 0;
-    for (QQuickItem* i : itemsNamed(h.window()->contentItem(), name))
+    for (QQuickItem* i : qb_view_support::itemsNamed(h, name))
       if (i->isVisible() && (!i->parentItem() || i->parentItem()->isVisible())) ++n;
     return n;
   }
@@ -114,14 +105,14 @@ TEST_F(AnswerScreenView, AllRowsMakeOnlyTheRowsInSight) {
   s->tapRowChoice(-1);
   h.settle(80);
   EXPECT_EQ(s->rows()->count(), s->filteredCount());
-  const int made = int(itemsNamed(h.window()->contentItem(), "qbRankedRow").size());
+  const int made = int(qb_view_support::itemsNamed(h, "qbRankedRow").size());
   EXPECT_GT(made, 0);
   EXPECT_LT(made, 40) << "rows made for " << s->filteredCount() << " customers";
   {
     // No row is made past the list's edge: a keystroke would lay out and sync rows nobody sees.
     auto* l = qobject_cast<QQuickItem*>(h.find("qbAnswerList"));
     ASSERT_TRUE(l);
-    for (QQuickItem* row : itemsNamed(h.window()->contentItem(), "qbRankedRow")) {
+    for (QQuickItem* row : qb_view_support::itemsNamed(h, "qbRankedRow")) {
       if (!row->isVisible()) continue;
       const QRectF r = row->mapRectToItem(l, QRectF(0, 0, row->width(), row->height()));
       EXPECT_LT(r.top(), l->height()) << "row at " << r.top() << " below a list " << l->height() << " high";
@@ -135,17 +126,17 @@ TEST_F(AnswerScreenView, AllRowsMakeOnlyTheRowsInSight) {
   QMetaObject::invokeMethod(list, "positionViewAtEnd");
   h.settle(80);
   EXPECT_FALSE(shown("qbLoadMore"));
-  EXPECT_LT(int(itemsNamed(h.window()->contentItem(), "qbRankedRow").size()), 60);
+  EXPECT_LT(int(qb_view_support::itemsNamed(h, "qbRankedRow").size()), 60);
   EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
 }
 
 TEST_F(AnswerScreenView, ARowWithoutADrillHasNoArrow) {
   auto* s = load(inputs("sales.customers.own_branch"));
   ASSERT_TRUE(s);
-  const auto chevrons = itemsNamed(h.window()->contentItem(), "qbRankedRowChevron");
+  const auto chevrons = qb_view_support::itemsNamed(h, "qbRankedRowChevron");
   ASSERT_GE(chevrons.size(), 2);
   // Rows are made in order: the own branch first, then customers with their drills.
-  const auto rows = itemsNamed(h.window()->contentItem(), "qbRankedRow");
+  const auto rows = qb_view_support::itemsNamed(h, "qbRankedRow");
   int withArrow = 0, without = 0;
   for (QQuickItem* row : rows) {
     if (!row->isVisible()) continue;

@@ -21,6 +21,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "standins/cloud/ingest/question_answers.h"
+#include "tests/question_bank/first_row_drill.h"
 #include "tests/question_bank/medium_books_groups.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/support/qml_harness.h"
@@ -287,18 +288,7 @@ class DrillOrders : public DrillBooks {
   FinalQuestionDrillInputs orderDrill() {
     const FinalQuestionAnswer a = answer(QStringLiteral("sales.order_service_time"));
     EXPECT_EQ(a.rows().size(), 1u);
-    const Json& row = *a.rows().front();
-    FinalQuestionDrillInputs in;
-    in.questionId = QStringLiteral("sales.order_service_time");
-    in.companyGuid = company;
-    in.companyName = QStringLiteral("Sahyadri Trading & Co.");
-    in.fromYmd = from;
-    in.toYmd = to;
-    in.identity = qs(row["order_voucher_guid"]);
-    in.parentRow = row;
-    in.parentRow["name"] = row["customer_name"];
-    in.basisLine = a.presentation().basisLine();
-    return in;
+    return firstRowDrill(a, QStringLiteral("sales.order_service_time"), company, from, to, "order_voucher_guid");
   }
   QDate orderDay;
 };

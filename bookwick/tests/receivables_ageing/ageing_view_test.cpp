@@ -16,6 +16,7 @@
 #include "tests/receivables_ageing/ageing_fixture.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
+#include "tests/support/shown_item.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -29,14 +30,7 @@ using testing_support::run;
 
 const QUrl kPageHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_AGEING_TEST_DIR "/PageHost.qml"));
 
-QQuickItem* findIn(QQuickItem* at, const QString& name) {
-  if (!at) return nullptr;
-  if (at->objectName() == name && at->isVisible()) return at;
-  for (QQuickItem* c : at->childItems())
-    if (QQuickItem* f = findIn(c, name)) return f;
-  return nullptr;
-}
-QQuickItem* shown(QmlHarness& h, const QString& name) { return findIn(h.window()->contentItem(), name); }
+QQuickItem* shown(QmlHarness& h, const QString& name) { return firstShownDepthFirst(h.window()->contentItem(), name); }
 
 AgeingState* ageingState() {
   QObject* page = Navigator::instance().currentPage();
@@ -346,7 +340,7 @@ TEST_F(AgeingView, Screenshots) {
         ageingState()->openBand(u"91+"_qs);
         ASSERT_TRUE(tables.settleUntil([] { return ageingState()->selectedBand() && ageingState()->status() == ScreenState::Status::Loaded; }));
         tables.settleLayout();
-        EXPECT_TRUE(findIn(tables.window()->contentItem(), u"ageing-band-debtor-D1"_qs));
+        EXPECT_TRUE(firstShownDepthFirst(tables.window()->contentItem(), u"ageing-band-debtor-D1"_qs));
         EXPECT_FALSE(tables.savePng(QStringLiteral("ageing_band_debtors_") + tag).isEmpty());
         EXPECT_TRUE(tables.warnings().isEmpty()) << tables.warnings().join('\n').toStdString();
         // On Account, and why Tally may read a customer's differently.
@@ -358,10 +352,10 @@ TEST_F(AgeingView, Screenshots) {
         ASSERT_TRUE(account.settleUntil([] { return ageingState()->selectedBand() && ageingState()->status() == ScreenState::Status::Loaded; }));
         account.settleLayout();
         EXPECT_FALSE(account.savePng(QStringLiteral("ageing_on_account_") + tag).isEmpty());
-        QQuickItem* note = findIn(account.window()->contentItem(), u"ageing-tally-difference-D2-"_qs);
+        QQuickItem* note = firstShownDepthFirst(account.window()->contentItem(), u"ageing-tally-difference-D2-"_qs);
         ASSERT_TRUE(note);
         click(account, note);
-        ASSERT_TRUE(account.settleUntil([&] { return findIn(account.window()->contentItem(), u"ageing-tally-pair-0"_qs) != nullptr; }));
+        ASSERT_TRUE(account.settleUntil([&] { return firstShownDepthFirst(account.window()->contentItem(), u"ageing-tally-pair-0"_qs) != nullptr; }));
         EXPECT_FALSE(account.savePng(QStringLiteral("ageing_tally_difference_") + tag).isEmpty());
         EXPECT_TRUE(account.warnings().isEmpty()) << account.warnings().join('\n').toStdString();
         onAccount = false;
@@ -373,7 +367,7 @@ TEST_F(AgeingView, Screenshots) {
           openFromMovement(one, size, false);
           ageingState()->chooseView(AgeingState::Columns);
           one.settleLayout();
-          EXPECT_TRUE(findIn(one.window()->contentItem(), u"ageing-columns-single-band"_qs));
+          EXPECT_TRUE(firstShownDepthFirst(one.window()->contentItem(), u"ageing-columns-single-band"_qs));
           EXPECT_FALSE(one.savePng(QStringLiteral("ageing_one_band_%1x%2_15_%3").arg(size.width()).arg(size.height())
                                        .arg(dark ? "dark" : "light")).isEmpty());
           EXPECT_TRUE(one.warnings().isEmpty()) << one.warnings().join('\n').toStdString();
@@ -385,7 +379,7 @@ TEST_F(AgeingView, Screenshots) {
         Navigator::instance().replaceAll(ScreenIds::dashboard);
         card.settleLayout();
         Navigator::instance().open(u"ageingCardHost"_qs, {{u"rpc"_qs, QVariant::fromValue(route)}});
-        ASSERT_TRUE(card.settleUntil([&] { return findIn(card.window()->contentItem(), u"ageing-tie-net"_qs) != nullptr; }));
+        ASSERT_TRUE(card.settleUntil([&] { return firstShownDepthFirst(card.window()->contentItem(), u"ageing-tie-net"_qs) != nullptr; }));
         EXPECT_FALSE(card.savePng(QStringLiteral("ageing_pencil_card_") + tag).isEmpty());
         EXPECT_TRUE(card.warnings().isEmpty()) << card.warnings().join('\n').toStdString();
       }

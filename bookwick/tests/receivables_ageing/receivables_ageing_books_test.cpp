@@ -10,6 +10,7 @@
 #include "standins/pg/pg_cluster.h"
 #include "services/api/cloud_route.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
+#include "tests/support/sample_books_groups.h"
 
 #include <gtest/gtest.h>
 #include <QDate>
@@ -35,14 +36,7 @@ class AgeingBooks : public CustomerBooksCloud {
 
 // Whether a group is Sundry Debtors or sits below it.
 bool underDebtors(const sb::Books& books, std::string group) {
-  for (int depth = 0; depth < 64 && !group.empty(); ++depth) {
-    if (group == "Sundry Debtors") return true;
-    std::string up;
-    for (const sb::Group& g : books.groups)
-      if (g.name == group) up = g.parent;
-    group = up;
-  }
-  return false;
+  return sample_books_groups::underByName(books, std::move(group), "Sundry Debtors");
 }
 
 std::int64_t bandSum(const Json& totals, const char* key = "band_amounts") {

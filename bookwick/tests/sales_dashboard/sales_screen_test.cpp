@@ -11,6 +11,7 @@
 #include "tests/support/shown_item.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
+#include "tests/support/page_look.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -369,11 +370,7 @@ TEST(SalesDashboardReads, ScreensOpenFromTheNavigatorAndDraw) {
   for (const bool dark : {false, true})
     for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
       for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        h.window()->resize(size);
-        root->setProperty("width", size.width());
-        root->setProperty("height", size.height());
+        useLook(h, dark, scale, size, root);
         Navigator::instance().replaceAll(ScreenIds::salesDashboard,
                                          {{"companyGuid", "C1"}, {"companyName", "Acme Traders"}, {"fromDate", QDate(2025, 4, 1)},
                                           {"toDate", QDate(2026, 3, 31)}, {"call", QVariant::fromValue(script.route())}});
@@ -464,18 +461,11 @@ TEST(SalesDashboardReads, StatesDrawInBothThemesSizesAndScales) {
   QObject* root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_SALES_DASHBOARD_TEST_DIR "/DashboardHost.qml")), {}, QSize(390, 844));
   ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
   const auto find = [&](const QString& name) { return visibleNamed(h, name); };
-  const auto state = [] {
-    QObject* page = Navigator::instance().currentPage();
-    return page ? qobject_cast<FinalSalesScreenState*>(page->property("screenState").value<QObject*>()) : nullptr;
-  };
+  const auto state = [] { return topPageState<FinalSalesScreenState>(); };
   for (const bool dark : {false, true})
     for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
       for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        h.window()->resize(size);
-        root->setProperty("width", size.width());
-        root->setProperty("height", size.height());
+        useLook(h, dark, scale, size, root);
         const QString tag = QStringLiteral("%1-%2x%3-%4").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height()).arg(scale);
         const auto open = [&](const Script& script, bool compare) {
           // Over another page, as the home opens it, so the window's back keys are live.

@@ -13,6 +13,7 @@
 #include "tests/sales_places/place_script.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
+#include "tests/support/page_look.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -110,16 +111,11 @@ TEST(SalesPlaceCardCases, BothDesignsDrawInBothThemesSizesAndScales) {
   h.stepAnimations();
   QObject* root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_SALES_PLACES_TEST_DIR "/PlacesHost.qml")), {}, QSize(390, 844));
   ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
-  const auto state = [] {
-    QObject* page = Navigator::instance().currentPage();
-    return page ? qobject_cast<FinalSalesGeographyState*>(page->property("screenState").value<QObject*>()) : nullptr;
-  };
+  const auto state = [] { return topPageState<FinalSalesGeographyState>(); };
   for (const bool dark : {false, true})
     for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
       for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        h.window()->resize(size);
+        useLook(h, dark, scale, size);
         // The card's window of the last round took the focus: the keys go to this one again.
         h.window()->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(h.window()));

@@ -6,6 +6,7 @@
 #include "kits/base/theme_mode_notifier.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
+#include "tests/sign_in_screens/kit_gallery.h"
 #include "tests/support/qml_harness.h"
 
 #include <QQuickItem>
@@ -14,9 +15,7 @@
 
 namespace {
 
-QUrl testFile(const char* name) {
-  return QUrl::fromLocalFile(QStringLiteral(VELMORA_SIGN_IN_SCREENS_TEST_DIR "/") + QString::fromLatin1(name));
-}
+using kit_gallery::testFile;
 
 // The theme as the frame reads it when it is built, and the look's brightness and text scale.
 struct Theme {
@@ -27,20 +26,10 @@ struct Theme {
   LookScope look;
 };
 
-struct Page {
-  QmlHarness h;
-  QObject* root = nullptr;
-  Page(const char* file, QSize size, const QVariantMap& properties = {}) {
-    h.stepAnimations();
-    root = h.load(testFile(file), properties, size);
-    animations_done::settle(h);
-  }
-  ~Page() { EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString(); }
-  QQuickItem* at(const char* name) const {
-    const auto items = itemsNamed(root, QString::fromLatin1(name));
-    EXPECT_EQ(items.size(), 1) << name;
-    return items.value(0);
-  }
+// A gallery page, its one item of a name, and the calls its host recorded.
+struct Page : kit_gallery::Page {
+  using kit_gallery::Page::Page;
+  QQuickItem* at(const char* name) const { return kit_gallery::one(root, name); }
   QStringList calls() const { return root->property("calls").toStringList(); }
 };
 

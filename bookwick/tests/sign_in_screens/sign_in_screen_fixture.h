@@ -232,15 +232,7 @@ class SignInScreenFixture : public ::testing::Test {
   // The first visible object named `name` anywhere in the window (dialogs sit over the page).
   QObject* findInWindow(const QString& name) const {
     if (!harness || !harness->window()) return nullptr;
-    std::vector<QQuickItem*> pending{harness->window()->contentItem()};
-    while (!pending.empty()) {
-      QQuickItem* item = pending.back();
-      pending.pop_back();
-      if (!item->isVisible()) continue;
-      if (item->objectName() == name) return item;
-      for (QQuickItem* child : item->childItems()) pending.push_back(child);
-    }
-    return nullptr;
+    return topmostShownNamed(harness->window()->contentItem(), name);
   }
   bool clickInWindow(const QString& name) {
     // A tap lands where the item is drawn now: let a page just shown finish its layout first.

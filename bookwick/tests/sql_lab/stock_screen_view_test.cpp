@@ -10,6 +10,7 @@
 #include "tests/sql_lab/stock_shelf_cloud.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/scoped_look.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,20 +22,6 @@ namespace stock_screen_view_test {
 
 using namespace stock_shelf_cloud;
 using namespace Qt::StringLiterals;
-
-// One look for a while: the brightness and text scale, kept in the cloud fixture's own preferences (which
-// also hold the selected workspace the calls need).
-class ShelfLook {
- public:
-  ShelfLook(bool dark, double scale) {
-    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-    testing_support::run(FontScaleNotifier::instance().setScale(scale));
-  }
-  ~ShelfLook() {
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    testing_support::run(FontScaleNotifier::instance().setScale(1.0));
-  }
-};
 
 class StockScreenViewTest : public ::testing::Test {
  protected:
@@ -146,7 +133,7 @@ TEST_F(StockScreenViewTest, TheGodownSheetChoosesAGodownAndTheShelfIsSavedInEver
       for (const double scale : {1.0, 1.3}) {
         const QString look = lookName(dark, size, scale);
         SCOPED_TRACE(look.toStdString());
-        ShelfLook scope(dark, scale);
+        ScopedLook scope(dark, scale);
         resize(size);
         SqlLabStockScreenState* s = openShelf();
         ASSERT_NE(s, nullptr);
@@ -175,7 +162,7 @@ TEST_F(StockScreenViewTest, ALoadThatFailsShowsTheErrorWhichRetriesOnATap) {
       for (const double scale : {1.0, 1.3}) {
         const QString look = lookName(dark, size, scale);
         SCOPED_TRACE(look.toStdString());
-        ShelfLook scope(dark, scale);
+        ScopedLook scope(dark, scale);
         resize(size);
         shelf.ingest->stockExportCap = 5;
         SqlLabStockScreenState* s = openShelf();

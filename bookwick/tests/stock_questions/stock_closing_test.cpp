@@ -81,7 +81,7 @@ const Json& itemRequest() {
 
 // ---- The item closing screen and its godown page ----
 
-class ItemClosingCases : public ::testing::Test {
+class ItemClosingCases : public StockPageCase {
  protected:
   void SetUp() override {
     doors->pickEchoes = true;
@@ -104,11 +104,7 @@ class ItemClosingCases : public ::testing::Test {
     const StockReportLine* l = lineOf(state.lineList(), key);
     return l ? l->label : QStringLiteral("<none>");
   }
-  ScriptedRoute rpc;
-  CallRoutePtr route;
   StockItemClosingScreenState state;
-  std::vector<std::pair<QString, QVariantMap>> pushed;
-  std::shared_ptr<RecordingStockDoors> doors = std::make_shared<RecordingStockDoors>(pushed);
 };
 
 // ---- The item closing call ----
@@ -184,7 +180,7 @@ TEST_F(ItemClosingCases, RequestsAndEveryRefusal) {
 
 // ---- The closing value screen ----
 
-class ClosingValueCases : public ::testing::Test {
+class ClosingValueCases : public StockPageCase {
  protected:
   void SetUp() override {
     state.setDoors(doors);
@@ -202,11 +198,7 @@ class ClosingValueCases : public ::testing::Test {
     return nullptr;
   }
   QString label(const QString& key) const { return line(key) ? line(key)->label : QStringLiteral("<none>"); }
-  ScriptedRoute rpc;
-  CallRoutePtr route;
   StockClosingValueScreenState state;
-  std::vector<std::pair<QString, QVariantMap>> pushed;
-  std::shared_ptr<RecordingStockDoors> doors = std::make_shared<RecordingStockDoors>(pushed);
 };
 
 TEST_F(ClosingValueCases, TypedInventoryAndUnavailable) {

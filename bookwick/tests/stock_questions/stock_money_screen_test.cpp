@@ -57,7 +57,7 @@ Json godownRows(int n, const char* prefix = "gd-") {
   return rows;
 }
 
-class StockMoneyScreenCases : public ::testing::Test {
+class StockMoneyScreenCases : public StockPageCase {
  protected:
   void SetUp() override {
     state.setDoors(doors);
@@ -84,11 +84,7 @@ class StockMoneyScreenCases : public ::testing::Test {
     for (const StockSummaryChip& c : state.chipList()) out << c.label + (c.selected ? QStringLiteral("*") : QString());
     return out;
   }
-  ScriptedRoute rpc;
-  CallRoutePtr route;
   StockMoneyScreenState state;
-  std::vector<std::pair<QString, QVariantMap>> pushed;
-  std::shared_ptr<RecordingStockDoors> doors = std::make_shared<RecordingStockDoors>(pushed);
 };
 
 TEST_F(StockMoneyScreenCases, SearchTimerSendsOneCallAndDropsLateReplies) {

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QTest>
 #include <functional>
+#include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -83,6 +85,16 @@ struct ScriptedRoute {
       return before(name, params);
     };
   }
+};
+
+// What a stock page's test starts from: its scripted reads (the fixture sets `route` from `rpc` when it is
+// ready to answer) and the pages its doors pushed.
+class StockPageCase : public ::testing::Test {
+ protected:
+  ScriptedRoute rpc;
+  CallRoutePtr route;
+  std::vector<std::pair<QString, QVariantMap>> pushed;
+  std::shared_ptr<RecordingStockDoors> doors = std::make_shared<RecordingStockDoors>(pushed);
 };
 
 // The app drawn dark or light at a text scale; gives the look's part of a picture's name at `size`.

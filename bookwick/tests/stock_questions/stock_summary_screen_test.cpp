@@ -35,7 +35,7 @@ Json manyItems(int n) {
   return items;
 }
 
-class StockSummaryScreenCases : public ::testing::Test {
+class StockSummaryScreenCases : public StockPageCase {
  protected:
   void openWith(StockSummaryScreenState& s, const Json& items) {
     rpc.answer = [items](const QString&, const Json& p) {
@@ -56,10 +56,6 @@ class StockSummaryScreenCases : public ::testing::Test {
       if (c.selected) return c.label;
     return {};
   }
-  ScriptedRoute rpc;
-  CallRoutePtr route;
-  std::vector<std::pair<QString, QVariantMap>> pushed;
-  std::shared_ptr<RecordingStockDoors> doors = std::make_shared<RecordingStockDoors>(pushed);
 };
 
 TEST_F(StockSummaryScreenCases, OrderSearchAndRowChoices) {

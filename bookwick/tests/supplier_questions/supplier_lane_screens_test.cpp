@@ -20,6 +20,7 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
+#include "tests/support/shown_item.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -102,14 +103,6 @@ struct Script {
   });
 };
 
-QQuickItem* findIn(QQuickItem* at, const QString& name) {
-  if (!at || !at->isVisible()) return nullptr;
-  if (at->objectName() == name) return at;
-  for (QQuickItem* c : at->childItems())
-    if (QQuickItem* f = findIn(c, name)) return f;
-  return nullptr;
-}
-
 class LaneScreens : public ::testing::Test {
  protected:
   LaneScreens() {
@@ -181,7 +174,7 @@ class LaneScreens : public ::testing::Test {
     state()->tap(key);
     settle();
   }
-  QQuickItem* shown(const QString& name) { return findIn(h->window()->contentItem(), name); }
+  QQuickItem* shown(const QString& name) { return firstShownDepthFirst(h->window()->contentItem(), name); }
   std::unique_ptr<QmlHarness> harness = std::make_unique<QmlHarness>();
   QmlHarness* h = harness.get();
   std::unique_ptr<Script> script = std::make_unique<Script>();

@@ -17,6 +17,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
 #include "tests/supplier_snapshot/supplier_snapshot_fixture.h"
+#include "tests/support/scripted_reply_delay.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 
 #include <QCoro/QCoroTimer>
@@ -193,13 +194,7 @@ struct Script {
   CallRoutePtr route() {
     return makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
       asked.push_back(params);
-      std::chrono::milliseconds wait = 0ms;
-      if (!delays.empty()) {
-        wait = delays.front();
-        delays.pop_front();
-      }
-      if (wait > 0ms) co_await QCoro::sleepFor(wait);
-      if (fail) throw TransportError(TransportError::Kind::Other, u"offline"_s);
+      co_await replyDelay(delays, fail);
       Json r = name == SupplierSnapshotApi::kLedgerCall ? ledgerReply() : snapshot();
       // Answer for the period asked: every echo and every dated thing moves with it.
       r["selections"]["from_date"] = params["from_date"];

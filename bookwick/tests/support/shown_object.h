@@ -23,3 +23,17 @@ inline QObject* firstShownObject(QObject* start, const QString& name) {
   }
   return nullptr;
 }
+
+// The first visible item named `name` at or under `under`, depth first with later children first: what is
+// drawn over its siblings (a dialog over the page) is found before them. Null when none is shown.
+inline QQuickItem* topmostShownNamed(QQuickItem* under, const QString& name) {
+  std::vector<QQuickItem*> pending{under};
+  while (!pending.empty()) {
+    QQuickItem* item = pending.back();
+    pending.pop_back();
+    if (!item || !item->isVisible()) continue;
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems()) pending.push_back(child);
+  }
+  return nullptr;
+}

@@ -8,6 +8,7 @@
 #include "services/tally/tally_service.h"
 #include "tally_test_support.h"
 #include "tests/support/failing_server.h"
+#include "tests/support/failure_outcomes.h"
 
 namespace tally_repeated_failure_test {
 
@@ -109,16 +110,7 @@ TEST(TallyTransportRepeatedFailure, EachFailureThreeHundredTimesGivesEverythingB
     const std::vector<Outcome> outcomes =
         fast ? postMany(transport, url, 6, 50, kFast, kFast) : postMany(transport, url, 6, 50, c.stall, c.total);
     const qint64 wallMs = wall.elapsed();
-    qint64 slowest = 0;
-    int wrong = 0;
-    for (const Outcome& o : outcomes) {
-      slowest = std::max(slowest, o.ms);
-      if (o.seen != c.expected && ++wrong <= 3) {
-        ADD_FAILURE() << "ended as " << nameOf(o.seen) << " after " << o.ms << " ms";
-      }
-    }
-    EXPECT_EQ(wrong, 0);
-    EXPECT_LE(slowest, c.limit.count() + kMarginMs);
+    const qint64 slowest = failing_server::expectEachEndedAs(outcomes, c.expected, c.limit.count() + kMarginMs);
     if (!c.refused) {
       // A request that stalls on a loaded machine may end before the server has read it; never twice, even
       // when the connection breaks before the reply (the manager would send it again by itself).

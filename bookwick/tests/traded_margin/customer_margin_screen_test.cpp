@@ -15,6 +15,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/traded_margin/recording_margin_doors.h"
+#include "tests/support/item_depth_first.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -408,14 +409,6 @@ TEST_F(CustomerMarginCases, ItemContributionBarsOrMarginUnavailable) {
   EXPECT_FALSE(lineOf(s, "item-4-bar")) << "an item without a point draws nothing";
 }
 
-// An item by its name among the drawn items (a repeater's items are no child objects of the page).
-QQuickItem* itemNamed(QQuickItem* in, const QString& name) {
-  if (in->objectName() == name) return in;
-  for (QQuickItem* c : in->childItems())
-    if (QQuickItem* found = itemNamed(c, name)) return found;
-  return nullptr;
-}
-
 // The failed page in both themes: the failure's sentence and the retry under it; pressing it reads again.
 TEST_F(CustomerMarginCases, AFailedPageDrawsItsRetryAndReadsAgain) {
   registerTradedMarginScreens();
@@ -435,8 +428,8 @@ TEST_F(CustomerMarginCases, AFailedPageDrawsItsRetryAndReadsAgain) {
     ASSERT_TRUE(h.settleUntil([&] { return state->page() == Page::Failed; }));
     h.settleLayout();
     EXPECT_FALSE(state->errorText().isEmpty());
-    QQuickItem* failed = itemNamed(h.window()->contentItem(), u"customerTradedMarginFailed"_s);
-    QQuickItem* retry = itemNamed(h.window()->contentItem(), u"customerTradedMarginRetry"_s);
+    QQuickItem* failed = firstNamedDepthFirst(h.window()->contentItem(), u"customerTradedMarginFailed"_s);
+    QQuickItem* retry = firstNamedDepthFirst(h.window()->contentItem(), u"customerTradedMarginRetry"_s);
     ASSERT_TRUE(failed && retry);
     EXPECT_TRUE(failed->isVisible() && retry->isVisible());
     h.savePng(dark ? u"margin_customers_failed_dark"_s : u"margin_customers_failed_light"_s);
@@ -527,8 +520,8 @@ TEST_F(CustomerMarginCases, PagesDrawnAtEverySize) {
           h.settleLayout();
           if (std::string(pg.question) == "stock.margin_losses") {
             // The selector pills: the chosen one tinted with the accent, the others on the card colour.
-            QObject* chosen = itemNamed(h.window()->contentItem(), u"dimensions-0"_s);
-            QObject* other = itemNamed(h.window()->contentItem(), u"dimensions-1"_s);
+            QObject* chosen = firstNamedDepthFirst(h.window()->contentItem(), u"dimensions-0"_s);
+            QObject* other = firstNamedDepthFirst(h.window()->contentItem(), u"dimensions-1"_s);
             ASSERT_TRUE(chosen && other);
             const OnbTheme& theme = OnbTheme::of(dark);
             const QColor accent = QColor::fromRgba(theme.accent);

@@ -1,13 +1,15 @@
 #pragma once
 // How the drilldown's books tests read the medium sample books: the books themselves, which vouchers count,
-// and money in paise as the books hold it and as a page prints it.
+// money in paise as the books hold it and as a page prints it, and the busiest ledger of a group.
 #include "standins/sample_books/sample_books.h"
 #include "tests/support/standin_books.h"
 
 #include <QChar>
 #include <QString>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <string>
 
 namespace drilldown_books {
 
@@ -29,6 +31,17 @@ inline std::optional<sample_books::Paise> paiseOfText(QString text) {
     out = out * 10 + c.digitValue();
   }
   return out;
+}
+
+// The ledger directly under `group` with the most lines in the books (the first of them on a tie).
+inline std::string busiestUnder(const sample_books::Books& books, const std::string& group) {
+  std::map<std::string, int> lines;
+  for (const sample_books::Voucher& v : books.vouchers)
+    for (const sample_books::LedgerLine& l : v.ledgerLines) ++lines[l.ledgerName];
+  std::string best;
+  for (const sample_books::Ledger& l : books.ledgers)
+    if (l.parent == group && (best.empty() || lines[l.name] > lines[best])) best = l.name;
+  return best;
 }
 
 }  // namespace drilldown_books

@@ -48,17 +48,6 @@ sb::Paise closingOf(const sb::Books& books, const std::string& ledger, const std
 
 sb::Paise paiseOf(const Json& v) { return std::llround(v.get<double>() * 100.0); }
 
-// The ledger under a group with the most lines in the books.
-std::string busiestUnder(const sb::Books& books, const std::string& group) {
-  std::map<std::string, int> lines;
-  for (const sb::Voucher& v : books.vouchers)
-    for (const sb::LedgerLine& l : v.ledgerLines) ++lines[l.ledgerName];
-  std::string best;
-  for (const sb::Ledger& l : books.ledgers)
-    if (l.parent == group && (best.empty() || lines[l.name] > lines[best])) best = l.name;
-  return best;
-}
-
 class DrilldownStandin : public SalesBillCloud {
  public:
   DrilldownStandin() {

@@ -18,6 +18,7 @@
 #include "tests/support/pdf_probe.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/scripted_save_dialog.h"
+#include "tests/support/pop_to_root.h"
 #include "widgets/universal_drilldown/drilldown_screens.h"
 #include "widgets/universal_drilldown/ledger_statement_texts.h"
 #include "widgets/universal_drilldown/universal_drilldown.h"
@@ -67,16 +68,7 @@ sb::Paise closingOf(const std::string& ledger, const QString& day) {
   return 0;
 }
 
-std::string busiestCustomer() {
-  const sb::Books& books = mediumBooks();
-  std::map<std::string, int> lines;
-  for (const sb::Voucher& v : books.vouchers)
-    for (const sb::LedgerLine& l : v.ledgerLines) ++lines[l.ledgerName];
-  std::string best;
-  for (const sb::Ledger& l : books.ledgers)
-    if (l.parent == "Sundry Debtors" && (best.empty() || lines[l.name] > lines[best])) best = l.name;
-  return best;
-}
+std::string busiestCustomer() { return busiestUnder(mediumBooks(), "Sundry Debtors"); }
 
 // The books' lines on a ledger in a period: voucher GUID and signed amount, in the books' order.
 std::vector<std::pair<std::string, sb::Paise>> linesOf(const std::string& ledger, const UniversalDrilldownPeriod& p) {
@@ -106,10 +98,7 @@ class LedgerDoorBooks : public SalesBillCloud {
     h.settle(20);
     if (UniversalLedgerDrilldownState* st = dialog()) st->close();
     h.settle(20);
-    while (Navigator::instance().depth() > 1) {
-      Navigator::instance().pop();
-      h.settle(10);
-    }
+    popToRoot(h);
     OnbMotion::setAnimationsOff(false);
   }
   UniversalDrilldownPeriod year(int years) const {
@@ -150,27 +139,33 @@ class LedgerDoorBooks : public SalesBillCloud {
     EXPECT_EQ(got, want);
   }
 
+  // The host on the app's shell, then the customer's ledger statement for `period` opened as the question
+  // router opens it: the ledger's GUID, and its name as "label"; returns once it has loaded.
+  void openCustomerStatement(const std::string& customer, const UniversalDrilldownPeriod& period) {
+    ASSERT_NE(h.load(kHost, {}, QSize(1280, 800)), nullptr) << h.warnings().join('\n').toStdString();
+    Navigator::instance().replaceAll(ScreenIds::appShell);
+    h.settle(30);
+    const auto l = std::find_if(mediumBooks().ledgers.begin(), mediumBooks().ledgers.end(),
+                                [&](const sb::Ledger& x) { return x.name == customer; });
+    ASSERT_NE(l, mediumBooks().ledgers.end());
+    Navigator::instance().open(ScreenIds::universalLedgerDrilldown,
+                               {{QStringLiteral("companyGuid"), company},
+                                {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading & Co.")},
+                                {QStringLiteral("ledgerGuid"), qs(l->guid)},
+                                {QStringLiteral("label"), qs(customer)},
+                                {QStringLiteral("fromYmd"), period.fromYmd},
+                                {QStringLiteral("toYmd"), period.toYmd}});
+    ASSERT_TRUE(loaded()) << h.warnings().join('\n').toStdString();
+  }
+
   QmlHarness h;
 };
 
 TEST_F(LedgerDoorBooks, LedgerDoorMatchesBooks) {
-  ASSERT_NE(h.load(kHost, {}, QSize(1280, 800)), nullptr) << h.warnings().join('\n').toStdString();
-  Navigator::instance().replaceAll(ScreenIds::appShell);
-  h.settle(30);
   const std::string customer = busiestCustomer();
   const UniversalDrilldownPeriod second = year(1);
-  // As the question router opens its ledger statement: the ledger's GUID and name as "label".
-  const auto l = std::find_if(mediumBooks().ledgers.begin(), mediumBooks().ledgers.end(),
-                              [&](const sb::Ledger& x) { return x.name == customer; });
-  ASSERT_NE(l, mediumBooks().ledgers.end());
-  Navigator::instance().open(ScreenIds::universalLedgerDrilldown,
-                             {{QStringLiteral("companyGuid"), company},
-                              {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading & Co.")},
-                              {QStringLiteral("ledgerGuid"), qs(l->guid)},
-                              {QStringLiteral("label"), qs(customer)},
-                              {QStringLiteral("fromYmd"), second.fromYmd},
-                              {QStringLiteral("toYmd"), second.toYmd}});
-  ASSERT_TRUE(loaded()) << h.warnings().join('\n').toStdString();
+  openCustomerStatement(customer, second);
+  if (HasFatalFailure()) return;
   expectBooks(customer, second);
   EXPECT_EQ(visual(QStringLiteral("ldg:fy"))->property("text").toString(), ledger_text::financialYear(second));
 
@@ -235,22 +230,10 @@ TEST_F(LedgerDoorBooks, LedgerDoorMatchesBooks) {
 // and the file read back holds the ledger and the books' closing; a failed write is told as itself.
 TEST_F(LedgerDoorBooks, LedgerPdfSavesOnTheDesktop) {
   AppInfo::setPhone(false);
-  ASSERT_NE(h.load(kHost, {}, QSize(1280, 800)), nullptr) << h.warnings().join('\n').toStdString();
-  Navigator::instance().replaceAll(ScreenIds::appShell);
-  h.settle(30);
   const std::string customer = busiestCustomer();
   const UniversalDrilldownPeriod second = year(1);
-  const auto l = std::find_if(mediumBooks().ledgers.begin(), mediumBooks().ledgers.end(),
-                              [&](const sb::Ledger& x) { return x.name == customer; });
-  ASSERT_NE(l, mediumBooks().ledgers.end());
-  Navigator::instance().open(ScreenIds::universalLedgerDrilldown,
-                             {{QStringLiteral("companyGuid"), company},
-                              {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading & Co.")},
-                              {QStringLiteral("ledgerGuid"), qs(l->guid)},
-                              {QStringLiteral("label"), qs(customer)},
-                              {QStringLiteral("fromYmd"), second.fromYmd},
-                              {QStringLiteral("toYmd"), second.toYmd}});
-  ASSERT_TRUE(loaded()) << h.warnings().join('\n').toStdString();
+  openCustomerStatement(customer, second);
+  if (HasFatalFailure()) return;
   QStringList notices;
   QObject::connect(dialog(), &UniversalLedgerDrilldownState::notice, dialog(),
                    [&](const QString& text, int) { notices << text; });

@@ -8,6 +8,7 @@
 #include "tests/support/qt_print.h"
 #include "kits/report/views/onb_motion.h"
 #include "widgets/universal_drilldown/ledger_sheet_mobile.h"
+#include "tests/support/item_depth_first.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -26,14 +27,6 @@ const sb::Books& books() {
 
 // The bank ledger: the ledger with the most lines in the medium books.
 const char* const kBank = "HDFC Bank A/c 50100012345";
-
-QQuickItem* findIn(QQuickItem* at, const QString& name) {
-  if (!at) return nullptr;
-  if (at->objectName() == name) return at;
-  for (QQuickItem* c : at->childItems())
-    if (QQuickItem* f = findIn(c, name)) return f;
-  return nullptr;
-}
 
 void collectPrefix(QQuickItem* at, const QString& prefix, QList<QQuickItem*>& out) {
   if (!at) return;
@@ -88,10 +81,10 @@ class LedgerSheetHost : public SalesBillCloud {
     return root;
   }
   QQuickItem* root() { return qobject_cast<QQuickItem*>(h.root()); }
-  QQuickItem* item(const QString& name) { return findIn(root(), name); }
+  QQuickItem* item(const QString& name) { return firstNamedDepthFirst(root(), name); }
   QQuickItem* list() { return item(u"ledger-sheet"_s); }
   // Popups (the menu, the story) live in the window's overlay, outside the sheet's own tree.
-  QQuickItem* any(const QString& name) { return root() ? findIn(root()->window()->contentItem(), name) : nullptr; }
+  QQuickItem* any(const QString& name) { return root() ? firstNamedDepthFirst(root()->window()->contentItem(), name) : nullptr; }
   QObject* story() { return root()->property("story").value<QObject*>(); }
   bool storyOpen() { return story()->property("opened").toBool(); }
   void openMenu(const QString& entry) {
@@ -167,7 +160,7 @@ TEST_F(LedgerSheetHost, SegmentsRowsAndFootRecordTheirActions) {
   tap(item(u"ledger-row-amount-"_s + state.model().at(9).guid));
   EXPECT_EQ(actions.last(), u"voucher "_s + state.model().at(9).guid);
   toStart();
-  QQuickItem* name = findIn(item(u"ledger-row-"_s + newest.key), u"ledger-row-name"_s);
+  QQuickItem* name = firstNamedDepthFirst(item(u"ledger-row-"_s + newest.key), u"ledger-row-name"_s);
   ASSERT_NE(name, nullptr);
   tap(name);
   EXPECT_EQ(actions.last(), u"ledger "_s + newest.ledgerName);
@@ -299,7 +292,7 @@ TEST_F(LedgerSheetHost, Shots) {
       state.setSheet(yearStatement, false, false, u"This year"_s);
       shots.settleLayout();
       EXPECT_FALSE(shots.savePng(u"ledger_sheet_year_390x844_"_s + tail).isEmpty());
-      QQuickItem* list = findIn(sheet, u"ledger-sheet"_s);
+      QQuickItem* list = firstNamedDepthFirst(sheet, u"ledger-sheet"_s);
       QMetaObject::invokeMethod(list, "positionViewAtEnd");
       shots.settleLayout();
       EXPECT_FALSE(shots.savePng(u"ledger_sheet_year_end_390x844_"_s + tail).isEmpty());
@@ -307,7 +300,7 @@ TEST_F(LedgerSheetHost, Shots) {
       const QString month = state.openStoryFigures()->months.value(0).monthKey;
       for (int section : {0, 1, 2}) {
         state.openStory(section);
-        auto* flick = findIn(sheet->window()->contentItem(), u"ledger-story-list"_s);
+        auto* flick = firstNamedDepthFirst(sheet->window()->contentItem(), u"ledger-story-list"_s);
         ASSERT_NE(flick, nullptr);
         QTest::qWaitFor([&] { return !flick->property("moving").toBool(); });
         shots.settleLayout();
@@ -332,8 +325,8 @@ TEST_F(LedgerSheetHost, Shots) {
   shots.settleLayout();
   EXPECT_TRUE(sheet->property("stackEntries").toBool());
   const LedgerSheetEntry newest = state.model().at(0);
-  QQuickItem* amount = findIn(sheet, u"ledger-row-amount-"_s + newest.guid);
-  QQuickItem* name = findIn(findIn(sheet, u"ledger-row-"_s + newest.key), u"ledger-row-name"_s);
+  QQuickItem* amount = firstNamedDepthFirst(sheet, u"ledger-row-amount-"_s + newest.guid);
+  QQuickItem* name = firstNamedDepthFirst(firstNamedDepthFirst(sheet, u"ledger-row-"_s + newest.key), u"ledger-row-name"_s);
   ASSERT_TRUE(amount && name);
   EXPECT_GE(sceneRect(amount).top(), sceneRect(name).bottom());
   EXPECT_FALSE(shots.savePng(u"ledger_sheet_recent_390x844_light_x1.6"_s).isEmpty());

@@ -18,9 +18,11 @@
 #include "standins/cloud/ingest/question_answers.h"
 #include "tests/support/shown_item.h"
 #include "tests/account_screens/kit_taps.h"
+#include "tests/question_bank/first_row_drill.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/universal_drilldown/drilldown_books.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/pop_to_root.h"
 #include "widgets/universal_drilldown/drilldown_screens.h"
 #include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"
 #include "widgets/universal_drilldown/voucher/voucher_drilldown_entry.h"
@@ -77,10 +79,7 @@ class VoucherDoorBooks : public SalesBillCloud {
     // The door's pending waits end (their late end changes nothing) before the stand-in goes.
     clock.advance(std::chrono::seconds(120));
     h.settle(20);
-    while (Navigator::instance().depth() > 1) {
-      Navigator::instance().pop();
-      h.settle(10);
-    }
+    popToRoot(h);
     OnbMotion::setAnimationsOff(false);
   }
 
@@ -114,17 +113,7 @@ class VoucherDoorBooks : public SalesBillCloud {
     const FinalQuestionAnswer a = run(api.answer({company, from, QStringLiteral("sales.customers.net_sales"), to, nullptr, false}));
     EXPECT_TRUE(a.answer() && !a.rows().empty());
     if (!a.answer() || a.rows().empty()) return nullptr;
-    const Json& row = *a.rows().front();
-    FinalQuestionDrillInputs in;
-    in.questionId = QStringLiteral("sales.customers.net_sales");
-    in.companyGuid = company;
-    in.companyName = QStringLiteral("Sahyadri Trading & Co.");
-    in.fromYmd = from;
-    in.toYmd = to;
-    in.identity = qs(row["ledger_guid"]);
-    in.parentRow = row;
-    in.parentRow["name"] = row["customer_name"];
-    in.basisLine = a.presentation().basisLine();
+    const FinalQuestionDrillInputs in = firstRowDrill(a, QStringLiteral("sales.customers.net_sales"), company, from, to, "ledger_guid");
     Navigator::instance().open(ScreenIds::finalQuestionDrill, finalQuestionDrillProperties(in));
     QObject* page = Navigator::instance().currentPage();
     auto* s = page ? qobject_cast<FinalQuestionDrillScreenState*>(page->property("screenState").value<QObject*>()) : nullptr;

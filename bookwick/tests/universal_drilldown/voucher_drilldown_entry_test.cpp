@@ -19,6 +19,8 @@
 #include "kits/voucher_door/voucher_door.h"
 #include "widgets/universal_drilldown/voucher/voucher_drilldown_entry.h"
 #include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"
+#include "tests/support/shown_item.h"
+#include "tests/support/pop_to_root.h"
 
 #include <nlohmann/json.hpp>
 
@@ -87,10 +89,7 @@ class VoucherEntry : public ::testing::Test {
     MessageHelper::instance().clear();
   }
   void TearDown() override {
-    while (Navigator::instance().depth() > 1) {
-      Navigator::instance().pop();
-      h.settle(10);
-    }
+    popToRoot(h);
     clock.advance(120s);
     h.settle(10);
     MessageHelper::instance().clear();
@@ -423,34 +422,17 @@ TEST_F(VoucherEntry, TheKitDoorReachesTheEntryOnceRegistered) {
     step(2ms);
     h.settle(20);
     EXPECT_EQ(current(), c.page) << c.name;
-    while (Navigator::instance().depth() > 1) {
-      Navigator::instance().pop();
-      h.settle(10);
-    }
+    popToRoot(h);
   }
   registerDrilldownScreens();
 }
 
 }  // namespace
 
-namespace voucher_view_page_test {
-
-// A visible item named `name` under `from`, or null.
-QQuickItem* shownItem(QQuickItem* from, const QString& name) {
-  if (!from || !from->isVisible()) return nullptr;
-  if (from->objectName() == name) return from;
-  for (QQuickItem* child : from->childItems())
-    if (QQuickItem* hit = shownItem(child, name)) return hit;
-  return nullptr;
-}
-
-}  // namespace voucher_view_page_test
-
 // Every voucher without a page of its own opens the voucher view as a page for a caller with no dialog host:
 // the card on the desktop and the sheet on the phone, with the voucher in it, never the "not built yet"
 // page; closing it leaves the caller on top.
 TEST_F(VoucherEntry, VoucherViewOpensForEveryKind) {
-  using voucher_view_page_test::shownItem;
   const struct {
     const char* name;
     VoucherDetail detail;
@@ -490,13 +472,13 @@ TEST_F(VoucherEntry, VoucherViewOpensForEveryKind) {
       auto* page = qobject_cast<QQuickItem*>(Navigator::instance().currentPage());
       ASSERT_NE(page, nullptr);
       EXPECT_EQ(page->objectName(), u"voucher-view-screen"_s);
-      EXPECT_EQ(shownItem(page, u"notBuiltScreen"_s), nullptr);
+      EXPECT_EQ(firstShownDepthFirst(page, u"notBuiltScreen"_s), nullptr);
       auto* view = page->property("screenState").value<UniversalVoucherModalState*>();
       ASSERT_NE(view, nullptr);
       ASSERT_TRUE(view->hasDetail());
       EXPECT_EQ(view->detail().reservedTypeName.toStdString(), k.detail.reservedTypeName.toStdString());
       EXPECT_EQ(view->detail().voucherNumber.toStdString(), "V-1");
-      ASSERT_TRUE(h.settleUntil([&] { return shownItem(page, QString::fromLatin1(s.host)) != nullptr; }));
+      ASSERT_TRUE(h.settleUntil([&] { return firstShownDepthFirst(page, QString::fromLatin1(s.host)) != nullptr; }));
       // Escape closes the view and its page with it.
       pressKey(h.window(), Qt::Key_Escape);
       ASSERT_TRUE(h.settleUntil([&] { return current() == ScreenIds::appShell; }));
@@ -510,10 +492,10 @@ TEST_F(VoucherEntry, VoucherViewOpensForEveryKind) {
   ASSERT_EQ(current(), ScreenIds::voucherView);
   auto* bare = qobject_cast<QQuickItem*>(Navigator::instance().currentPage());
   ASSERT_NE(bare, nullptr);
-  QQuickItem* said = shownItem(bare, u"voucher-view-empty-text"_s);
+  QQuickItem* said = firstShownDepthFirst(bare, u"voucher-view-empty-text"_s);
   ASSERT_NE(said, nullptr);
   EXPECT_EQ(said->property("text").toString(), UniversalVoucherModalState::kNoVoucher);
-  QQuickItem* back = shownItem(bare, u"backButton"_s);
+  QQuickItem* back = firstShownDepthFirst(bare, u"backButton"_s);
   ASSERT_NE(back, nullptr);
   tapItem(back);
   ASSERT_TRUE(h.settleUntil([&] { return current() == ScreenIds::appShell; }));

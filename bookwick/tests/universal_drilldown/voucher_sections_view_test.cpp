@@ -7,6 +7,7 @@
 #include "tests/support/test_support.h"
 #include "voucher_fixture.h"
 #include "widgets/universal_drilldown/voucher/voucher_view_sections.h"
+#include "tests/support/item_depth_first.h"
 
 #include <QQuickItem>
 #include <gtest/gtest.h>
@@ -41,15 +42,7 @@ struct View {
     root = harness.load(page(), {{QStringLiteral("sections"), QVariant::fromValue<QObject*>(&state)}}, size);
     harness.settleLayout();
   }
-  // Through the visual tree: a Repeater's rows are not QObject children of the page.
-  static QQuickItem* visual(QQuickItem* from, const QString& name) {
-    if (!from) return nullptr;
-    if (from->objectName() == name) return from;
-    for (QQuickItem* child : from->childItems())
-      if (QQuickItem* found = visual(child, name)) return found;
-    return nullptr;
-  }
-  QQuickItem* item(const QString& name) const { return visual(qobject_cast<QQuickItem*>(root), name); }
+  QQuickItem* item(const QString& name) const { return firstNamedDepthFirst(qobject_cast<QQuickItem*>(root), name); }
 };
 
 TEST(VoucherSectionsView, AccountingRowsInOrderWithTotalsAndNotice) {

@@ -3,6 +3,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/universal_drilldown/voucher_sheet_samples.h"
 #include "widgets/universal_drilldown/voucher/voucher_sheet_mobile.h"
+#include "tests/support/item_depth_first.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -164,15 +165,7 @@ class VoucherSheetView : public ::testing::Test {
     h.settleLayout();
     return root;
   }
-  QQuickItem* item(const QString& name) { return findItem(qobject_cast<QQuickItem*>(h.root()), name); }
-  // Repeater rows have no QObject parent: walk the visual tree.
-  static QQuickItem* findItem(QQuickItem* at, const QString& name) {
-    if (!at) return nullptr;
-    if (at->objectName() == name) return at;
-    for (QQuickItem* c : at->childItems())
-      if (QQuickItem* f = findItem(c, name)) return f;
-    return nullptr;
-  }
+  QQuickItem* item(const QString& name) { return firstNamedDepthFirst(qobject_cast<QQuickItem*>(h.root()), name); }
   // Visible items of a name under one card, in the visual tree.
   static void collect(QQuickItem* at, const QString& name, QList<QQuickItem*>& out) {
     if (!at || !at->isVisible()) return;
@@ -278,15 +271,6 @@ TEST_F(VoucherSheetView, NoNarrationCardForTheNumber) {
   EXPECT_FALSE(item(u"clampedToggle"_s)->isVisible());
 }
 
-// The first item of that name under `at`, through the visual tree.
-QQuickItem* findNamed(QQuickItem* at, const QString& name) {
-  if (!at) return nullptr;
-  if (at->objectName() == name) return at;
-  for (QQuickItem* c : at->childItems())
-    if (QQuickItem* f = findNamed(c, name)) return f;
-  return nullptr;
-}
-
 TEST(VoucherSheetShots, FrameInBothThemesAndScales) {
   for (const bool dark : {false, true})
     for (const double scale : {1.0, 1.3}) {
@@ -307,7 +291,7 @@ TEST(VoucherSheetShots, FrameInBothThemesAndScales) {
       // folded with "Read more", the PDF pill, and every text inside the sheet's width without being cut.
       QQuickItem* root = qobject_cast<QQuickItem*>(h.root());
       const auto shown = [&](const QString& name) {
-        QQuickItem* i = findNamed(root, name);
+        QQuickItem* i = firstNamedDepthFirst(root, name);
         return i && i->isVisible();
       };
       EXPECT_EQ(h.find(u"voucherSheetKind"_s)->property("text").toString(), u"Receipt"_s);
@@ -315,7 +299,7 @@ TEST(VoucherSheetShots, FrameInBothThemesAndScales) {
       EXPECT_FALSE(shown(u"voucher-sheet-figure"_s));
       EXPECT_TRUE(shown(u"voucherSheetNarration"_s));
       ASSERT_TRUE(shown(u"clampedToggle"_s));
-      EXPECT_EQ(findNamed(root, u"clampedToggle"_s)->property("label").toString(), u"Read more"_s);
+      EXPECT_EQ(firstNamedDepthFirst(root, u"clampedToggle"_s)->property("label").toString(), u"Read more"_s);
       EXPECT_TRUE(shown(u"voucherSheetPill"_s));
       std::vector<QQuickItem*> pending{root};
       while (!pending.empty()) {

@@ -106,6 +106,11 @@ class PromptBooks : public standin_books::StandinBooks {
     if (const auto failure = fullSync()) return testing::AssertionFailure() << failure->toStdString();
     return wizardLoaded(wizard);
   }
+  // The books synced in full, then the wizard over them loaded and shown for their owner.
+  testing::AssertionResult syncedOwnersWizardLoaded(MobileAddVoucherWizardScreenState& wizard) {
+    if (const auto failure = fullSync()) return testing::AssertionFailure() << failure->toStdString();
+    return wizardLoaded(wizard, kOwnerUserText, books_wizard::BooksWizardServices::Member::Owner, true);
+  }
   std::optional<QString> syncAll() { return runSync(true); }
 
   const sb::Books& books = standinBooks();

@@ -29,12 +29,10 @@ int queueRows(const QString& company) {
 }  // namespace
 
 TEST_F(PromptBooks, PromptQueueMatchesBooks) {
-  const auto failure = fullSync();
-  ASSERT_FALSE(failure) << failure->toStdString();
+  MobileAddVoucherWizardScreenState wizard;
+  ASSERT_TRUE(syncedOwnersWizardLoaded(wizard));
   const QString company = qs(books.company.guid);
   const QString userText = kOwnerUserText;
-  MobileAddVoucherWizardScreenState wizard;
-  ASSERT_TRUE(wizardLoaded(wizard, userText, books_wizard::BooksWizardServices::Member::Owner, true));
 
   // A customer owing something today, in plain letters, and an item with a unit and GST.
   const QString today = QDate(2025, 3, 15).toString(QStringLiteral("yyyyMMdd"));

@@ -69,12 +69,9 @@ QString isoOf(const std::string& ymd) { return QDate::fromString(qs(ymd), QStrin
 }  // namespace
 
 TEST_F(PromptBooks, SettlementMatchesBooks) {
-  const auto failure = fullSync();
-  ASSERT_FALSE(failure) << failure->toStdString();
-  const QString company = qs(books.company.guid);
-  const QString userText = kOwnerUserText;
   MobileAddVoucherWizardScreenState wizard;
-  ASSERT_TRUE(wizardLoaded(wizard, userText, books_wizard::BooksWizardServices::Member::Owner, true));
+  ASSERT_TRUE(syncedOwnersWizardLoaded(wizard));
+  const QString company = qs(books.company.guid);
 
   // A bill-wise customer, plainly named, with at least two open bills today; and a bank account.
   const std::string today = "20250315";

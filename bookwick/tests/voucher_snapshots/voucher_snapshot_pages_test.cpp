@@ -13,6 +13,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"
 #include "tests/voucher_snapshots/voucher_replies.h"
+#include "tests/support/pop_to_root.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 
 #include <QAccessible>
@@ -54,10 +55,7 @@ class VoucherSnapshotPages : public ::testing::Test {
     OnbMotion::setAnimationsOff(true);
   }
   void TearDown() override {
-    while (Navigator::instance().depth() > 1) {
-      Navigator::instance().pop();
-      h.settle(10);
-    }
+    popToRoot(h);
     OnbMotion::setAnimationsOff(false);
   }
   // A loader that answers `reply` (a failed read when `fail` is set), counting its reads.

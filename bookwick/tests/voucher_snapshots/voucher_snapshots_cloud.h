@@ -25,6 +25,7 @@
 #include "tests/api/api_test_support.h"
 #include "tests/sales_bill/synced_books.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/pop_to_root.h"
 #include "widgets/universal_drilldown/drilldown_screens.h"
 
 #include <QQuickItem>
@@ -54,10 +55,7 @@ class VoucherSnapshotsCloud : public standin_books::StandinCloud {
   ~VoucherSnapshotsCloud() override {
     clock.advance(std::chrono::seconds(120));
     h.settle(20);
-    while (Navigator::instance().depth() > 1) {
-      Navigator::instance().pop();
-      h.settle(10);
-    }
+    popToRoot(h);
     OnbMotion::setAnimationsOff(false);
     ApiClient::setInstance(nullptr);
   }
