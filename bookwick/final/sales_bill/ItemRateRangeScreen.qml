@@ -219,7 +219,7 @@ AnswerPage {
                             }
                         }
                     }
-                    Later {
+                    UnitCard {
                         wanted: unit.hasUnusual
                         unitIndex: unit.index
                         sourceComponent: BillsCard {
@@ -231,17 +231,17 @@ AnswerPage {
                             showRate: true
                         }
                     }
-                    Later {
+                    UnitCard {
                         wanted: unit.hasRange
                         unitIndex: unit.index
                         sourceComponent: BillsCard { cardName: "item-rate-highest"; title: unit.highTitle; trailingText: unit.highRate; billRows: unit.highRows }
                     }
-                    Later {
+                    UnitCard {
                         wanted: unit.hasRange
                         unitIndex: unit.index
                         sourceComponent: BillsCard { cardName: "item-rate-lowest"; title: unit.lowTitle; trailingText: unit.lowRate; billRows: unit.lowRows }
                     }
-                    Later {
+                    UnitCard {
                         wanted: viewState.buying && unit.suppliers.length > 0
                         unitIndex: unit.index
                         sourceComponent: QbListCard {
@@ -279,7 +279,7 @@ AnswerPage {
                             }
                         }
                     }
-                    Later {
+                    UnitCard {
                         wanted: unit.everyRows.length > 0
                         unitIndex: unit.index
                         sourceComponent: QbListCard {
@@ -387,8 +387,8 @@ AnswerPage {
     }
 
     // A card of a unit: made with its unit when any of it is in view (`now`, from the unit's column), else a
-    // step later (screen.cardsMade).
-    component Later: BoundLoader {
+    // step later (screen.cardsMade). Not named Later: that name is the kit's singleton.
+    component UnitCard: BoundLoader {
         readonly property bool deferredCard: true
         property bool wanted: true
         property int unitIndex: 0

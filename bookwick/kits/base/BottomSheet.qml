@@ -24,9 +24,7 @@ Popup {
     property real safeBottom: 0
     readonly property real handleSpace: dragHandle ? 22 : 0
     // The on-screen keyboard's height (a test sets it to stand for one).
-    property real keyboardHeight: keyboardOf(Qt.inputMethod)
-    // The input method's type is not known to the tooling, so it is read as a plain object.
-    function keyboardOf(input) { return input.visible ? input.keyboardRectangle.height : 0 }
+    property real keyboardHeight: Keyboard.height
     readonly property real room: parent ? parent.height - keyboardHeight : 0
     // How far the handle has pulled the sheet down.
     property real dragOffset: 0

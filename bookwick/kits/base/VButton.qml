@@ -251,7 +251,7 @@ Item {
     readonly property bool labelled: text !== ""
     // The icon beside the label: iconSize square, or its own size when iconNaturalSize (the spinner in its
     // place keeps iconSize).
-    readonly property Item sideIcon: iconBefore ? leadIcon.item : trailIcon.item
+    readonly property Item sideIcon: iconBefore ? leadIcon.item as Item : trailIcon.item as Item
     readonly property bool sideNatural: iconNaturalSize && !(spinnerInSlot && spinnerShown)
     readonly property real sideSlotWidth: sideNatural ? (sideIcon ? sideIcon.implicitWidth : 0) : iconSize
     readonly property real sideSlotHeight: sideNatural ? (sideIcon ? sideIcon.implicitHeight : 0) : iconSize

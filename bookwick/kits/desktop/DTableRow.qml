@@ -17,7 +17,7 @@ Item {
         id: line
         y: 8
         width: tableRow.width
-        readonly property var shares: DesktopUi.columnWidths(Array.prototype.map.call(children, c => c.cellWidth), width)
+        readonly property var shares: DesktopUi.columnWidths(Array.from(children, c => c.cellWidth), width)
     }
     Rectangle {
         objectName: "dTableRule"

@@ -15,7 +15,7 @@ Popup {
     property bool asOn: false
     property var result: null
     // The on-screen keyboard's height (a test sets it to stand for one).
-    property real keyboardHeight: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0
+    property real keyboardHeight: Keyboard.height
     readonly property real room: parent ? parent.height - keyboardHeight : 0
     readonly property real maxHeight: Math.floor(room * 0.88)
     signal answered(var period)

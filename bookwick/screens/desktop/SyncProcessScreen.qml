@@ -248,7 +248,7 @@ Rectangle {
                     CompanyFetch {
                         id: fetchButton
                         width: right.width
-                        onFetched: function() { viewState.dataChanged() }
+                        onFetched: viewState.dataChanged()
                         builder: Component {
                             Column {
                                 id: fetchParts

@@ -185,7 +185,7 @@ Item {
                 clip: true
                 contentHeight: bodyColumn.implicitHeight + 32
                 boundsBehavior: Flickable.StopAtBounds
-                onMovementStarted: Qt.inputMethod.hide()
+                onMovementStarted: Keyboard.hide()
                 Column {
                     id: bodyColumn
                     x: screen.bodyX

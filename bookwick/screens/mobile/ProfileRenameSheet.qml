@@ -36,7 +36,7 @@ BottomSheet {
         contentHeight: body.implicitHeight + 24
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        onMovementStarted: Qt.inputMethod.hide()
+        onMovementStarted: Keyboard.hide()
         Column {
             id: body
             x: 20

@@ -111,7 +111,7 @@ Rectangle {
             clip: true
             contentHeight: formColumn.implicitHeight + 24 + 40
             boundsBehavior: Flickable.StopAtBounds
-            onMovementStarted: Qt.inputMethod.hide()
+            onMovementStarted: Keyboard.hide()
             NumberAnimation { id: reveal; target: form; property: "contentY"; duration: 250; easing.type: Easing.OutCubic }
             Column {
                 id: formColumn

@@ -75,7 +75,7 @@ Flickable {
                 CompanyFetch {
                     objectName: "companyFetchButton"
                     width: parent.width
-                    onFetched: () => { if (view.shellState) view.shellState.companiesChanged() }
+                    onFetched: if (view.shellState) view.shellState.companiesChanged()
                 }
                 // A text action with a play mark before its label.
                 VButton {

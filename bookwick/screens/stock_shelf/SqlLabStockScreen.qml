@@ -9,8 +9,6 @@ import Velmora.SqlLab
 // rows, the caption and footnote below.
 Item {
     id: screen
-    // The input method's type is not known to the tooling, so it is handed in as a plain object.
-    function hideKeyboard(input) { input.hide() }
     objectName: "sqlLabStockScreen"
     property string companyGuid: ""
     property string asOnDate: ""
@@ -41,7 +39,7 @@ Item {
             reuseItems: true
             model: viewState.rows
             boundsBehavior: Flickable.StopAtBounds
-            onMovementStarted: screen.hideKeyboard(Qt.inputMethod)
+            onMovementStarted: Keyboard.hide()
 
             ViewPart {
                 id: listHead

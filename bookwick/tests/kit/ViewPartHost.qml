@@ -9,6 +9,7 @@ Item {
     height: 400
     property string title: "Receipts"
     property int lines: 1
+    property bool tallFoot: false
     ViewPart {
         id: head
         sourceComponent: Component {
@@ -23,8 +24,10 @@ Item {
     }
     ViewPart {
         id: foot
-        sourceComponent: Component { Rectangle { objectName: "listFoot"; implicitHeight: 30; color: "teal" } }
+        sourceComponent: host.tallFoot ? tallFootPart : shortFootPart
     }
+    Component { id: shortFootPart; Rectangle { objectName: "listFoot"; implicitHeight: 30; color: "teal" } }
+    Component { id: tallFootPart; Rectangle { objectName: "tallFoot"; implicitHeight: 80; color: "navy" } }
     ListView {
         id: list
         objectName: "partList"

@@ -153,6 +153,52 @@ TEST(BoundLoader, AViewPartMakesABoundHeaderAndFooterAsWideAsTheList) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
+// A part given another component makes it in place of the first: the view's footer takes the new item at the
+// list's width and its own height, under the last row, and the first item leaves the scene.
+TEST(BoundLoader, AViewPartGivenAnotherComponentMakesItInItsPlace) {
+  QmlHarness h;
+  QObject* host = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_KIT_TEST_DIR "/ViewPartHost.qml")), {}, QSize(300, 400));
+  ASSERT_TRUE(host);
+  h.settle();
+  QPointer<QQuickItem> first = qobject_cast<QQuickItem*>(h.find(QStringLiteral("listFoot")));
+  ASSERT_TRUE(first);
+  host->setProperty("tallFoot", true);
+  h.settle();
+  auto* foot = qobject_cast<QQuickItem*>(h.find(QStringLiteral("tallFoot")));
+  ASSERT_TRUE(foot);
+  EXPECT_EQ(foot->width(), 300);
+  EXPECT_EQ(foot->height(), 80);
+  EXPECT_TRUE(first.isNull() || first->parentItem() == nullptr) << "the first footer is out of the scene";
+  auto* list = qobject_cast<QQuickItem*>(h.find(QStringLiteral("partList")));
+  ASSERT_TRUE(list);
+  QQuickItem* last = nullptr;
+  for (QQuickItem* i : list->property("contentItem").value<QQuickItem*>()->childItems())
+    if (i->objectName() == QLatin1String("row2")) last = i;
+  ASSERT_TRUE(last);
+  EXPECT_DOUBLE_EQ(foot->mapToItem(last, QPointF(0, 0)).y(), last->height()) << "the new footer under the last row";
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// A page loaded in the background still gets its list's bound header and footer: the part's component is ready
+// when the view asks for it.
+TEST(BoundLoader, AViewPartInAPageLoadedAsynchronouslyMakesItsHeaderAndFooter) {
+  QmlHarness h;
+  QObject* host =
+      h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_KIT_TEST_DIR "/ViewPartAsyncHost.qml")), {}, QSize(300, 400));
+  ASSERT_TRUE(host);
+  QObject* page = h.find(QStringLiteral("asyncPage"));
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(h.settleUntil([&] { return h.find(QStringLiteral("listFoot")) != nullptr; }))
+      << h.warnings().join('\n').toStdString();
+  h.settle();
+  auto* head = qobject_cast<QQuickItem*>(h.find(QStringLiteral("listHead")));
+  ASSERT_TRUE(head);
+  ASSERT_FALSE(head->childItems().isEmpty());
+  EXPECT_EQ(head->childItems().first()->property("text").toString(), QStringLiteral("Receipts"));
+  EXPECT_EQ(head->width(), 300);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 // A file that binds its components hands them to the kit's frame and retry action: the page's bar and the
 // action's icon are made in that file's context, read its ids, and take the room a Loader would give them.
 TEST(BoundLoader, AReportPageBarAndARetryIconMayBeBoundToTheirFile) {

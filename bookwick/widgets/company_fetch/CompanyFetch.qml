@@ -7,13 +7,13 @@ import Velmora.CompanyFetch
 // 768 wide the two cards stand side by side, equally wide and tall; narrower, Tally's above the cloud's.
 // With a builder the owner draws its own from `parts`; while the shared demo-viewer login is signed in
 // nothing is drawn.
-//   onFetched (function, called after every fetch that changed the list); builder (a Component with a
+//   fetched() (after every fetch that changed the list); builder (a Component with a
 //   `parts` property, optional); offerTally (false on a phone, where there is no Tally to read: the cloud's
 //   card alone).
 Item {
     id: button
     objectName: "companyFetch"
-    property var onFetched: null
+    signal fetched()
     property Component builder: null
     property bool offerTally: true
     property alias screenState: viewState
@@ -30,7 +30,7 @@ Item {
 
     CompanyFetchButtonState {
         id: viewState
-        onFetched: if (button.onFetched) button.onFetched()
+        onFetched: button.fetched()
     }
     PageDialogHost { page: button; screenState: viewState }
 
@@ -56,7 +56,7 @@ Item {
         busy: viewState.tallyBusy
         locked: viewState.tallyLocked
         enabled: viewState.tallyEnabled
-        onTap: () => viewState.fetchFromTally()
+        onTapped: viewState.fetchFromTally()
     }
     CompanySourceCard {
         id: cloudCard
@@ -73,7 +73,7 @@ Item {
         busy: viewState.cloudBusy
         locked: false
         enabled: viewState.cloudEnabled
-        onTap: () => viewState.fetchFromCloud()
+        onTapped: viewState.fetchFromCloud()
     }
 
     Component.onCompleted: viewState.start()

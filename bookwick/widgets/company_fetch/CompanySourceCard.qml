@@ -6,8 +6,8 @@ import Velmora.DesktopWidgets
 
 // One source of the fetch button: the tinted icon tile (a spinner while this source fetches, a lock when
 // locked), the title over at most two lines of subtitle, and a chevron (a lock when locked). A tap runs
-// the action while the card is enabled.
-//   source ("tally" or "cloud"); icon; title; subtitle; busy; locked; enabled; onTap (function).
+// `tapped` while the card is enabled.
+//   source ("tally" or "cloud"); icon; title; subtitle; busy; locked; enabled; tapped().
 Item {
     id: card
     property string source: "tally"
@@ -16,7 +16,7 @@ Item {
     property string subtitle: ""
     property bool busy: false
     property bool locked: false
-    property var onTap: null
+    signal tapped()
     readonly property var look: CompanyFetchLook.sourceCard(source, locked, DesktopUi.dark)
     readonly property real s: AppTypography.scale
     readonly property real pad: 16
@@ -103,9 +103,9 @@ Item {
             anchors.fill: parent
             radius: face.radius
             ink: card.look.title
-            enabled: card.enabled && card.onTap !== null
+            enabled: card.enabled
             Accessible.name: card.title
-            onClicked: card.onTap()
+            onClicked: card.tapped()
         }
     }
 }

@@ -20,7 +20,7 @@ Flickable {
     objectName: "batch.editor"
     contentHeight: col.implicitHeight + 32
     clip: true
-    onMovementStarted: Qt.inputMethod.hide()
+    onMovementStarted: Keyboard.hide()
 
     Rectangle { parent: view; anchors.fill: parent; z: -1; color: view.paper }
 

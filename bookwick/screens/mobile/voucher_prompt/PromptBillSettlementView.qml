@@ -13,7 +13,7 @@ Flickable {
     objectName: "settlement.bills"
     contentHeight: col.implicitHeight + 32
     clip: true
-    onMovementStarted: Qt.inputMethod.hide()
+    onMovementStarted: Keyboard.hide()
 
     // A long list's further bills, a few after each frame.
     Connections {
