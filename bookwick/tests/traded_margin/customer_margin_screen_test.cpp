@@ -467,8 +467,8 @@ TEST_F(CustomerMarginCases, TheSummaryFiguresNeverBreak) {
     auto* state = root->property("screenState").value<CustomerTradedMarginScreenState*>();
     ASSERT_TRUE(h.settleUntil([&] { return state->page() == Page::Answer; }));
     h.settleLayout();
-    QQuickItem* profit = itemNamed(h.window()->contentItem(), u"marginGrossProfit"_s);
-    QQuickItem* percent = itemNamed(h.window()->contentItem(), u"marginPercent"_s);
+    QQuickItem* profit = firstNamedDepthFirst(h.window()->contentItem(), u"marginGrossProfit"_s);
+    QQuickItem* percent = firstNamedDepthFirst(h.window()->contentItem(), u"marginPercent"_s);
     ASSERT_TRUE(profit && percent);
     EXPECT_EQ(profit->property("lineCount").toInt(), 1) << profit->property("text").toString().toStdString();
     EXPECT_EQ(percent->property("lineCount").toInt(), 1);
