@@ -18,6 +18,7 @@
 #include "kits/voucher_door/voucher_door.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 
+#include <QScopeGuard>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -496,16 +497,11 @@ QCoro::Task<void> IncomeSnapshotEntriesScreenState::openVoucher(QString key) {
   options.canPresent = [self] { return self && self->isShown(); };
   const UniversalVoucherRequest request{scope_.companyGuid, companyName_, row->voucherGuid};
   auto opening = services_->openVoucher(QPointer<QObject>(this), request, std::move(options));
-  std::exception_ptr failure;
-  try {
-    co_await std::move(opening);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  // A failing drill leaves the page usable; its failure passes on.
-  if (self) {
+  // Done or failed, the page is usable again; a failure passes on.
+  const auto reopen = qScopeGuard([self] {
+    if (!self) return;
     self->opening_ = false;
     Q_EMIT self->pageChanged();
-  }
-  if (failure) std::rethrow_exception(failure);
+  });
+  co_await std::move(opening);
 }

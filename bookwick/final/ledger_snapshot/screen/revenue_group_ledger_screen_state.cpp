@@ -8,6 +8,7 @@
 #include "kits/voucher_door/voucher_door.h"
 #include "services/drilldown_data/voucher_detail_models.h"
 
+#include <QScopeGuard>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -216,15 +217,11 @@ QCoro::Task<void> RevenueGroupLedgerScreenState::openVoucher(QString guid) {
   options.canPresent = [self] { return self && self->isShown(); };
   auto opening = services_->openVoucher(QPointer<QObject>(this), UniversalVoucherRequest{scope.companyGuid, companyName_, guid},
                                        std::move(options));
-  std::exception_ptr failure;
-  try {
-    co_await std::move(opening);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (self) {
+  // Done or failed, the page is usable again; a failure passes on.
+  const auto reopen = qScopeGuard([self] {
+    if (!self) return;
     self->opening_ = false;
     Q_EMIT self->pageChanged();
-  }
-  if (failure) std::rethrow_exception(failure);
+  });
+  co_await std::move(opening);
 }
