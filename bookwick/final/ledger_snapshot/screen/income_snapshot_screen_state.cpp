@@ -353,15 +353,16 @@ void IncomeSnapshotScreenState::pickPeriod(const QString& from, const QString& t
 // --- the group's entries ---------------------------------------------------------------------------------
 
 IncomeSnapshotEntriesScreenState::IncomeSnapshotEntriesScreenState(QObject* parent)
-    : ScreenState(parent),
+    : LedgerEntriesPageState(kIncomeSnapshotLog, parent),
       rows_(new KeyedListModel<IncomeEntryRow>(
-          {{"key", &IncomeEntryRow::key}, {"voucherGuid", &IncomeEntryRow::voucherGuid}, {"heading", &IncomeEntryRow::heading},
-           {"detail", &IncomeEntryRow::detail}, {"dateText", &IncomeEntryRow::dateText},
-           {"amountText", &IncomeEntryRow::amountText}, {"voucherLine", &IncomeEntryRow::voucherLine}},
-          [](const IncomeEntryRow& r) { return r.key; }, this)) {
-  setLogPrefix(kIncomeSnapshotLog);
-  more_ = addSection(SectionKind::More);
-}
+          {{"key", &IncomeEntryRow::key},
+           {"voucherGuid", &IncomeEntryRow::voucherGuid},
+           {"heading", &IncomeEntryRow::heading},
+           {"detail", &IncomeEntryRow::detail},
+           {"dateText", &IncomeEntryRow::dateText},
+           {"amountText", &IncomeEntryRow::amountText},
+           {"voucherLine", &IncomeEntryRow::voucherLine}},
+          [](const IncomeEntryRow& r) { return r.key; }, this)) {}
 
 void IncomeSnapshotEntriesScreenState::open(const QVariantMap& p) {
   const auto api = apiFrom(p);
@@ -456,14 +457,6 @@ bool IncomeSnapshotEntriesScreenState::takePage(Json& reply) {
 QString IncomeSnapshotEntriesScreenState::failureText(const std::exception& e) {
   vlog::print(kIncomeSnapshotLog + QStringLiteral("entries failed: ") + QString::fromUtf8(e.what()));
   return ::errorText(e);
-}
-
-// A further page that cannot be shown fails the whole page: Retry starts from the first.
-void IncomeSnapshotEntriesScreenState::sectionSettled(ScreenSection* section) {
-  if (section->failed())
-    failWithoutRead(section->errorText());
-  else
-    Q_EMIT pageChanged();
 }
 
 void IncomeSnapshotEntriesScreenState::changePeriod() { launchAndLog(changePeriodFlow(), kIncomeSnapshotLog); }

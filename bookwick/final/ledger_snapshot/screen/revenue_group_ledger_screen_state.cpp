@@ -32,15 +32,15 @@ RevenueLedgerEntryRow entryOf(const Json& row, const char* amountKey) {
 }  // namespace
 
 RevenueGroupLedgerScreenState::RevenueGroupLedgerScreenState(QObject* parent)
-    : ScreenState(parent),
+    : LedgerEntriesPageState(kRevenueGroupLog, parent),
       rows_(new KeyedListModel<RevenueLedgerEntryRow>(
-          {{"voucherGuid", &RevenueLedgerEntryRow::voucherGuid}, {"names", &RevenueLedgerEntryRow::names},
-           {"voucherDate", &RevenueLedgerEntryRow::voucherDate}, {"amount", &RevenueLedgerEntryRow::amount},
-           {"voucherType", &RevenueLedgerEntryRow::voucherType}, {"voucherNumber", &RevenueLedgerEntryRow::voucherNumber}},
-          [](const RevenueLedgerEntryRow& r) { return r.voucherGuid; }, this)) {
-  setLogPrefix(kRevenueGroupLog);
-  more_ = addSection(SectionKind::More);
-}
+          {{"voucherGuid", &RevenueLedgerEntryRow::voucherGuid},
+           {"names", &RevenueLedgerEntryRow::names},
+           {"voucherDate", &RevenueLedgerEntryRow::voucherDate},
+           {"amount", &RevenueLedgerEntryRow::amount},
+           {"voucherType", &RevenueLedgerEntryRow::voucherType},
+           {"voucherNumber", &RevenueLedgerEntryRow::voucherNumber}},
+          [](const RevenueLedgerEntryRow& r) { return r.voucherGuid; }, this)) {}
 
 void RevenueGroupLedgerScreenState::setPurchase(bool purchase) {
   if (purchase == purchase_) return;
@@ -154,14 +154,6 @@ bool RevenueGroupLedgerScreenState::acceptSectionReply(ScreenSection*, Json& rep
 QString RevenueGroupLedgerScreenState::failureText(const std::exception& e) {
   vlog::print(kRevenueGroupLog + QStringLiteral("group ledger failed: ") + QString::fromUtf8(e.what()));
   return ::errorText(e);
-}
-
-// A further page that cannot be shown fails the whole page: Retry starts from the first.
-void RevenueGroupLedgerScreenState::sectionSettled(ScreenSection* section) {
-  if (section->failed())
-    failWithoutRead(section->errorText());
-  else
-    Q_EMIT pageChanged();
 }
 
 void RevenueGroupLedgerScreenState::changePeriod() { launchAndLog(changePeriodFlow(), kRevenueGroupLog); }
