@@ -4,6 +4,7 @@
 #include "final/customer_questions/customer_question_services.h"
 #include "kits/base/screen_state.h"
 
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
@@ -22,6 +23,10 @@ class CustomerAnswerState : public ScreenState {
 
  protected:
   bool canFetch() const override { return opened_; }
+  // The area's sentence for an answer that could not be read; a page with words of its own says those.
+  QString failureText(const std::exception&) override {
+    return QStringLiteral("This answer could not be read. Please try again.");
+  }
 
   CustomerQuestionServicesPtr services_ = std::make_shared<CustomerQuestionServices>();
   bool opened_ = false;

@@ -104,9 +104,6 @@ class LatestLedgerDayScreenState : public CustomerAnswerState {
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
-  QString failureText(const std::exception&) override {
-    return QStringLiteral("This answer could not be read. Please try again.");
-  }
   void statusSettled() override;
 
  private:

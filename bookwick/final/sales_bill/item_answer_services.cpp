@@ -114,6 +114,18 @@ QCoro::Task<void> ItemAnswerState::note(QString title, QString text) {
   co_await std::move(job);
 }
 
+bool ItemAnswerState::firstOpening() {
+  if (opened_) return false;
+  opened_ = true;
+  return true;
+}
+
+void ItemAnswerState::useRoute(CallRoutePtr route) {
+  if (route_ == route) return;
+  route_ = std::move(route);
+  dates_ = std::make_shared<FinalDateApi>(route_);
+}
+
 void ItemAnswerState::takeRoute(const QVariantMap& p) {
   route_ = questionRouteOf(p);
   for (const char* key : {"api", "call"}) {

@@ -99,10 +99,15 @@ class ItemAnswerState : public ScreenState {
     return QStringLiteral("This answer could not be read. Please try again.");
   }
   void statusSettled() override { emit answerChanged(); }
+  // True at the page's first opening only, which opens it: a page keeps the inputs it was first given.
+  bool firstOpening();
+  // Reads through `route` from now on; a new route gets its own period reader.
+  void useRoute(CallRoutePtr route);
 
   ItemAnswerServicesPtr services_ = std::make_shared<ItemAnswerServices>();
   CallRoutePtr route_;
   std::shared_ptr<const FinalQuestionApi> question_;
   std::shared_ptr<FinalDateApi> dates_;  // shared: a read in flight keeps the reader it runs in
   QString companyName_;
+  bool opened_ = false;
 };

@@ -75,8 +75,7 @@ void ItemLastPurchaseScreenState::open(const QVariantMap& p) {
 
 void ItemLastPurchaseScreenState::open(QString question, QString companyName, QString itemName, ItemLastPurchaseScope scope,
                                        CallRoutePtr route) {
-  if (opened_) return;
-  opened_ = true;
+  if (!firstOpening()) return;
   question_ = std::move(question);
   companyName_ = std::move(companyName);
   itemName_ = std::move(itemName);

@@ -88,7 +88,6 @@ class ItemLastPurchaseScreenState : public ItemAnswerState {
 
   QString question_, itemName_;
   ItemLastPurchaseScope scope_;
-  bool opened_ = false;
   bool available_ = false;
   QString reason_, hero_, underHero_, before_, ownBranch_;
   bool heroLarge_ = false;

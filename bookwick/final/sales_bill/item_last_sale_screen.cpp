@@ -65,8 +65,7 @@ void ItemLastSaleScreenState::open(const QVariantMap& p) {
 
 void ItemLastSaleScreenState::open(QString question, QString companyName, QString itemName, ItemLastSaleScope scope,
                                    bool chooser, CallRoutePtr route) {
-  if (opened_) return;
-  opened_ = true;
+  if (!firstOpening()) return;
   question_ = std::move(question);
   companyName_ = std::move(companyName);
   itemName_ = std::move(itemName);

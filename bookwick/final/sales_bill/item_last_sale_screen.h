@@ -91,7 +91,6 @@ class ItemLastSaleScreenState : public ItemAnswerState {
   QString question_, itemName_;
   ItemLastSaleScope scope_;
   bool chooser_ = false;
-  bool opened_ = false;
   bool available_ = false;
   QString reason_, moreLine_, sameDay_, ownBranch_;
   KeyedListModel<ItemSaleCard>* cards_;

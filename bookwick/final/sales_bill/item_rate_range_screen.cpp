@@ -248,16 +248,12 @@ void ItemRateRangeScreenState::open(const QVariantMap& p) {
 
 void ItemRateRangeScreenState::open(QString companyName, QString itemName, ItemRateRangeScope scope, bool buying,
                                     bool startOnTwelveMonths, CallRoutePtr route) {
-  if (opened_) return;
-  opened_ = true;
+  if (!firstOpening()) return;
   companyName_ = std::move(companyName);
   itemName_ = std::move(itemName);
   scope_ = std::move(scope);
   buying_ = buying;
-  if (route_ != route) {
-    route_ = std::move(route);
-    dates_ = std::make_unique<FinalDateApi>(route_);
-  }
+  useRoute(std::move(route));
   period_ = FinalDateSelection();
   period_.fromYmd = scope_.fromDate;
   period_.toYmd = scope_.toDate;

@@ -162,7 +162,6 @@ class ItemRateRangeScreenState : public ItemAnswerState {
   ItemRateRangeScope scope_;
   FinalDateSelection period_;
   bool buying_ = false;
-  bool opened_ = false;
   bool available_ = false;
   bool zero_ = false;
   Json reply_;

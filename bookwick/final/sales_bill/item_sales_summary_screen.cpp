@@ -119,15 +119,11 @@ void ItemSalesSummaryScreenState::open(const QVariantMap& p) {
 }
 
 void ItemSalesSummaryScreenState::open(QString companyName, QString itemName, ItemSalesSummaryScope scope, CallRoutePtr route) {
-  if (opened_) return;
-  opened_ = true;
+  if (!firstOpening()) return;
   companyName_ = std::move(companyName);
   itemName_ = std::move(itemName);
   scope_ = std::move(scope);
-  if (route_ != route) {
-    route_ = std::move(route);
-    dates_ = std::make_unique<FinalDateApi>(route_);
-  }
+  useRoute(std::move(route));
   period_ = FinalDateSelection();
   period_.fromYmd = scope_.fromDate;
   period_.toYmd = scope_.toDate;

@@ -138,7 +138,6 @@ class ItemSalesSummaryScreenState : public ItemAnswerState {
   QString itemName_;
   ItemSalesSummaryScope scope_;
   FinalDateSelection period_;
-  bool opened_ = false;
   bool available_ = false;
   Json reply_;
   quint64 lastSaleRound_ = 0;

@@ -30,8 +30,7 @@ void LatestSalesBillScreenState::open(const QVariantMap& p) {
 
 void LatestSalesBillScreenState::open(QString question, QString companyName, QString customerName,
                                       LatestSalesBillScope scope, CallRoutePtr route) {
-  if (opened_) return;
-  opened_ = true;
+  if (!firstOpening()) return;
   question_ = std::move(question);
   companyName_ = std::move(companyName);
   customerName_ = std::move(customerName);

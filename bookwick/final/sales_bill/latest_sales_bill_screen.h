@@ -66,7 +66,6 @@ class LatestSalesBillScreenState : public ItemAnswerState {
  private:
   QString question_, customerName_;
   LatestSalesBillScope scope_;
-  bool opened_ = false;
   bool available_ = false;
   double invoiceRupees_ = 0;
   QString reason_, invoice_, number_, billCustomer_, dateLine_, voucherGuid_, ymd_;

@@ -93,13 +93,22 @@ void BillDueDateJourneyApi::validate(const Json& reply, const Json& request) {
   }
 }
 
-QCoro::Task<Json> BillDueDateJourneyApi::load(Json request) const {
-  checkRequest(request);
+QCoro::Task<Json> BillJourneyRead::load(Json request) const {
+  checkRequest_(request);
   const Json sent = request;  // the caller's map stays as it was, whatever the route does with its copy
-  Json reply = co_await send(rpc_, kLookupCall, std::move(request));
+  const ReplyCheck validate = validate_;  // the reader may be gone once the reply comes
+  Json reply = co_await send(rpc_, call_, std::move(request));
   validate(reply, sent);
   co_return reply;
 }
+
+BillDueDateJourneyApi::BillDueDateJourneyApi(CallRoutePtr rpc)
+    : BillJourneyRead(kLookupCall, &BillDueDateJourneyApi::checkRequest, &BillDueDateJourneyApi::validate,
+                      std::move(rpc)) {}
+
+BillHabitHistoryApi::BillHabitHistoryApi(CallRoutePtr rpc)
+    : BillJourneyRead(kHistoryCall, &BillHabitHistoryApi::checkRequest, &BillHabitHistoryApi::validate,
+                      std::move(rpc)) {}
 
 void BillHabitHistoryApi::checkRequest(const Json& request) {
   if (!request.is_object()) refuse(kHistoryIncomplete);
@@ -144,12 +153,4 @@ void BillHabitHistoryApi::validate(const Json& reply, const Json& request) {
           !notAfter(member(payment, "date"), asOn) || !amountReads(member(payment, "amount")))
         refuse(kHistoryPayment);
   }
-}
-
-QCoro::Task<Json> BillHabitHistoryApi::load(Json request) const {
-  checkRequest(request);
-  const Json sent = request;
-  Json reply = co_await send(rpc_, kHistoryCall, std::move(request));
-  validate(reply, sent);
-  co_return reply;
 }

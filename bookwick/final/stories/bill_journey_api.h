@@ -6,6 +6,7 @@
 #include "core/call_route.h"
 #include "core/json.h"
 
+#include <QString>
 #include <qcoro/qcorotask.h>
 
 namespace bill_journey {
@@ -28,33 +29,39 @@ bool isYmdText(const Json& value);  // a text of exactly eight digits
 
 }  // namespace bill_journey
 
-class BillDueDateJourneyApi {
+// One of the two reads: its call, the check of the request before it is sent and of the reply against it.
+class BillJourneyRead {
  public:
-  // Without a route the shared cloud client's rpc is used, looked up at each load.
-  explicit BillDueDateJourneyApi(CallRoutePtr rpc = nullptr) : rpc_(std::move(rpc)) {}
+  using RequestCheck = void (*)(const Json& request);
+  using ReplyCheck = void (*)(const Json& reply, const Json& request);
 
   // The reply unchanged once it passes; FormatError with the first failed check's sentence (nothing sent
   // for an incomplete request); the call's own failures pass through.
   QCoro::Task<Json> load(Json request) const;
-  static void checkRequest(const Json& request);
-  static void validate(const Json& reply, const Json& request);
-
   const CallRoutePtr& rpc() const { return rpc_; }
 
+ protected:
+  // Without a route the shared cloud client's rpc is used, looked up at each load.
+  BillJourneyRead(QString call, RequestCheck checkRequest, ReplyCheck validate, CallRoutePtr rpc)
+      : call_(std::move(call)), checkRequest_(checkRequest), validate_(validate), rpc_(std::move(rpc)) {}
+
  private:
+  QString call_;
+  RequestCheck checkRequest_;
+  ReplyCheck validate_;
   CallRoutePtr rpc_;
 };
 
-class BillHabitHistoryApi {
+class BillDueDateJourneyApi : public BillJourneyRead {
  public:
-  explicit BillHabitHistoryApi(CallRoutePtr rpc = nullptr) : rpc_(std::move(rpc)) {}
-
-  QCoro::Task<Json> load(Json request) const;
+  explicit BillDueDateJourneyApi(CallRoutePtr rpc = nullptr);
   static void checkRequest(const Json& request);
   static void validate(const Json& reply, const Json& request);
+};
 
-  const CallRoutePtr& rpc() const { return rpc_; }
-
- private:
-  CallRoutePtr rpc_;
+class BillHabitHistoryApi : public BillJourneyRead {
+ public:
+  explicit BillHabitHistoryApi(CallRoutePtr rpc = nullptr);
+  static void checkRequest(const Json& request);
+  static void validate(const Json& reply, const Json& request);
 };

@@ -39,11 +39,6 @@ QVariant numberAt(const Json& m, const char* key) {
   const std::optional<double> n = customer_readers::number(json::find(m, key));
   return n ? QVariant(*n) : QVariant();
 }
-QString textOfValue(const Json* v) {
-  if (!v || v->is_null()) return {};
-  return v->is_string() ? json::toQString(v->get<std::string>()) : json::textForm(*v);
-}
-
 [[noreturn]] void refuse(const QString& text) { throw FormatError(text); }
 
 class DrillRoute final : public CallRoute {
@@ -59,22 +54,6 @@ class DrillRoute final : public CallRoute {
   CallRoutePtr inner_;
 };
 
-// The customer scope a voucher request names, validated; none when it does not validate.
-std::optional<CustomerSnapshotScope> scopeOf(const Json& request) {
-  CustomerSnapshotScope s{textOfValue(json::find(request, "company_guid")),
-                          textOfValue(json::find(request, "ledger_guid")),
-                          textOfValue(json::find(request, "from_date")),
-                          textOfValue(json::find(request, "to_date")),
-                          std::nullopt,
-                          std::nullopt};
-  try {
-    s.validate();
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-  return s;
-}
-
 }  // namespace
 
 CallRoutePtr receivablesDrillRoute(CallRoutePtr route) { return std::make_shared<DrillRoute>(std::move(route)); }
@@ -82,7 +61,7 @@ CallRoutePtr receivablesDrillRoute(CallRoutePtr route) { return std::make_shared
 bool wrongVoucherRequest(const Json& row, const QString& companyGuid, const QString& ledgerGuid) {
   const Json request = mapAt(row, "voucher_request");
   if (request.empty()) return false;
-  const std::optional<CustomerSnapshotScope> s = scopeOf(request);
+  const std::optional<CustomerSnapshotScope> s = customer_readers::scope(request);
   return !s || s->companyGuid != companyGuid || s->ledgerGuid != ledgerGuid ||
          !clean(json::find(request, "voucher_guid"));
 }
@@ -386,7 +365,7 @@ QCoro::Task<void> CustomerPaymentStatusState::openVoucherFlow(Json row) {
   QString guid = cleanAt(row, "voucher_guid");
   if (guid.isEmpty()) guid = cleanAt(request, "voucher_guid");
   if (guid.isEmpty() || request.empty()) co_return;
-  const std::optional<CustomerSnapshotScope> scope = scopeOf(request);
+  const std::optional<CustomerSnapshotScope> scope = customer_readers::scope(request);
   if (!scope || scope->companyGuid != companyGuid_ || scope->ledgerGuid != ledgerGuid_ ||
       cleanAt(request, "voucher_guid") != guid) {
     vlog::print(kLog + QStringLiteral("Voucher request belongs to another scope"));
@@ -499,10 +478,11 @@ void CustomerPaymentStatusState::show() {
   if (reply_) {
     const Json& r = *reply_;
     for (const Json& t : mapsAt(r, "tabs")) {
-      const QString key = textOfValue(json::find(t, "key"));
-      tabs.push_back(
-          {key, cleanAt(t, "label") + QStringLiteral(" (") + textOfValue(json::find(t, "count")) + QStringLiteral(")"),
-           key == status_});
+      const QString key = customer_readers::text(json::find(t, "key"));
+      tabs.push_back({key,
+                      cleanAt(t, "label") + QStringLiteral(" (") + customer_readers::text(json::find(t, "count")) +
+                          QStringLiteral(")"),
+                      key == status_});
     }
     const Json summary = mapAt(r, "summary");
     const std::pair<const char*, const char*> heroKeys[] = {

@@ -43,10 +43,8 @@ std::vector<Json> paymentTimingMapsAt(const Json& m, const char* key) {
     for (const Json& item : *v) out.push_back(item.is_object() ? item : Json::object());
   return out;
 }
-QString paymentTimingCleanAt(const Json& m, const char* key) { return clean(paymentTimingAt(m, key)).value_or(QString()); }
-QString paymentTimingTextOfValue(const Json* v) {
-  if (!v || v->is_null()) return {};
-  return v->is_string() ? json::toQString(v->get<std::string>()) : json::textForm(*v);
+QString paymentTimingCleanAt(const Json& m, const char* key) {
+  return clean(paymentTimingAt(m, key)).value_or(QString());
 }
 bool sameAt(const Json& a, const char* ka, const Json& b, const char* kb) {
   const Json* x = paymentTimingAt(a, ka);
@@ -63,17 +61,6 @@ std::optional<qint64> whole(const Json* v) {
 QString dateLabel(const QString& ymd) {
   const QDate d = QDate::fromString(ymd, u"yyyyMMdd"_qs);
   return d.isValid() ? QLocale().toString(d, u"d MMM yyyy"_qs) : ymd;
-}
-
-std::optional<CustomerSnapshotScope> paymentTimingScopeOf(const Json& m) {
-  CustomerSnapshotScope s{paymentTimingTextOfValue(paymentTimingAt(m, "company_guid")), paymentTimingTextOfValue(paymentTimingAt(m, "ledger_guid")),
-                          paymentTimingTextOfValue(paymentTimingAt(m, "from_date")), paymentTimingTextOfValue(paymentTimingAt(m, "to_date")), std::nullopt, std::nullopt};
-  try {
-    s.validate();
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-  return s;
 }
 
 }  // namespace
@@ -303,7 +290,7 @@ void CustomerPaymentTimingState::sectionSettled(ScreenSection* section) {
 
 QString CustomerPaymentTimingState::groupId() const {
   if (!group_) return QStringLiteral("all");
-  const QString id = paymentTimingTextOfValue(paymentTimingAt(*group_, "id"));
+  const QString id = customer_readers::text(paymentTimingAt(*group_, "id"));
   return id.isEmpty() ? QStringLiteral("all") : id;
 }
 
@@ -334,7 +321,7 @@ void CustomerPaymentTimingState::validate(const Json& reply, const Json& q, bool
     if (!sameAt(sel, k, q, k)) bad();
   const Json scope = paymentTimingMapAt(reply, "ledger_scope");
   if (!scope.empty()) {
-    const std::optional<CustomerSnapshotScope> s = paymentTimingScopeOf(scope);
+    const std::optional<CustomerSnapshotScope> s = customer_readers::scope(scope);
     if (!s || s->companyGuid != companyGuid_ || s->ledgerGuid != ledgerGuid_ || s->toDate != date_)
       bad(QStringLiteral("Ledger scope changed."));
   }
@@ -407,7 +394,7 @@ QCoro::Task<void> CustomerPaymentTimingState::changeDateFlow() {
 
 void CustomerPaymentTimingState::openGroup(const QString& id) {
   for (const Json& g : summaryGroups())
-    if (paymentTimingTextOfValue(paymentTimingAt(g, "id")) == id) {
+    if (customer_readers::text(paymentTimingAt(g, "id")) == id) {
       if (const std::optional<double> n = customer_readers::number(paymentTimingAt(g, "count")); n && *n == 0) return;
       launchAndLog(openGroupFlow(g), kPaymentTimingLog);
       return;
@@ -468,8 +455,12 @@ QCoro::Task<void> CustomerPaymentTimingState::openVoucherFlow(Json record) {
   const quint64 token = currentRequest();
   opening_ = true;
   try {
-    CustomerSnapshotScope scope{companyGuid_, ledgerGuid_, paymentTimingTextOfValue(paymentTimingAt(vr, "from_date")), paymentTimingTextOfValue(paymentTimingAt(vr, "to_date")),
-                                std::nullopt, std::nullopt};
+    CustomerSnapshotScope scope{companyGuid_,
+                                ledgerGuid_,
+                                customer_readers::text(paymentTimingAt(vr, "from_date")),
+                                customer_readers::text(paymentTimingAt(vr, "to_date")),
+                                std::nullopt,
+                                std::nullopt};
     scope.validate();
     CallRoutePtr route = rpc_;
     if ((json::string(vr, "report_id") == u"B4"_qs)) route = receivablesDrillRoute(route);
@@ -486,7 +477,7 @@ QCoro::Task<void> CustomerPaymentTimingState::openVoucherFlow(Json record) {
 
 void CustomerPaymentTimingState::openLedger() {
   if (!reply_) return;
-  const std::optional<CustomerSnapshotScope> s = paymentTimingScopeOf(paymentTimingMapAt(*reply_, "ledger_scope"));
+  const std::optional<CustomerSnapshotScope> s = customer_readers::scope(paymentTimingMapAt(*reply_, "ledger_scope"));
   if (!s) return;
   services_->openLedger(*s, companyName_, customerLabel(), rpc_);
 }
@@ -593,7 +584,7 @@ PaymentTimingHero CustomerPaymentTimingState::hero() const {
     const QString g = groupId();
     Json group = Json::object();
     for (const Json& x : paymentTimingMapsAt(*reply_, "groups"))
-      if (paymentTimingTextOfValue(paymentTimingAt(x, "id")) == g) group = x;
+      if (customer_readers::text(paymentTimingAt(x, "id")) == g) group = x;
     const Json* amount = g == u"all" ? paymentTimingAt(s, "total_amount") : paymentTimingAt(group, "amount");
     PaymentTimingHero h;
     h.drillAmount = amount ? QbMoney::exactText(*amount) : QbMoney::exact(std::nullopt);
@@ -672,7 +663,7 @@ void CustomerPaymentTimingState::show() {
   if (!drill())
     for (const Json& g : summaryGroups()) {
       TimingGroupRow r;
-      r.key = paymentTimingTextOfValue(paymentTimingAt(g, "id"));
+      r.key = customer_readers::text(paymentTimingAt(g, "id"));
       r.label = paymentTimingCleanAt(g, "label");
       r.subtitle = paymentTimingCleanAt(g, "subtitle");
       r.amountText = pt::compact(paymentTimingAt(g, "amount"));

@@ -1,5 +1,7 @@
 #include "final/customer_analysis/kit/customer_readers.h"
 
+#include "core/reply_check.h"
+
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -28,6 +30,26 @@ std::vector<Json> maps(const Json* v) {
   for (const Json& item : *v)
     if (item.is_object()) out.push_back(item);
   return out;
+}
+
+QString text(const Json* v) {
+  if (!v || v->is_null()) return {};
+  return v->is_string() ? json::toQString(v->get<std::string>()) : json::textForm(*v);
+}
+
+std::optional<CustomerSnapshotScope> scope(const Json& m) {
+  CustomerSnapshotScope s{text(json::find(m, "company_guid")),
+                          text(json::find(m, "ledger_guid")),
+                          text(json::find(m, "from_date")),
+                          text(json::find(m, "to_date")),
+                          std::nullopt,
+                          std::nullopt};
+  try {
+    s.validate();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  return s;
 }
 
 }  // namespace customer_readers

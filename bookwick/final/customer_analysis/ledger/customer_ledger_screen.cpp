@@ -566,6 +566,16 @@ QCoro::Task<void> CustomerLedgerScreenState::voucherFlow(QString voucherGuid, bo
 
 // ---- the balance movement ------------------------------------------------------------------------------------
 
+QCoro::Task<std::optional<CustomerSnapshotSection>> CustomerLedgerScreenState::readLedger(Json params, quint64 token) {
+  QPointer<ScreenState> self(this);
+  const CallRoutePtr route = rpc_;
+  auto job = route->call(QStringLiteral("getFinalCustomerVouchersLedger"), params);
+  Json reply = co_await std::move(job);
+  if (!ScreenState::stillShown(self, token)) co_return std::nullopt;
+  validate(reply, params);
+  co_return CustomerSnapshotSection(std::move(reply));
+}
+
 void CustomerLedgerScreenState::readMovement() { launchAndLog(movementFlow(), QStringLiteral("[CUSTOMER LEDGER] ")); }
 
 QCoro::Task<void> CustomerLedgerScreenState::movementFlow() {
@@ -580,14 +590,11 @@ QCoro::Task<void> CustomerLedgerScreenState::movementFlow() {
   const QString fingerprint = entries().text(QStringLiteral("data_fingerprint"));
   std::optional<CustomerLedgerMovement> movement;
   try {
-    const CallRoutePtr route = rpc_;
-    auto job = route->call(QStringLiteral("getFinalCustomerVouchersLedger"), params);
-    Json reply = co_await std::move(job);
-    if (!ScreenState::stillShown(self, token)) co_return;
-    me->validate(reply, params);
-    const CustomerSnapshotSection whole(std::move(reply));
-    if (whole.text(QStringLiteral("sections.entries.data_fingerprint")) != fingerprint) refuse("Books changed");
-    const CustomerSnapshotSection section = whole.section(QStringLiteral("sections.balance_movement"));
+    auto read = me->readLedger(params, token);
+    const std::optional<CustomerSnapshotSection> whole = co_await std::move(read);
+    if (!whole) co_return;
+    if (whole->text(QStringLiteral("sections.entries.data_fingerprint")) != fingerprint) refuse("Books changed");
+    const CustomerSnapshotSection section = whole->section(QStringLiteral("sections.balance_movement"));
     if (!section.available()) refuse("Movement unavailable");
     QPointer<CustomerLedgerScreenState> ledgerState(me);
     movement = CustomerLedgerMovement{section, me->companyName_, me->customerTitle(), me->scope_,
@@ -625,14 +632,11 @@ QCoro::Task<void> CustomerLedgerScreenState::exportFlow(bool share) {
   groups_.tell(this);
   const Json params = statementRequest(scope);
   try {
-    const CallRoutePtr route = rpc_;
-    auto job = route->call(QStringLiteral("getFinalCustomerVouchersLedger"), params);
-    Json reply = co_await std::move(job);
-    if (!ScreenState::stillShown(self, token)) co_return;
-    me->validate(reply, params);
-    const CustomerSnapshotSection whole(std::move(reply));
-    const CustomerSnapshotSection led = whole.section(QStringLiteral("sections.ledger"));
-    const CustomerSnapshotSection ent = whole.section(QStringLiteral("sections.entries"));
+    auto read = me->readLedger(params, token);
+    const std::optional<CustomerSnapshotSection> whole = co_await std::move(read);
+    if (!whole) co_return;
+    const CustomerSnapshotSection led = whole->section(QStringLiteral("sections.ledger"));
+    const CustomerSnapshotSection ent = whole->section(QStringLiteral("sections.entries"));
     if (!led.available() || !ent.available()) refuse("Statement unavailable");
     const Json* more = ent.at(QStringLiteral("continuation"));
     if (more && !more->is_null()) refuse("The statement did not arrive whole");

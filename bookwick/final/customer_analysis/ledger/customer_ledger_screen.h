@@ -241,6 +241,9 @@ class CustomerLedgerScreenState : public ScreenState {
   void statusSettled() override { groups_.tell(this); }
 
   void validate(const Json& reply, const Json& controls) const;
+  // The ledger's whole reply to `params`, checked; none once the page has moved on (left, or read again
+  // since `token`).
+  QCoro::Task<std::optional<CustomerSnapshotSection>> readLedger(Json params, quint64 token);
   void clearForRead();
   void showRows();
   void dropHeld();

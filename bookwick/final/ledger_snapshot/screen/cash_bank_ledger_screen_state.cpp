@@ -542,14 +542,8 @@ void CashBankLedgerScreenState::showSnack(const QString& text) {
 void CashBankLedgerScreenState::openFullLedger() {
   const QString name = reply_ ? json::textAt(cashBankPart(*reply_, "identity"), "ledger_name") : QString();
   services_->open(ScreenIds::cashBankLedgerSnapshot,
-                 {{QStringLiteral("companyGuid"), scope_.companyGuid},
-                  {QStringLiteral("ledgerGuid"), scope_.ledgerGuid},
-                  {QStringLiteral("fromDate"), scope_.fromDate},
-                  {QStringLiteral("toDate"), scope_.toDate},
-                  {QStringLiteral("companyName"), companyName_},
-                  {QStringLiteral("ledgerName"), name.isEmpty() ? ledgerName_ : name},
-                  {QStringLiteral("fullLedger"), true},
-                  {QStringLiteral("ledgerApi"), QVariant::fromValue(api_)}});
+                  ledger_figures::fullLedgerProperties(scope_, companyName_, name.isEmpty() ? ledgerName_ : name,
+                                                       QVariant::fromValue(api_)));
 }
 
 void CashBankLedgerScreenState::openGroups(const QString& side) {

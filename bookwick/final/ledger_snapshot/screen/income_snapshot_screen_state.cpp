@@ -18,6 +18,7 @@
 #include "kits/voucher_door/voucher_door.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 
+#include <QScopeGuard>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -352,15 +353,16 @@ void IncomeSnapshotScreenState::pickPeriod(const QString& from, const QString& t
 // --- the group's entries ---------------------------------------------------------------------------------
 
 IncomeSnapshotEntriesScreenState::IncomeSnapshotEntriesScreenState(QObject* parent)
-    : ScreenState(parent),
+    : LedgerEntriesPageState(kIncomeSnapshotLog, parent),
       rows_(new KeyedListModel<IncomeEntryRow>(
-          {{"key", &IncomeEntryRow::key}, {"voucherGuid", &IncomeEntryRow::voucherGuid}, {"heading", &IncomeEntryRow::heading},
-           {"detail", &IncomeEntryRow::detail}, {"dateText", &IncomeEntryRow::dateText},
-           {"amountText", &IncomeEntryRow::amountText}, {"voucherLine", &IncomeEntryRow::voucherLine}},
-          [](const IncomeEntryRow& r) { return r.key; }, this)) {
-  setLogPrefix(kIncomeSnapshotLog);
-  more_ = addSection(SectionKind::More);
-}
+          {{"key", &IncomeEntryRow::key},
+           {"voucherGuid", &IncomeEntryRow::voucherGuid},
+           {"heading", &IncomeEntryRow::heading},
+           {"detail", &IncomeEntryRow::detail},
+           {"dateText", &IncomeEntryRow::dateText},
+           {"amountText", &IncomeEntryRow::amountText},
+           {"voucherLine", &IncomeEntryRow::voucherLine}},
+          [](const IncomeEntryRow& r) { return r.key; }, this)) {}
 
 void IncomeSnapshotEntriesScreenState::open(const QVariantMap& p) {
   const auto api = apiFrom(p);
@@ -457,14 +459,6 @@ QString IncomeSnapshotEntriesScreenState::failureText(const std::exception& e) {
   return ::errorText(e);
 }
 
-// A further page that cannot be shown fails the whole page: Retry starts from the first.
-void IncomeSnapshotEntriesScreenState::sectionSettled(ScreenSection* section) {
-  if (section->failed())
-    failWithoutRead(section->errorText());
-  else
-    Q_EMIT pageChanged();
-}
-
 void IncomeSnapshotEntriesScreenState::changePeriod() { launchAndLog(changePeriodFlow(), kIncomeSnapshotLog); }
 
 QCoro::Task<void> IncomeSnapshotEntriesScreenState::changePeriodFlow() {
@@ -496,16 +490,11 @@ QCoro::Task<void> IncomeSnapshotEntriesScreenState::openVoucher(QString key) {
   options.canPresent = [self] { return self && self->isShown(); };
   const UniversalVoucherRequest request{scope_.companyGuid, companyName_, row->voucherGuid};
   auto opening = services_->openVoucher(QPointer<QObject>(this), request, std::move(options));
-  std::exception_ptr failure;
-  try {
-    co_await std::move(opening);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  // A failing drill leaves the page usable; its failure passes on.
-  if (self) {
+  // Done or failed, the page is usable again; a failure passes on.
+  const auto reopen = qScopeGuard([self] {
+    if (!self) return;
     self->opening_ = false;
     Q_EMIT self->pageChanged();
-  }
-  if (failure) std::rethrow_exception(failure);
+  });
+  co_await std::move(opening);
 }

@@ -3,6 +3,7 @@
 // bar a month with its exact amount on a tap, the group's member ledgers), and the group's entries fifty at a
 // time. One period service is shared by a snapshot, its member pages, its entries page and its statement.
 #include "final/ledger_snapshot/income_snapshot_api.h"
+#include "final/ledger_snapshot/screen/ledger_entries_page_state.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
 #include "kits/final_shared/final_date_api.h"
@@ -188,19 +189,13 @@ struct IncomeEntryRow {
   bool operator==(const IncomeEntryRow&) const = default;
 };
 
-class IncomeSnapshotEntriesScreenState : public ScreenState {
+class IncomeSnapshotEntriesScreenState : public LedgerEntriesPageState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
   Q_PROPERTY(QString groupName READ groupName NOTIFY inputsChanged)
   Q_PROPERTY(QString periodText READ periodText NOTIFY inputsChanged)
   Q_PROPERTY(QString countLine READ countLine NOTIFY pageChanged)
-  Q_PROPERTY(bool failed READ failed NOTIFY pageChanged)
-  Q_PROPERTY(bool firstLoading READ firstLoading NOTIFY pageChanged)
-  Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY pageChanged)
-  Q_PROPERTY(bool showsMore READ showsMore NOTIFY pageChanged)
-  Q_PROPERTY(QString moreText READ moreText NOTIFY pageChanged)
-  Q_PROPERTY(bool opening READ opening NOTIFY pageChanged)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
 
  public:
@@ -216,38 +211,23 @@ class IncomeSnapshotEntriesScreenState : public ScreenState {
   QString groupName() const { return groupName_; }
   QString periodText() const;
   QString countLine() const;
-  bool failed() const { return status() == Status::Failed; }
-  // Reading the first page, until its reply is checked.
-  bool firstLoading() const { return status() == Status::Loading || status() == Status::Idle; }
-  bool loadingMore() const { return more_->loading(); }
-  bool showsMore() const;
-  QString moreText() const { return loadingMore() ? QStringLiteral("Loading…") : QStringLiteral("Load more"); }
-  bool opening() const { return opening_; }
+  bool showsMore() const override;
   KeyedListModelBase* rows() const { return rows_; }
   const std::vector<IncomeEntryRow>& rowList() const { return rows_->rows(); }
   const IncomeSnapshotScope& currentScope() const { return scope_; }
 
-  void retry() override { launchAndLog(read(false), QStringLiteral("[INCOME] ")); }
-  Q_INVOKABLE void loadMoreTapped() { launchAndLog(read(true), QStringLiteral("[INCOME] ")); }
   Q_INVOKABLE void openVoucherTapped(const QString& key);
   Q_INVOKABLE void changePeriod();
-  QCoro::Task<void> read(bool more);
+  QCoro::Task<void> read(bool more) override;
   QCoro::Task<void> changePeriodFlow();
   QCoro::Task<void> openVoucher(QString key);
 
- Q_SIGNALS:
-  void inputsChanged();
-  void pageChanged();
-
  protected:
-  // The first page is the page's read; a further page is its More section, whose failure fails the page.
   QCoro::Task<Json> fetch() override;
   bool acceptOwnedReply(Json& reply) override { return takePage(reply); }
   QCoro::Task<Json> fetchSection(ScreenSection* section) override;
   bool acceptSectionReply(ScreenSection*, Json& reply) override { return takePage(reply); }
   QString failureText(const std::exception& error) override;
-  void statusSettled() override { Q_EMIT pageChanged(); }
-  void sectionSettled(ScreenSection* section) override;
 
  private:
   QCoro::Task<Json> readPage(std::int64_t offset) const;
@@ -261,8 +241,6 @@ class IncomeSnapshotEntriesScreenState : public ScreenState {
   std::shared_ptr<const IncomeSnapshotApi> api_;
   std::shared_ptr<FinalDateApi> dateApi_;
   std::shared_ptr<const Json> last_;
-  bool opening_ = false;
-  ScreenSection* more_;
   QSet<QString> keys_;
   KeyedListModel<IncomeEntryRow>* rows_;
 };

@@ -28,4 +28,16 @@ QString firstText(const QVariantMap& p, std::initializer_list<const char*> keys)
   return {};
 }
 
+QVariantMap fullLedgerProperties(const CustomerSnapshotScope& scope, const QString& companyName,
+                                 const QString& ledgerName, const QVariant& ledgerApi) {
+  return {{QStringLiteral("companyGuid"), scope.companyGuid},
+          {QStringLiteral("ledgerGuid"), scope.ledgerGuid},
+          {QStringLiteral("fromDate"), scope.fromDate},
+          {QStringLiteral("toDate"), scope.toDate},
+          {QStringLiteral("companyName"), companyName},
+          {QStringLiteral("ledgerName"), ledgerName},
+          {QStringLiteral("fullLedger"), true},
+          {QStringLiteral("ledgerApi"), ledgerApi}};
+}
+
 }  // namespace ledger_figures

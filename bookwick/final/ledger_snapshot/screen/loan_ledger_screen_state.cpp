@@ -1,7 +1,6 @@
 #include "final/ledger_snapshot/screen/loan_ledger_screen_state.h"
 
 #include "core/clock.h"
-#include "core/errors.h"
 #include "core/reply_check.h"
 #include "final/home/cash_bank/cash_bank_screen_ids.h"
 #include "final/ledger_snapshot/screen/ledger_figures.h"
@@ -229,15 +228,10 @@ void LoanLedgerScreenState::applyPeriod(const QVariantMap& period) {
 }
 
 void LoanLedgerScreenState::openFullLedger() {
-  services_->open(ScreenIds::cashBankLedgerSnapshot,
-                 {{QStringLiteral("companyGuid"), scope_.companyGuid},
-                  {QStringLiteral("ledgerGuid"), scope_.ledgerGuid},
-                  {QStringLiteral("fromDate"), scope_.fromDate},
-                  {QStringLiteral("toDate"), scope_.toDate},
-                  {QStringLiteral("companyName"), companyName_},
-                  {QStringLiteral("ledgerName"), ledgerName()},
-                  {QStringLiteral("fullLedger"), true},
-                  {QStringLiteral("ledgerApi"), QVariant::fromValue(std::shared_ptr<const CashBankLedgerApi>(api_))}});
+  services_->open(
+      ScreenIds::cashBankLedgerSnapshot,
+      ledger_figures::fullLedgerProperties(scope_, companyName_, ledgerName(),
+                                           QVariant::fromValue(std::shared_ptr<const CashBankLedgerApi>(api_))));
 }
 
 namespace {

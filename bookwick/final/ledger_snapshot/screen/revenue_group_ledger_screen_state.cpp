@@ -8,6 +8,7 @@
 #include "kits/voucher_door/voucher_door.h"
 #include "services/drilldown_data/voucher_detail_models.h"
 
+#include <QScopeGuard>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -31,15 +32,15 @@ RevenueLedgerEntryRow entryOf(const Json& row, const char* amountKey) {
 }  // namespace
 
 RevenueGroupLedgerScreenState::RevenueGroupLedgerScreenState(QObject* parent)
-    : ScreenState(parent),
+    : LedgerEntriesPageState(kRevenueGroupLog, parent),
       rows_(new KeyedListModel<RevenueLedgerEntryRow>(
-          {{"voucherGuid", &RevenueLedgerEntryRow::voucherGuid}, {"names", &RevenueLedgerEntryRow::names},
-           {"voucherDate", &RevenueLedgerEntryRow::voucherDate}, {"amount", &RevenueLedgerEntryRow::amount},
-           {"voucherType", &RevenueLedgerEntryRow::voucherType}, {"voucherNumber", &RevenueLedgerEntryRow::voucherNumber}},
-          [](const RevenueLedgerEntryRow& r) { return r.voucherGuid; }, this)) {
-  setLogPrefix(kRevenueGroupLog);
-  more_ = addSection(SectionKind::More);
-}
+          {{"voucherGuid", &RevenueLedgerEntryRow::voucherGuid},
+           {"names", &RevenueLedgerEntryRow::names},
+           {"voucherDate", &RevenueLedgerEntryRow::voucherDate},
+           {"amount", &RevenueLedgerEntryRow::amount},
+           {"voucherType", &RevenueLedgerEntryRow::voucherType},
+           {"voucherNumber", &RevenueLedgerEntryRow::voucherNumber}},
+          [](const RevenueLedgerEntryRow& r) { return r.voucherGuid; }, this)) {}
 
 void RevenueGroupLedgerScreenState::setPurchase(bool purchase) {
   if (purchase == purchase_) return;
@@ -155,14 +156,6 @@ QString RevenueGroupLedgerScreenState::failureText(const std::exception& e) {
   return ::errorText(e);
 }
 
-// A further page that cannot be shown fails the whole page: Retry starts from the first.
-void RevenueGroupLedgerScreenState::sectionSettled(ScreenSection* section) {
-  if (section->failed())
-    failWithoutRead(section->errorText());
-  else
-    Q_EMIT pageChanged();
-}
-
 void RevenueGroupLedgerScreenState::changePeriod() { launchAndLog(changePeriodFlow(), kRevenueGroupLog); }
 
 QCoro::Task<void> RevenueGroupLedgerScreenState::changePeriodFlow() {
@@ -216,15 +209,11 @@ QCoro::Task<void> RevenueGroupLedgerScreenState::openVoucher(QString guid) {
   options.canPresent = [self] { return self && self->isShown(); };
   auto opening = services_->openVoucher(QPointer<QObject>(this), UniversalVoucherRequest{scope.companyGuid, companyName_, guid},
                                        std::move(options));
-  std::exception_ptr failure;
-  try {
-    co_await std::move(opening);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (self) {
+  // Done or failed, the page is usable again; a failure passes on.
+  const auto reopen = qScopeGuard([self] {
+    if (!self) return;
     self->opening_ = false;
     Q_EMIT self->pageChanged();
-  }
-  if (failure) std::rethrow_exception(failure);
+  });
+  co_await std::move(opening);
 }

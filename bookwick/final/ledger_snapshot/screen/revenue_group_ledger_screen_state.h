@@ -4,9 +4,9 @@
 // other books than the first, or a voucher already shown, fails the read, and Retry starts from the first
 // page. One state over the side table; the two pages only pick their side.
 #include "final/ledger_snapshot/revenue_group_ledger_api.h"
+#include "final/ledger_snapshot/screen/ledger_entries_page_state.h"
 #include "final/ledger_snapshot/screen/revenue_snapshot_screen_state.h"
 #include "kits/base/keyed_list_model.h"
-#include "kits/base/screen_state.h"
 
 #include <QSet>
 #include <QStringList>
@@ -21,7 +21,7 @@ struct RevenueLedgerEntryRow {
   bool operator==(const RevenueLedgerEntryRow&) const = default;
 };
 
-class RevenueGroupLedgerScreenState : public ScreenState {
+class RevenueGroupLedgerScreenState : public LedgerEntriesPageState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool purchase READ purchase WRITE setPurchase NOTIFY inputsChanged)
@@ -33,12 +33,6 @@ class RevenueGroupLedgerScreenState : public ScreenState {
   Q_PROPERTY(QString debitText READ debitText NOTIFY pageChanged)
   Q_PROPERTY(QString netText READ netText NOTIFY pageChanged)
   Q_PROPERTY(QString countLine READ countLine NOTIFY pageChanged)
-  Q_PROPERTY(bool failed READ failed NOTIFY pageChanged)
-  Q_PROPERTY(bool firstLoading READ firstLoading NOTIFY pageChanged)
-  Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY pageChanged)
-  Q_PROPERTY(bool showsMore READ showsMore NOTIFY pageChanged)
-  Q_PROPERTY(QString moreText READ moreText NOTIFY pageChanged)
-  Q_PROPERTY(bool opening READ opening NOTIFY pageChanged)
   Q_PROPERTY(bool rowsInert READ rowsInert NOTIFY pageChanged)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
 
@@ -61,40 +55,25 @@ class RevenueGroupLedgerScreenState : public ScreenState {
   QString debitText() const;
   QString netText() const;
   QString countLine() const;
-  bool failed() const { return status() == Status::Failed; }
-  // Reading the first page, until its reply is checked.
-  bool firstLoading() const { return status() == Status::Loading || status() == Status::Idle; }
-  bool loadingMore() const { return more_->loading(); }
-  bool showsMore() const;
-  QString moreText() const { return loadingMore() ? QStringLiteral("Loading…") : QStringLiteral("Load more"); }
-  bool opening() const { return opening_; }
+  bool showsMore() const override;
   bool rowsInert() const { return opening_ || loadingMore(); }
   KeyedListModelBase* rows() const { return rows_; }
   const std::vector<RevenueLedgerEntryRow>& rowList() const { return rows_->rows(); }
   const RevenueGroupScope& currentScope() const { return scope_; }
   std::shared_ptr<FinalDateApi> dateApi() const { return dateApi_; }
 
-  void retry() override { launchAndLog(read(false), QStringLiteral("[REVENUE] ")); }
-  Q_INVOKABLE void loadMoreTapped() { launchAndLog(read(true), QStringLiteral("[REVENUE] ")); }
   Q_INVOKABLE void openVoucherTapped(const QString& voucherGuid);
   Q_INVOKABLE void changePeriod();
-  QCoro::Task<void> read(bool more);
+  QCoro::Task<void> read(bool more) override;
   QCoro::Task<void> changePeriodFlow();
   QCoro::Task<void> openVoucher(QString voucherGuid);
 
- Q_SIGNALS:
-  void inputsChanged();
-  void pageChanged();
-
  protected:
-  // The first page is the page's read; a further page is its More section, whose failure fails the page.
   QCoro::Task<Json> fetch() override;
   bool acceptOwnedReply(Json& reply) override;
   QCoro::Task<Json> fetchSection(ScreenSection* section) override;
   bool acceptSectionReply(ScreenSection* section, Json& reply) override;
   QString failureText(const std::exception& error) override;
-  void statusSettled() override { Q_EMIT pageChanged(); }
-  void sectionSettled(ScreenSection* section) override;
 
  private:
   std::shared_ptr<const RevenueGroupLedgerApi> makeApi() const;
@@ -111,8 +90,6 @@ class RevenueGroupLedgerScreenState : public ScreenState {
   CallRoutePtr rpc_;
   std::shared_ptr<FinalDateApi> dateApi_;
   std::shared_ptr<const Json> last_;
-  bool opening_ = false;
-  ScreenSection* more_;
   QSet<QString> guids_;
   KeyedListModel<RevenueLedgerEntryRow>* rows_;
 };

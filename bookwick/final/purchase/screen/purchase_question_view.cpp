@@ -1,34 +1,18 @@
 // What the purchase question page shows: its selectors and choices, the answer's hero, summary, breakup, trend,
 // lists and sections, the information lines and the layout switches.
 #include "final/purchase/screen/purchase_question_screen.h"
-#include "core/clock.h"
-#include "core/errors.h"
-#include "core/log.h"
 #include "final/purchase/purchase_answer_texts.h"
 #include "final/purchase/purchase_evidence.h"
-#include "final/purchase/purchase_export.h"
 #include "final/purchase/purchase_json.h"
 #include "final/purchase/screen/purchase_answer_views.h"
 #include "final/purchase/screen/purchase_views.h"
-#include "final/question_bank/question_bank_screen_ids.h"
-#include "kits/base/navigator.h"
-#include "kits/final_shared/final_compare_views.h"
-#include "kits/final_shared/final_date_control.h"
-#include "kits/qb/final_question_api.h"
 #include "kits/qb/qb_widgets.h"
-#include "kits/qb/qb_sheets.h"
-#include "kits/report/onb_chart.h"
 #include "kits/report/onb_fmt.h"
 #include "kits/report/views/onb_chart_state.h"
 #include <nlohmann/json.hpp>
-#include <QFuture>
-#include <QtConcurrent>
-#include <qcoro/qcorofuture.h>
 
 using namespace Qt::StringLiterals;
-using namespace std::chrono_literals;
 using purchase_json::at;
-using purchase_json::isText;
 using purchase_json::str;
 using purchase_json::plainText;
 

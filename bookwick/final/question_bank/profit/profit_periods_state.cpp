@@ -1,6 +1,7 @@
 #include "final/question_bank/profit/profit_periods_state.h"
 
 #include "core/reply_check.h"
+#include "kits/final_shared/final_date_control.h"
 
 using json::member;
 

@@ -26,6 +26,74 @@ namespace ar = ageing_screen_rows;
 // Qualified, not brought in by using: in a unity batch a using here reaches the files after this one.
 namespace ag = ageing_reply;
 
+namespace {
+// How the open bills tie to the net: those from sales and each kind kept apart (else all open bills), the
+// unapplied credits, and the net receivable or credit balance.
+void reconciliation(std::vector<AgeingItem>& out, const Json& totals, bool partial) {
+  using Kind = AgeingState::Kind;
+  const Json& amounts = ag::at(totals, "band_amounts");
+  const std::vector<QString> apart = ar::apartShown(totals);
+  if (!apart.empty()) {
+    out.push_back({QStringLiteral("ageing-tie-sales"),
+                   Kind::Tie,
+                   QStringLiteral("Open bills from sales"),
+                   {},
+                   ar::exact(ag::at(totals, "sale_open_bills"))});
+    for (const QString& b : apart)
+      out.push_back(
+          {QStringLiteral("ageing-tie-") + b,
+           Kind::Tie,
+           b == ageing_reply::kOwnBranches ? QStringLiteral("Your own branches") : QStringLiteral("Money you paid"),
+           {},
+           ar::exact(ag::at(amounts, b.toStdString().c_str()))});
+  } else {
+    out.push_back({QStringLiteral("ageing-tie-open"),
+                   Kind::Tie,
+                   QStringLiteral("Open bills"),
+                   {},
+                   ar::exact(ag::at(totals, "gross_open_bills"))});
+  }
+  out.push_back({QStringLiteral("ageing-tie-credits"),
+                 Kind::Tie,
+                 partial ? QStringLiteral("Unapplied credits") : QStringLiteral("Less: unapplied credits"),
+                 {},
+                 ar::exact(ag::at(totals, "unapplied_credits"))});
+  const double net = ageing_reply::amount(ag::at(totals, "net_receivable"));
+  out.push_back({QStringLiteral("ageing-tie-net"),
+                 Kind::Tie,
+                 net < 0
+                     ? (partial ? QStringLiteral("Ledger net credit balance") : QStringLiteral("Net credit balance"))
+                     : (partial ? QStringLiteral("Ledger net receivable") : QStringLiteral("Net receivable")),
+                 {},
+                 QbMoney::exact(net),
+                 {},
+                 0,
+                 false,
+                 false,
+                 true});
+}
+
+// A line for each kind of open amount kept apart from the customers' (own branches, money paid), with its amount.
+void apartLines(std::vector<AgeingItem>& out, const Json& amounts, const std::vector<QString>& apart) {
+  for (const QString& b : apart) {
+    const QString money = ar::exact(ag::at(amounts, b.toStdString().c_str()));
+    out.push_back({QStringLiteral("ageing-apart-") + b,
+                   AgeingState::Kind::Apart,
+                   b == ageing_reply::kOwnBranches
+                       ? QStringLiteral("Your own branches ") + money + QStringLiteral(" · not customers")
+                       : QStringLiteral("Not from sales · money you paid ") + money,
+                   {},
+                   {},
+                   {},
+                   0,
+                   false,
+                   true,
+                   false,
+                   b});
+  }
+}
+}  // namespace
+
 void AgeingState::rebuild() {
   // A reading for another date, matching or basis is a fresh table: its search starts empty.
   if (searchKey_ != viewKey()) {
@@ -90,13 +158,7 @@ void AgeingState::summary(std::vector<AgeingItem>& out) const {
   const Json& open = sale.is_null() ? ag::at(totals, "gross_open_bills") : sale;
   out.push_back({QStringLiteral("ageing-open-bills"), Hero, QStringLiteral("Open bills"), {},
                  QbMoney::compact(ageing_reply::amount(open)), ar::exact(open)});
-  for (const QString& b : apart) {
-    const QString money = ar::exact(ag::at(amounts, b.toStdString().c_str()));
-    out.push_back({QStringLiteral("ageing-apart-") + b, Apart,
-                   b == ageing_reply::kOwnBranches ? QStringLiteral("Your own branches ") + money + QStringLiteral(" · not customers")
-                                                   : QStringLiteral("Not from sales · money you paid ") + money,
-                   {}, {}, {}, 0, false, true, false, b});
-  }
+  apartLines(out, amounts, apart);
   out.push_back({QStringLiteral("ageing-scope"), Caption, ageing_texts::scopeLine(toDate_)});
   if (partial)
     out.push_back({QStringLiteral("ageing-partial"), Note,
@@ -133,22 +195,7 @@ void AgeingState::summary(std::vector<AgeingItem>& out) const {
   out.push_back({QStringLiteral("ageing-reconciliation"), Toggle, QStringLiteral("How open bills reconcile"), {},
                  reconcileOpen_ ? QStringLiteral("▾") : QStringLiteral("▸"), {}, 0, false, true});
   if (!reconcileOpen_) return;
-  if (!apart.empty()) {
-    out.push_back({QStringLiteral("ageing-tie-sales"), Tie, QStringLiteral("Open bills from sales"), {}, ar::exact(sale)});
-    for (const QString& b : apart)
-      out.push_back({QStringLiteral("ageing-tie-") + b, Tie,
-                     b == ageing_reply::kOwnBranches ? QStringLiteral("Your own branches") : QStringLiteral("Money you paid"), {},
-                     ar::exact(ag::at(amounts, b.toStdString().c_str()))});
-  } else {
-    out.push_back({QStringLiteral("ageing-tie-open"), Tie, QStringLiteral("Open bills"), {}, ar::exact(ag::at(totals, "gross_open_bills"))});
-  }
-  out.push_back({QStringLiteral("ageing-tie-credits"), Tie,
-                 partial ? QStringLiteral("Unapplied credits") : QStringLiteral("Less: unapplied credits"), {},
-                 ar::exact(ag::at(totals, "unapplied_credits"))});
-  const double net = ageing_reply::amount(ag::at(totals, "net_receivable"));
-  const QString label = net < 0 ? (partial ? QStringLiteral("Ledger net credit balance") : QStringLiteral("Net credit balance"))
-                                : (partial ? QStringLiteral("Ledger net receivable") : QStringLiteral("Net receivable"));
-  out.push_back({QStringLiteral("ageing-tie-net"), Tie, label, {}, QbMoney::exact(net), {}, 0, false, false, true});
+  reconciliation(out, totals, partial);
 }
 
 // The receivables home's card: the two choices, the as-on line, a row per band above 0 in its colour, the apart
@@ -188,31 +235,9 @@ void AgeingState::pencilSummary(std::vector<AgeingItem>& out) const {
     out.push_back(std::move(row));
   }
   if (shown.empty()) out.push_back({QStringLiteral("ageing-no-bands"), Empty, QStringLiteral("No open bills in this period.")});
-  for (const QString& b : apart) {
-    const QString money = ar::exact(ag::at(amounts, b.toStdString().c_str()));
-    out.push_back({QStringLiteral("ageing-apart-") + b, Apart,
-                   b == ageing_reply::kOwnBranches ? QStringLiteral("Your own branches ") + money + QStringLiteral(" · not customers")
-                                                   : QStringLiteral("Not from sales · money you paid ") + money,
-                   {}, {}, {}, 0, false, true, false, b});
-  }
+  apartLines(out, amounts, apart);
   out.push_back({QStringLiteral("ageing-reconciliation"), Heading, QStringLiteral("How open bills reconcile")});
-  if (!apart.empty()) {
-    out.push_back({QStringLiteral("ageing-tie-sales"), Tie, QStringLiteral("Open bills from sales"), {}, ar::exact(ag::at(totals, "sale_open_bills"))});
-    for (const QString& b : apart)
-      out.push_back({QStringLiteral("ageing-tie-") + b, Tie,
-                     b == ageing_reply::kOwnBranches ? QStringLiteral("Your own branches") : QStringLiteral("Money you paid"), {},
-                     ar::exact(ag::at(amounts, b.toStdString().c_str()))});
-  } else {
-    out.push_back({QStringLiteral("ageing-tie-open"), Tie, QStringLiteral("Open bills"), {}, ar::exact(ag::at(totals, "gross_open_bills"))});
-  }
-  out.push_back({QStringLiteral("ageing-tie-credits"), Tie,
-                 partial ? QStringLiteral("Unapplied credits") : QStringLiteral("Less: unapplied credits"), {},
-                 ar::exact(ag::at(totals, "unapplied_credits"))});
-  const double net = ageing_reply::amount(ag::at(totals, "net_receivable"));
-  out.push_back({QStringLiteral("ageing-tie-net"), Tie,
-                 net < 0 ? (partial ? QStringLiteral("Ledger net credit balance") : QStringLiteral("Net credit balance"))
-                         : (partial ? QStringLiteral("Ledger net receivable") : QStringLiteral("Net receivable")),
-                 {}, QbMoney::exact(net), {}, 0, false, false, true});
+  reconciliation(out, totals, partial);
 }
 
 // Above both debtor tables: the open amounts with the ledger and bill counts, the apart lines, the partial

@@ -4,11 +4,8 @@
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "final/question_bank/traded_margin/screen/item_margin_trend_chart.h"
 #include "final/question_bank/traded_margin/screen/margin_texts.h"
-#include "kits/base/message_helper.h"
-#include "kits/base/navigator.h"
 #include "kits/final_shared/final_date_control.h"
 #include "kits/qb/final_question_api.h"
-#include "kits/report/onb_fmt.h"
 
 #include <QPointer>
 #include <cmath>
@@ -410,20 +407,15 @@ QCoro::Task<void> CustomerTradedMarginScreenState::openVoucher(QString itemGuid,
     auto admit = api.admitVoucher(company, customer, from, itemGuid, to, voucherGuid);
     co_await std::move(admit);
     if (current()) {
-      VoucherDrilldownOptions options;
-      options.canPresent = current;
-      const TradedMarginApi items = api.shared();
-      options.load = marginVoucherDetails(items);
-      options.snapshotRpc = route_;
-      auto job = self->doors_->openVoucher(QPointer<QObject>(self.data()), UniversalVoucherRequest{company, companyName_, voucherGuid}, std::move(options));
+      auto job = openMarginVoucher(self->doors_, self.data(), {company, companyName_, voucherGuid}, api.shared(),
+                                   route_, current);
       co_await std::move(job);
     }
   } catch (...) {
     failed = true;
   }
   if (!self) co_return;
-  if (failed && self->isShown())
-    MessageHelper::show(self, MessageHelper::Kind::Error, u"This voucher could not be opened. Please retry."_s, std::chrono::seconds(4));
+  if (failed && self->isShown()) showVoucherFailure(self);
   if (self->isShown()) {
     self->opening_ = false;
     self->redraw();

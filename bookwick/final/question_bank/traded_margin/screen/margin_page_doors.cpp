@@ -1,5 +1,6 @@
 #include "final/question_bank/traded_margin/screen/margin_page_doors.h"
 
+#include "kits/base/message_helper.h"
 #include "kits/base/navigator.h"
 
 QCoro::Task<QVariant> MarginPageDoors::push(QString id, QVariantMap properties) {
@@ -29,4 +30,19 @@ class MarginVoucherDetails final : public VoucherDetailSource {
 
 VoucherDetailLoader marginVoucherDetails(TradedMarginApi api) {
   return std::make_shared<const MarginVoucherDetails>(std::move(api));
+}
+
+QCoro::Task<void> openMarginVoucher(MarginPageDoorsPtr doors, QPointer<QObject> page, UniversalVoucherRequest request,
+                                    TradedMarginApi api, CallRoutePtr route, std::function<bool()> canPresent) {
+  VoucherDrilldownOptions options;
+  options.canPresent = std::move(canPresent);
+  options.load = marginVoucherDetails(std::move(api));
+  options.snapshotRpc = std::move(route);
+  auto job = doors->openVoucher(std::move(page), std::move(request), std::move(options));
+  co_await std::move(job);
+}
+
+void showVoucherFailure(QObject* page) {
+  MessageHelper::show(page, MessageHelper::Kind::Error,
+                      QStringLiteral("This voucher could not be opened. Please retry."), std::chrono::seconds(4));
 }

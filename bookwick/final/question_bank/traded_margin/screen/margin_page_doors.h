@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
@@ -28,3 +29,8 @@ using MarginPageDoorsPtr = std::shared_ptr<MarginPageDoors>;
 
 // A margin page's voucher in full through the margin read.
 VoucherDetailLoader marginVoucherDetails(TradedMarginApi api);
+// A margin voucher through `doors`, its detail through `api` over `route`, shown while `canPresent` holds.
+QCoro::Task<void> openMarginVoucher(MarginPageDoorsPtr doors, QPointer<QObject> page, UniversalVoucherRequest request,
+                                    TradedMarginApi api, CallRoutePtr route, std::function<bool()> canPresent);
+// The notice of a margin voucher that could not be opened.
+void showVoucherFailure(QObject* page);

@@ -4,7 +4,6 @@
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "final/question_bank/traded_margin/screen/item_margin_trend_chart.h"
 #include "final/question_bank/traded_margin/screen/margin_texts.h"
-#include "kits/base/message_helper.h"
 #include "kits/base/navigator.h"
 #include "kits/final_shared/final_date_control.h"
 #include "kits/qb/final_question_api.h"
@@ -691,21 +690,18 @@ QCoro::Task<void> TradedMarginScreenState::openVoucher(QString voucherGuid) {
     auto check = api.voucher(company, from, item, to, voucherGuid);
     co_await std::move(check);
     if (self && self->isShown() && self->serial_ == serial) {
-      VoucherDrilldownOptions options;
-      options.canPresent = [self, serial, company] {
+      const auto current = [self, serial, company] {
         return self && self->isShown() && self->serial_ == serial && self->companyGuid_ == company;
       };
-      options.load = marginVoucherDetails(api);
-      options.snapshotRpc = route_;
-      auto job = self->doors_->openVoucher(QPointer<QObject>(self.data()), UniversalVoucherRequest{company, companyName_, voucherGuid}, std::move(options));
+      auto job =
+          openMarginVoucher(self->doors_, self.data(), {company, companyName_, voucherGuid}, api, route_, current);
       co_await std::move(job);
     }
   } catch (...) {
     failed = true;
   }
   if (!self) co_return;
-  if (failed && self->isShown() && self->serial_ == serial)
-    MessageHelper::show(self, MessageHelper::Kind::Error, u"This voucher could not be opened. Please retry."_s, std::chrono::seconds(4));
+  if (failed && self->isShown() && self->serial_ == serial) showVoucherFailure(self);
   if (self->isShown()) {
     self->opening_ = false;
     self->redraw();
