@@ -162,7 +162,6 @@ class KeySheetView : public ::testing::Test {
 
 TEST_F(KeySheetView, OneEyePressRevealsBothFieldsCancelAnswersFalseAndEscapeNothing) {
   QmlHarness h;
-  h.stepAnimations();
   host.setPage(gst_sheet_fixture::loadBarePage(h, dir, QSize(1280, 800)));
   Opened o;
   auto task = open(o);
@@ -194,7 +193,6 @@ TEST_F(KeySheetView, OneEyePressRevealsBothFieldsCancelAnswersFalseAndEscapeNoth
 
 TEST_F(KeySheetView, TypedAndSavedThroughTheFieldsTheSheetAnswersTrue) {
   QmlHarness h;
-  h.stepAnimations();
   host.setPage(gst_sheet_fixture::loadBarePage(h, dir, QSize(1280, 800)));
   Opened o;
   auto task = open(o);
@@ -223,7 +221,6 @@ TEST_F(KeySheetView, TheThreeStatusesLightAndDarkAtBothTextScales) {
       for (double scale : {1.0, 1.3}) {
         LookScope look(dark, scale);
         QmlHarness h;
-        h.stepAnimations();
         host.setPage(gst_sheet_fixture::loadBarePage(h, dir, QSize(1280, 800)));
         Opened o;
         auto task = open(o);
