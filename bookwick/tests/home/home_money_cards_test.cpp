@@ -143,15 +143,21 @@ TEST_F(MoneyCards, StripRaisesItsRevisionWhenACopyIsFoundOrTheHostRefreshes) {
 }
 
 // A change in the device's local copies rebuilds the sales reader, looks for a copy again, forgets the cached
+// The strip started for `company` over the probes; true once it asked for the local copy and the type once each.
+bool startStrip(StripProbes& p, HomeUspStripState& strip, const QString& company) {
+  p.install(strip);
+  strip.setCompanyGuid(company);
+  strip.start();
+  const bool asked = waitUntil([&] { return p.localAsks == 1 && p.typeAsks == 1; });
+  QCoreApplication::processEvents();
+  return asked;
+}
+
 // reads and raises the revision; a stopped strip no longer listens.
 TEST_F(MoneyCards, StripStartsOverWhenTheLocalStoreChanges) {
   StripProbes p;
   HomeUspStripState strip;
-  p.install(strip);
-  strip.setCompanyGuid(u"C5"_s);
-  strip.start();
-  ASSERT_TRUE(waitUntil([&] { return p.localAsks == 1 && p.typeAsks == 1; }));
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(startStrip(p, strip, u"C5"_s));
   ASSERT_EQ(strip.revision(), 0);
   const OnbSalesRepository* before = strip.sales();
   seed(u"sales:C5"_s);
@@ -176,11 +182,7 @@ TEST_F(MoneyCards, StripStartsOverWhenTheLocalStoreChanges) {
 TEST_F(MoneyCards, AStripWithoutACopyStaysAtRevisionZero) {
   StripProbes p;
   HomeUspStripState strip;
-  p.install(strip);
-  strip.setCompanyGuid(u"C9"_s);
-  strip.start();
-  ASSERT_TRUE(waitUntil([&] { return p.localAsks == 1 && p.typeAsks == 1; }));
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(startStrip(p, strip, u"C9"_s));
   EXPECT_EQ(strip.revision(), 0);
 }
 
