@@ -7,6 +7,7 @@
 #include "kits/base/font_scale_notifier.h"
 #include "kits/report/views/onb_motion.h"
 #include "tests/customer_analysis/analysis_replies.h"
+#include "tests/customer_analysis/recorded_analysis_services.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
@@ -57,17 +58,7 @@ struct Host {
   };
   CustomerAnalysisServicesPtr services() {
     const auto s = std::make_shared<Recorded>(this);
-    // Notes the sales bills opened; the drilldown opens nothing.
-    struct BillPages final : CustomerVoucherPages {
-      explicit BillPages(std::vector<SalesBillSnapshotScope>& bills) : bills(bills) {}
-      QCoro::Task<void> salesBill(SalesBillSnapshotScope scope, QString, SalesBillLoader) override {
-        bills.push_back(scope);
-        co_return;
-      }
-      QCoro::Task<void> drilldown(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) override { co_return; }
-      std::vector<SalesBillSnapshotScope>& bills;
-    };
-    s->voucherPages = std::make_shared<BillPages>(bills);
+    s->voucherPages = std::make_shared<recorded_analysis::RecordedBillPages>(bills);
     return s;
   }
   void open(std::optional<QString> reportId, Json sel = baseSelections()) {
