@@ -4,6 +4,7 @@
 #include "core/call_route.h"
 #include "core/json.h"
 #include "final/question_bank/cash_bank/cash_bank_question_inputs.h"
+#include "kits/final_shared/final_date_api.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/support/answering_route.h"
@@ -76,6 +77,14 @@ inline bool tapShown(QQuickItem* root, const QString& name) {
   if (!item) return false;
   QMetaObject::invokeMethod(item, "tapped");
   return true;
+}
+
+// April and May 2024, as the date picker hands back a range.
+inline FinalDateSelection aprilAndMay2024() {
+  FinalDateSelection two;
+  two.fromYmd = QStringLiteral("20240401");
+  two.toYmd = QStringLiteral("20240531");
+  return two;
 }
 
 }  // namespace cash_bank_question_fixtures

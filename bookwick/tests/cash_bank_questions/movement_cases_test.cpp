@@ -272,10 +272,7 @@ TEST_F(MovementCasesScreen, TheCashIdAndALateReply) {
   lateIn.route = slow;
   lateIn.toYmd = QStringLiteral("20250331");
   late.open(lateIn);
-  FinalDateSelection two;
-  two.fromYmd = QStringLiteral("20240401");
-  two.toYmd = QStringLiteral("20240531");
-  late.choose(two);
+  late.choose(aprilAndMay2024());
   ASSERT_TRUE(settled(late));
   QTest::qWait(400);
   EXPECT_EQ(late.status(), ScreenState::Status::Loaded);

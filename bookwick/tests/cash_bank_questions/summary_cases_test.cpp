@@ -326,10 +326,7 @@ TEST_F(SummaryCasesScreen, MonthsUnavailableAndLateReplies) {
   auto lateIn = inputs();
   lateIn.route = slow;
   late.open(lateIn);
-  FinalDateSelection two;
-  two.fromYmd = QStringLiteral("20240401");
-  two.toYmd = QStringLiteral("20240531");
-  late.choose(two);
+  late.choose(aprilAndMay2024());
   ASSERT_TRUE(settled(late));
   QTest::qWait(400);
   EXPECT_EQ(late.status(), ScreenState::Status::Loaded);
