@@ -194,6 +194,14 @@ class Chat {
                                    {{QStringLiteral("customer"), name}}));
     return startAndAsk(QStringLiteral("dues of ") + name);
   }
+  // Started for the first company and `text` sent without waiting for its answer; false when the screen never
+  // got ready to ask.
+  bool startAndSend(const QString& text) {
+    start();
+    if (!ready()) return false;
+    launchAndLog(state.ask(text), QStringLiteral("[TEST] "));
+    return true;
+  }
   // Started for the first company and asked `text`; false when the screen never got ready to ask.
   bool startAndAsk(const QString& text) {
     start();
@@ -314,9 +322,7 @@ TEST(AskFlowCases, ACompanyChangeWhileAQuestionWaitsEmptiesTheListAndTheLateOutc
   Gate gate;
   chat.askGate = &gate;
   chat.outcomes.push_back(openOutcome(QStringLiteral("sales.month"), QStringLiteral("Sales by month")));
-  chat.start();
-  ASSERT_TRUE(chat.ready());
-  launchAndLog(chat.state.ask(QStringLiteral("sales by month")), QStringLiteral("[TEST] "));
+  ASSERT_TRUE(chat.startAndSend(QStringLiteral("sales by month")));
   ASSERT_TRUE(waitFor([&] { return chat.asked.size() == 1; }));
   EXPECT_EQ(chat.state.turnRows().size(), 1u);
   chat.state.setParams({QStringLiteral("c2"), QStringLiteral("Other"), QStringLiteral("20240401"),
@@ -398,9 +404,7 @@ TEST(AskFlowCases, ADeviationShowsNoReadyAnswerWhileTheFallbackWorks) {
     chat.fallback->answer = a;
     chat.outcomes.push_back(openOutcome(QStringLiteral("sales.month"), QStringLiteral("Sales by month"), {},
                                         QStringLiteral("by godown")));
-    chat.start();
-    ASSERT_TRUE(chat.ready());
-    launchAndLog(chat.state.ask(QStringLiteral("sales by month by godown")), QStringLiteral("[TEST] "));
+    ASSERT_TRUE(chat.startAndSend(QStringLiteral("sales by month by godown")));
     ASSERT_TRUE(waitFor([&] { return !chat.fallback->asked.isEmpty(); }));
     EXPECT_EQ(chat.card().value("kind").toString(), u"working");
     EXPECT_EQ(chat.state.turnRows().back().kind, AiAskRows::Working);
@@ -746,9 +750,7 @@ TEST(PlansAndNames, ACompanyChangeDuringTheNeighbourLookupSavesNothingForTheNewC
   Gate gate;
   chat.neighbourGate = &gate;
   chat.outcomes.push_back(openOutcome(QStringLiteral("sales.month"), QStringLiteral("Sales by month")));
-  chat.start();
-  ASSERT_TRUE(chat.ready());
-  launchAndLog(chat.state.ask(QStringLiteral("sales by month")), QStringLiteral("[TEST] "));
+  ASSERT_TRUE(chat.startAndSend(QStringLiteral("sales by month")));
   ASSERT_TRUE(waitFor([&] { return chat.calls.contains(QStringLiteral("getAiAskNeighbours")); }));
   chat.state.setParams({QStringLiteral("c2"), QStringLiteral("Other"), QStringLiteral("20240401"),
                         QStringLiteral("20250331"), {}});
