@@ -68,6 +68,14 @@ struct Host {
   }
 };
 
+// May 2024 alone, as the date picker hands back a range.
+FinalDateSelection may2024() {
+  FinalDateSelection may;
+  may.fromYmd = u"20240501"_qs;
+  may.toYmd = u"20240531"_qs;
+  return may;
+}
+
 TEST(AnalysisHostCases, ReadsTheReportPageOrTheWholeAnalysis) {
   Host h;
   h.open(u"S1"_qs);
@@ -221,10 +229,7 @@ TEST(AnalysisHostCases, PickingAnAnalysisPeriod) {
   testing_support::run(h.state.changePeriod());
   EXPECT_EQ(h.offered[1].initial.key, u"this_year"_qs);
   EXPECT_EQ(h.asked.size(), 1u);
-  FinalDateSelection other;
-  other.fromYmd = u"20240501"_qs;
-  other.toYmd = u"20240531"_qs;
-  h.picked = other;
+  h.picked = may2024();
   testing_support::run(h.state.changePeriod());
   ASSERT_EQ(h.asked.size(), 2u);
   EXPECT_EQ(h.asked[1].second["from_date"], "20240501");
@@ -259,10 +264,7 @@ TEST(AnalysisHostCases, SelectionsCarryOnlyTheirOwnKeys) {
   ASSERT_EQ(h.asked.size(), 1u);
   EXPECT_EQ(h.asked[0].second["from_date"], "20240401");
   EXPECT_EQ(h.asked[0].second["to_date"], "20250331");
-  FinalDateSelection other;
-  other.fromYmd = u"20240501"_qs;
-  other.toYmd = u"20240531"_qs;
-  h.picked = other;
+  h.picked = may2024();
   testing_support::run(h.state.changePeriod());
   ASSERT_EQ(h.asked.size(), 2u);
   for (const char* key : {"period_request", "period_report_id", "steer"}) EXPECT_FALSE(h.asked[1].second.contains(key)) << key;
