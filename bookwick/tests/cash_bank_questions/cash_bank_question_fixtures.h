@@ -7,11 +7,13 @@
 #include "kits/final_shared/final_date_api.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
+#include "kits/base/screen_state.h"
 #include "tests/support/answering_route.h"
 #include "tests/support/shown_item.h"
 #include "tests/support/test_support.h"
 
 #include <QMetaObject>
+#include <QTest>
 #include <QQuickItem>
 #include <QSize>
 
@@ -85,6 +87,12 @@ inline FinalDateSelection aprilAndMay2024() {
   two.fromYmd = QStringLiteral("20240401");
   two.toYmd = QStringLiteral("20240531");
   return two;
+}
+
+// Whether the screen's read ended, loaded or failed, within five seconds.
+template <typename S>
+bool settled(S& s) {
+  return QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded || s.status() == ScreenState::Status::Failed; }, 5000);
 }
 
 }  // namespace cash_bank_question_fixtures

@@ -266,10 +266,6 @@ class CounterpartyScreen : public ::testing::Test {
     in.defaults = std::make_shared<const Json>(std::move(defaults));
     return in;
   }
-  bool settled(CashBankCounterpartyScreenState& s) {
-    return QTest::qWaitFor(
-        [&] { return s.status() == ScreenState::Status::Loaded || s.status() == ScreenState::Status::Failed; }, 5000);
-  }
   void start(CashBankCounterpartyScreenState& s, CashBankCounterpartyScreenState::Inputs in) {
     s.setServices(services);
     s.setShown(true);

@@ -161,9 +161,6 @@ class MovementCasesScreen : public ::testing::Test {
   BankMonthlyMovementScreenState::Inputs inputs(bool cash = false) {
     return {QString::fromLatin1(kCompany), QStringLiteral("Sahyadri Trading"), QStringLiteral("20240401"), QStringLiteral("20250331"), route, cash};
   }
-  bool settled(BankMonthlyMovementScreenState& s) {
-    return QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded || s.status() == ScreenState::Status::Failed; }, 5000);
-  }
   Json answer = movement(12);
   bool echoPeriod = true;
   ScriptedRoute rpc;

@@ -160,9 +160,6 @@ class SummaryCasesScreen : public ::testing::Test {
   CashBankPeriodSummaryScreenState::Inputs inputs(const char* company = kCompany) {
     return {QString::fromLatin1(company), QStringLiteral("Sahyadri Trading"), QStringLiteral("20240401"), QStringLiteral("20240930"), route};
   }
-  bool settled(CashBankPeriodSummaryScreenState& s) {
-    return QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded || s.status() == ScreenState::Status::Failed; }, 5000);
-  }
   Json answer = summary(6);
   ScriptedRoute rpc;
   CallRoutePtr route = rpc.route();
