@@ -95,4 +95,15 @@ bool settled(S& s) {
   return QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded || s.status() == ScreenState::Status::Failed; }, 5000);
 }
 
+// A screen moved to April and May 2024 while its first, slower read is still out: once both have landed it
+// shows the later choice, its two months.
+template <typename S>
+void expectTheLaterChoiceShown(S& late) {
+  late.choose(aprilAndMay2024());
+  ASSERT_TRUE(settled(late));
+  QTest::qWait(400);
+  EXPECT_EQ(late.status(), ScreenState::Status::Loaded);
+  EXPECT_EQ(late.columnList().size(), 2u);
+}
+
 }  // namespace cash_bank_question_fixtures

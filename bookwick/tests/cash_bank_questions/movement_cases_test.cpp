@@ -269,11 +269,7 @@ TEST_F(MovementCasesScreen, TheCashIdAndALateReply) {
   lateIn.route = slow;
   lateIn.toYmd = QStringLiteral("20250331");
   late.open(lateIn);
-  late.choose(aprilAndMay2024());
-  ASSERT_TRUE(settled(late));
-  QTest::qWait(400);
-  EXPECT_EQ(late.status(), ScreenState::Status::Loaded);
-  EXPECT_EQ(late.columnList().size(), 2u);
+  expectTheLaterChoiceShown(late);
 }
 
 const QUrl kView = QUrl(QStringLiteral("qrc:/Velmora/Final/CashBankQuestions/BankMonthlyMovementScreen.qml"));

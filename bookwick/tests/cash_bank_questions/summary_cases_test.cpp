@@ -323,11 +323,7 @@ TEST_F(SummaryCasesScreen, MonthsUnavailableAndLateReplies) {
   auto lateIn = inputs();
   lateIn.route = slow;
   late.open(lateIn);
-  late.choose(aprilAndMay2024());
-  ASSERT_TRUE(settled(late));
-  QTest::qWait(400);
-  EXPECT_EQ(late.status(), ScreenState::Status::Loaded);
-  EXPECT_EQ(late.columnList().size(), 2u);
+  expectTheLaterChoiceShown(late);
 }
 
 const QUrl kView = QUrl(QStringLiteral("qrc:/Velmora/Final/CashBankQuestions/CashBankPeriodSummaryScreen.qml"));
