@@ -120,6 +120,15 @@ class AccountSelectionScreenTest : public ::testing::Test {
     AccountSelectionScreenState::registerOnSignOut(QStringLiteral("test-sign-out"), std::make_shared<NoSignOut>());
   }
 
+  // The picker drawn in `h` at 1200x900 with no callbacks, its workspaces read; null when it did not load.
+  static QObject* loadedPicker(QmlHarness& h) {
+    h.stepAnimations();
+    QObject* root = loadPicker(h, noCallbacks(), QSize(1200, 900));
+    if (!root) return nullptr;
+    auto* state = qobject_cast<AccountSelectionScreenState*>(root->property("screenState").value<QObject*>());
+    h.settleUntil([&] { return !state->loading(); });
+    return root;
+  }
   static QVariantMap noCallbacks() {
     return {{QStringLiteral("selectedHandler"), QString()}, {QStringLiteral("signOutHandler"), QString()}};
   }
@@ -450,11 +459,9 @@ TEST_F(AccountSelectionScreenTest, AThousandWorkspacesBuildOnlyTheRowsInSight) {
                       i % 3 ? "owner" : "viewer"));
   install({many, List{}, std::nullopt, {}});
   QmlHarness h;
-  h.stepAnimations();
-  QObject* root = loadPicker(h, noCallbacks(), QSize(1200, 900));
+  QObject* root = loadedPicker(h);
   ASSERT_NE(root, nullptr);
   auto* state = qobject_cast<AccountSelectionScreenState*>(root->property("screenState").value<QObject*>());
-  h.settleUntil([&] { return !state->loading(); });
   ASSERT_TRUE(h.settleLayout());
   auto* list = qobject_cast<QQuickItem*>(itemsNamed(root, "wsPageBody").value(0));
   ASSERT_NE(list, nullptr);
@@ -506,11 +513,9 @@ TEST_F(AccountSelectionScreenTest, OnlyTheFirstAndLastRowsDrawTheCardsLayeredFra
   five.push_back(ws("9", "Other Books", "owner"));
   install({five, List{}, std::nullopt, {}});
   QmlHarness h;
-  h.stepAnimations();
-  QObject* root = loadPicker(h, noCallbacks(), QSize(1200, 900));
+  QObject* root = loadedPicker(h);
   ASSERT_NE(root, nullptr);
   auto* state = qobject_cast<AccountSelectionScreenState*>(root->property("screenState").value<QObject*>());
-  h.settleUntil([&] { return !state->loading(); });
   ASSERT_TRUE(h.settleLayout());
   auto layered = [&] {
     QString out;  // one mark a row, top to bottom: F framed through a layer, s its two sides only

@@ -25,4 +25,13 @@ inline voucher_draft::VoucherTypeRow type(const QString& name, const QString& pr
   return t;
 }
 
+// A draft's two lines as rent of 1,000 paid to Acme on account: Rent debited, Acme credited.
+inline void rentOnAccountToAcme(voucher_draft::VoucherDraft& d) {
+  d.entries[0].ledgerGuid = QStringLiteral("rent");
+  d.entries[0].amountText = QStringLiteral("1000");
+  d.entries[1].ledgerGuid = QStringLiteral("acme");
+  d.entries[1].billType = QStringLiteral("On Account");
+  d.entries[1].amountText = QStringLiteral("1000");
+}
+
 }  // namespace draft_rows

@@ -18,6 +18,13 @@ namespace wizard_charges_test {
 
 using namespace wizard_test;
 
+// The taxes step alone over `state`, drawn in `h` (animations stepped by hand) at 1100x700.
+QObject* loadTaxesStep(QmlHarness& h, AddVoucherWizardScreenState* state) {
+  h.stepAnimations();
+  return h.load(QUrl("qrc:/Velmora/AddVoucherWizard/TaxesStep.qml"), {{"wizard", QVariant::fromValue(static_cast<QObject*>(state))}},
+                QSize(1100, 700));
+}
+
 void useType(AddVoucherWizardScreenState& s, const QString& name) {
   for (const auto& t : s.voucherTypes())
     if (t.name == name) s.applyVoucherType(t);
@@ -191,9 +198,7 @@ TEST(ChargesTaxesCases, ViewIntraAndInterState) {
   state->addChargeLine();
   state->setChargeAmount(0, "100");
   QmlHarness h;
-  h.stepAnimations();
-  QObject* step = h.load(QUrl("qrc:/Velmora/AddVoucherWizard/TaxesStep.qml"),
-                         {{"wizard", QVariant::fromValue(static_cast<QObject*>(state.get()))}}, QSize(1100, 700));
+  QObject* step = loadTaxesStep(h, state.get());
   ASSERT_NE(step, nullptr) << h.warnings().join('\n').toStdString();
   step->setProperty("width", 1040);
   h.settle();
@@ -221,9 +226,7 @@ TEST(ChargesTaxesCases, TheAmountBoxFollowsItsChargeAfterAStrippedKeystroke) {
   state->editDraft([](auto& d) { d.items = {line(2, 100, 9, 18)}; });
   state->addChargeLine();
   QmlHarness h;
-  h.stepAnimations();
-  QObject* step = h.load(QUrl("qrc:/Velmora/AddVoucherWizard/TaxesStep.qml"),
-                         {{"wizard", QVariant::fromValue(static_cast<QObject*>(state.get()))}}, QSize(1100, 700));
+  QObject* step = loadTaxesStep(h, state.get());
   ASSERT_NE(step, nullptr) << h.warnings().join('\n').toStdString();
   step->setProperty("width", 1040);
   h.settle();

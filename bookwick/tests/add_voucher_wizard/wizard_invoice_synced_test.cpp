@@ -206,9 +206,7 @@ TEST_F(WizardInvoicePostedAndSynced, GstSaleThroughTheViewsIntoTallyAndTheSynced
   const LedgerRow cgstLedger = *state->draft().cgstLedger, sgstLedger = *state->draft().sgstLedger;
   // Notices stay up while time stands still, so each can be read.
   clock.setAutoAdvance(false);
-  MessageHelper::instance().clear();
-  tap(one("wizardMain"));
-  ASSERT_TRUE(h.settleUntil([&] { return result.has_value(); }, 60000)) << MessageHelper::instance().message().toStdString();
+  ASSERT_TRUE(postedByTheMainButton(result)) << MessageHelper::instance().message().toStdString();
   EXPECT_EQ(*result, QVariant(true));
   const sb::Voucher* inTally = keptOnce(remoteId);
   ASSERT_TRUE(inTally);

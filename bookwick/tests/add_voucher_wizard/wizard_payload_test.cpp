@@ -343,11 +343,7 @@ struct PostRig {
     state->editDraft([](Draft& d) {
       d.voucherType = voucher_draft::bestVoucherTypeFor(d.voucherTypes, "Journal");
       d.voucherPrimary = QStringLiteral("Journal");
-      d.entries[0].ledgerGuid = QStringLiteral("rent");
-      d.entries[0].amountText = QStringLiteral("1000");
-      d.entries[1].ledgerGuid = QStringLiteral("acme");
-      d.entries[1].billType = QStringLiteral("On Account");
-      d.entries[1].amountText = QStringLiteral("1000");
+      draft_rows::rentOnAccountToAcme(d);
       d.step = 2;
     });
   }

@@ -171,11 +171,7 @@ TEST(WizardFrameCases, ReviewPageShowsSectionsChecksAndEditLinks) {
   ASSERT_TRUE(state && state->ready());
   state->setDate(state->date().addDays(3));  // a date ahead fails the date check
   state->editDraft([](Draft& d) {
-    d.entries[0].ledgerGuid = QStringLiteral("rent");
-    d.entries[0].amountText = QStringLiteral("1000");
-    d.entries[1].ledgerGuid = QStringLiteral("acme");
-    d.entries[1].billType = QStringLiteral("On Account");
-    d.entries[1].amountText = QStringLiteral("1000");
+    draft_rows::rentOnAccountToAcme(d);
     d.step = 2;
   });
   h.settle();

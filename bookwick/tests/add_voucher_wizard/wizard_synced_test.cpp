@@ -138,9 +138,7 @@ TEST_F(WizardPaymentPostedAndSynced, ThroughTheViewsIntoTallyAndTheSyncedBooks) 
   tallyStandin.setFaultOn(tally_standin::Fault::LostReply, "<IMPORTDATA>", 1);
   const qsizetype requestsBefore = tallyStandin.requests().size();
   EXPECT_EQ(state->remoteId(), remoteId) << "every attempt carries the one id";
-  MessageHelper::instance().clear();
-  tap(one("wizardMain"));
-  ASSERT_TRUE(h.settleUntil([&] { return result.has_value(); }, 60000)) << MessageHelper::instance().message().toStdString();
+  ASSERT_TRUE(postedByTheMainButton(result)) << MessageHelper::instance().message().toStdString();
   EXPECT_EQ(*result, QVariant(true));
   const sb::Voucher* inTally = keptOnce(remoteId);
   ASSERT_TRUE(inTally);

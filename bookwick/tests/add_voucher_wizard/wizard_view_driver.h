@@ -1,6 +1,7 @@
 #pragma once
 // Drives the wizard's views as a user does: items found by name among those shown, pressed at their centre,
 // typed into with keys, and the search sheet narrowed and tapped.
+#include "kits/base/message_helper.h"
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screens.h"
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screen_state.h"
 #include "screens/mobile/mobile_screen_ids.h"
@@ -72,6 +73,13 @@ class WizardViewDriver {
     ASSERT_TRUE(QRectF(QPointF(), QSizeF(h.window()->size())).contains(centre)) << item->objectName().toStdString();
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, centre.toPoint());
     h.settle();
+  }
+  // Posts by the page's main button with the notices cleared first; whether the page then closed with a result
+  // within a minute (posting goes to Tally and back).
+  bool postedByTheMainButton(const std::optional<QVariant>& result) {
+    MessageHelper::instance().clear();
+    tap(one("wizardMain"));
+    return h.settleUntil([&] { return result.has_value(); }, 60000);
   }
   void typeKeys(const QString& text) {
     for (QChar c : text) QTest::keyClick(h.window(), c.toLatin1());

@@ -7,6 +7,7 @@
 #include "final/ai_ask/text/ai_ask_text_state.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
+#include "tests/support/look_grid.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 
@@ -163,35 +164,32 @@ TEST_F(AiAskTextTest, AScopeThatGoesLeavesItsTextPlain) {
 }
 
 TEST_F(AiAskTextTest, GalleryInEveryLook) {
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        ASSERT_NE(load(size), nullptr);
-        ASSERT_TRUE(waitShown(u"titleGu"_s, shown(u"titleGu"_s)) && waitShown(u"titleHi"_s, kHindiTitle));
-        h->settle(50);
-        // Every text fits the width and the texts of a scope do not overlap.
-        for (const char* tag : {"En", "Hi", "Gu"}) {
-          QQuickItem* t = qobject_cast<QQuickItem*>(h->find(u"title"_s + QLatin1String(tag)));
-          QQuickItem* l = qobject_cast<QQuickItem*>(h->find(u"long"_s + QLatin1String(tag)));
-          ASSERT_TRUE(t && l);
-          EXPECT_LE(t->width(), size.width());
-          const QRectF tr = t->mapRectToScene(QRectF(0, 0, t->width(), t->height()));
-          const QRectF lr = l->mapRectToScene(QRectF(0, 0, l->width(), l->height()));
-          EXPECT_LE(tr.bottom(), lr.top()) << tag;
-          // The long English and Hindi texts wrap at phone size rather than running off the edge.
-          if (size.width() < 500 && QLatin1String(tag) != QLatin1String("Gu"))
-            EXPECT_GT(l->property("lineCount").toInt(), 1) << tag;
-          EXPECT_LE(l->property("contentWidth").toReal(), l->width() + 0.5) << tag;
-        }
-        const QString path = h->savePng(u"ai_ask_text_%1_%2x%3_%4"_s.arg(dark ? u"dark"_s : u"light"_s)
-                                            .arg(size.width())
-                                            .arg(size.height())
-                                            .arg(scale == 1.0 ? u"1.0"_s : u"1.3"_s));
-        EXPECT_FALSE(path.isEmpty());
-        EXPECT_TRUE(h->warnings().isEmpty()) << h->warnings().join(u'\n').toStdString();
-      }
+  for (const auto& [dark, size, scale] : themeLooks()) {
+    applyAppLook(dark, scale);
+    ASSERT_NE(load(size), nullptr);
+    ASSERT_TRUE(waitShown(u"titleGu"_s, shown(u"titleGu"_s)) && waitShown(u"titleHi"_s, kHindiTitle));
+    h->settle(50);
+    // Every text fits the width and the texts of a scope do not overlap.
+    for (const char* tag : {"En", "Hi", "Gu"}) {
+      QQuickItem* t = qobject_cast<QQuickItem*>(h->find(u"title"_s + QLatin1String(tag)));
+      QQuickItem* l = qobject_cast<QQuickItem*>(h->find(u"long"_s + QLatin1String(tag)));
+      ASSERT_TRUE(t && l);
+      EXPECT_LE(t->width(), size.width());
+      const QRectF tr = t->mapRectToScene(QRectF(0, 0, t->width(), t->height()));
+      const QRectF lr = l->mapRectToScene(QRectF(0, 0, l->width(), l->height()));
+      EXPECT_LE(tr.bottom(), lr.top()) << tag;
+      // The long English and Hindi texts wrap at phone size rather than running off the edge.
+      if (size.width() < 500 && QLatin1String(tag) != QLatin1String("Gu"))
+        EXPECT_GT(l->property("lineCount").toInt(), 1) << tag;
+      EXPECT_LE(l->property("contentWidth").toReal(), l->width() + 0.5) << tag;
+    }
+    const QString path = h->savePng(u"ai_ask_text_%1_%2x%3_%4"_s.arg(dark ? u"dark"_s : u"light"_s)
+                                        .arg(size.width())
+                                        .arg(size.height())
+                                        .arg(scale == 1.0 ? u"1.0"_s : u"1.3"_s));
+    EXPECT_FALSE(path.isEmpty());
+    EXPECT_TRUE(h->warnings().isEmpty()) << h->warnings().join(u'\n').toStdString();
+  }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   testing_support::run(FontScaleNotifier::instance().setScale(1.0));
 }

@@ -7,6 +7,8 @@
 #include "final/ai_ask/ai_ask_screen_state.h"
 #include "ai_ask/stock_closing_intent.h"
 #include "kits/qb/question_entity_pick.h"
+#include "tests/account_screens/kit_taps.h"
+#include "tests/support/look_grid.h"
 #include "tests/support/scripted_dialogs.h"
 #include "final/ai_ask/ai_ask_screens.h"
 #include "final/ai_ask/model_fallback/llm_vevoru_11oct_answer.h"
@@ -185,6 +187,28 @@ class Chat {
   }
   bool ready() { return waitFor([&] { return state.engineBuilt() && state.body() != AiAskScreenState::Body::Loading; }); }
   void askAndSettle(const QString& text) { QCoro::waitFor(state.ask(text)); }
+  // Started, then asked for a customer's dues as the planner reads them by `name`; false when the screen never
+  // got ready to ask.
+  bool askDuesOf(const QString& name) {
+    outcomes.push_back(openOutcome(QStringLiteral("customer.dues"), QStringLiteral("Dues of a customer"),
+                                   {{QStringLiteral("customer"), name}}));
+    return startAndAsk(QStringLiteral("dues of ") + name);
+  }
+  // Started for the first company and `text` sent without waiting for its answer; false when the screen never
+  // got ready to ask.
+  bool startAndSend(const QString& text) {
+    start();
+    if (!ready()) return false;
+    launchAndLog(state.ask(text), QStringLiteral("[TEST] "));
+    return true;
+  }
+  // Started for the first company and asked `text`; false when the screen never got ready to ask.
+  bool startAndAsk(const QString& text) {
+    start();
+    if (!ready()) return false;
+    askAndSettle(text);
+    return true;
+  }
   QVariantMap card(int i = -1) const {
     const auto& rows = state.turnRows();
     if (rows.empty()) return {};
@@ -298,9 +322,7 @@ TEST(AskFlowCases, ACompanyChangeWhileAQuestionWaitsEmptiesTheListAndTheLateOutc
   Gate gate;
   chat.askGate = &gate;
   chat.outcomes.push_back(openOutcome(QStringLiteral("sales.month"), QStringLiteral("Sales by month")));
-  chat.start();
-  ASSERT_TRUE(chat.ready());
-  launchAndLog(chat.state.ask(QStringLiteral("sales by month")), QStringLiteral("[TEST] "));
+  ASSERT_TRUE(chat.startAndSend(QStringLiteral("sales by month")));
   ASSERT_TRUE(waitFor([&] { return chat.asked.size() == 1; }));
   EXPECT_EQ(chat.state.turnRows().size(), 1u);
   chat.state.setParams({QStringLiteral("c2"), QStringLiteral("Other"), QStringLiteral("20240401"),
@@ -316,9 +338,7 @@ TEST(AskFlowCases, ACompanyChangeWhileAQuestionWaitsEmptiesTheListAndTheLateOutc
 TEST(AskFlowCases, APeriodChangeKeepsTheTurnsAndReloadsTheEngine) {
   Chat chat;
   chat.outcomes.push_back(outcome(AiAskTurnKind::failed, QStringLiteral("timeout")));
-  chat.start();
-  ASSERT_TRUE(chat.ready());
-  chat.askAndSettle(QStringLiteral("anything"));
+  ASSERT_TRUE(chat.startAndAsk(QStringLiteral("anything")));
   ASSERT_EQ(chat.state.turnRows().size(), 1u);
   chat.state.setParams({QStringLiteral("c1"), QStringLiteral("Sole Traders"), QStringLiteral("20240501"),
                         QStringLiteral("20240531"), {}});
@@ -367,9 +387,7 @@ TEST(AskFlowCases, RefusalsGoToTheFallbackAndTheSearchInTheirOrder) {
   for (const Case& c : cases) {
     Chat chat;
     chat.outcomes.push_back(outcome(c.kind, c.why));
-    chat.start();
-    ASSERT_TRUE(chat.ready());
-    chat.askAndSettle(QStringLiteral("how is the weather"));
+    ASSERT_TRUE(chat.startAndAsk(QStringLiteral("how is the weather")));
     EXPECT_EQ(!chat.fallback->asked.isEmpty(), c.fallback) << int(c.kind);
     EXPECT_EQ(!chat.searched.isEmpty(), c.search) << int(c.kind);
   }
@@ -386,9 +404,7 @@ TEST(AskFlowCases, ADeviationShowsNoReadyAnswerWhileTheFallbackWorks) {
     chat.fallback->answer = a;
     chat.outcomes.push_back(openOutcome(QStringLiteral("sales.month"), QStringLiteral("Sales by month"), {},
                                         QStringLiteral("by godown")));
-    chat.start();
-    ASSERT_TRUE(chat.ready());
-    launchAndLog(chat.state.ask(QStringLiteral("sales by month by godown")), QStringLiteral("[TEST] "));
+    ASSERT_TRUE(chat.startAndSend(QStringLiteral("sales by month by godown")));
     ASSERT_TRUE(waitFor([&] { return !chat.fallback->asked.isEmpty(); }));
     EXPECT_EQ(chat.card().value("kind").toString(), u"working");
     EXPECT_EQ(chat.state.turnRows().back().kind, AiAskRows::Working);
@@ -515,9 +531,7 @@ TEST(PlansAndNames, NamesOfOtherKindsBecomeNotes) {
   for (const Case& c : cases) {
     Chat chat;
     chat.outcomes.push_back(openOutcome(QString::fromLatin1(c.id), QString::fromLatin1(c.wording), c.names));
-    chat.start();
-    ASSERT_TRUE(chat.ready());
-    chat.askAndSettle(QStringLiteral("q"));
+    ASSERT_TRUE(chat.startAndAsk(QStringLiteral("q")));
     ASSERT_EQ(chat.opened, QStringList{QString::fromLatin1(c.id)}) << c.id;
     QStringList notes;
     for (const QVariant& v : chat.card().value("notes").toList()) notes << v.toString();
@@ -532,9 +546,7 @@ TEST(PlansAndNames, TheBalanceSideAskedReachesThePage) {
     AiAskTurn t = openOutcome(QStringLiteral("party.biggest_balance"), QStringLiteral("Who holds our biggest balance?"));
     t.open->side = QString::fromLatin1(side);
     chat.outcomes.push_back(t);
-    chat.start();
-    ASSERT_TRUE(chat.ready());
-    chat.askAndSettle(QStringLiteral("who owes me the most"));
+    ASSERT_TRUE(chat.startAndAsk(QStringLiteral("who owes me the most")));
     ASSERT_TRUE(chat.lastOpen) << side;
     EXPECT_EQ(chat.lastOpen->pre.partySide.value_or(QString()), QString::fromLatin1(side));
   }
@@ -571,11 +583,7 @@ TEST(PlansAndNames, ANameIsChosenFromTheSheetOrThePicker) {
       row.isCustomer = true;
       co_return row;
     };
-    chat.outcomes.push_back(openOutcome(QStringLiteral("customer.dues"), QStringLiteral("Dues of a customer"),
-                                        {{QStringLiteral("customer"), QString::fromLatin1(c.name)}}));
-    chat.start();
-    ASSERT_TRUE(chat.ready());
-    chat.askAndSettle(QStringLiteral("dues of ") + QString::fromLatin1(c.name));
+    ASSERT_TRUE(chat.askDuesOf(QString::fromLatin1(c.name)));
     ASSERT_EQ(chat.opened.size(), 1) << c.name;
     EXPECT_EQ(sheets.size(), c.sheet ? 1 : 0) << c.name;
     for (const auto& list : sheets)
@@ -640,11 +648,7 @@ TEST(PlansAndNames, TheAppsSheetAndPickerSettleAName) {
       return c.sheetAnswer ? std::optional<QVariant>(*c.sheetAnswer) : std::nullopt;
     };
     chat.state.setDialogs(&dialogs);
-    chat.outcomes.push_back(openOutcome(QStringLiteral("customer.dues"), QStringLiteral("Dues of a customer"),
-                                        {{QStringLiteral("customer"), QString::fromLatin1(c.name)}}));
-    chat.start();
-    ASSERT_TRUE(chat.ready());
-    chat.askAndSettle(QStringLiteral("dues of ") + QString::fromLatin1(c.name));
+    ASSERT_TRUE(chat.askDuesOf(QString::fromLatin1(c.name)));
     ASSERT_EQ(chat.opened.size(), 1) << c.name;
     ASSERT_EQ(dialogs.opened.size(), c.sheetAnswer ? 1 : 0) << c.name;
     if (c.sheetAnswer) {
@@ -668,11 +672,7 @@ TEST(PlansAndNames, TheAppsSheetAndPickerSettleAName) {
   // A program without the bank has no picker: nothing is picked and nothing breaks.
   setQuestionEntityPickerDoor(nullptr);
   Chat chat;
-  chat.outcomes.push_back(openOutcome(QStringLiteral("customer.dues"), QStringLiteral("Dues of a customer"),
-                                      {{QStringLiteral("customer"), QStringLiteral("Zzyzx")}}));
-  chat.start();
-  ASSERT_TRUE(chat.ready());
-  chat.askAndSettle(QStringLiteral("dues of Zzyzx"));
+  ASSERT_TRUE(chat.askDuesOf(QStringLiteral("Zzyzx")));
   ASSERT_EQ(chat.opened.size(), 1);
   EXPECT_FALSE(chat.lastOpen->pre.customerGuid);
 }
@@ -713,11 +713,7 @@ TEST(PlansAndNames, AnotherCompanysRowIsNeverUsed) {
     row.isCustomer = true;
     co_return row;
   };
-  chat.outcomes.push_back(openOutcome(QStringLiteral("customer.dues"), QStringLiteral("Dues of a customer"),
-                                      {{QStringLiteral("customer"), QStringLiteral("Nobody")}}));
-  chat.start();
-  ASSERT_TRUE(chat.ready());
-  chat.askAndSettle(QStringLiteral("dues of Nobody"));
+  ASSERT_TRUE(chat.askDuesOf(QStringLiteral("Nobody")));
   ASSERT_EQ(chat.opened.size(), 1);
   EXPECT_FALSE(chat.lastOpen->pre.customerGuid);
   EXPECT_TRUE(chat.card().value("notes").toStringList().contains(
@@ -735,9 +731,7 @@ TEST(PlansAndNames, OpensInsteadTrueAndFalse) {
                           {"neighbour_groups", "Direct Incomes"},
                           {"side", "other"}}}}};
     chat.outcomes.push_back(openOutcome(QStringLiteral("sales.month"), QStringLiteral("Sales by month")));
-    chat.start();
-    ASSERT_TRUE(chat.ready());
-    chat.askAndSettle(QStringLiteral("sales by month"));
+    ASSERT_TRUE(chat.startAndAsk(QStringLiteral("sales by month")));
     ASSERT_EQ(chat.opened.size(), 1);
     EXPECT_EQ(chat.opened.first(), instead ? u"sales.list" : u"sales.month");
     const QStringList notes = chat.card().value("notes").toStringList();
@@ -756,9 +750,7 @@ TEST(PlansAndNames, ACompanyChangeDuringTheNeighbourLookupSavesNothingForTheNewC
   Gate gate;
   chat.neighbourGate = &gate;
   chat.outcomes.push_back(openOutcome(QStringLiteral("sales.month"), QStringLiteral("Sales by month")));
-  chat.start();
-  ASSERT_TRUE(chat.ready());
-  launchAndLog(chat.state.ask(QStringLiteral("sales by month")), QStringLiteral("[TEST] "));
+  ASSERT_TRUE(chat.startAndSend(QStringLiteral("sales by month")));
   ASSERT_TRUE(waitFor([&] { return chat.calls.contains(QStringLiteral("getAiAskNeighbours")); }));
   chat.state.setParams({QStringLiteral("c2"), QStringLiteral("Other"), QStringLiteral("20240401"),
                         QStringLiteral("20250331"), {}});
@@ -805,9 +797,7 @@ TEST(PlansAndNames, AComparisonReadsNoNeighboursAndARefusedAnswerHasNoStar) {
       co_return answerOf(plan, refused);
     };
     chat.outcomes.push_back(planOutcome(compose::ComposeShape::comparePeriods));
-    chat.start();
-    ASSERT_TRUE(chat.ready());
-    chat.askAndSettle(QStringLiteral("sales this month against last"));
+    ASSERT_TRUE(chat.startAndAsk(QStringLiteral("sales this month against last")));
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(chat.calls.contains(QStringLiteral("getAiAskNeighbours")));  // no step reads the window
     EXPECT_EQ(chat.card().value("kind").toString(), u"composed");
@@ -845,9 +835,7 @@ TEST(PlansAndNames, APlanStepsNameIsAskedForToo) {
     co_return answerOf(plan, false);
   };
   chat.outcomes.push_back(planOutcome(compose::ComposeShape::comparePeriods));
-  chat.start();
-  ASSERT_TRUE(chat.ready());
-  chat.askAndSettle(QStringLiteral("sales to Vardo this month against last"));
+  ASSERT_TRUE(chat.startAndAsk(QStringLiteral("sales to Vardo this month against last")));
   ASSERT_EQ(resolved.size(), 3u);
   ASSERT_TRUE(resolved[0]);
   EXPECT_EQ((*resolved[0])->guid, u"g2");
@@ -885,9 +873,7 @@ TEST(CardsIntroKeys, PeriodChangesGuardOnlyPeriodBAndRunThePlanAgainQuietly) {
     co_return picked;
   };
   chat.outcomes.push_back(planOutcome(compose::ComposeShape::comparePeriods));
-  chat.start();
-  ASSERT_TRUE(chat.ready());
-  chat.askAndSettle(QStringLiteral("march sales against last march"));
+  ASSERT_TRUE(chat.startAndAsk(QStringLiteral("march sales against last march")));
   const int key = chat.state.turnRows().back().turnKey;
   QCoro::waitFor(chat.state.changePeriod(key, false));
   QCoro::waitFor(chat.state.changePeriod(key, true));
@@ -928,9 +914,7 @@ TEST(CardsIntroKeys, AComparePairRunsThePlanAgainOverThePairQuietly) {
       co_return compose::ComposedAnswer(std::move(f));
     };
     chat.outcomes.push_back(planOutcome(compose::ComposeShape::comparePeriods));
-    chat.start();
-    ASSERT_TRUE(chat.ready());
-    chat.askAndSettle(QStringLiteral("march sales against last march"));
+    ASSERT_TRUE(chat.startAndAsk(QStringLiteral("march sales against last march")));
     const int key = chat.state.turnRows().back().turnKey;
     const auto recentBefore = QCoro::waitFor(chat.saved.recent(QStringLiteral("c1"))).size();
     compose::ComposedAnswerViewState view;
@@ -980,9 +964,7 @@ TEST(PlansAndNames, AnOfferWithoutAnAdapterHandsOverOnAFirstRun) {
   a.status = QStringLiteral("answer");
   chat.fallback->answer = a;
   chat.outcomes.push_back(planOutcome(compose::ComposeShape::trend));
-  chat.start();
-  ASSERT_TRUE(chat.ready());
-  chat.askAndSettle(QStringLiteral("sales trend"));
+  ASSERT_TRUE(chat.startAndAsk(QStringLiteral("sales trend")));
   ASSERT_EQ(chat.fallback->asked.size(), 1);
   EXPECT_TRUE(chat.fallback->asked.first().contains(
       u"Nothing is booked as income outside Sales Accounts in this period; Sales Accounts has entries."));
@@ -1002,9 +984,7 @@ TEST(PlansAndNames, ADrillDoorWithoutAnItemOpensItsParent) {
                                              {"identity_field", "ledger_guid"}}});
   chat.menus[0] = menu;
   chat.outcomes.push_back(openOutcome(QStringLiteral("sales.month.customer"), QStringLiteral("Sales of the month's top customer")));
-  chat.start();
-  ASSERT_TRUE(chat.ready());
-  chat.askAndSettle(QStringLiteral("top customer sales this month"));
+  ASSERT_TRUE(chat.startAndAsk(QStringLiteral("top customer sales this month")));
   ASSERT_TRUE(waitFor([&] { return !chat.opened.isEmpty(); }));
   EXPECT_EQ(chat.opened, QStringList{QStringLiteral("sales.month")});
   ASSERT_TRUE(chat.lastOpen);
@@ -1032,9 +1012,7 @@ TEST(CardsIntroKeys, RefusalCardsAndTheirReasons) {
   for (const Case& c : cases) {
     Chat chat;
     chat.outcomes.push_back(c.turn);
-    chat.start();
-    ASSERT_TRUE(chat.ready());
-    chat.askAndSettle(QStringLiteral("weather"));
+    ASSERT_TRUE(chat.startAndAsk(QStringLiteral("weather")));
     QVariantMap card = chat.card();
     EXPECT_EQ(card.value("kind").toString(), u"plain");
     EXPECT_EQ(card.value("text").toString(), c.text);
@@ -1057,9 +1035,7 @@ TEST(CardsIntroKeys, ClarifyOptionsAndAChoiceWithoutADecision) {
                {QStringLiteral("Something else"), std::nullopt}};
   t.clarify = c;
   chat.outcomes.push_back(t);
-  chat.start();
-  ASSERT_TRUE(chat.ready());
-  chat.askAndSettle(QStringLiteral("sales"));
+  ASSERT_TRUE(chat.startAndAsk(QStringLiteral("sales")));
   const QVariantList options = chat.card().value("options").toList();
   ASSERT_EQ(options.size(), 2);
   EXPECT_EQ(options[0].toMap().value("key").toString(), u"ai-ask-option-sales.month");
@@ -1273,44 +1249,41 @@ TEST(AiAskScreenView, TheDoorOpensItAndItIsLeftByEscape) {
 // Escape closes it without a choice. With AI_ASK_SHOTS set the pictures are written there.
 TEST(AiAskScreenView, TheNameSheetOpensOverThePage) {
   const QString shots = qEnvironmentVariable("AI_ASK_SHOTS");
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-    for (const bool dark : {false, true})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        const bool tapIt = !dark;  // light taps a candidate, dark leaves by Escape
-        Chat chat;
-        chat.found = {{"ledger", "g1", "Vardo Traders", true},
-                      {"ledger", "g2", "Vardo Traders Pune, a name long enough to wrap on a phone", true}};
-        chat.outcomes.push_back(openOutcome(QStringLiteral("customer.dues"), QStringLiteral("Dues of a customer"),
-                                            {{QStringLiteral("customer"), QStringLiteral("Vardo")}}));
-        Shown shown(chat, size);
-        ASSERT_TRUE(shown.state);
-        ASSERT_TRUE(shown.h.settleUntil([&] { return shown.state->engineBuilt(); }));
-        shown.state->setInputText(QStringLiteral("dues of Vardo"));
-        shown.state->send();
-        ASSERT_TRUE(shown.h.settleUntil([&] { return shown.item(QStringLiteral("ai-ask-name-g2")) != nullptr; }));
-        shown.h.settleLayout();
-        EXPECT_EQ(shown.text(QStringLiteral("ai-ask-name-title")), u"Which customer did you mean?");
-        EXPECT_EQ(shown.text(QStringLiteral("ai-ask-name-caption")), u"You typed \"Vardo\".");
-        EXPECT_TRUE(shown.item(QStringLiteral("ai-ask-name-search")));
-        EXPECT_TRUE(shown.cut().isEmpty()) << shown.cut().join(QStringLiteral(" | ")).toStdString();
-        const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height())
-                                .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(scale);
-        if (!shots.isEmpty()) shown.h.window()->grabWindow().save(shots + QStringLiteral("/name_sheet_") + tag + QStringLiteral(".png"));
-        if (tapIt) {
-          QQuickItem* tap = shown.item(QStringLiteral("ai-ask-name-g2-tap"));
-          ASSERT_TRUE(tap);
-          QTest::mouseClick(shown.h.window(), Qt::LeftButton, {},
-                            tap->mapToScene(QPointF(tap->width() / 2, tap->height() / 2)).toPoint());
-        } else {
-          QTest::keyClick(shown.h.window(), Qt::Key_Escape);
-        }
-        ASSERT_TRUE(shown.h.settleUntil([&] { return chat.opened.size() == 1; })) << tag.toStdString();
-        EXPECT_EQ(chat.lastOpen->pre.customerGuid.value_or(QString()), tapIt ? u"g2"_s : QString()) << tag.toStdString();
-        EXPECT_TRUE(shown.h.settleUntil([&] { return !shown.item(QStringLiteral("aiAskNameSheet")); }));
-        EXPECT_TRUE(shown.h.warnings().isEmpty()) << shown.h.warnings().join('\n').toStdString();
-      }
+  for (const auto& [size, dark, scale, lookTag] : drawnLooks()) {
+    applyAppLook(dark, scale);
+    const bool tapIt = !dark;  // light taps a candidate, dark leaves by Escape
+    Chat chat;
+    chat.found = {{"ledger", "g1", "Vardo Traders", true},
+                  {"ledger", "g2", "Vardo Traders Pune, a name long enough to wrap on a phone", true}};
+    chat.outcomes.push_back(openOutcome(QStringLiteral("customer.dues"), QStringLiteral("Dues of a customer"),
+                                        {{QStringLiteral("customer"), QStringLiteral("Vardo")}}));
+    Shown shown(chat, size);
+    ASSERT_TRUE(shown.state);
+    ASSERT_TRUE(shown.h.settleUntil([&] { return shown.state->engineBuilt(); }));
+    shown.state->setInputText(QStringLiteral("dues of Vardo"));
+    shown.state->send();
+    ASSERT_TRUE(shown.h.settleUntil([&] { return shown.item(QStringLiteral("ai-ask-name-g2")) != nullptr; }));
+    shown.h.settleLayout();
+    EXPECT_EQ(shown.text(QStringLiteral("ai-ask-name-title")), u"Which customer did you mean?");
+    EXPECT_EQ(shown.text(QStringLiteral("ai-ask-name-caption")), u"You typed \"Vardo\".");
+    EXPECT_TRUE(shown.item(QStringLiteral("ai-ask-name-search")));
+    EXPECT_TRUE(shown.cut().isEmpty()) << shown.cut().join(QStringLiteral(" | ")).toStdString();
+    const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height())
+                            .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(scale);
+    if (!shots.isEmpty()) shown.h.window()->grabWindow().save(shots + QStringLiteral("/name_sheet_") + tag + QStringLiteral(".png"));
+    if (tapIt) {
+      QQuickItem* tap = shown.item(QStringLiteral("ai-ask-name-g2-tap"));
+      ASSERT_TRUE(tap);
+      QTest::mouseClick(shown.h.window(), Qt::LeftButton, {},
+                        tap->mapToScene(QPointF(tap->width() / 2, tap->height() / 2)).toPoint());
+    } else {
+      QTest::keyClick(shown.h.window(), Qt::Key_Escape);
+    }
+    ASSERT_TRUE(shown.h.settleUntil([&] { return chat.opened.size() == 1; })) << tag.toStdString();
+    EXPECT_EQ(chat.lastOpen->pre.customerGuid.value_or(QString()), tapIt ? u"g2"_s : QString()) << tag.toStdString();
+    EXPECT_TRUE(shown.h.settleUntil([&] { return !shown.item(QStringLiteral("aiAskNameSheet")); }));
+    EXPECT_TRUE(shown.h.warnings().isEmpty()) << shown.h.warnings().join('\n').toStdString();
+  }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   testing_support::run(FontScaleNotifier::instance().setScale(1.0));
 }
@@ -1371,89 +1344,86 @@ TEST(AiAskScreenView, TheCardsSpeakTheQuestionsLanguage) {
 // edge and no QML warning. With AI_ASK_SHOTS set the pictures are written there for a person to look at.
 TEST(AiAskScreenView, GalleryOfStatesAndCards) {
   const QString shots = qEnvironmentVariable("AI_ASK_SHOTS");
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-    for (const bool dark : {false, true})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height())
-                                .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(scale);
-        const auto look = [&](Shown& shown, const QString& name) {
-          shown.h.settleLayout();
-          EXPECT_TRUE(shown.cut().isEmpty()) << (name + u' ' + tag + QStringLiteral(": ") + shown.cut().join(QStringLiteral(" | "))).toStdString();
-          if (!shots.isEmpty()) shown.h.window()->grabWindow().save(shots + u'/' + name + u'_' + tag + QStringLiteral(".png"));
-        };
-        {
-          Chat chat;
-          Gate menu;
-          chat.menuGates[0] = &menu;
-          Shown shown(chat, size);
-          ASSERT_TRUE(shown.state);
-          look(shown, QStringLiteral("loading"));
-          menu.release();
-        }
-        {
-          Chat chat;
-          chat.menuError = std::make_exception_ptr(TransportError(TransportError::Kind::HostNotFound, QStringLiteral("x")));
-          Shown shown(chat, size);
-          ASSERT_TRUE(shown.h.settleUntil([&] { return shown.state->body() == AiAskScreenState::Body::Failed; }));
-          look(shown, QStringLiteral("failed"));
-        }
-        {
-          Chat chat;
-          for (const char* id : {"sales.month", "sales.list", "customer.dues"})
-            QCoro::waitFor(chat.saved.addRecent(
-                QStringLiteral("c1"), AiAskSavedQuestion(QStringLiteral("How did %1 go in March?").arg(QLatin1String(id)),
-                                                         QString::fromLatin1(id))));
-          // The fallback's own answer record, drawn by its card.
-          chat.fallback->answer = aiAskFallbackAnswerOf(LlmVevoru11OctAnswer::fromJson(
-              {{"status", "answer"},
-               {"title", "Net sales by month, April 2024 to March 2025"},
-               {"columns", {{{"label", "Month"}, {"role", "text"}}, {{"label", "Net sales"}, {"role", "money"}}}},
-               {"rows", {{"Apr 2024", 125000.5}, {"May 2024", 98000}}}}));
-          AiAskTurn clarify;
-          clarify.kind = AiAskTurnKind::clarify;
-          AiAskClarify c;
-          c.question = QStringLiteral("Do you mean the sales of one customer, or all sales by month?");
-          c.options = {{QStringLiteral("Sales by month"),
-                        openOf(QStringLiteral("sales.month"), QStringLiteral("Sales by month"))},
-                       {QStringLiteral("Something else entirely, with a long label that has to wrap"), std::nullopt}};
-          clarify.clarify = c;
-          chat.neighbours = {{"offers",
-                              {{{"question_id", "customer.dues"},
-                                {"offer_id", "sales.list"},
-                                {"opens_instead", false},
-                                {"asked_groups", "Sundry Debtors"},
-                                {"side", "other"}}}}};
-          chat.outcomes = {outcome(AiAskTurnKind::declined, std::nullopt, QStringLiteral("No ready answer covers the weather.")),
-                           openOutcome(QStringLiteral("customer.dues"), QStringLiteral("Dues of a customer"),
-                                       {{QStringLiteral("ledger"), QStringLiteral("Cash in hand")}}),
-                           clarify,
-                           openOutcome(QStringLiteral("sales.month"), QStringLiteral("Sales by month"), {},
-                                       QStringLiteral("by godown")),
-                           planOutcome(compose::ComposeShape::comparePeriods)};
-          chat.services->onRunPlan = [](compose::ComposePlan plan, compose::ComposeRunArgs) -> QCoro::Task<compose::ComposedAnswer> {
-            co_return answerOf(plan, false);
-          };
-          Shown shown(chat, size);
-          ASSERT_TRUE(shown.h.settleUntil([&] { return shown.state->engineBuilt(); }));
-          ASSERT_TRUE(shown.h.settleUntil([&] { return shown.state->introRows().size() > 3; }));
-          look(shown, QStringLiteral("intro"));
-          shown.state->setInputText(QStringLiteral("sales"));
-          look(shown, QStringLiteral("strip"));
-          for (const char* q : {"What will the weather be like in Pune during the next monsoon?",
-                                "How much does Cash in hand owe us?", "sales", "Sales by month by godown",
-                                "Sales this May against last May"})
-            QCoro::waitFor(shown.state->ask(QString::fromUtf8(q)));
-          look(shown, QStringLiteral("turns"));
-          if (QQuickItem* list = shown.item(QStringLiteral("ai-ask-turns"))) {
-            list->setProperty("follow", false);
-            QMetaObject::invokeMethod(list, "positionViewAtBeginning");
-          }
-          look(shown, QStringLiteral("turns_top"));
-          EXPECT_TRUE(shown.h.warnings().isEmpty()) << shown.h.warnings().join('\n').toStdString();
-        }
+  for (const auto& [size, dark, scale, lookTag] : drawnLooks()) {
+    applyAppLook(dark, scale);
+    const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height())
+                            .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(scale);
+    const auto look = [&](Shown& shown, const QString& name) {
+      shown.h.settleLayout();
+      EXPECT_TRUE(shown.cut().isEmpty()) << (name + u' ' + tag + QStringLiteral(": ") + shown.cut().join(QStringLiteral(" | "))).toStdString();
+      if (!shots.isEmpty()) shown.h.window()->grabWindow().save(shots + u'/' + name + u'_' + tag + QStringLiteral(".png"));
+    };
+    {
+      Chat chat;
+      Gate menu;
+      chat.menuGates[0] = &menu;
+      Shown shown(chat, size);
+      ASSERT_TRUE(shown.state);
+      look(shown, QStringLiteral("loading"));
+      menu.release();
+    }
+    {
+      Chat chat;
+      chat.menuError = std::make_exception_ptr(TransportError(TransportError::Kind::HostNotFound, QStringLiteral("x")));
+      Shown shown(chat, size);
+      ASSERT_TRUE(shown.h.settleUntil([&] { return shown.state->body() == AiAskScreenState::Body::Failed; }));
+      look(shown, QStringLiteral("failed"));
+    }
+    {
+      Chat chat;
+      for (const char* id : {"sales.month", "sales.list", "customer.dues"})
+        QCoro::waitFor(chat.saved.addRecent(
+            QStringLiteral("c1"), AiAskSavedQuestion(QStringLiteral("How did %1 go in March?").arg(QLatin1String(id)),
+                                                     QString::fromLatin1(id))));
+      // The fallback's own answer record, drawn by its card.
+      chat.fallback->answer = aiAskFallbackAnswerOf(LlmVevoru11OctAnswer::fromJson(
+          {{"status", "answer"},
+           {"title", "Net sales by month, April 2024 to March 2025"},
+           {"columns", {{{"label", "Month"}, {"role", "text"}}, {{"label", "Net sales"}, {"role", "money"}}}},
+           {"rows", {{"Apr 2024", 125000.5}, {"May 2024", 98000}}}}));
+      AiAskTurn clarify;
+      clarify.kind = AiAskTurnKind::clarify;
+      AiAskClarify c;
+      c.question = QStringLiteral("Do you mean the sales of one customer, or all sales by month?");
+      c.options = {{QStringLiteral("Sales by month"),
+                    openOf(QStringLiteral("sales.month"), QStringLiteral("Sales by month"))},
+                   {QStringLiteral("Something else entirely, with a long label that has to wrap"), std::nullopt}};
+      clarify.clarify = c;
+      chat.neighbours = {{"offers",
+                          {{{"question_id", "customer.dues"},
+                            {"offer_id", "sales.list"},
+                            {"opens_instead", false},
+                            {"asked_groups", "Sundry Debtors"},
+                            {"side", "other"}}}}};
+      chat.outcomes = {outcome(AiAskTurnKind::declined, std::nullopt, QStringLiteral("No ready answer covers the weather.")),
+                       openOutcome(QStringLiteral("customer.dues"), QStringLiteral("Dues of a customer"),
+                                   {{QStringLiteral("ledger"), QStringLiteral("Cash in hand")}}),
+                       clarify,
+                       openOutcome(QStringLiteral("sales.month"), QStringLiteral("Sales by month"), {},
+                                   QStringLiteral("by godown")),
+                       planOutcome(compose::ComposeShape::comparePeriods)};
+      chat.services->onRunPlan = [](compose::ComposePlan plan, compose::ComposeRunArgs) -> QCoro::Task<compose::ComposedAnswer> {
+        co_return answerOf(plan, false);
+      };
+      Shown shown(chat, size);
+      ASSERT_TRUE(shown.h.settleUntil([&] { return shown.state->engineBuilt(); }));
+      ASSERT_TRUE(shown.h.settleUntil([&] { return shown.state->introRows().size() > 3; }));
+      look(shown, QStringLiteral("intro"));
+      shown.state->setInputText(QStringLiteral("sales"));
+      look(shown, QStringLiteral("strip"));
+      for (const char* q : {"What will the weather be like in Pune during the next monsoon?",
+                            "How much does Cash in hand owe us?", "sales", "Sales by month by godown",
+                            "Sales this May against last May"})
+        QCoro::waitFor(shown.state->ask(QString::fromUtf8(q)));
+      look(shown, QStringLiteral("turns"));
+      if (QQuickItem* list = shown.item(QStringLiteral("ai-ask-turns"))) {
+        list->setProperty("follow", false);
+        QMetaObject::invokeMethod(list, "positionViewAtBeginning");
       }
+      look(shown, QStringLiteral("turns_top"));
+      EXPECT_TRUE(shown.h.warnings().isEmpty()) << shown.h.warnings().join('\n').toStdString();
+    }
+  }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   testing_support::run(FontScaleNotifier::instance().setScale(1.0));
 }

@@ -6,13 +6,14 @@
 #include "database/database_helper.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
+#include "tests/support/private_app_database.h"
 #include "tests/support/test_support.h"
 #include "utils/secure_storage.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-class LocalCompaniesTest : public ::testing::Test {
+class LocalCompaniesTest : public ::testing::Test, protected PrivateAppDatabase {
  protected:
   void SetUp() override {
     DatabaseHelper::setInstance(&helper);
@@ -33,11 +34,4 @@ class LocalCompaniesTest : public ::testing::Test {
     r["account_id"] = account ? Json(account) : Json(nullptr);
     testing_support::run(helper.upsertCompanyRow(r));
   }
-
-  testing_support::TempHome home;
-  MemoryPreferencesStore prefs;
-  ScopedPreferences scopedPrefs{prefs};
-  MemorySecureStore secrets;
-  ScopedSecureStore scopedSecrets{secrets};
-  DatabaseHelper helper{DatabaseHelper::Options{home.path(), QString()}};
 };

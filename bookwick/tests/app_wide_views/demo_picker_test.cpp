@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "standins/cloud/demo_routes.h"
 #include "tests/account_screens/kit_taps.h"
+#include "tests/support/look_grid.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/shown_item.h"
 #include "tests/support/standin_cloud_harness.h"
@@ -265,38 +266,36 @@ TEST_F(DemoViewsTest, ASampleOpenedFromThePickerShowsTheStripUntilHidden) {
 
 TEST_F(DemoViewsTest, Looks) {
   readyFirst(1);
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        SCOPED_TRACE(testing::Message() << dark << size.width() << scale);
-        LookScope look(dark, scale);
-        const QString tag = QStringLiteral("%1_%2x%3%4")
-                                .arg(dark ? u"dark"_s : u"light"_s)
-                                .arg(size.width())
-                                .arg(size.height())
-                                .arg(scale > 1 ? u"_x1.3"_s : QString());
-        mode.open = demoCatalogue()[2];
-        Q_EMIT mode.changed();
-        QmlHarness harness;
-        harness.stepAnimations();
-        QObject* root = harness.load(kHost, {}, size);
-        ASSERT_NE(root, nullptr);
-        harness.settle(100);
-        ASSERT_EQ(visibleNamed(harness, u"demoStripText"_s).size(), 1);
-        const QString text = visibleNamed(harness, u"demoStripText"_s)[0]->property("text").toString();
-        EXPECT_EQ(text.startsWith(u"Sample data — "_s), size.width() >= 620) << text.toStdString();
-        harness.savePng(u"demo_strip_"_s + tag);
-        QMetaObject::invokeMethod(root->property("opener").value<QObject*>(), "show");
-        ASSERT_TRUE(waitUntil([&] { return !visibleNamed(harness, u"demoPreparingText"_s).isEmpty(); }));
-        harness.settle(400);
-        EXPECT_TRUE(visibleNamed(harness, u"demoPreparingText"_s)[0]->property("text").toString().contains(u"(1 of 3 ready)"_s));
-        harness.savePng(u"demo_picker_preparing_"_s + tag);
-        pressKey(harness.window(), Qt::Key_Escape);
-        ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, u"demoTileTap"_s).isEmpty(); }));
-        EXPECT_EQ(root->property("picked").toInt(), 0) << "dismissed: false";
-        mode.open.reset();
-        Q_EMIT mode.changed();
-      }
+  for (const auto& [dark, size, scale] : themeLooks()) {
+    SCOPED_TRACE(testing::Message() << dark << size.width() << scale);
+    LookScope look(dark, scale);
+    const QString tag = QStringLiteral("%1_%2x%3%4")
+                            .arg(dark ? u"dark"_s : u"light"_s)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(scale > 1 ? u"_x1.3"_s : QString());
+    mode.open = demoCatalogue()[2];
+    Q_EMIT mode.changed();
+    QmlHarness harness;
+    harness.stepAnimations();
+    QObject* root = harness.load(kHost, {}, size);
+    ASSERT_NE(root, nullptr);
+    harness.settle(100);
+    ASSERT_EQ(visibleNamed(harness, u"demoStripText"_s).size(), 1);
+    const QString text = visibleNamed(harness, u"demoStripText"_s)[0]->property("text").toString();
+    EXPECT_EQ(text.startsWith(u"Sample data — "_s), size.width() >= 620) << text.toStdString();
+    harness.savePng(u"demo_strip_"_s + tag);
+    QMetaObject::invokeMethod(root->property("opener").value<QObject*>(), "show");
+    ASSERT_TRUE(waitUntil([&] { return !visibleNamed(harness, u"demoPreparingText"_s).isEmpty(); }));
+    harness.settle(400);
+    EXPECT_TRUE(visibleNamed(harness, u"demoPreparingText"_s)[0]->property("text").toString().contains(u"(1 of 3 ready)"_s));
+    harness.savePng(u"demo_picker_preparing_"_s + tag);
+    pressKey(harness.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, u"demoTileTap"_s).isEmpty(); }));
+    EXPECT_EQ(root->property("picked").toInt(), 0) << "dismissed: false";
+    mode.open.reset();
+    Q_EMIT mode.changed();
+  }
 }
 
 }  // namespace demo_picker_test

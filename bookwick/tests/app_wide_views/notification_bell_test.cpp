@@ -11,6 +11,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/pg/pg_cluster.h"
 #include "tests/account_screens/kit_taps.h"
+#include "tests/support/look_grid.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/scoped_look.h"
 #include "tests/support/shown_item.h"
@@ -463,35 +464,33 @@ TEST_F(BellTest, SheetLooks) {
       fillOwner(12);
       ASSERT_EQ(setSyncState("complete"), 200);
     }
-    for (const bool dark : {false, true})
-      for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-        for (const double scale : {1.0, 1.3}) {
-          SCOPED_TRACE(testing::Message() << full << dark << size.width() << scale);
-          Look look(dark, scale);
-          QmlHarness h;
-          h.stepAnimations();
-          QObject* root = h.load(kHost, {}, size, [&](QObject* st) { give(st); });
-          ASSERT_NE(root, nullptr);
-          auto* s = root->property("screenState").value<NotificationBellState*>();
-          ASSERT_NE(s, nullptr);
-          ASSERT_TRUE(waitFor([&] { return !service.refreshing() && s->unread() == (full ? 13 : 0); }))
-              << s->unread();
-          s->open();
-          ASSERT_TRUE(waitFor([&] { return s->sheetOpen(); }));
-          h.settle(400);
-          h.savePng(QStringLiteral("notification_sheet_%1_%2_%3x%4%5")
-                        .arg(full ? u"full"_s : u"empty"_s, dark ? u"dark"_s : u"light"_s)
-                        .arg(size.width())
-                        .arg(size.height())
-                        .arg(scale > 1 ? u"_x1.3"_s : QString()));
-          pressKey(h.window(), Qt::Key_Escape);
-          ASSERT_TRUE(waitFor([&] { return !s->sheetOpen(); }));
-          // What was shown is now read: the next look starts unread again.
-          if (full) {
-            ASSERT_TRUE(waitFor([&] { return allRead("owner@example.com") && !service.refreshing(); }));
-          }
-          for (Json& n : inbox("owner@example.com")) n["read"] = false;
-        }
+    for (const auto& [dark, size, scale] : themeLooks()) {
+      SCOPED_TRACE(testing::Message() << full << dark << size.width() << scale);
+      Look look(dark, scale);
+      QmlHarness h;
+      h.stepAnimations();
+      QObject* root = h.load(kHost, {}, size, [&](QObject* st) { give(st); });
+      ASSERT_NE(root, nullptr);
+      auto* s = root->property("screenState").value<NotificationBellState*>();
+      ASSERT_NE(s, nullptr);
+      ASSERT_TRUE(waitFor([&] { return !service.refreshing() && s->unread() == (full ? 13 : 0); }))
+          << s->unread();
+      s->open();
+      ASSERT_TRUE(waitFor([&] { return s->sheetOpen(); }));
+      h.settle(400);
+      h.savePng(QStringLiteral("notification_sheet_%1_%2_%3x%4%5")
+                    .arg(full ? u"full"_s : u"empty"_s, dark ? u"dark"_s : u"light"_s)
+                    .arg(size.width())
+                    .arg(size.height())
+                    .arg(scale > 1 ? u"_x1.3"_s : QString()));
+      pressKey(h.window(), Qt::Key_Escape);
+      ASSERT_TRUE(waitFor([&] { return !s->sheetOpen(); }));
+      // What was shown is now read: the next look starts unread again.
+      if (full) {
+        ASSERT_TRUE(waitFor([&] { return allRead("owner@example.com") && !service.refreshing(); }));
+      }
+      for (Json& n : inbox("owner@example.com")) n["read"] = false;
+    }
   }
 }
 

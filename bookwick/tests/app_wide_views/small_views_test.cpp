@@ -7,6 +7,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/account_screens/kit_taps.h"
+#include "tests/support/look_grid.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/shown_item.h"
 #include "tests/support/test_support.h"
@@ -154,31 +155,29 @@ TEST_F(SmallViewsTest, TheUpdateStripPerPhaseAndLaterHidesIt) {
                 {"downloading", down, false},
                 {"installing", stateFor(UpdatePhase::installing), false},
                 {"failed", stateFor(UpdatePhase::failed).copyWith(UpdatePhase::failed, AppUpdateService::kNoNetwork), true}};
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        LookScope look(dark, scale);
-        h.window()->resize(size);
-        if (auto* item = qobject_cast<QQuickItem*>(root)) item->setSize(size);
-        for (const auto& p : phases) {
-          SCOPED_TRACE(p.tag);
-          state->show(p.state);
-          h.settle(150);
-          ASSERT_EQ(visibleNamed(h, u"appUpdateBar"_s).size(), 1);
-          EXPECT_EQ(textOf(h, u"appUpdateTitle"_s), update_banner::barFor(p.state).title);
-          EXPECT_EQ(!visibleNamed(h, u"appUpdateLater"_s).isEmpty(), p.buttons);
-          EXPECT_EQ(!visibleNamed(h, u"appUpdateProgress"_s).isEmpty(), p.state.phase == UpdatePhase::downloading);
-          // The page sits below the strip, never under it.
-          const auto bar = visibleNamed(h, u"appUpdateBar"_s).first();
-          const auto page = visibleNamed(h, u"appUpdateContent"_s).first();
-          EXPECT_GE(sceneRect(page).top(), sceneRect(bar).bottom() - 0.5);
-          h.savePng(QStringLiteral("update_bar_%1_%2_%3x%4%5")
-                        .arg(QString::fromLatin1(p.tag), dark ? u"dark"_s : u"light"_s)
-                        .arg(size.width())
-                        .arg(size.height())
-                        .arg(scale > 1 ? u"_x1.3"_s : QString()));
-        }
-      }
+  for (const auto& [dark, size, scale] : themeLooks()) {
+    LookScope look(dark, scale);
+    h.window()->resize(size);
+    if (auto* item = qobject_cast<QQuickItem*>(root)) item->setSize(size);
+    for (const auto& p : phases) {
+      SCOPED_TRACE(p.tag);
+      state->show(p.state);
+      h.settle(150);
+      ASSERT_EQ(visibleNamed(h, u"appUpdateBar"_s).size(), 1);
+      EXPECT_EQ(textOf(h, u"appUpdateTitle"_s), update_banner::barFor(p.state).title);
+      EXPECT_EQ(!visibleNamed(h, u"appUpdateLater"_s).isEmpty(), p.buttons);
+      EXPECT_EQ(!visibleNamed(h, u"appUpdateProgress"_s).isEmpty(), p.state.phase == UpdatePhase::downloading);
+      // The page sits below the strip, never under it.
+      const auto bar = visibleNamed(h, u"appUpdateBar"_s).first();
+      const auto page = visibleNamed(h, u"appUpdateContent"_s).first();
+      EXPECT_GE(sceneRect(page).top(), sceneRect(bar).bottom() - 0.5);
+      h.savePng(QStringLiteral("update_bar_%1_%2_%3x%4%5")
+                    .arg(QString::fromLatin1(p.tag), dark ? u"dark"_s : u"light"_s)
+                    .arg(size.width())
+                    .arg(size.height())
+                    .arg(scale > 1 ? u"_x1.3"_s : QString()));
+    }
+  }
   // "Later": the service forgets the offer for this run, and the strip goes.
   state->show(stateFor(UpdatePhase::available));
   h.settle();
@@ -313,23 +312,21 @@ TEST_F(SyncOnlyTest, KickerSignOutAndSwitch) {
             QStringLiteral("THIS WORKSPACE · YOU ARE DATA OPERATOR"));
 
   membership = AccountMembership(u"ws-1"_s, u"Sharma Traders"_s, u"clerk@example.com"_s, u"data_operator"_s);
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        LookScope look(dark, scale);
-        QmlHarness h;
-        h.stepAnimations();
-        QObject* root = h.load(kSyncOnly, {}, size);
-        ASSERT_NE(root, nullptr);
-        h.settle(100);
-        EXPECT_EQ(textOf(h, u"wsPageEyebrow"_s), QStringLiteral("SHARMA TRADERS · YOU ARE DATA OPERATOR"));
-        EXPECT_EQ(textOf(h, u"wsPageTitle"_s), QStringLiteral("Your work is on the PC"));
-        h.savePng(QStringLiteral("sync_only_phone_%1_%2x%3%4")
-                      .arg(dark ? u"dark"_s : u"light"_s)
-                      .arg(size.width())
-                      .arg(size.height())
-                      .arg(scale > 1 ? u"_x1.3"_s : QString()));
-      }
+  for (const auto& [dark, size, scale] : themeLooks()) {
+    LookScope look(dark, scale);
+    QmlHarness h;
+    h.stepAnimations();
+    QObject* root = h.load(kSyncOnly, {}, size);
+    ASSERT_NE(root, nullptr);
+    h.settle(100);
+    EXPECT_EQ(textOf(h, u"wsPageEyebrow"_s), QStringLiteral("SHARMA TRADERS · YOU ARE DATA OPERATOR"));
+    EXPECT_EQ(textOf(h, u"wsPageTitle"_s), QStringLiteral("Your work is on the PC"));
+    h.savePng(QStringLiteral("sync_only_phone_%1_%2x%3%4")
+                  .arg(dark ? u"dark"_s : u"light"_s)
+                  .arg(size.width())
+                  .arg(size.height())
+                  .arg(scale > 1 ? u"_x1.3"_s : QString()));
+  }
   QmlHarness h;
   h.stepAnimations();
   QObject* root = h.load(kSyncOnly, {}, QSize(390, 844));

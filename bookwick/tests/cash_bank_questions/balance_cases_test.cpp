@@ -200,9 +200,6 @@ class BalanceChecksScreen : public ::testing::Test {
   BankGroupBalancesScreenState::Inputs inputs(const QString& reportId = QStringLiteral("cash_bank.balances.v1")) {
     return {reportId, QString::fromLatin1(kCompany), QStringLiteral("SAHYADRI TRADING"), QString::fromLatin1(kAsOn), {}, route, false, nullptr};
   }
-  bool settled(BankGroupBalancesScreenState& s) {
-    return QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded || s.status() == ScreenState::Status::Failed; }, 5000);
-  }
   Json answer = reply();
   ScriptedRoute rpc;
   CallRoutePtr route = rpc.route();

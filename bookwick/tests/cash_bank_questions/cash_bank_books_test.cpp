@@ -37,6 +37,7 @@ const sb::Books& mediumBooks() {
 }
 
 using sample_books_groups::moneyRoots;
+using sample_books_groups::underGroup;
 
 class CashBankAnswersBooks : public SalesBillCloud {
  protected:
@@ -372,20 +373,6 @@ TEST_F(CashBankAnswersBooks, CashBankAnswersMatchBooks) {
 
 
 // Whether the ledger sits under the group (by name or reserved name).
-bool under(const sb::Books& books, const sb::Ledger& l, const std::string& wanted) {
-  std::map<std::string, const sb::Group*> groups;
-  for (const sb::Group& g : books.groups) groups[g.name] = &g;
-  std::string g = l.parent;
-  for (int step = 0; step < 64 && !g.empty(); ++step) {
-    if (g == wanted) return true;
-    const auto it = groups.find(g);
-    if (it == groups.end()) return false;
-    if (it->second->reservedName == wanted) return true;
-    g = it->second->parent;
-  }
-  return false;
-}
-
 // A voucher's external money in and out of cash and bank, as the books hold it (credit up).
 struct BookMoney {
   sb::Paise in = 0, out = 0;
@@ -419,7 +406,7 @@ TEST_F(CashBankAnswersBooks, PaymentsAnswersMatchBooks) {
   for (const sb::Voucher& v : books.vouchers) {
     if (!counts(v) || v.date < "20240701" || v.date > to || v.ledgerLines.size() != 2) continue;
     const auto party = std::find_if(books.ledgers.begin(), books.ledgers.end(), [&](const sb::Ledger& l) { return l.name == v.partyLedgerName; });
-    if (!pay && v.kind == sb::VoucherKind::Payment && party != books.ledgers.end() && under(books, *party, "Sundry Creditors")) pay = &v;
+    if (!pay && v.kind == sb::VoucherKind::Payment && party != books.ledgers.end() && underGroup(books, party->parent, "Sundry Creditors")) pay = &v;
     if (!rec && v.kind == sb::VoucherKind::Receipt) rec = &v;
   }
   ASSERT_TRUE(pay && rec);
@@ -613,7 +600,7 @@ TEST_F(CashBankAnswersBooks, PaymentsAnswersMatchBooks) {
   const std::vector<sb::Paise> closings = sb::ledgerClosings(books, "20250415");
   sb::Paise owed = 0;
   for (size_t i = 0; i < books.ledgers.size(); ++i)
-    if (under(books, books.ledgers[i], "Sundry Debtors") && closings[i] < 0) owed += -closings[i];
+    if (underGroup(books, books.ledgers[i].parent, "Sundry Debtors") && closings[i] < 0) owed += -closings[i];
   MoneyComingInScreenState coming;
   coming.setShown(true);
   coming.open(company, qs(books.company.name), nullptr);

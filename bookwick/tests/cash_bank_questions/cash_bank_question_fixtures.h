@@ -4,13 +4,16 @@
 #include "core/call_route.h"
 #include "core/json.h"
 #include "final/question_bank/cash_bank/cash_bank_question_inputs.h"
+#include "kits/final_shared/final_date_api.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
+#include "kits/base/screen_state.h"
 #include "tests/support/answering_route.h"
 #include "tests/support/shown_item.h"
 #include "tests/support/test_support.h"
 
 #include <QMetaObject>
+#include <QTest>
 #include <QQuickItem>
 #include <QSize>
 
@@ -76,6 +79,31 @@ inline bool tapShown(QQuickItem* root, const QString& name) {
   if (!item) return false;
   QMetaObject::invokeMethod(item, "tapped");
   return true;
+}
+
+// April and May 2024, as the date picker hands back a range.
+inline FinalDateSelection aprilAndMay2024() {
+  FinalDateSelection two;
+  two.fromYmd = QStringLiteral("20240401");
+  two.toYmd = QStringLiteral("20240531");
+  return two;
+}
+
+// Whether the screen's read ended, loaded or failed, within five seconds.
+template <typename S>
+bool settled(S& s) {
+  return QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded || s.status() == ScreenState::Status::Failed; }, 5000);
+}
+
+// A screen moved to April and May 2024 while its first, slower read is still out: once both have landed it
+// shows the later choice, its two months.
+template <typename S>
+void expectTheLaterChoiceShown(S& late) {
+  late.choose(aprilAndMay2024());
+  ASSERT_TRUE(settled(late));
+  QTest::qWait(400);
+  EXPECT_EQ(late.status(), ScreenState::Status::Loaded);
+  EXPECT_EQ(late.columnList().size(), 2u);
 }
 
 }  // namespace cash_bank_question_fixtures

@@ -19,6 +19,7 @@
 #include "standins/cloud/payment_question_listings.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/question_bank/recorded_question_pages.h"
+#include "tests/support/sample_books_groups.h"
 
 #include <QDate>
 #include <QTest>
@@ -32,26 +33,10 @@ namespace cash_payment_books_test {
 
 using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
+using sample_books_groups::underGroup;
 
-std::map<std::string, const sb::Group*> groupsOf(const sb::Books& books) {
-  std::map<std::string, const sb::Group*> groups;
-  for (const sb::Group& g : books.groups) groups[g.name] = &g;
-  return groups;
-}
-bool under(const sb::Books& books, const std::string& parent, const std::string& wanted) {
-  const auto groups = groupsOf(books);
-  std::string g = parent;
-  for (int step = 0; step < 64 && !g.empty(); ++step) {
-    if (g == wanted) return true;
-    const auto it = groups.find(g);
-    if (it == groups.end()) return false;
-    if (it->second->reservedName == wanted) return true;
-    g = it->second->parent;
-  }
-  return false;
-}
 bool isMoney(const sb::Books& books, const std::string& parent) {
-  return under(books, parent, "Cash-in-Hand") || under(books, parent, "Bank Accounts") || under(books, parent, "Bank OD A/c");
+  return underGroup(books, parent, "Cash-in-Hand") || underGroup(books, parent, "Bank Accounts") || underGroup(books, parent, "Bank OD A/c");
 }
 
 class CashPaymentBooks : public SalesBillCloud {
@@ -104,7 +89,7 @@ TEST_F(CashPaymentBooks, CashPaymentsMatchBooks) {
   const sb::Voucher* pay = nullptr;
   for (const sb::Voucher& v : books.vouchers)
     if (counts(v) && v.kind == sb::VoucherKind::Payment && v.date >= "20240701" && v.ledgerLines.size() == 2 &&
-        under(books, parentOf[v.partyLedgerName], "Sundry Creditors") && !pay)
+        underGroup(books, parentOf[v.partyLedgerName], "Sundry Creditors") && !pay)
       pay = &v;
   ASSERT_TRUE(pay);
   std::string bank;
@@ -113,7 +98,7 @@ TEST_F(CashPaymentBooks, CashPaymentsMatchBooks) {
   ASSERT_FALSE(bank.empty());
   std::string expenseA, expenseB;
   for (const sb::Ledger& l : books.ledgers) {
-    if (!under(books, l.parent, "Indirect Expenses")) continue;
+    if (!underGroup(books, l.parent, "Indirect Expenses")) continue;
     if (expenseA.empty()) expenseA = l.name;
     else if (expenseB.empty()) expenseB = l.name;
   }
@@ -334,7 +319,7 @@ TEST_F(CashPaymentBooks, CashPaymentsMatchBooks) {
   // Cash spent on the cash ledger: the balance check from the books' closings, the days adding up.
   std::string cashLedger, cashGuid;
   for (const sb::Ledger& l : books.ledgers)
-    if (cashLedger.empty() && under(books, l.parent, "Cash-in-Hand")) cashLedger = l.name, cashGuid = l.guid;
+    if (cashLedger.empty() && underGroup(books, l.parent, "Cash-in-Hand")) cashLedger = l.name, cashGuid = l.guid;
   ASSERT_FALSE(cashLedger.empty());
   const std::vector<sb::Paise> before = sb::ledgerClosings(books, "20240331"), after = sb::ledgerClosings(books, to);
   size_t cashIndex = 0;
@@ -443,7 +428,7 @@ TEST_F(CashPaymentBooks, CashPaymentsMatchBooks) {
     const std::vector<sb::Paise> today = sb::ledgerClosings(books, "20250415");
     sb::Paise owed = 0;
     for (size_t i = 0; i < books.ledgers.size(); ++i)
-      if (under(books, books.ledgers[i].parent, "Sundry Debtors") && today[i] < 0) owed += -today[i];
+      if (underGroup(books, books.ledgers[i].parent, "Sundry Debtors") && today[i] < 0) owed += -today[i];
     MoneyComingInScreenState fromBank;
     fromBank.open(routed[u"bank.expected_receipts.v1"_s].second);
     ASSERT_TRUE(settled(fromBank));

@@ -266,10 +266,6 @@ class CounterpartyScreen : public ::testing::Test {
     in.defaults = std::make_shared<const Json>(std::move(defaults));
     return in;
   }
-  bool settled(CashBankCounterpartyScreenState& s) {
-    return QTest::qWaitFor(
-        [&] { return s.status() == ScreenState::Status::Loaded || s.status() == ScreenState::Status::Failed; }, 5000);
-  }
   void start(CashBankCounterpartyScreenState& s, CashBankCounterpartyScreenState::Inputs in) {
     s.setServices(services);
     s.setShown(true);
@@ -674,6 +670,20 @@ QString pngName(const char* what, QSize size, double scale, bool dark) {
       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
 }
 
+// The page's properties over the financial year for `listingId`, opened on `destination`, reading through
+// `route`, with `more` besides.
+QVariantMap yearPage(const char* listingId, const char* destination, const CallRoutePtr& route, const QVariantMap& more = {}) {
+  QVariantMap page{{QStringLiteral("companyGuid"), kCompany},
+                   {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
+                   {QStringLiteral("fromYmd"), QStringLiteral("20240401")},
+                   {QStringLiteral("toYmd"), QStringLiteral("20250331")},
+                   {QStringLiteral("listingId"), QString::fromLatin1(listingId)},
+                   {QStringLiteral("destination"), QString::fromLatin1(destination)},
+                   {QStringLiteral("call"), QVariant::fromValue(route)}};
+  page.insert(more);
+  return page;
+}
+
 TEST_F(CounterpartyScreen, PageDrawnRetriesDrillsAndOneParty) {
   // A row whose months hold a month with two vouchers: three levels deep.
   reply["rows"][0]["months"][6]["vouchers"].push_back(voucher("v-more", "20241020", "990.00"));
@@ -688,15 +698,9 @@ TEST_F(CounterpartyScreen, PageDrawnRetriesDrillsAndOneParty) {
     QmlHarness h;
     h.stepAnimations();
     ASSERT_TRUE(h.load(kView,
-                       {{QStringLiteral("companyGuid"), kCompany},
-                        {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
-                        {QStringLiteral("fromYmd"), QStringLiteral("20240401")},
-                        {QStringLiteral("toYmd"), QStringLiteral("20250331")},
-                        {QStringLiteral("listingId"), QStringLiteral("cash_bank.received.all.v1")},
-                        {QStringLiteral("wording"), QStringLiteral("Who paid us?")},
-                        {QStringLiteral("basisLine"), QStringLiteral("Money received, by the paying party.")},
-                        {QStringLiteral("destination"), QStringLiteral("cash_bank_counterparties")},
-                        {QStringLiteral("call"), QVariant::fromValue(route)}},
+                       yearPage("cash_bank.received.all.v1", "cash_bank_counterparties", route,
+                                {{QStringLiteral("wording"), QStringLiteral("Who paid us?")},
+                                 {QStringLiteral("basisLine"), QStringLiteral("Money received, by the paying party.")}}),
                        size))
         << h.warnings().join('\n').toStdString();
     auto* state =
@@ -734,15 +738,9 @@ TEST_F(CounterpartyScreen, PageDrawnRetriesDrillsAndOneParty) {
     QmlHarness h;
     h.stepAnimations();
     ASSERT_TRUE(h.load(kView,
-                       {{QStringLiteral("companyGuid"), kCompany},
-                        {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
-                        {QStringLiteral("fromYmd"), QStringLiteral("20240401")},
-                        {QStringLiteral("toYmd"), QStringLiteral("20250331")},
-                        {QStringLiteral("listingId"), QStringLiteral("cash_bank.party_received.v1")},
-                        {QStringLiteral("destination"), QStringLiteral("cash_bank_party_period")},
-                        {QStringLiteral("partyGuid"), QStringLiteral("g-acme")},
-                        {QStringLiteral("partyName"), QStringLiteral("ACME TRADERS")},
-                        {QStringLiteral("call"), QVariant::fromValue(route)}},
+                       yearPage("cash_bank.party_received.v1", "cash_bank_party_period", route,
+                                {{QStringLiteral("partyGuid"), QStringLiteral("g-acme")},
+                                 {QStringLiteral("partyName"), QStringLiteral("ACME TRADERS")}}),
                        size))
         << h.warnings().join('\n').toStdString();
     const auto find = [&](const QString& name) { return findIn(h.window()->contentItem(), name); };

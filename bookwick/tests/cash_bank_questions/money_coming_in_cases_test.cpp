@@ -23,11 +23,6 @@ namespace money_coming_in_cases_test {
 using namespace cash_bank_question_fixtures;
 using namespace Qt::StringLiterals;
 
-template <typename S>
-bool settled(S& s) {
-  return QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded || s.status() == ScreenState::Status::Failed; }, 5000);
-}
-
 Json party(int i, const char* amount = "1000.00") {
   return Json{{"party", "SHREE GANESH TRADERS " + std::to_string(i)}, {"ledger_guid", "g-" + std::to_string(i)},
               {"amount", amount}, {"last_payment_date", "20250301"}, {"oldest_late_days", 12},

@@ -161,9 +161,6 @@ class MovementCasesScreen : public ::testing::Test {
   BankMonthlyMovementScreenState::Inputs inputs(bool cash = false) {
     return {QString::fromLatin1(kCompany), QStringLiteral("Sahyadri Trading"), QStringLiteral("20240401"), QStringLiteral("20250331"), route, cash};
   }
-  bool settled(BankMonthlyMovementScreenState& s) {
-    return QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded || s.status() == ScreenState::Status::Failed; }, 5000);
-  }
   Json answer = movement(12);
   bool echoPeriod = true;
   ScriptedRoute rpc;
@@ -272,14 +269,7 @@ TEST_F(MovementCasesScreen, TheCashIdAndALateReply) {
   lateIn.route = slow;
   lateIn.toYmd = QStringLiteral("20250331");
   late.open(lateIn);
-  FinalDateSelection two;
-  two.fromYmd = QStringLiteral("20240401");
-  two.toYmd = QStringLiteral("20240531");
-  late.choose(two);
-  ASSERT_TRUE(settled(late));
-  QTest::qWait(400);
-  EXPECT_EQ(late.status(), ScreenState::Status::Loaded);
-  EXPECT_EQ(late.columnList().size(), 2u);
+  expectTheLaterChoiceShown(late);
 }
 
 const QUrl kView = QUrl(QStringLiteral("qrc:/Velmora/Final/CashBankQuestions/BankMonthlyMovementScreen.qml"));

@@ -33,11 +33,6 @@ namespace payment_cases_test {
 using namespace cash_bank_question_fixtures;
 using namespace Qt::StringLiterals;
 
-template <typename S>
-bool settled(S& s) {
-  return QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded || s.status() == ScreenState::Status::Failed; }, 5000);
-}
-
 // ---- biggest payments --------------------------------------------------------------------------------------
 
 Json paymentRow(int rank, const char* amount, const char* fraction, const char* date = "20240405") {

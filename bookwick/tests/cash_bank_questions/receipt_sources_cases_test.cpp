@@ -23,11 +23,6 @@ namespace receipt_sources_cases_test {
 using namespace cash_bank_question_fixtures;
 using namespace Qt::StringLiterals;
 
-template <typename S>
-bool settled(S& s) {
-  return QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded || s.status() == ScreenState::Status::Failed; }, 5000);
-}
-
 Json voucher(const char* guid, const char* type = "Receipt") {
   return Json{{"guid", guid}, {"number", "R1"}, {"date", "20240410"}, {"type", type}, {"amount", "10.00"}, {"whole_voucher_money_received", "-12.50"}};
 }

@@ -22,11 +22,6 @@ namespace repeated_payments_cases_test {
 using namespace cash_bank_question_fixtures;
 using namespace Qt::StringLiterals;
 
-template <typename S>
-bool settled(S& s) {
-  return QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded || s.status() == ScreenState::Status::Failed; }, 5000);
-}
-
 Json tagsOf() { return Json{{"basis", "same_day_repeats"}}; }
 Json payVoucher(const std::string& guid, const char* number = "P1", const char* type = "Payment") {
   return Json{{"voucher_guid", guid}, {"voucher_type", type}, {"voucher_number", number}, {"date", "20240510"}, {"amount", "500.00"},

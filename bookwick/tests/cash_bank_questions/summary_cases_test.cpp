@@ -160,9 +160,6 @@ class SummaryCasesScreen : public ::testing::Test {
   CashBankPeriodSummaryScreenState::Inputs inputs(const char* company = kCompany) {
     return {QString::fromLatin1(company), QStringLiteral("Sahyadri Trading"), QStringLiteral("20240401"), QStringLiteral("20240930"), route};
   }
-  bool settled(CashBankPeriodSummaryScreenState& s) {
-    return QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded || s.status() == ScreenState::Status::Failed; }, 5000);
-  }
   Json answer = summary(6);
   ScriptedRoute rpc;
   CallRoutePtr route = rpc.route();
@@ -326,14 +323,7 @@ TEST_F(SummaryCasesScreen, MonthsUnavailableAndLateReplies) {
   auto lateIn = inputs();
   lateIn.route = slow;
   late.open(lateIn);
-  FinalDateSelection two;
-  two.fromYmd = QStringLiteral("20240401");
-  two.toYmd = QStringLiteral("20240531");
-  late.choose(two);
-  ASSERT_TRUE(settled(late));
-  QTest::qWait(400);
-  EXPECT_EQ(late.status(), ScreenState::Status::Loaded);
-  EXPECT_EQ(late.columnList().size(), 2u);
+  expectTheLaterChoiceShown(late);
 }
 
 const QUrl kView = QUrl(QStringLiteral("qrc:/Velmora/Final/CashBankQuestions/CashBankPeriodSummaryScreen.qml"));

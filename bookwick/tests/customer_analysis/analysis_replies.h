@@ -72,4 +72,12 @@ inline Json analysis(const Json& ask = selections()) {
               {"routine_reports", Json::array({{{"id", "customer.ageing"}, {"label", "Ageing"}, {"selections", sel}}})}};
 }
 
+// The selections moved to the financial year 2024-25, compared with the year before, as a period read answers.
+inline void moveToYearAndPriorYear(Json& sel) {
+  sel["from_date"] = "20240401";
+  sel["to_date"] = "20250331";
+  sel["compare_from_date"] = "20230401";
+  sel["compare_to_date"] = "20240331";
+}
+
 }  // namespace analysis_replies

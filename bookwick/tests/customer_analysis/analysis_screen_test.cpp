@@ -7,6 +7,7 @@
 #include "kits/base/font_scale_notifier.h"
 #include "kits/report/views/onb_motion.h"
 #include "tests/customer_analysis/analysis_replies.h"
+#include "tests/customer_analysis/recorded_analysis_services.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
@@ -57,17 +58,7 @@ struct Host {
   };
   CustomerAnalysisServicesPtr services() {
     const auto s = std::make_shared<Recorded>(this);
-    // Notes the sales bills opened; the drilldown opens nothing.
-    struct BillPages final : CustomerVoucherPages {
-      explicit BillPages(std::vector<SalesBillSnapshotScope>& bills) : bills(bills) {}
-      QCoro::Task<void> salesBill(SalesBillSnapshotScope scope, QString, SalesBillLoader) override {
-        bills.push_back(scope);
-        co_return;
-      }
-      QCoro::Task<void> drilldown(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) override { co_return; }
-      std::vector<SalesBillSnapshotScope>& bills;
-    };
-    s->voucherPages = std::make_shared<BillPages>(bills);
+    s->voucherPages = std::make_shared<recorded_analysis::RecordedBillPages>(bills);
     return s;
   }
   void open(std::optional<QString> reportId, Json sel = baseSelections()) {
@@ -76,6 +67,14 @@ struct Host {
     QCoreApplication::processEvents();
   }
 };
+
+// May 2024 alone, as the date picker hands back a range.
+FinalDateSelection may2024() {
+  FinalDateSelection may;
+  may.fromYmd = u"20240501"_qs;
+  may.toYmd = u"20240531"_qs;
+  return may;
+}
 
 TEST(AnalysisHostCases, ReadsTheReportPageOrTheWholeAnalysis) {
   Host h;
@@ -230,10 +229,7 @@ TEST(AnalysisHostCases, PickingAnAnalysisPeriod) {
   testing_support::run(h.state.changePeriod());
   EXPECT_EQ(h.offered[1].initial.key, u"this_year"_qs);
   EXPECT_EQ(h.asked.size(), 1u);
-  FinalDateSelection other;
-  other.fromYmd = u"20240501"_qs;
-  other.toYmd = u"20240531"_qs;
-  h.picked = other;
+  h.picked = may2024();
   testing_support::run(h.state.changePeriod());
   ASSERT_EQ(h.asked.size(), 2u);
   EXPECT_EQ(h.asked[1].second["from_date"], "20240501");
@@ -268,10 +264,7 @@ TEST(AnalysisHostCases, SelectionsCarryOnlyTheirOwnKeys) {
   ASSERT_EQ(h.asked.size(), 1u);
   EXPECT_EQ(h.asked[0].second["from_date"], "20240401");
   EXPECT_EQ(h.asked[0].second["to_date"], "20250331");
-  FinalDateSelection other;
-  other.fromYmd = u"20240501"_qs;
-  other.toYmd = u"20240531"_qs;
-  h.picked = other;
+  h.picked = may2024();
   testing_support::run(h.state.changePeriod());
   ASSERT_EQ(h.asked.size(), 2u);
   for (const char* key : {"period_request", "period_report_id", "steer"}) EXPECT_FALSE(h.asked[1].second.contains(key)) << key;

@@ -270,17 +270,7 @@ TEST_F(CustomerAnalysisBooks, CustomerReportsMatchBooks) {
   // The host on the S1 report page, a month's bills and one of them opened.
   std::vector<SalesBillSnapshotScope> opened;
   const auto services = std::make_shared<RecordedAnalysisServices>();
-  // Notes the sales bills opened; the drilldown opens nothing.
-  struct BillPages final : CustomerVoucherPages {
-    explicit BillPages(std::vector<SalesBillSnapshotScope>& bills) : bills(bills) {}
-    QCoro::Task<void> salesBill(SalesBillSnapshotScope scope, QString, SalesBillLoader) override {
-      bills.push_back(scope);
-      co_return;
-    }
-    QCoro::Task<void> drilldown(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) override { co_return; }
-    std::vector<SalesBillSnapshotScope>& bills;
-  };
-  services->voucherPages = std::make_shared<BillPages>(opened);
+  services->voucherPages = std::make_shared<recorded_analysis::RecordedBillPages>(opened);
   CustomerAnalysisScreenState host;
   host.setServices(services);
   host.open(company, u"S1"_qs, scope, cloudRoute());

@@ -32,10 +32,7 @@ Json answer(const Json& q) {
     sel["from_date"] = sel["compare_from_date"] = sel["history_from_date"] = "20240401";
     sel["to_date"] = sel["compare_to_date"] = sel["history_to_date"] = "20250331";
   } else if (q.contains("period_request")) {
-    sel["from_date"] = "20240401";
-    sel["to_date"] = "20250331";
-    sel["compare_from_date"] = "20230401";
-    sel["compare_to_date"] = "20240331";
+    analysis_replies::moveToYearAndPriorYear(sel);
     r["period_request"] = q["period_request"];
   }
   r["selections"] = sel;

@@ -46,10 +46,7 @@ struct Hub {
         Json sel = selections();
         for (auto& [k, v] : q.items())
           if (k != "report_id" && k != "period_request") sel[k] = v;
-        sel["from_date"] = "20240401";
-        sel["to_date"] = "20250331";
-        sel["compare_from_date"] = "20230401";
-        sel["compare_to_date"] = "20240331";
+        analysis_replies::moveToYearAndPriorYear(sel);
         r["period_request"] = q["period_request"];
         r["selections"] = sel;
         co_return r;

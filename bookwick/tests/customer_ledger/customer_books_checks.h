@@ -64,4 +64,14 @@ inline int firstFinancialYear(const sb::Books& books) {
   return std::stoi(first.substr(0, 4)) - (first.substr(4, 2) < "04" ? 1 : 0);
 }
 
+// The second financial year of the books (the first is the company's own start): the day before it, and its
+// first and last days (yyyyMMdd).
+struct BooksYear {
+  std::string before, from, to;
+};
+inline BooksYear secondFinancialYear(const sb::Books& books) {
+  const int year = std::stoi(books.company.startingFrom.substr(0, 4));
+  return {std::to_string(year + 1) + "0331", std::to_string(year + 1) + "0401", std::to_string(year + 2) + "0331"};
+}
+
 }  // namespace customer_books_checks

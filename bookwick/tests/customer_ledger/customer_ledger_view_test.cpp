@@ -5,6 +5,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/report/views/onb_motion.h"
+#include "tests/support/look_grid.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/shown_item.h"
 #include "tests/support/test_support.h"
@@ -243,67 +244,64 @@ TEST_F(CustomerLedgerViews, TheChoicesFollowTheThemeAndTheTextScale) {
 }
 
 TEST_F(CustomerLedgerViews, Screenshots) {
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        const QString tail = QStringLiteral("_%1_%2%3").arg(dark ? u"dark"_qs : u"light"_qs).arg(size.width())
-                                 .arg(scale > 1 ? u"_x1.3"_qs : QString());
-        failing = false;
-        {
-          QmlHarness h;
-          h.stepAnimations();
-          QObject* root = load(h, "CustomerLedgerScreen.qml", size);
-          ASSERT_TRUE(root);
-          shoot(h, u"customer_ledger_rows"_qs + tail);
-          auto* state = qobject_cast<CustomerLedgerScreenState*>(root->property("screenState").value<QObject*>());
-          state->toggleRunning();
-          if (QObject* list = h.find(u"ledger-list"_qs)) {
-            list->setProperty("userScrolled", true);
-            list->setProperty("contentY", 500);
-          }
-          shoot(h, u"customer_ledger_running"_qs + tail);
-          failing = true;
-          state->retry();
-          h.settleUntil([&] { return state->failed(); });
-          if (QObject* list = h.find(u"ledger-list"_qs)) list->setProperty("contentY", list->property("originY"));
-          shoot(h, u"customer_ledger_failed"_qs + tail);
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-        {
-          QmlHarness h;
-          h.stepAnimations();
-          ASSERT_TRUE(load(h, "CustomerVouchersScreen.qml", size));
-          if (QObject* list = h.find(u"customer-vouchers-list"_qs); list && size.width() < 400) {
-            list->setProperty("userScrolled", true);
-            list->setProperty("contentY", 420);
-          }
-          shoot(h, u"customer_vouchers"_qs + tail);
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-        {
-          QmlHarness h;
-          h.stepAnimations();
-          ASSERT_TRUE(load(h, "CustomerSalesOrdersScreen.qml", size));
-          shoot(h, u"customer_sales_orders"_qs + tail);
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-        {
-          QmlHarness h;
-          h.stepAnimations();
-          ASSERT_TRUE(load(h, "SalesOrderLinesScreen.qml", size));
-          shoot(h, u"customer_sales_order_lines"_qs + tail);
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-        {
-          QmlHarness h;
-          h.stepAnimations();
-          ASSERT_TRUE(load(h, "CustomerPicker.qml", size));
-          shoot(h, u"customer_picker"_qs + tail);
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
+  for (const auto& [dark, size, scale] : themeLooks()) {
+    applyAppLook(dark, scale);
+    const QString tail = QStringLiteral("_%1_%2%3").arg(dark ? u"dark"_qs : u"light"_qs).arg(size.width())
+                             .arg(scale > 1 ? u"_x1.3"_qs : QString());
+    failing = false;
+    {
+      QmlHarness h;
+      h.stepAnimations();
+      QObject* root = load(h, "CustomerLedgerScreen.qml", size);
+      ASSERT_TRUE(root);
+      shoot(h, u"customer_ledger_rows"_qs + tail);
+      auto* state = qobject_cast<CustomerLedgerScreenState*>(root->property("screenState").value<QObject*>());
+      state->toggleRunning();
+      if (QObject* list = h.find(u"ledger-list"_qs)) {
+        list->setProperty("userScrolled", true);
+        list->setProperty("contentY", 500);
       }
+      shoot(h, u"customer_ledger_running"_qs + tail);
+      failing = true;
+      state->retry();
+      h.settleUntil([&] { return state->failed(); });
+      if (QObject* list = h.find(u"ledger-list"_qs)) list->setProperty("contentY", list->property("originY"));
+      shoot(h, u"customer_ledger_failed"_qs + tail);
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+    {
+      QmlHarness h;
+      h.stepAnimations();
+      ASSERT_TRUE(load(h, "CustomerVouchersScreen.qml", size));
+      if (QObject* list = h.find(u"customer-vouchers-list"_qs); list && size.width() < 400) {
+        list->setProperty("userScrolled", true);
+        list->setProperty("contentY", 420);
+      }
+      shoot(h, u"customer_vouchers"_qs + tail);
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+    {
+      QmlHarness h;
+      h.stepAnimations();
+      ASSERT_TRUE(load(h, "CustomerSalesOrdersScreen.qml", size));
+      shoot(h, u"customer_sales_orders"_qs + tail);
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+    {
+      QmlHarness h;
+      h.stepAnimations();
+      ASSERT_TRUE(load(h, "SalesOrderLinesScreen.qml", size));
+      shoot(h, u"customer_sales_order_lines"_qs + tail);
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+    {
+      QmlHarness h;
+      h.stepAnimations();
+      ASSERT_TRUE(load(h, "CustomerPicker.qml", size));
+      shoot(h, u"customer_picker"_qs + tail);
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+  }
 }
 
 }  // namespace customer_ledger_view_test

@@ -6,6 +6,7 @@
 #include "kits/base/font_scale_notifier.h"
 #include "kits/report/views/onb_motion.h"
 #include "tests/customer_position/position_replies.h"
+#include "tests/support/look_grid.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/shown_item.h"
 #include "tests/support/test_support.h"
@@ -198,56 +199,53 @@ TEST_F(PositionViews, TrendAndSupportDraw) {
 
 TEST_F(PositionViews, Screenshots) {
   shots = true;
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        const QString tail = QStringLiteral("_%1_%2%3").arg(dark ? u"dark"_qs : u"light"_qs).arg(size.width())
-                                 .arg(scale > 1 ? u"_x1.3"_qs : QString());
-        for (const char* c : {"improved", "worsened", "unavailable"}) {
-          classification = c;
-          QmlHarness h;
-          ASSERT_TRUE(load(h, "CustomerOverdueMovementScreen.qml", movementProps(), size));
-          shoot(h, QStringLiteral("overdue_movement_%1").arg(QLatin1String(c)) + tail);
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-        classification = "improved";
-        {
-          QmlHarness h;
-          ASSERT_TRUE(load(h, "OverdueBillsScreen.qml", billsProps(), size));
-          shoot(h, u"overdue_bills"_qs + tail);
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-        {
-          QmlHarness h;
-          ASSERT_TRUE(load(h, "ExposureComparisonScreen.qml", exposureProps(), size));
-          shoot(h, u"open_exposure"_qs + tail);
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-        {
-          QmlHarness h;
-          QObject* root = load(h, "CustomerBuyingPaymentTrendScreen.qml", movementProps(), size);
-          ASSERT_TRUE(root);
-          auto* state = qobject_cast<CustomerBuyingPaymentTrendScreenState*>(root->property("screenState").value<QObject*>());
-          state->selectMonth(9);
-          if (QObject* list = h.find(u"buying-payment-report"_qs); list && size.width() < 400) list->setProperty("contentY", 700);
-          shoot(h, u"buying_payment_trend"_qs + tail);
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-        {
-          QmlHarness h;
-          ASSERT_TRUE(load(h, "BuyingPaymentSupportScreen.qml", supportProps(), size));
-          shoot(h, u"buying_payment_support"_qs + tail);
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-        {
-          QmlHarness h;
-          ASSERT_TRUE(load(h, "CustomerConcentrationPositionScreen.qml", movementProps(), size));
-          shoot(h, u"customer_concentration"_qs + tail);
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-      }
+  for (const auto& [dark, size, scale] : themeLooks()) {
+    applyAppLook(dark, scale);
+    const QString tail = QStringLiteral("_%1_%2%3").arg(dark ? u"dark"_qs : u"light"_qs).arg(size.width())
+                             .arg(scale > 1 ? u"_x1.3"_qs : QString());
+    for (const char* c : {"improved", "worsened", "unavailable"}) {
+      classification = c;
+      QmlHarness h;
+      ASSERT_TRUE(load(h, "CustomerOverdueMovementScreen.qml", movementProps(), size));
+      shoot(h, QStringLiteral("overdue_movement_%1").arg(QLatin1String(c)) + tail);
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+    classification = "improved";
+    {
+      QmlHarness h;
+      ASSERT_TRUE(load(h, "OverdueBillsScreen.qml", billsProps(), size));
+      shoot(h, u"overdue_bills"_qs + tail);
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+    {
+      QmlHarness h;
+      ASSERT_TRUE(load(h, "ExposureComparisonScreen.qml", exposureProps(), size));
+      shoot(h, u"open_exposure"_qs + tail);
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+    {
+      QmlHarness h;
+      QObject* root = load(h, "CustomerBuyingPaymentTrendScreen.qml", movementProps(), size);
+      ASSERT_TRUE(root);
+      auto* state = qobject_cast<CustomerBuyingPaymentTrendScreenState*>(root->property("screenState").value<QObject*>());
+      state->selectMonth(9);
+      if (QObject* list = h.find(u"buying-payment-report"_qs); list && size.width() < 400) list->setProperty("contentY", 700);
+      shoot(h, u"buying_payment_trend"_qs + tail);
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+    {
+      QmlHarness h;
+      ASSERT_TRUE(load(h, "BuyingPaymentSupportScreen.qml", supportProps(), size));
+      shoot(h, u"buying_payment_support"_qs + tail);
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+    {
+      QmlHarness h;
+      ASSERT_TRUE(load(h, "CustomerConcentrationPositionScreen.qml", movementProps(), size));
+      shoot(h, u"customer_concentration"_qs + tail);
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+  }
 }
 
 }  // namespace position_views_test

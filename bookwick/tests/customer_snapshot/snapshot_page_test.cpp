@@ -20,6 +20,7 @@
 #include "kits/base/screen_registry.h"
 #include "standins/cloud/ingest/customer_snapshot_routes.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
+#include "tests/support/look_grid.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
@@ -926,86 +927,83 @@ TEST_F(SnapshotFromSalesBill, Screenshots) {
   OnbMotion::setAnimationsOff(true);
   CustomerSnapshotScope scope{company, customerGuid, sales_bill_cloud::qs(sales_bill_cloud::smallBooks().company.startingFrom),
                               billDay.addDays(60).toString(u("yyyyMMdd"))};
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        ASSERT_NE(h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_CUSTOMER_SNAPSHOT_TEST_DIR "/SnapshotHost.qml")), {}, size), nullptr);
-        const QString tag = QStringLiteral("%1-%2x%3-%4").arg(dark ? u("dark") : u("light")).arg(size.width()).arg(size.height()).arg(scale);
-        const auto save = [&](const QString& what) {
-          h.settleLayout();
-          h.settle(100);
-          const auto contrast = text_contrast::measure(h.window());
-          EXPECT_TRUE(contrast.faults.empty()) << what.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
-          EXPECT_FALSE(h.savePng(u("customer-snapshot-") + what + u("-") + tag).isEmpty());
-        };
-        Navigator::instance().open(ScreenIds::customerSnapshot, customerSnapshotProperties(u("Sahyadri Trading & Co."), customer, scope));
-        auto* snap = qobject_cast<CustomerSnapshotScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());
-        ASSERT_TRUE(snap);
-        ASSERT_TRUE(h.settleUntil([&] { return !snap->busy(); }, 15000));
-        save(u("top"));
-        // The bar's close control names itself in the house tooltip: plain text, measured in both themes.
-        {
-          auto* closeButton = Navigator::instance().currentPage()->findChild<QQuickItem*>(u("backButton"));
-          ASSERT_TRUE(closeButton);
-          ASSERT_TRUE(hoverUntilShown(closeButton, u("Close"))) << tag.toStdString();
-          const std::vector<PopupText> tips = popupTexts(h.window(), u("Close"));
-          ASSERT_EQ(tips.size(), 1u);
-          EXPECT_EQ(tips[0].text, u("Close"));
-          EXPECT_EQ(tips[0].format, int(Qt::PlainText));
-          save(u("close-tip"));
-          QTest::mouseMove(h.window(), QPoint(size.width() / 2, size.height() - 4));
-          ASSERT_TRUE(h.settleUntil([&] { return popupTexts(h.window(), u("Close")).empty(); }));
-        }
-        auto* body = h.find(u("customer-snapshot-content"));
-        ASSERT_TRUE(body);
-        body->setProperty("contentY", std::max(0.0, body->property("contentHeight").toDouble() - body->property("height").toDouble()));
-        save(u("end"));
-        snap->tileTapped(u("sales"));
-        save(u("sheet"));
-        // The sheet's title row is the house one; its close button closes the sheet, not the page.
-        {
-          QQuickItem* header = Navigator::instance().currentPage()->findChild<QQuickItem*>(u("customerSnapshotSheetHeader"));
-          ASSERT_TRUE(header);
-          EXPECT_TRUE(header->isVisible());
-          QQuickItem* close = header->findChild<QQuickItem*>(u("info-sheet-close"));
-          ASSERT_TRUE(close);
-          const int depth = Navigator::instance().depth();
-          QTest::mouseClick(h.window(), Qt::LeftButton, {}, close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint());
-          ASSERT_TRUE(h.settleUntil([&] { return !snap->sheet().shown; }));
-          EXPECT_EQ(Navigator::instance().depth(), depth);
-          snap->tileTapped(u("sales"));
-          h.settleLayout();
-        }
-        snap->closeSheet();
-        snap->openHabitSheet();
-        save(u("habit"));
-        snap->closeSheet();
-        snap->toggleFold(u("balance_movement"));
-        ASSERT_TRUE(h.settleUntil([&] { return !snap->busy(); }, 15000));
-        save(u("movement"));
-        // The focused answers, each as a question opens it.
-        for (const char* focus : {"sales", "receipts", "overdue", "supplier_activity"}) {
-          QVariantMap p = customerSnapshotProperties(u("Sahyadri Trading & Co."), customer, scope);
-          p.insert(u("focusKey"), u(focus));
-          p.insert(u("title"), u("A question about this customer"));
-          Navigator::instance().open(ScreenIds::customerSnapshot, p);
-          auto* focused = qobject_cast<CustomerSnapshotScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());
-          ASSERT_TRUE(focused);
-          ASSERT_TRUE(h.settleUntil([&] { return !focused->busy(); }, 15000));
-          save(u("focused-") + u(focus));
-          Navigator::instance().back();
-          h.settle(50);
-        }
-        snap->openLedger();
-        ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::customerSnapshotLedger; }));
-        auto* ledger = qobject_cast<CustomerSnapshotLedgerScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());
-        ASSERT_TRUE(ledger);
-        ASSERT_TRUE(h.settleUntil([&] { return !ledger->busy(); }, 15000));
-        save(u("ledger"));
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-      }
+  for (const auto& [dark, size, scale] : themeLooks()) {
+    applyAppLook(dark, scale);
+    ASSERT_NE(h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_CUSTOMER_SNAPSHOT_TEST_DIR "/SnapshotHost.qml")), {}, size), nullptr);
+    const QString tag = QStringLiteral("%1-%2x%3-%4").arg(dark ? u("dark") : u("light")).arg(size.width()).arg(size.height()).arg(scale);
+    const auto save = [&](const QString& what) {
+      h.settleLayout();
+      h.settle(100);
+      const auto contrast = text_contrast::measure(h.window());
+      EXPECT_TRUE(contrast.faults.empty()) << what.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
+      EXPECT_FALSE(h.savePng(u("customer-snapshot-") + what + u("-") + tag).isEmpty());
+    };
+    Navigator::instance().open(ScreenIds::customerSnapshot, customerSnapshotProperties(u("Sahyadri Trading & Co."), customer, scope));
+    auto* snap = qobject_cast<CustomerSnapshotScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+    ASSERT_TRUE(snap);
+    ASSERT_TRUE(h.settleUntil([&] { return !snap->busy(); }, 15000));
+    save(u("top"));
+    // The bar's close control names itself in the house tooltip: plain text, measured in both themes.
+    {
+      auto* closeButton = Navigator::instance().currentPage()->findChild<QQuickItem*>(u("backButton"));
+      ASSERT_TRUE(closeButton);
+      ASSERT_TRUE(hoverUntilShown(closeButton, u("Close"))) << tag.toStdString();
+      const std::vector<PopupText> tips = popupTexts(h.window(), u("Close"));
+      ASSERT_EQ(tips.size(), 1u);
+      EXPECT_EQ(tips[0].text, u("Close"));
+      EXPECT_EQ(tips[0].format, int(Qt::PlainText));
+      save(u("close-tip"));
+      QTest::mouseMove(h.window(), QPoint(size.width() / 2, size.height() - 4));
+      ASSERT_TRUE(h.settleUntil([&] { return popupTexts(h.window(), u("Close")).empty(); }));
+    }
+    auto* body = h.find(u("customer-snapshot-content"));
+    ASSERT_TRUE(body);
+    body->setProperty("contentY", std::max(0.0, body->property("contentHeight").toDouble() - body->property("height").toDouble()));
+    save(u("end"));
+    snap->tileTapped(u("sales"));
+    save(u("sheet"));
+    // The sheet's title row is the house one; its close button closes the sheet, not the page.
+    {
+      QQuickItem* header = Navigator::instance().currentPage()->findChild<QQuickItem*>(u("customerSnapshotSheetHeader"));
+      ASSERT_TRUE(header);
+      EXPECT_TRUE(header->isVisible());
+      QQuickItem* close = header->findChild<QQuickItem*>(u("info-sheet-close"));
+      ASSERT_TRUE(close);
+      const int depth = Navigator::instance().depth();
+      QTest::mouseClick(h.window(), Qt::LeftButton, {}, close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint());
+      ASSERT_TRUE(h.settleUntil([&] { return !snap->sheet().shown; }));
+      EXPECT_EQ(Navigator::instance().depth(), depth);
+      snap->tileTapped(u("sales"));
+      h.settleLayout();
+    }
+    snap->closeSheet();
+    snap->openHabitSheet();
+    save(u("habit"));
+    snap->closeSheet();
+    snap->toggleFold(u("balance_movement"));
+    ASSERT_TRUE(h.settleUntil([&] { return !snap->busy(); }, 15000));
+    save(u("movement"));
+    // The focused answers, each as a question opens it.
+    for (const char* focus : {"sales", "receipts", "overdue", "supplier_activity"}) {
+      QVariantMap p = customerSnapshotProperties(u("Sahyadri Trading & Co."), customer, scope);
+      p.insert(u("focusKey"), u(focus));
+      p.insert(u("title"), u("A question about this customer"));
+      Navigator::instance().open(ScreenIds::customerSnapshot, p);
+      auto* focused = qobject_cast<CustomerSnapshotScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+      ASSERT_TRUE(focused);
+      ASSERT_TRUE(h.settleUntil([&] { return !focused->busy(); }, 15000));
+      save(u("focused-") + u(focus));
+      Navigator::instance().back();
+      h.settle(50);
+    }
+    snap->openLedger();
+    ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::customerSnapshotLedger; }));
+    auto* ledger = qobject_cast<CustomerSnapshotLedgerScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+    ASSERT_TRUE(ledger);
+    ASSERT_TRUE(h.settleUntil([&] { return !ledger->busy(); }, 15000));
+    save(u("ledger"));
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   run(FontScaleNotifier::instance().setScale(1.0));
   OnbMotion::setAnimationsOff(false);

@@ -19,6 +19,7 @@
 #include "standins/cloud/ingest/home_money_routes.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
 #include "standins/tally/tally_standin.h"
+#include "tests/customer_ledger/customer_books_checks.h"
 #include "tests/support/sample_books_groups.h"
 #include "tests/support/standin_books.h"
 #include "tests/question_bank/medium_books_groups.h"
@@ -65,11 +66,7 @@ class HomeCardsMatchBooks : public SalesBillCloud {
   }
   template <typename Done>
   void waitUntil(Done done) {
-    QEventLoop loop;
-    for (int i = 0; i < 1500 && !done(); ++i) {
-      QTimer::singleShot(10, &loop, &QEventLoop::quit);
-      loop.exec();
-    }
+    customer_books_checks::waitWhile([&] { return !done(); });
   }
 
   // A full sync of the books from the Tally stand-in, as the connector runs it: masters, stock items,

@@ -4,6 +4,8 @@
 // block itself is drawn over its states in home_money_cards_view_test).
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
+#include "tests/account_screens/kit_taps.h"
+#include "tests/support/look_grid.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/sent_tap.h"
 #include "tests/support/shown_item.h"
@@ -195,32 +197,29 @@ TEST_F(HomeMoneyViewTest, DrawnAtPhoneAndDesktopSizesInBothThemesAndTextScales) 
       "  HomeMoneyCardTitle { title: 'Ageing · Money to collect'; trailing: HomeSidePill { side: 'receivable' } }\n"
       "  HomeAgeBar { bands: galleryBands }\n"
       "  HomeUspMessage { implicitHeight: 132; message: 'Could not load what customers owe.'; retryAction: () => {} } } } } }\n");
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-    for (const bool dark : {false, true})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        Host h;
-        h.giveBands("galleryBands", {{420000, QColor(0x16, 0xA3, 0x4A)}, {150000, QColor(0xF5, 0x9E, 0x0B)},
-                                     {0, QColor(0xF9, 0x73, 0x16)}, {90000, QColor(0xEF, 0x44, 0x44)}});
-        const QString w = size.width() < 600 ? QStringLiteral("390") : QStringLiteral("400");
-        ASSERT_NE(h.load(body.arg(w), size), nullptr);
-        const QString name = QStringLiteral("home_money_%1x%2_%3_%4")
-                                 .arg(size.width())
-                                 .arg(size.height())
-                                 .arg(dark ? "dark" : "light")
-                                 .arg(scale, 0, 'f', 1);
-        EXPECT_FALSE(h.harness.savePng(name).isEmpty());
-        // Nothing is cut at the right edge.
-        for (const char* part : {"kpi-section", "kit"})
-          EXPECT_LE(h.sceneRect(qobject_cast<QQuickItem*>(h.harness.find(part))).right(), size.width() + 0.5) << part;
-        if (size.width() < 600) {
-          auto* page = h.harness.find(QStringLiteral("page"));
-          auto* kit = qobject_cast<QQuickItem*>(h.harness.find(QStringLiteral("kit")));
-          page->setProperty("contentY", kit->y());
-          EXPECT_FALSE(h.harness.savePng(name + QStringLiteral("_p2")).isEmpty());
-        }
-      }
+  for (const auto& [size, dark, scale, lookTag] : drawnLooks()) {
+    applyAppLook(dark, scale);
+    Host h;
+    h.giveBands("galleryBands", {{420000, QColor(0x16, 0xA3, 0x4A)}, {150000, QColor(0xF5, 0x9E, 0x0B)},
+                                 {0, QColor(0xF9, 0x73, 0x16)}, {90000, QColor(0xEF, 0x44, 0x44)}});
+    const QString w = size.width() < 600 ? QStringLiteral("390") : QStringLiteral("400");
+    ASSERT_NE(h.load(body.arg(w), size), nullptr);
+    const QString name = QStringLiteral("home_money_%1x%2_%3_%4")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(dark ? "dark" : "light")
+                             .arg(scale, 0, 'f', 1);
+    EXPECT_FALSE(h.harness.savePng(name).isEmpty());
+    // Nothing is cut at the right edge.
+    for (const char* part : {"kpi-section", "kit"})
+      EXPECT_LE(h.sceneRect(qobject_cast<QQuickItem*>(h.harness.find(part))).right(), size.width() + 0.5) << part;
+    if (size.width() < 600) {
+      auto* page = h.harness.find(QStringLiteral("page"));
+      auto* kit = qobject_cast<QQuickItem*>(h.harness.find(QStringLiteral("kit")));
+      page->setProperty("contentY", kit->y());
+      EXPECT_FALSE(h.harness.savePng(name + QStringLiteral("_p2")).isEmpty());
+    }
+  }
 }
 
 }  // namespace home_money_view_test

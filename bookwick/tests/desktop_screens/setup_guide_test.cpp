@@ -122,6 +122,25 @@ class SetupGuideFixture : public ::testing::Test, public SimulatedHost, public T
     guide->state.start();
     return g;
   }
+  // The guide opened, past its checks with `open` companies loaded from Tally, on to the companies; null when
+  // the checks never came.
+  std::unique_ptr<Guide> openPastTheChecks(int open) {
+    auto guide = this->open();
+    if (!ready(guide->state, open)) return nullptr;
+    guide->state.primary();
+    return guide;
+  }
+  // Tally open with `company` alone of the three.
+  void onlyOpenInTally(const QString& company) {
+    for (const QString& c : {kSahyadri, kKonkan, kPatil})
+      if (c != company) tally.closeCompany(c);
+  }
+  // Tally not running, and time standing still on `clock` for the guide.
+  void tallyClosedUnder(FakeClock& clock) {
+    clock.setAutoAdvance(false);
+    services->clock = &clock;
+    windows.tallyRunning = false;
+  }
   static QVariantMap row(SetupGuideDialogState& s, int i) { return s.checkRowsModel()->get(i); }
   static QStringList listed(const SetupGuideDialogState& s) {
     QStringList out;
@@ -241,9 +260,7 @@ TEST_F(SetupGuideFixture, PortOpenWithNoCompanySaysNoCompanyOpenWithTheAllClearB
 TEST_F(SetupGuideFixture, AutoConfigureWithTallyClosedSaysSoForFiveSeconds) {
   selectWorkspace("ws-1");
   FakeClock clock;
-  clock.setAutoAdvance(false);
-  services->clock = &clock;
-  windows.tallyRunning = false;
+  tallyClosedUnder(clock);
   auto guide = open();
   SetupGuideDialogState& s = guide->state;
   s.runBot();
@@ -294,13 +311,11 @@ TEST_F(SetupGuideFixture, AutoConfigureDrivesTallyAndSaysWhenItCouldNot) {
 
 TEST_F(SetupGuideFixture, OneNewCompanyIsChosenAtOnceTwoAreLeftToTheUser) {
   selectWorkspace("ws-1");
-  tally.closeCompany(kKonkan);
-  tally.closeCompany(kPatil);
+  onlyOpenInTally(kSahyadri);
   {
-    auto guide = open();
+    auto guide = openPastTheChecks(1);
+    ASSERT_TRUE(guide);
     SetupGuideDialogState& s = guide->state;
-    ASSERT_TRUE(ready(s, 1));
-    s.primary();
     ASSERT_EQ(s.step(), 1);
     EXPECT_EQ(listed(s), QStringList{kSahyadri});
     EXPECT_EQ(s.companiesCaption(), u"NEW IN TALLY"_s);
@@ -311,10 +326,9 @@ TEST_F(SetupGuideFixture, OneNewCompanyIsChosenAtOnceTwoAreLeftToTheUser) {
     EXPECT_TRUE(s.primaryEnabled());
   }
   tally.openCompany(kKonkan);
-  auto guide = open();
+  auto guide = openPastTheChecks(2);
+  ASSERT_TRUE(guide);
   SetupGuideDialogState& s = guide->state;
-  ASSERT_TRUE(ready(s, 2));
-  s.primary();
   EXPECT_EQ(listed(s), (QStringList{kSahyadri, kKonkan}));
   EXPECT_EQ(s.companiesCaption(), u"2 NEW IN TALLY"_s);
   EXPECT_FALSE(s.selectedKey());
@@ -334,10 +348,9 @@ TEST_F(SetupGuideFixture, ClosingTheChosenCompanyInTallyAsksToPickAgain) {
   tally.closeCompany(kPatil);
   int fetches = 0;
   services->fetches = &fetches;
-  auto guide = open();
+  auto guide = openPastTheChecks(2);
+  ASSERT_TRUE(guide);
   SetupGuideDialogState& s = guide->state;
-  ASSERT_TRUE(ready(s, 2));
-  s.primary();
   s.selectCompany(s.companyRowList().back().key);
   tally.closeCompany(kKonkan);
   ASSERT_TRUE(ready(s, 1));
@@ -359,10 +372,9 @@ TEST_F(SetupGuideFixture, ACompanyFetchedEarlierInTheDialogStartsWithoutAnotherF
   services->started = &started;
   // Tally lists Konkan Mills but will not describe it, so the first fetch brings in only Sahyadri.
   tally.setFaultOn(tally_standin::Fault::TallyErrorReply, kKonkan.toUtf8());
-  auto guide = open();
+  auto guide = openPastTheChecks(2);
+  ASSERT_TRUE(guide);
   SetupGuideDialogState& s = guide->state;
-  ASSERT_TRUE(ready(s, 2));
-  s.primary();
   s.selectCompany(s.companyRowList().back().key);
   run(s.syncData());
   EXPECT_EQ(fetches, 1);
@@ -407,12 +419,10 @@ TEST_F(SetupGuideFixture, ClosedWhileTheFetchRunsTheFetchEndsAndTheHostIsToldBut
 
 TEST_F(SetupGuideFixture, AViewerGetsTheNoAccessBandAndTallyIsNotRead) {
   selectWorkspace("ws-2");
-  tally.closeCompany(kKonkan);
-  tally.closeCompany(kPatil);
-  auto guide = open();
+  onlyOpenInTally(kSahyadri);
+  auto guide = openPastTheChecks(1);
+  ASSERT_TRUE(guide);
   SetupGuideDialogState& s = guide->state;
-  ASSERT_TRUE(ready(s, 1));
-  s.primary();
   run(s.syncData());
   EXPECT_TRUE(s.noAccess());
   EXPECT_EQ(s.step(), 1);
@@ -428,12 +438,10 @@ TEST_F(SetupGuideFixture, AViewerGetsTheNoAccessBandAndTallyIsNotRead) {
 
 TEST_F(SetupGuideFixture, AFullRunSyncsTheBooksIntoTheCloud) {
   selectWorkspace("ws-1");
-  tally.closeCompany(kKonkan);
-  tally.closeCompany(kPatil);
-  auto guide = open();
+  onlyOpenInTally(kSahyadri);
+  auto guide = openPastTheChecks(1);
+  ASSERT_TRUE(guide);
   SetupGuideDialogState& s = guide->state;
-  ASSERT_TRUE(ready(s, 1));
-  s.primary();
   QStringList lines;
   QObject::connect(&s, &SetupGuideDialogState::syncChanged, &s, [&] {
     if (s.step() == 2 && !lines.contains(s.syncLine())) lines << s.syncLine();
@@ -457,12 +465,10 @@ TEST_F(SetupGuideFixture, AFullRunSyncsTheBooksIntoTheCloud) {
 
 TEST_F(SetupGuideFixture, ACompanyHeldElsewhereShowsTheClaimedDialogAndNoneOfItsBooksAreSent) {
   selectWorkspace("ws-1");
-  tally.closeCompany(kSahyadri);
-  tally.closeCompany(kKonkan);
-  auto guide = open();
+  onlyOpenInTally(kPatil);
+  auto guide = openPastTheChecks(1);
+  ASSERT_TRUE(guide);
   SetupGuideDialogState& s = guide->state;
-  ASSERT_TRUE(ready(s, 1));
-  s.primary();
   ASSERT_TRUE(s.primaryEnabled());
   run(s.syncData());
   EXPECT_EQ(guide->claimedHeading, u"Already connected elsewhere"_s);
@@ -478,9 +484,7 @@ TEST_F(SetupGuideFixture, ACompanyHeldElsewhereShowsTheClaimedDialogAndNoneOfIts
 TEST_F(SetupGuideFixture, ClosedWhileTheBotRunsNothingChangesAfterwards) {
   selectWorkspace("ws-1");
   FakeClock clock;
-  clock.setAutoAdvance(false);
-  services->clock = &clock;
-  windows.tallyRunning = false;
+  tallyClosedUnder(clock);
   auto guide = open();
   SetupGuideDialogState& s = guide->state;
   s.runBot();

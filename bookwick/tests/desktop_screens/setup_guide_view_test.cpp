@@ -99,6 +99,12 @@ class SetupGuideViewTest : public ::testing::Test, public SimulatedHost {
     return done();
   }
   // A tap on the shown item named `name`, once the layout has placed it.
+  // The host page drawn in `h` at `size`, the dialogs' host over it; false when it did not load.
+  bool hostIn(QmlHarness& h, QSize size) {
+    auto* root = qobject_cast<QQuickItem*>(h.load(kHost, {}, size));
+    if (root) host.setPage(root);
+    return root != nullptr;
+  }
   static void tapShown(QmlHarness& h, QQuickItem* root, const QString& name) {
     h.settleLayout();
     QQuickItem* item = visibleItem(root, name);
@@ -159,9 +165,7 @@ TEST_F(SetupGuideViewTest, TheThreeStepsAndThePortCardInEveryLook) {
         BackgroundSyncService::instance().acknowledge();
         LookScope look(dark, scale);
         QmlHarness h;
-        auto* root = qobject_cast<QQuickItem*>(h.load(kHost, {}, size));
-        ASSERT_NE(root, nullptr);
-        host.setPage(root);
+        ASSERT_TRUE(hostIn(h, size));
         int changed = 0;
         bool closed = false;
         auto show = [&]() -> QCoro::Task<void> {
@@ -255,9 +259,7 @@ TEST_F(SetupGuideViewTest, OpenedWhileASyncRunsTheChecksWaitWithThePortCardShown
   LookScope look(false, 1.0);
   QmlHarness h;
   h.stepAnimations();
-  auto* root = qobject_cast<QQuickItem*>(h.load(kHost, {}, QSize(1000, 760)));
-  ASSERT_NE(root, nullptr);
-  host.setPage(root);
+  ASSERT_TRUE(hostIn(h, QSize(1000, 760)));
   BoolNotifier running;
   running.set(true);
   const auto s = services();
@@ -303,9 +305,7 @@ TEST_F(SetupGuideViewTest, TheClaimedDialogOpensOverTheGuideAndSyncDataGoesOn) {
   LookScope look(false, 1.0);
   QmlHarness h;
   h.stepAnimations();
-  auto* root = qobject_cast<QQuickItem*>(h.load(kHost, {}, QSize(1000, 760)));
-  ASSERT_NE(root, nullptr);
-  host.setPage(root);
+  ASSERT_TRUE(hostIn(h, QSize(1000, 760)));
   tally.closeCompany(kSahyadri);
   const auto s = services();
   // The cloud refuses the company: another workspace holds it.

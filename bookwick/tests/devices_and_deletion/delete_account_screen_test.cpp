@@ -20,6 +20,14 @@ class DeleteAccountScreenTest : public AccountScreensFixture {
     harness->settle();
     return state;
   }
+  // The password typed, the warning ticked and the deletion confirmed, as the owner would; false when a control
+  // was not there to use.
+  bool confirmWithPassword() {
+    if (!type(QStringLiteral("delete-account-password"), kPassword)) return false;
+    if (!click(QStringLiteral("delete-account-understood"))) return false;
+    harness->settle();
+    return click(QStringLiteral("delete-account-confirm"));
+  }
   QStringList linesShown() const {
     QStringList out;
     for (int i = 0;; ++i) {
@@ -114,10 +122,7 @@ TEST_F(DeleteAccountScreenTest, ALoginRemovalThatFailsIsFinishedByTryAgainWithou
   auto* state = openDeletion();
   ASSERT_TRUE(state);
   pool.failNextDeleteUser(cloud_standin::UserPool::DeleteFailure::ServerError);
-  ASSERT_TRUE(type(QStringLiteral("delete-account-password"), kPassword));
-  ASSERT_TRUE(click(QStringLiteral("delete-account-understood")));
-  harness->settle();
-  ASSERT_TRUE(click(QStringLiteral("delete-account-confirm")));
+  ASSERT_TRUE(confirmWithPassword());
   delay([&] { return !state->deleting(); });
   harness->settle();
 
@@ -151,10 +156,7 @@ TEST_F(DeleteAccountScreenTest, ALoginThePoolNoLongerKnowsCountsAsRemovedAndTheD
   ASSERT_TRUE(loadRoot(QSize(390, 844)));
   ASSERT_TRUE(openDeletion());
   pool.failNextDeleteUser(cloud_standin::UserPool::DeleteFailure::UserNotFound);
-  ASSERT_TRUE(type(QStringLiteral("delete-account-password"), kPassword));
-  ASSERT_TRUE(click(QStringLiteral("delete-account-understood")));
-  harness->settle();
-  ASSERT_TRUE(click(QStringLiteral("delete-account-confirm")));
+  ASSERT_TRUE(confirmWithPassword());
   delay([&] { return currentId() == ScreenIds::login; });
   EXPECT_EQ(pool.deleteUserCalls(), 1);
   EXPECT_TRUE(noticesShown().contains(QStringLiteral("Your account has been deleted.")));
@@ -209,10 +211,7 @@ TEST_F(DeleteAccountScreenTest, WithoutAStoredEmailItAsksToSignInAgainAndDeletes
   auto* state = openDeletion();
   ASSERT_TRUE(state);
   run(SecureStorage::clearSession());
-  ASSERT_TRUE(type(QStringLiteral("delete-account-password"), kPassword));
-  ASSERT_TRUE(click(QStringLiteral("delete-account-understood")));
-  harness->settle();
-  ASSERT_TRUE(click(QStringLiteral("delete-account-confirm")));
+  ASSERT_TRUE(confirmWithPassword());
   delay([&] { return !state->deleting(); });
   harness->settle();
   EXPECT_EQ(textOf(QStringLiteral("deleteAccountError")), QStringLiteral("Please sign in again, then delete your account."));

@@ -7,6 +7,7 @@
 #include "services/api/cloud_route.h"
 #include "services/api/http_transport.h"
 #include "tests/devices_and_deletion/account_screens_fixture.h"
+#include "tests/support/token_client.h"
 
 namespace devices_screen_test {
 
@@ -17,11 +18,7 @@ struct OtherDevice {
   OtherDevice(cloud_standin::CloudStandin& standin, const char* token, const char* id, const char* label)
       : session(id, label) {
     standin.addToken(token, QStringLiteral("owner@example.com"));
-    ApiClient::Options options;
-    options.baseUrl = standin.baseUrl();
-    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(),
-                                         std::make_shared<StaticAuthTokens>(TokenResult::ok(QString::fromLatin1(token))),
-                                         options);
+    client = tokenClient(standin.baseUrl(), QString::fromLatin1(token));
     service = std::make_unique<SignedInDevicesService>(postRoute(client.get()));
   }
   // One call as this device (the session is process-wide: put back `home` after it).

@@ -11,6 +11,7 @@
 #include "standins/cloud/device_routes.h"
 #include "standins/cloud/workspace_routes.h"
 #include "tests/support/test_support.h"
+#include "tests/support/token_client.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -25,11 +26,7 @@ struct Device {
     session.email = QStringLiteral("owner@example.com");
     session.device = QString::fromLatin1(id);
     session.name = QString::fromLatin1(name);
-    ApiClient::Options options;
-    options.baseUrl = standin.baseUrl();
-    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(),
-                                         std::make_shared<StaticAuthTokens>(TokenResult::ok(QString::fromLatin1(token))),
-                                         options);
+    client = tokenClient(standin.baseUrl(), QString::fromLatin1(token));
     service = std::make_unique<SignedInDevicesService>(postRoute(client.get()));
   }
   // The service, with this device's session installed (the session is process-wide): call it at once.

@@ -10,6 +10,7 @@
 #include "services/api/typed_apis.h"
 #include "services/documents/demo_export_marker.h"
 #include "services/drilldown_data/voucher_detail_models.h"
+#include "tests/support/private_app_database.h"
 #include "tests/support/test_support.h"
 #include "utils/secure_storage.h"
 
@@ -29,7 +30,7 @@ class RecordingClient : public ApiClient {
   Json reply = Json::object();
 };
 
-class DocumentTest : public ::testing::Test {
+class DocumentTest : public ::testing::Test, protected PrivateAppDatabase {
  protected:
   void SetUp() override {
     DatabaseHelper::setInstance(&helper);
@@ -50,12 +51,6 @@ class DocumentTest : public ::testing::Test {
                                       QStringLiteral("FY 2023-24 and FY 2024-25")};
   }
 
-  testing_support::TempHome home;
-  MemoryPreferencesStore prefs;
-  ScopedPreferences scopedPrefs{prefs};
-  MemorySecureStore secrets;
-  ScopedSecureStore scopedSecrets{secrets};
-  DatabaseHelper helper{DatabaseHelper::Options{home.path(), QString()}};
   RecordingClient cloud;
   CompanyMetaApi meta{clientRoute(cloud)};
   std::optional<DemoExportMarker::Sample> sample;

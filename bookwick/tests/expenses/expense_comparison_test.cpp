@@ -20,6 +20,7 @@
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
 #include "screens/mobile/mobile_screen_ids.h"
+#include "tests/support/look_grid.h"
 #include "tests/support/shown_item.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
@@ -816,48 +817,45 @@ TEST_F(ComparisonViews, GrowthOpensTheMovementAndLeavesByEveryKey) {
 }
 
 TEST_F(ComparisonViews, ScreenshotsOfEachLevelAndTheGrowthPage) {
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        const QString tail = QStringLiteral("%1_%2%3").arg(dark ? u"dark"_s : u"light"_s).arg(size.width()).arg(scale > 1 ? u"_x1.3"_s : QString());
-        const auto shoot = [&](const QString& name) {
-          h.settleLayout();
-          h.settle(50);
-          const auto contrast = text_contrast::measure(h.window());
-          EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
-          EXPECT_FALSE(h.savePng(name + u"_"_s + tail).isEmpty());
-        };
-        script.drill = partiesAnswer();
-        auto* s = stateOf<ExpenseMovementScreenState>(throughTheDashboard(u"expenses.movement"_s, size));
-        ASSERT_TRUE(s);
-        s->applyPeriod(kEarlier, true);
-        h.settleUntil([&] { return item(u"movement-rent"_s) != nullptr; });
-        shoot(u"expenses_movement_top"_s);
-        s->setView(1);
-        shoot(u"expenses_movement_months"_s);
-        s->tapLine(u"movement-rent"_s);
-        h.settleUntil([&] { return item(u"movement-cash"_s) != nullptr; });
-        shoot(u"expenses_movement_parties"_s);
-        script.drill = vouchersAnswer();
-        stateOf<ExpenseMovementScreenState>(Navigator::instance().currentPage())->tapLine(u"movement-cash"_s);
-        h.settleUntil([&] { return item(u"movement-voucher-current-0"_s) != nullptr; });
-        shoot(u"expenses_movement_vouchers"_s);
-        Navigator::instance().back();
-        Navigator::instance().back();
-        Navigator::instance().back();
-        h.settleLayout();
-        stateOf<FinalExpensesDashboardScreenState>(Navigator::instance().currentPage())->openDoor(u"expenses.sales_growth"_s);
-        h.settleLayout();
-        auto* g = stateOf<ExpenseSalesGrowthScreenState>(Navigator::instance().currentPage());
-        ASSERT_TRUE(g);
-        g->applyPeriod(kEarlier, true);
-        h.settleUntil([&] { return item(u"growth-verdict"_s) != nullptr; });
-        // Under large text both actions go into "Report options".
-        EXPECT_EQ(item(u"compare-options"_s) != nullptr, scale > 1.3 || 14 * scale > 20);
-        shoot(u"expenses_growth"_s);
-      }
+  for (const auto& [dark, size, scale] : themeLooks()) {
+    applyAppLook(dark, scale);
+    const QString tail = QStringLiteral("%1_%2%3").arg(dark ? u"dark"_s : u"light"_s).arg(size.width()).arg(scale > 1 ? u"_x1.3"_s : QString());
+    const auto shoot = [&](const QString& name) {
+      h.settleLayout();
+      h.settle(50);
+      const auto contrast = text_contrast::measure(h.window());
+      EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
+      EXPECT_FALSE(h.savePng(name + u"_"_s + tail).isEmpty());
+    };
+    script.drill = partiesAnswer();
+    auto* s = stateOf<ExpenseMovementScreenState>(throughTheDashboard(u"expenses.movement"_s, size));
+    ASSERT_TRUE(s);
+    s->applyPeriod(kEarlier, true);
+    h.settleUntil([&] { return item(u"movement-rent"_s) != nullptr; });
+    shoot(u"expenses_movement_top"_s);
+    s->setView(1);
+    shoot(u"expenses_movement_months"_s);
+    s->tapLine(u"movement-rent"_s);
+    h.settleUntil([&] { return item(u"movement-cash"_s) != nullptr; });
+    shoot(u"expenses_movement_parties"_s);
+    script.drill = vouchersAnswer();
+    stateOf<ExpenseMovementScreenState>(Navigator::instance().currentPage())->tapLine(u"movement-cash"_s);
+    h.settleUntil([&] { return item(u"movement-voucher-current-0"_s) != nullptr; });
+    shoot(u"expenses_movement_vouchers"_s);
+    Navigator::instance().back();
+    Navigator::instance().back();
+    Navigator::instance().back();
+    h.settleLayout();
+    stateOf<FinalExpensesDashboardScreenState>(Navigator::instance().currentPage())->openDoor(u"expenses.sales_growth"_s);
+    h.settleLayout();
+    auto* g = stateOf<ExpenseSalesGrowthScreenState>(Navigator::instance().currentPage());
+    ASSERT_TRUE(g);
+    g->applyPeriod(kEarlier, true);
+    h.settleUntil([&] { return item(u"growth-verdict"_s) != nullptr; });
+    // Under large text both actions go into "Report options".
+    EXPECT_EQ(item(u"compare-options"_s) != nullptr, scale > 1.3 || 14 * scale > 20);
+    shoot(u"expenses_growth"_s);
+  }
   run(FontScaleNotifier::instance().setScale(1.5));
   auto* g = stateOf<ExpenseSalesGrowthScreenState>(throughTheDashboard(u"expenses.sales_growth"_s));
   ASSERT_TRUE(g);

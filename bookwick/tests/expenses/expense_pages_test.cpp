@@ -14,6 +14,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/report/views/onb_motion.h"
+#include "tests/support/look_grid.h"
 #include "tests/support/shown_item.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"
@@ -508,96 +509,93 @@ TEST_F(ExpensePageViews, ScreenshotsOfThePages) {
                                                                    {"rows", Json::array({againstRow("p1", "Sharma Estates", 1000, true)})}},
                                                               Json{{"section", "cash_bank"}, {"title", "Cash and bank"}, {"value", 2000},
                                                                    {"rows", Json::array({againstRow("c1", "Cash", 2000, true)})}}})}}}};
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        for (const auto& p : pages) {
-          ASSERT_TRUE(show(p.id, p.props, size)) << p.name;
-          h.settleLayout();
-          h.settleStill();
-          const auto contrast = text_contrast::measure(h.window());
-          EXPECT_TRUE(contrast.faults.empty()) << p.name << "\n" << contrast.describe().join('\n').toStdString();
-          EXPECT_FALSE(h.savePng(QStringLiteral("expenses_%1_%2_%3%4")
-                                     .arg(QLatin1String(p.name), dark ? u"dark"_s : u"light"_s)
-                                     .arg(size.width())
-                                     .arg(scale > 1 ? u"_x1.3"_s : QString()))
-                           .isEmpty());
-        }
-        script.directory = Json{{"title", "All"}, {"sections", Json::array()},
-                                {"questions", Json::array({Json{{"id", "expenses.money_went"}, {"wording", "Where did my money go?"},
-                                                                {"family", "Expenses"}, {"basis_line", "b"}},
-                                                           Json{{"id", "expenses.movement"}, {"wording", "How did expenses move?"},
-                                                                {"family", "Expenses"}, {"basis_line", "b"}},
-                                                           Json{{"id", "expenses.monthly"}, {"wording", "How much was spent each month?"},
-                                                                {"family", "Expenses"}, {"basis_line", "b"}},
-                                                           Json{{"id", "ledger.expense.snapshot"}, {"wording", "One expense ledger"},
-                                                                {"family", "Expenses"}, {"basis_line", "b"},
-                                                                {"state", "built_not_verified"}}})}};
-        for (const char* company : {"co", ""}) {
-          root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_EXPENSES_TEST_DIR "/ExpensesHost.qml")), {}, size);
-          Navigator::instance().open(ScreenIds::expensesDashboard,
-                                     {{u"companyGuid"_s, QString::fromLatin1(company)}, {u"companyName"_s, u"Acme Traders"_s},
-                                      {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20250331"_s},
-                                      {u"api"_s, QVariant::fromValue(api)}});
-          h.settleLayout();
-          h.settleStill();
-          EXPECT_TRUE(item(u"expense-door-expenses.money_went"_s));
-          EXPECT_TRUE(item(u"expense-door-ledger.expense.snapshot"_s));
-          const auto contrast = text_contrast::measure(h.window());
-          EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
-          h.savePng(QStringLiteral("expenses_dashboard%1_%2_%3%4")
-                        .arg(*company ? QString() : u"_other"_s, dark ? u"dark"_s : u"light"_s)
-                        .arg(size.width())
-                        .arg(scale > 1 ? u"_x1.3"_s : QString()));
-        }
-        // The home card: rows with both buttons, then one in minus, then partial.
-        for (const char* what : {"rows", "minus", "partial"}) {
-          root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_EXPENSES_TEST_DIR "/CardHost.qml")), {}, size);
-          ASSERT_TRUE(root);
-          QObject* card = h.find(u"home-expenses-co-0"_s);
-          ASSERT_TRUE(card);
-          auto* cs = qobject_cast<HomeExpensesCardState*>(card->property("cardState").value<QObject*>());
-          ASSERT_TRUE(cs);
-          Json top = headList(7);
-          if (std::string(what) == "minus") top["rows"][1]["value"] = -1500, top["rows"][2]["value"] = 0.4;
-          if (std::string(what) == "partial") top["data_state"] = "partial";
-          script.answers["expenses.heads.top"] = top;
-          cs->setQuestions(api);
-          cs->setInputs(u"co"_s, u"Acme Traders"_s, u"20240401"_s, u"20250330"_s);
-          if (std::string(what) == "rows") cs->loadMore();
-          h.settleLayout();
-          h.settleStill();
-          const auto contrast = text_contrast::measure(h.window());
-          EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
-          h.savePng(QStringLiteral("expenses_card_%1_%2_%3%4")
-                        .arg(QLatin1String(what), dark ? u"dark"_s : u"light"_s)
-                        .arg(size.width())
-                        .arg(scale > 1 ? u"_x1.3"_s : QString()));
-        }
-        for (const bool group : {false, true}) {
-          script.drill = group ? groupDrill : headDrill;
-          root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_EXPENSES_TEST_DIR "/ExpensesHost.qml")), {}, size);
-          Navigator::instance().open(group ? ScreenIds::expenseGroupParties : ScreenIds::expenseBookedAgainst,
-                                     {{u"companyGuid"_s, u"co"_s}, {u"companyName"_s, u"Acme Traders"_s},
-                                      {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20250331"_s},
-                                      {u"api"_s, QVariant::fromValue(api)}, {u"questionId"_s, u"expenses.heads.top"_s},
-                                      {u"ledgerGuid"_s, u"rent"_s}, {u"groupGuid"_s, u"g1"_s},
-                                      {u"subjectName"_s, group ? u"INDIRECT EXPENSES"_s : u"SHOP RENT"_s},
-                                      {u"basisLine"_s, u"Net debit"_s}});
-          h.settleLayout();
-          h.settleStill();
-          EXPECT_TRUE(item(group ? u"expense-party-c1"_s : u"expense-against-l1"_s));
-          const auto contrast = text_contrast::measure(h.window());
-          EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
-          h.savePng(QStringLiteral("expenses_%1_%2_%3%4")
-                        .arg(group ? u"group_parties"_s : u"booked_against"_s, dark ? u"dark"_s : u"light"_s)
-                        .arg(size.width())
-                        .arg(scale > 1 ? u"_x1.3"_s : QString()));
-        }
-        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-      }
+  for (const auto& [dark, size, scale] : themeLooks()) {
+    applyAppLook(dark, scale);
+    for (const auto& p : pages) {
+      ASSERT_TRUE(show(p.id, p.props, size)) << p.name;
+      h.settleLayout();
+      h.settleStill();
+      const auto contrast = text_contrast::measure(h.window());
+      EXPECT_TRUE(contrast.faults.empty()) << p.name << "\n" << contrast.describe().join('\n').toStdString();
+      EXPECT_FALSE(h.savePng(QStringLiteral("expenses_%1_%2_%3%4")
+                                 .arg(QLatin1String(p.name), dark ? u"dark"_s : u"light"_s)
+                                 .arg(size.width())
+                                 .arg(scale > 1 ? u"_x1.3"_s : QString()))
+                       .isEmpty());
+    }
+    script.directory = Json{{"title", "All"}, {"sections", Json::array()},
+                            {"questions", Json::array({Json{{"id", "expenses.money_went"}, {"wording", "Where did my money go?"},
+                                                            {"family", "Expenses"}, {"basis_line", "b"}},
+                                                       Json{{"id", "expenses.movement"}, {"wording", "How did expenses move?"},
+                                                            {"family", "Expenses"}, {"basis_line", "b"}},
+                                                       Json{{"id", "expenses.monthly"}, {"wording", "How much was spent each month?"},
+                                                            {"family", "Expenses"}, {"basis_line", "b"}},
+                                                       Json{{"id", "ledger.expense.snapshot"}, {"wording", "One expense ledger"},
+                                                            {"family", "Expenses"}, {"basis_line", "b"},
+                                                            {"state", "built_not_verified"}}})}};
+    for (const char* company : {"co", ""}) {
+      root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_EXPENSES_TEST_DIR "/ExpensesHost.qml")), {}, size);
+      Navigator::instance().open(ScreenIds::expensesDashboard,
+                                 {{u"companyGuid"_s, QString::fromLatin1(company)}, {u"companyName"_s, u"Acme Traders"_s},
+                                  {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20250331"_s},
+                                  {u"api"_s, QVariant::fromValue(api)}});
+      h.settleLayout();
+      h.settleStill();
+      EXPECT_TRUE(item(u"expense-door-expenses.money_went"_s));
+      EXPECT_TRUE(item(u"expense-door-ledger.expense.snapshot"_s));
+      const auto contrast = text_contrast::measure(h.window());
+      EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
+      h.savePng(QStringLiteral("expenses_dashboard%1_%2_%3%4")
+                    .arg(*company ? QString() : u"_other"_s, dark ? u"dark"_s : u"light"_s)
+                    .arg(size.width())
+                    .arg(scale > 1 ? u"_x1.3"_s : QString()));
+    }
+    // The home card: rows with both buttons, then one in minus, then partial.
+    for (const char* what : {"rows", "minus", "partial"}) {
+      root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_EXPENSES_TEST_DIR "/CardHost.qml")), {}, size);
+      ASSERT_TRUE(root);
+      QObject* card = h.find(u"home-expenses-co-0"_s);
+      ASSERT_TRUE(card);
+      auto* cs = qobject_cast<HomeExpensesCardState*>(card->property("cardState").value<QObject*>());
+      ASSERT_TRUE(cs);
+      Json top = headList(7);
+      if (std::string(what) == "minus") top["rows"][1]["value"] = -1500, top["rows"][2]["value"] = 0.4;
+      if (std::string(what) == "partial") top["data_state"] = "partial";
+      script.answers["expenses.heads.top"] = top;
+      cs->setQuestions(api);
+      cs->setInputs(u"co"_s, u"Acme Traders"_s, u"20240401"_s, u"20250330"_s);
+      if (std::string(what) == "rows") cs->loadMore();
+      h.settleLayout();
+      h.settleStill();
+      const auto contrast = text_contrast::measure(h.window());
+      EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
+      h.savePng(QStringLiteral("expenses_card_%1_%2_%3%4")
+                    .arg(QLatin1String(what), dark ? u"dark"_s : u"light"_s)
+                    .arg(size.width())
+                    .arg(scale > 1 ? u"_x1.3"_s : QString()));
+    }
+    for (const bool group : {false, true}) {
+      script.drill = group ? groupDrill : headDrill;
+      root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_EXPENSES_TEST_DIR "/ExpensesHost.qml")), {}, size);
+      Navigator::instance().open(group ? ScreenIds::expenseGroupParties : ScreenIds::expenseBookedAgainst,
+                                 {{u"companyGuid"_s, u"co"_s}, {u"companyName"_s, u"Acme Traders"_s},
+                                  {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20250331"_s},
+                                  {u"api"_s, QVariant::fromValue(api)}, {u"questionId"_s, u"expenses.heads.top"_s},
+                                  {u"ledgerGuid"_s, u"rent"_s}, {u"groupGuid"_s, u"g1"_s},
+                                  {u"subjectName"_s, group ? u"INDIRECT EXPENSES"_s : u"SHOP RENT"_s},
+                                  {u"basisLine"_s, u"Net debit"_s}});
+      h.settleLayout();
+      h.settleStill();
+      EXPECT_TRUE(item(group ? u"expense-party-c1"_s : u"expense-against-l1"_s));
+      const auto contrast = text_contrast::measure(h.window());
+      EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
+      h.savePng(QStringLiteral("expenses_%1_%2_%3%4")
+                    .arg(group ? u"group_parties"_s : u"booked_against"_s, dark ? u"dark"_s : u"light"_s)
+                    .arg(size.width())
+                    .arg(scale > 1 ? u"_x1.3"_s : QString()));
+    }
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   run(FontScaleNotifier::instance().setScale(1.0));
   OnbMotion::setAnimationsOff(false);

@@ -104,13 +104,8 @@ class AsOnOverCloud : public ::testing::Test, protected CloudClientStores, prote
     return p;
   }
   void settle(const FinalDatePickerState& p) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 5000) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      if (!p.loadingPeriods()) return;
-    }
-    ADD_FAILURE() << "the as-on load did not settle";
+    if (!testing_support::pumpUntil([&] { return !p.loadingPeriods(); }, std::chrono::seconds(5)))
+      ADD_FAILURE() << "the as-on load did not settle";
   }
   // The as-on requests, as sent.
   std::vector<Json> asked() const {

@@ -408,13 +408,8 @@ class CompareOverCloud : public ::testing::Test, protected CloudClientStores, pr
     return p;
   }
   void settle(const FinalDatePickerState& p) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 5000) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      if (!p.loadingPeriods() && !p.quickLoading() && !p.comparison()->pairLoading()) return;
-    }
-    ADD_FAILURE() << "the picker's loads did not settle";
+    const auto settled = [&] { return !p.loadingPeriods() && !p.quickLoading() && !p.comparison()->pairLoading(); };
+    if (!testing_support::pumpUntil(settled, std::chrono::seconds(5))) ADD_FAILURE() << "the picker's loads did not settle";
   }
 
 };

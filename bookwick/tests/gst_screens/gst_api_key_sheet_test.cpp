@@ -155,6 +155,10 @@ class KeySheetView : public ::testing::Test {
     QObject* s = sheet(h);
     return s ? qobject_cast<GstApiKeySheetState*>(s->property("sheetState").value<QObject*>()) : nullptr;
   }
+  // Whether the sheet in `h` came up saying no key is stored.
+  bool showsNoKey(QmlHarness& h) {
+    return waitUntil(h, [&] { return stateOf(h) && stateOf(h)->statusKind() == Kind::NoKey; });
+  }
   EngineOnStandin engine;
   PageDialogHost host;
   QTemporaryDir dir;
@@ -162,11 +166,10 @@ class KeySheetView : public ::testing::Test {
 
 TEST_F(KeySheetView, OneEyePressRevealsBothFieldsCancelAnswersFalseAndEscapeNothing) {
   QmlHarness h;
-  h.stepAnimations();
   host.setPage(gst_sheet_fixture::loadBarePage(h, dir, QSize(1280, 800)));
   Opened o;
   auto task = open(o);
-  ASSERT_TRUE(waitUntil(h, [&] { return stateOf(h) && stateOf(h)->statusKind() == Kind::NoKey; }));
+  ASSERT_TRUE(showsNoKey(h));
   auto* content = h.window()->contentItem();
   auto* keyInput = itemsNamed(content, u"gstApiKeyField"_s).value(0);
   auto* secretInput = itemsNamed(content, u"gstApiSecretField"_s).value(0);
@@ -186,7 +189,7 @@ TEST_F(KeySheetView, OneEyePressRevealsBothFieldsCancelAnswersFalseAndEscapeNoth
 
   Opened again;
   auto second = open(again);
-  ASSERT_TRUE(waitUntil(h, [&] { return stateOf(h) && stateOf(h)->statusKind() == Kind::NoKey; }));
+  ASSERT_TRUE(showsNoKey(h));
   pressKey(h.window(), Qt::Key_Escape);
   ASSERT_TRUE(waitUntil(h, [&] { return again.answer.has_value(); }));
   EXPECT_EQ(*again.answer, std::nullopt);
@@ -194,11 +197,10 @@ TEST_F(KeySheetView, OneEyePressRevealsBothFieldsCancelAnswersFalseAndEscapeNoth
 
 TEST_F(KeySheetView, TypedAndSavedThroughTheFieldsTheSheetAnswersTrue) {
   QmlHarness h;
-  h.stepAnimations();
   host.setPage(gst_sheet_fixture::loadBarePage(h, dir, QSize(1280, 800)));
   Opened o;
   auto task = open(o);
-  ASSERT_TRUE(waitUntil(h, [&] { return stateOf(h) && stateOf(h)->statusKind() == Kind::NoKey; }));
+  ASSERT_TRUE(showsNoKey(h));
   auto* content = h.window()->contentItem();
   tapItem(itemsNamed(content, u"gstApiKeyField"_s).value(0));
   typeText(h.window(), u"typed-key-5555"_s);
@@ -223,7 +225,6 @@ TEST_F(KeySheetView, TheThreeStatusesLightAndDarkAtBothTextScales) {
       for (double scale : {1.0, 1.3}) {
         LookScope look(dark, scale);
         QmlHarness h;
-        h.stepAnimations();
         host.setPage(gst_sheet_fixture::loadBarePage(h, dir, QSize(1280, 800)));
         Opened o;
         auto task = open(o);

@@ -321,7 +321,6 @@ TEST_F(SheetViews, TheCompanySheetAddingEditingAndInOtpModeWithItsSetUpNote) {
       for (const QString kind : {u"portal"_s, u"otp"_s, u"edit"_s}) {
         LookScope look(dark, scale);
         QmlHarness h;
-        h.stepAnimations();
         host.setPage(gst_sheet_fixture::loadBarePage(h, dir, QSize(1280, 800)));
         std::optional<std::optional<QString>> answer;
         auto open = [&]() -> QCoro::Task<void> {
@@ -368,7 +367,6 @@ TEST_F(SheetViews, TheDeleteQuestionEnablesOnTheNameAndAnswersTrueFalseOrNothing
     for (double scale : {1.0, 1.3}) {
       LookScope look(dark, scale);
       QmlHarness h;
-      h.stepAnimations();
       host.setPage(gst_sheet_fixture::loadBarePage(h, dir, QSize(1280, 800)));
       std::optional<std::optional<bool>> answer;
       auto open = [&]() -> QCoro::Task<void> {
@@ -409,7 +407,6 @@ TEST_F(SheetViews, TheDeleteQuestionEnablesOnTheNameAndAnswersTrueFalseOrNothing
   }
   // A company with no saved sign-in: one point.
   QmlHarness h;
-  h.stepAnimations();
   host.setPage(gst_sheet_fixture::loadBarePage(h, dir, QSize(1280, 800)));
   std::optional<std::optional<bool>> answer;
   auto open = [&]() -> QCoro::Task<void> {

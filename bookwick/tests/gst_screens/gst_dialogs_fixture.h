@@ -23,12 +23,7 @@ using StandinGate = gst_standin_gate::StandinGate;
 
 // Turns the event loop until `done` holds or `limit` passes; gives whether it held.
 inline bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms) {
-  QDeadlineTimer deadline(limit);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
+  return testing_support::pumpUntil(done, limit);
 }
 
 // Moves a fake clock and lets the sleepers it woke run, as a timer's tick would.
@@ -48,15 +43,7 @@ class DialogsOnStandin : public ::testing::Test {
     gate.key = c.secret;
   }
 
-  void addPortalCompany(const QString& id) {
-    gst_engine::GstSaveCompany c;
-    c.authMode = QStringLiteral("portal");
-    c.companyId = id;
-    c.gstin = QStringLiteral("29ABCDE1234F1Z5");
-    c.username = QStringLiteral("user");
-    c.password = QStringLiteral("pw");
-    testing_support::run(client.saveCompany(c));
-  }
+  void addPortalCompany(const QString& id) { testing_support::run(client.saveCompany(gst_standin_gate::portalCompany(id))); }
   void addOtpCompany(const QString& id, const QString& gstin) {
     gst_engine::GstSaveCompany c;
     c.authMode = QStringLiteral("otp");

@@ -43,12 +43,7 @@ class StandinGate : public gst_engine::GstEngineGate {
 };
 
 inline bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 8000ms) {
-  QDeadlineTimer deadline(limit);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
+  return testing_support::pumpUntil(done, limit);
 }
 
 // Answers the hub's dialogs by script; every view it was asked to open is kept, by file name.
@@ -93,15 +88,7 @@ class HubOnStandin : public ::testing::Test {
     Clock::setInstance(nullptr);
   }
 
-  void addPortalCompany(const QString& id) {
-    gst_engine::GstSaveCompany c;
-    c.authMode = QStringLiteral("portal");
-    c.companyId = id;
-    c.gstin = QStringLiteral("29ABCDE1234F1Z5");
-    c.username = QStringLiteral("user");
-    c.password = QStringLiteral("pw");
-    run(client.saveCompany(c));
-  }
+  void addPortalCompany(const QString& id) { run(client.saveCompany(gst_standin_gate::portalCompany(id))); }
   void addOtpCompany(const QString& id) {
     run(client.saveApiKey(QStringLiteral("provider-key"), QStringLiteral("provider-secret")));
     gst_engine::GstSaveCompany c;

@@ -104,6 +104,13 @@ struct ScriptedProgress {
   }
 };
 
+// A dialog begun for Acme whose first poll is answered `reply`.
+void beginAnswered(GstProgressDialogState& one, ScriptedProgress& s, const Json& reply) {
+  one.setCalls(s.calls_());
+  one.begin(QStringLiteral("Acme"));
+  s.answer(0, reply);
+}
+
 class ProgressScripted : public ::testing::Test {
  protected:
   ProgressScripted() {
@@ -149,9 +156,7 @@ TEST_F(ProgressScripted, ViewsFollowTheLastReply) {
   for (const Case& c : cases) {
     GstProgressDialogState one;
     ScriptedProgress s;
-    one.setCalls(s.calls_());
-    one.begin(QStringLiteral("Acme"));
-    s.answer(0, c.reply);
+    beginAnswered(one, s, c.reply);
     EXPECT_EQ(one.view(), c.view) << c.reply.dump();
     EXPECT_EQ(one.canEscape(), c.escapes) << c.reply.dump();
     one.close();
@@ -225,9 +230,7 @@ TEST_F(ProgressScripted, HaltedTextsAndButtons) {
   for (const Case& c : cases) {
     GstProgressDialogState one;
     ScriptedProgress s;
-    one.setCalls(s.calls_());
-    one.begin(QStringLiteral("Acme"));
-    s.answer(0, c.reply);
+    beginAnswered(one, s, c.reply);
     ASSERT_EQ(one.view(), View::Halted);
     EXPECT_EQ(one.haltedTitle(), QString::fromUtf8(c.title));
     EXPECT_EQ(one.haltedText(), QString::fromUtf8(c.text));
@@ -253,9 +256,7 @@ TEST_F(ProgressScripted, FinishedLines) {
   for (const Case& c : cases) {
     GstProgressDialogState one;
     ScriptedProgress s;
-    one.setCalls(s.calls_());
-    one.begin(QStringLiteral("Acme"));
-    s.answer(0, c.reply);
+    beginAnswered(one, s, c.reply);
     ASSERT_EQ(one.view(), View::DoneClean);
     EXPECT_EQ(one.doneLine(), QString::fromUtf8(c.line));
     EXPECT_TRUE(one.offersViewData());
@@ -334,6 +335,16 @@ class ProgressOnStandin : public DialogsOnStandin {
     scope.forms = std::move(forms);
     ASSERT_TRUE(run(client.startDownload(scope)).started);
   }
+  // The engine stand-in set to run `plan`, then the download of `forms` started on it.
+  void startPlanned(const DownloadPlan& plan, QStringList forms, QStringList years = {}) {
+    standin->planDownload(QStringLiteral("Acme"), plan);
+    start(std::move(forms), std::move(years));
+  }
+  // The dialog begun for Acme over the stand-in's calls.
+  void beginOn(GstProgressDialogState& s) {
+    s.setCalls(calls);
+    s.begin(QStringLiteral("Acme"));
+  }
   // Ticks the poll until the dialog stops polling.
   bool followToTheEnd(GstProgressDialogState& s) {
     return waitUntil([&] {
@@ -351,8 +362,7 @@ class ProgressOnStandin : public DialogsOnStandin {
 
 TEST_F(ProgressOnStandin, ACleanDownloadEndsWithViewData) {
   start({QStringLiteral("GSTR1"), QStringLiteral("GSTR3B")});
-  state.setCalls(calls);
-  state.begin(QStringLiteral("Acme"));
+  beginOn(state);
   EXPECT_EQ(state.view(), View::Starting);
   ASSERT_TRUE(followToTheEnd(state));
   EXPECT_EQ(state.view(), View::DoneClean);
@@ -369,10 +379,8 @@ TEST_F(ProgressOnStandin, FailedReturnsEndInTheFailureSummary) {
   DownloadPlan plan;
   const QString period = QStringLiteral("04") + fy.left(4);
   plan.failures.insert(period + QStringLiteral("/GSTR2B"), QStringLiteral("HTTP 503 Service Unavailable"));
-  standin->planDownload(QStringLiteral("Acme"), plan);
-  start({QStringLiteral("GSTR2B")});
-  state.setCalls(calls);
-  state.begin(QStringLiteral("Acme"));
+  startPlanned(plan, {QStringLiteral("GSTR2B")});
+  beginOn(state);
   ASSERT_TRUE(followToTheEnd(state));
   EXPECT_EQ(state.view(), View::DoneWithFailures);
   const GstFailureSummaryView summary = state.failureSummary();
@@ -384,10 +392,8 @@ TEST_F(ProgressOnStandin, FailedReturnsEndInTheFailureSummary) {
 TEST_F(ProgressOnStandin, ALostSessionSignsOutAndAnEngineErrorHalts) {
   DownloadPlan lost;
   lost.sessionLostAfter = 2;
-  standin->planDownload(QStringLiteral("Acme"), lost);
-  start({QStringLiteral("GSTR3B")});
-  state.setCalls(calls);
-  state.begin(QStringLiteral("Acme"));
+  startPlanned(lost, {QStringLiteral("GSTR3B")});
+  beginOn(state);
   ASSERT_TRUE(followToTheEnd(state));
   EXPECT_EQ(state.view(), View::SignedOut);
   QSignalSpy answers(&state, &GstProgressDialogState::answered);
@@ -396,11 +402,9 @@ TEST_F(ProgressOnStandin, ALostSessionSignsOutAndAnEngineErrorHalts) {
 
   DownloadPlan broken;
   broken.engineErrorAfter = 0;
-  standin->planDownload(QStringLiteral("Acme"), broken);
-  start({QStringLiteral("GSTR1")}, {standin->portal().financialYears.last()});
+  startPlanned(broken, {QStringLiteral("GSTR1")}, {standin->portal().financialYears.last()});
   GstProgressDialogState again;
-  again.setCalls(calls);
-  again.begin(QStringLiteral("Acme"));
+  beginOn(again);
   ASSERT_TRUE(followToTheEnd(again));
   EXPECT_EQ(again.view(), View::Halted);
   EXPECT_EQ(again.haltedTitle(), QStringLiteral("Download failed"));
@@ -412,10 +416,8 @@ TEST_F(ProgressOnStandin, ALostSessionSignsOutAndAnEngineErrorHalts) {
 TEST_F(ProgressOnStandin, CancelStopsAStalledDownload) {
   DownloadPlan stall;
   stall.stallAfter = 1;
-  standin->planDownload(QStringLiteral("Acme"), stall);
-  start({QStringLiteral("GSTR3B")});
-  state.setCalls(calls);
-  state.begin(QStringLiteral("Acme"));
+  startPlanned(stall, {QStringLiteral("GSTR3B")});
+  beginOn(state);
   ASSERT_TRUE(waitUntil([&] { return state.view() == View::Running; }));
   run(state.stopFlow());
   EXPECT_EQ(state.view(), View::Halted);
@@ -427,8 +429,7 @@ TEST_F(ProgressOnStandin, CancelStopsAStalledDownload) {
 TEST_F(ProgressOnStandin, ASilentEngineAddsThePollErrorAndPollingGoesOn) {
   DownloadPlan stall;
   stall.stallAfter = 1;
-  standin->planDownload(QStringLiteral("Acme"), stall);
-  start({QStringLiteral("GSTR3B")});
+  startPlanned(stall, {QStringLiteral("GSTR3B")});
   state.setCalls(std::make_shared<GstDialogCalls>(impatient));
   state.begin(QStringLiteral("Acme"));
   ASSERT_TRUE(waitUntil([&] { return state.view() == View::Running; }));

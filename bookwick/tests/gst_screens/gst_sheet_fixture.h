@@ -44,8 +44,9 @@ class EngineOnStandin {
   std::unique_ptr<gst_engine::GstScraperService> client;
 };
 
-// A bare page in the harness's window that dialogs open over.
+// A bare page in the harness's window that dialogs open over; the harness steps its animations by hand.
 inline QQuickItem* loadBarePage(QmlHarness& h, QTemporaryDir& dir, QSize size) {
+  h.stepAnimations();
   QFile f(dir.filePath(QStringLiteral("BarePage.qml")));
   if (!f.open(QIODevice::WriteOnly)) return nullptr;
   f.write("import QtQuick\nimport Velmora\nRectangle { objectName: \"barePage\"; color: AppColors.background }\n");

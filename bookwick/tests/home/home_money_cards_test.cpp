@@ -143,15 +143,29 @@ TEST_F(MoneyCards, StripRaisesItsRevisionWhenACopyIsFoundOrTheHostRefreshes) {
 }
 
 // A change in the device's local copies rebuilds the sales reader, looks for a copy again, forgets the cached
+// The top sellers card of company C1, of `type`, started over `sales`.
+void startTopSellers(HomeTopSellersCardState& c, OnbSalesRepository& sales, CompanyType type) {
+  c.setSales(&sales);
+  c.setCompanyGuid(u"C1"_s);
+  c.setCompanyType(type);
+  c.start();
+}
+
+// The strip started for `company` over the probes; true once it asked for the local copy and the type once each.
+bool startStrip(StripProbes& p, HomeUspStripState& strip, const QString& company) {
+  p.install(strip);
+  strip.setCompanyGuid(company);
+  strip.start();
+  const bool asked = waitUntil([&] { return p.localAsks == 1 && p.typeAsks == 1; });
+  QCoreApplication::processEvents();
+  return asked;
+}
+
 // reads and raises the revision; a stopped strip no longer listens.
 TEST_F(MoneyCards, StripStartsOverWhenTheLocalStoreChanges) {
   StripProbes p;
   HomeUspStripState strip;
-  p.install(strip);
-  strip.setCompanyGuid(u"C5"_s);
-  strip.start();
-  ASSERT_TRUE(waitUntil([&] { return p.localAsks == 1 && p.typeAsks == 1; }));
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(startStrip(p, strip, u"C5"_s));
   ASSERT_EQ(strip.revision(), 0);
   const OnbSalesRepository* before = strip.sales();
   seed(u"sales:C5"_s);
@@ -176,11 +190,7 @@ TEST_F(MoneyCards, StripStartsOverWhenTheLocalStoreChanges) {
 TEST_F(MoneyCards, AStripWithoutACopyStaysAtRevisionZero) {
   StripProbes p;
   HomeUspStripState strip;
-  p.install(strip);
-  strip.setCompanyGuid(u"C9"_s);
-  strip.start();
-  ASSERT_TRUE(waitUntil([&] { return p.localAsks == 1 && p.typeAsks == 1; }));
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(startStrip(p, strip, u"C9"_s));
   EXPECT_EQ(strip.revision(), 0);
 }
 
@@ -768,10 +778,7 @@ TEST_F(TopSellers, ACardsOwnReadRanksAsTheWholeList) {
         const CallRoutePtr rpc = books.rpc();
         OnbSalesRepository sales(std::make_shared<OnbRemoteDb>(u"C1"_s, rpc, rpc));
         HomeTopSellersCardState c;
-        c.setSales(&sales);
-        c.setCompanyGuid(u"C1"_s);
-        c.setCompanyType(type);
-        c.start();
+        startTopSellers(c, sales, type);
         ASSERT_TRUE(waitUntil([&] { return c.status() != ScreenState::Status::Loading && c.status() != ScreenState::Status::Idle; }));
         ASSERT_EQ(c.status(), ScreenState::Status::Loaded) << c.message().toStdString();
         const bool clients = type == CompanyType::services;
@@ -812,10 +819,7 @@ TEST_F(TopSellers, AWholeSnapshotKeptByTheDeckIsTheCardsToo) {
   waitForTask(OnbPreload::onceShared<OnbSalesSnapshot>(probe.key(), whole));
   ASSERT_EQ(books.limitsAsked, std::vector<Json>{Json(kOnbSalesAllRows)});
   HomeTopSellersCardState c;
-  c.setSales(&sales);
-  c.setCompanyGuid(u"C1"_s);
-  c.setCompanyType(CompanyType::trading);
-  c.start();
+  startTopSellers(c, sales, CompanyType::trading);
   ASSERT_TRUE(waitUntil([&] { return c.status() == ScreenState::Status::Loaded; }));
   EXPECT_EQ(books.limitsAsked.size(), 1u) << "the deck's read is taken, not made again";
   EXPECT_FALSE(kept(c.topRowsKey()));
@@ -828,10 +832,7 @@ TEST_F(TopSellers, ARetryReadsTheCardsOwnRowsAfresh) {
   const CallRoutePtr rpc = books.rpc();
   OnbSalesRepository sales(std::make_shared<OnbRemoteDb>(u"C1"_s, rpc, rpc));
   HomeTopSellersCardState c;
-  c.setSales(&sales);
-  c.setCompanyGuid(u"C1"_s);
-  c.setCompanyType(CompanyType::trading);
-  c.start();
+  startTopSellers(c, sales, CompanyType::trading);
   ASSERT_TRUE(waitUntil([&] { return c.status() == ScreenState::Status::Loaded; }));
   books.items.push_back({"Item new", RandomBooksCloud::sum(RandomBooksCloud::ranked(books.items, 1)) + 100});
   c.retry();

@@ -6,6 +6,7 @@
 #include "kits/report/views/onb_motion.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
+#include "tests/support/look_grid.h"
 #include "tests/support/shown_item.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
@@ -124,52 +125,49 @@ class ActivityViews : public ::testing::Test {
 
 TEST_F(ActivityViews, TheCardAndTheListInEveryLook) {
   OnbMotion::setAnimationsOff(true);
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        fail = false;
-        ASSERT_NE(load(kCard, size), nullptr);
-        h->settle(30);
-        ASSERT_EQ(state->count(), 12);
-        EXPECT_NE(item(u"home-recent-activity"_s), nullptr);
-        EXPECT_NE(item(u"activity-swipe"_s), nullptr);
-        EXPECT_NE(item(u"activity-v0"_s), nullptr);
-        EXPECT_EQ(textOf(u"activity-title"_s), u"Sahyadri Agro Industries Private Limited, Kolhapur Road Branch"_s);
-        EXPECT_EQ(textOf(u"activity-amount"_s), u"₹12,34,567.50"_s);
-        EXPECT_FALSE(item(u"activity-previous"_s)->property("active").toBool());
-        EXPECT_TRUE(item(u"activity-next"_s)->property("active").toBool());
-        EXPECT_TRUE(textOf(u"activity-synced"_s).startsWith(u"Synced 30 Mar, "_s));
-        save(u"card"_s, dark, size, scale);
-        // The voucher without an amount, by the next button.
-        state->step(1), state->step(1);
-        h->settle(30);
-        EXPECT_EQ(textOf(u"activity-amount"_s), u"Amount unavailable"_s);
-        EXPECT_TRUE(item(u"activity-previous"_s)->property("active").toBool());
-        save(u"card_no_amount"_s, dark, size, scale);
-        // A failed refresh: the sentence and Retry.
-        fail = true;
-        state->select(u"purchases"_s);
-        h->settle(30);
-        EXPECT_EQ(textOf(u"activity-status"_s), u"Recent activity could not be read."_s);
-        EXPECT_NE(item(u"activity-retry"_s), nullptr);
-        save(u"card_failed"_s, dark, size, scale);
+  for (const auto& [dark, size, scale] : themeLooks()) {
+    applyAppLook(dark, scale);
+    fail = false;
+    ASSERT_NE(load(kCard, size), nullptr);
+    h->settle(30);
+    ASSERT_EQ(state->count(), 12);
+    EXPECT_NE(item(u"home-recent-activity"_s), nullptr);
+    EXPECT_NE(item(u"activity-swipe"_s), nullptr);
+    EXPECT_NE(item(u"activity-v0"_s), nullptr);
+    EXPECT_EQ(textOf(u"activity-title"_s), u"Sahyadri Agro Industries Private Limited, Kolhapur Road Branch"_s);
+    EXPECT_EQ(textOf(u"activity-amount"_s), u"₹12,34,567.50"_s);
+    EXPECT_FALSE(item(u"activity-previous"_s)->property("active").toBool());
+    EXPECT_TRUE(item(u"activity-next"_s)->property("active").toBool());
+    EXPECT_TRUE(textOf(u"activity-synced"_s).startsWith(u"Synced 30 Mar, "_s));
+    save(u"card"_s, dark, size, scale);
+    // The voucher without an amount, by the next button.
+    state->step(1), state->step(1);
+    h->settle(30);
+    EXPECT_EQ(textOf(u"activity-amount"_s), u"Amount unavailable"_s);
+    EXPECT_TRUE(item(u"activity-previous"_s)->property("active").toBool());
+    save(u"card_no_amount"_s, dark, size, scale);
+    // A failed refresh: the sentence and Retry.
+    fail = true;
+    state->select(u"purchases"_s);
+    h->settle(30);
+    EXPECT_EQ(textOf(u"activity-status"_s), u"Recent activity could not be read."_s);
+    EXPECT_NE(item(u"activity-retry"_s), nullptr);
+    save(u"card_failed"_s, dark, size, scale);
 
-        fail = false;
-        ASSERT_NE(load(kPage, size, {{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"Sahyadri Traders"_s},
-                                     {u"fromYmd"_s, u"20250401"_s}, {u"toYmd"_s, u"20260331"_s}, {u"refreshKey"_s, u"k|1"_s}}),
-                  nullptr);
-        h->settle(30);
-        EXPECT_EQ(textOf(u"activity-window"_s), u"01-Apr-2025 – 31-Mar-2026"_s);
-        EXPECT_EQ(textOf(u"activity-page-title"_s), u"Recent activity"_s);
-        EXPECT_NE(item(u"activity-load-more"_s), nullptr);
-        save(u"list"_s, dark, size, scale);
-        state->loadMore();
-        h->settle(30);
-        EXPECT_EQ(state->count(), 24);
-        EXPECT_EQ(item(u"activity-load-more"_s), nullptr) << "nothing more to load";
-      }
+    fail = false;
+    ASSERT_NE(load(kPage, size, {{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"Sahyadri Traders"_s},
+                                 {u"fromYmd"_s, u"20250401"_s}, {u"toYmd"_s, u"20260331"_s}, {u"refreshKey"_s, u"k|1"_s}}),
+              nullptr);
+    h->settle(30);
+    EXPECT_EQ(textOf(u"activity-window"_s), u"01-Apr-2025 – 31-Mar-2026"_s);
+    EXPECT_EQ(textOf(u"activity-page-title"_s), u"Recent activity"_s);
+    EXPECT_NE(item(u"activity-load-more"_s), nullptr);
+    save(u"list"_s, dark, size, scale);
+    state->loadMore();
+    h->settle(30);
+    EXPECT_EQ(state->count(), 24);
+    EXPECT_EQ(item(u"activity-load-more"_s), nullptr) << "nothing more to load";
+  }
 }
 
 TEST_F(ActivityViews, InformationDialogAndTheDisabledAutoPlayOfOneRow) {

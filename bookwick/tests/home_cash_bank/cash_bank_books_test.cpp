@@ -7,6 +7,7 @@
 #include "kits/qb/qb_widgets.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "core/errors.h"
+#include "tests/customer_ledger/customer_books_checks.h"
 #include "tests/support/sample_books_groups.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 
@@ -37,11 +38,7 @@ class CashBankBooks : public SalesBillCloud {
   CashBankBooks() { cloud_standin::registerCashBankRoutes(standin, cloud, cashSwitches); }
   template <typename Done>
   void waitUntil(Done done) {
-    QEventLoop loop;
-    for (int i = 0; i < 1500 && !done(); ++i) {
-      QTimer::singleShot(10, &loop, &QEventLoop::quit);
-      loop.exec();
-    }
+    customer_books_checks::waitWhile([&] { return !done(); });
   }
   std::shared_ptr<cloud_standin::CashBankSwitches> cashSwitches = std::make_shared<cloud_standin::CashBankSwitches>();
 };

@@ -5,6 +5,7 @@
 #include "kits/report/views/onb_motion.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
+#include "tests/support/look_grid.h"
 #include "tests/support/shown_item.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
@@ -187,86 +188,83 @@ TEST_F(ViewsTest, TheViewInEveryLook) {
   // again after the paging.
   holdCaret();
   OnbMotion::setAnimationsOff(true);
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        fail = false;
-        ASSERT_NE(load(size), nullptr);
-        h->settle(50);
-        EXPECT_EQ(textOf(u"homeSearchBarLabel"_s), u"Acme traders"_s);
-        save(u"bar"_s, dark, size, scale);
-        state->activate();
-        // A composition waits without a call.
-        state->editingChanged(u"acme"_s, 0, 4);
-        h->settle(50);
-        EXPECT_NE(item(u"search-pending"_s), nullptr);
-        EXPECT_NE(item(u"search-loading-message"_s), nullptr);
-        EXPECT_EQ(state->status(), ScreenState::Status::Loading);
-        save(u"waiting"_s, dark, size, scale);
-        typeWords(u"acme"_s);
-        h->settle(50);
-        ASSERT_TRUE(state->search().sections().has_value());
-        EXPECT_EQ(item(u"search-pending"_s), nullptr);
-        EXPECT_EQ(state->status(), ScreenState::Status::Loaded);
-        EXPECT_EQ(textOf(u"homeSearchTextHint"_s), u"Every result holds all of these words"_s);
-        EXPECT_NE(item(u"home-search-section-ledger"_s), nullptr);
-        EXPECT_EQ(item(u"home-search-section-item"_s), nullptr) << "an empty category shows no block";
-        EXPECT_EQ(textOf(u"homeSearchTotal"_s), u"1,23,456"_s);
-        EXPECT_EQ(textOf(u"home-search-more-ledger"_s), u"Load next 5"_s);
-        save(u"results"_s, dark, size, scale);
-        blinkCaret();
-        auto* details = item(u"homeSearchDetails"_s);
-        ASSERT_NE(details, nullptr);
-        state->toggleDetails();
-        h->settle(30);
-        EXPECT_TRUE(textOf(u"homeSearchHintDetails"_s).startsWith(u"Matching names: "_s));
-        save(u"details"_s, dark, size, scale);
-        state->loadNext(u"ledger"_s);
-        h->settle(30);
-        EXPECT_EQ(state->search().category(u"ledger"_s)->rowCount(), 8);
-        // Further down: the voucher with its master line and participants, the narration and the unavailable godowns.
-        auto* list = [&]() -> QQuickItem* {
-          QList<QQuickItem*> todo{h->window()->contentItem()};
-          while (!todo.isEmpty()) {
-            QQuickItem* i = todo.takeFirst();
-            if (i->inherits("QQuickListView")) return i;
-            todo << i->childItems();
-          }
-          return nullptr;
-        }();
-        ASSERT_NE(list, nullptr);
-        list->setProperty("contentY", list->property("contentHeight").toDouble() - list->height());
-        h->settle(50);
-        EXPECT_NE(item(u"search-customer-name-L0"_s), nullptr);
-        EXPECT_EQ(textOf(u"homeSearchParticipants"_s), u"Acme Freight Carriers · Acme Tea 500 g"_s);
-        EXPECT_NE(item(u"home-search-unavailable-retry-godown"_s), nullptr);
-        save(u"paging_voucher_narration"_s, dark, size, scale);
-        blinkCaret();
-        // A failed refresh keeps the results; a failed first page shows its own line.
-        fail = true;
-        state->refresh();
-        h->settle(30);
-        list->setProperty("contentY", 0);
-        h->settle(30);
-        EXPECT_NE(item(u"homeSearchRefreshFailed"_s), nullptr);
-        save(u"refresh_failed"_s, dark, size, scale);
-        typeWords(u"acme t"_s);
-        h->settle(30);
-        EXPECT_EQ(textOf(u"homeSearchFailed"_s), u"Couldn\u2019t load search results."_s);
-        EXPECT_EQ(state->status(), ScreenState::Status::Failed);
-        save(u"failed"_s, dark, size, scale);
-        // Escape in the field closes the search and empties it.
-        auto* field = item(u"home-search-editor"_s);
-        ASSERT_NE(field, nullptr);
-        field->forceActiveFocus();
-        QTest::keyClick(h->window(), Qt::Key_Escape);
-        h->settle(30);
-        EXPECT_FALSE(state->active());
-        EXPECT_TRUE(state->search().text().isEmpty());
-        EXPECT_NE(item(u"homeSearchBar"_s), nullptr);
+  for (const auto& [dark, size, scale] : themeLooks()) {
+    applyAppLook(dark, scale);
+    fail = false;
+    ASSERT_NE(load(size), nullptr);
+    h->settle(50);
+    EXPECT_EQ(textOf(u"homeSearchBarLabel"_s), u"Acme traders"_s);
+    save(u"bar"_s, dark, size, scale);
+    state->activate();
+    // A composition waits without a call.
+    state->editingChanged(u"acme"_s, 0, 4);
+    h->settle(50);
+    EXPECT_NE(item(u"search-pending"_s), nullptr);
+    EXPECT_NE(item(u"search-loading-message"_s), nullptr);
+    EXPECT_EQ(state->status(), ScreenState::Status::Loading);
+    save(u"waiting"_s, dark, size, scale);
+    typeWords(u"acme"_s);
+    h->settle(50);
+    ASSERT_TRUE(state->search().sections().has_value());
+    EXPECT_EQ(item(u"search-pending"_s), nullptr);
+    EXPECT_EQ(state->status(), ScreenState::Status::Loaded);
+    EXPECT_EQ(textOf(u"homeSearchTextHint"_s), u"Every result holds all of these words"_s);
+    EXPECT_NE(item(u"home-search-section-ledger"_s), nullptr);
+    EXPECT_EQ(item(u"home-search-section-item"_s), nullptr) << "an empty category shows no block";
+    EXPECT_EQ(textOf(u"homeSearchTotal"_s), u"1,23,456"_s);
+    EXPECT_EQ(textOf(u"home-search-more-ledger"_s), u"Load next 5"_s);
+    save(u"results"_s, dark, size, scale);
+    blinkCaret();
+    auto* details = item(u"homeSearchDetails"_s);
+    ASSERT_NE(details, nullptr);
+    state->toggleDetails();
+    h->settle(30);
+    EXPECT_TRUE(textOf(u"homeSearchHintDetails"_s).startsWith(u"Matching names: "_s));
+    save(u"details"_s, dark, size, scale);
+    state->loadNext(u"ledger"_s);
+    h->settle(30);
+    EXPECT_EQ(state->search().category(u"ledger"_s)->rowCount(), 8);
+    // Further down: the voucher with its master line and participants, the narration and the unavailable godowns.
+    auto* list = [&]() -> QQuickItem* {
+      QList<QQuickItem*> todo{h->window()->contentItem()};
+      while (!todo.isEmpty()) {
+        QQuickItem* i = todo.takeFirst();
+        if (i->inherits("QQuickListView")) return i;
+        todo << i->childItems();
       }
+      return nullptr;
+    }();
+    ASSERT_NE(list, nullptr);
+    list->setProperty("contentY", list->property("contentHeight").toDouble() - list->height());
+    h->settle(50);
+    EXPECT_NE(item(u"search-customer-name-L0"_s), nullptr);
+    EXPECT_EQ(textOf(u"homeSearchParticipants"_s), u"Acme Freight Carriers · Acme Tea 500 g"_s);
+    EXPECT_NE(item(u"home-search-unavailable-retry-godown"_s), nullptr);
+    save(u"paging_voucher_narration"_s, dark, size, scale);
+    blinkCaret();
+    // A failed refresh keeps the results; a failed first page shows its own line.
+    fail = true;
+    state->refresh();
+    h->settle(30);
+    list->setProperty("contentY", 0);
+    h->settle(30);
+    EXPECT_NE(item(u"homeSearchRefreshFailed"_s), nullptr);
+    save(u"refresh_failed"_s, dark, size, scale);
+    typeWords(u"acme t"_s);
+    h->settle(30);
+    EXPECT_EQ(textOf(u"homeSearchFailed"_s), u"Couldn\u2019t load search results."_s);
+    EXPECT_EQ(state->status(), ScreenState::Status::Failed);
+    save(u"failed"_s, dark, size, scale);
+    // Escape in the field closes the search and empties it.
+    auto* field = item(u"home-search-editor"_s);
+    ASSERT_NE(field, nullptr);
+    field->forceActiveFocus();
+    QTest::keyClick(h->window(), Qt::Key_Escape);
+    h->settle(30);
+    EXPECT_FALSE(state->active());
+    EXPECT_TRUE(state->search().text().isEmpty());
+    EXPECT_NE(item(u"homeSearchBar"_s), nullptr);
+  }
 }
 
 TEST_F(ViewsTest, TheCrossShowsForBlanksAndTheLengthLineFollowsCodePoints) {
@@ -336,29 +334,26 @@ TEST_F(ViewsTest, TheLayersFirstStageKeepsBlankWordsAndTrimsTheOthers) {
   EXPECT_EQ(layer.submitted(), u"acme"_s) << "no way back to the first stage";
 
   OnbMotion::setAnimationsOff(true);
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        h = std::make_unique<QmlHarness>();
-        h->stepAnimations();
-        ASSERT_NE(h->load(kLayer, {{u"companyGuid"_s, u"C1"_s}, {u"companyName"_s, u"Acme Traders"_s}}, size), nullptr);
-        h->settle(50);
-        auto* field = item(u"homeSearchLayerField"_s);
-        ASSERT_NE(field, nullptr);
-        EXPECT_TRUE(field->hasActiveFocus());
-        EXPECT_EQ(item(u"homeSearchLayerClear"_s), nullptr) << "no cross while empty";
-        field->setProperty("text", u" "_s);
-        h->settle(20);
-        EXPECT_NE(item(u"homeSearchLayerClear"_s), nullptr) << "blanks count";
-        QTest::keyClick(h->window(), Qt::Key_Return);
-        h->settle(20);
-        EXPECT_NE(item(u"homeSearchLayerField"_s), nullptr) << "blank words keep the first stage";
-        EXPECT_TRUE(field->hasActiveFocus());
-        field->setProperty("text", u"acme"_s);
-        save(u"layer_first_stage"_s, dark, size, scale);
-      }
+  for (const auto& [dark, size, scale] : themeLooks()) {
+    applyAppLook(dark, scale);
+    h = std::make_unique<QmlHarness>();
+    h->stepAnimations();
+    ASSERT_NE(h->load(kLayer, {{u"companyGuid"_s, u"C1"_s}, {u"companyName"_s, u"Acme Traders"_s}}, size), nullptr);
+    h->settle(50);
+    auto* field = item(u"homeSearchLayerField"_s);
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->hasActiveFocus());
+    EXPECT_EQ(item(u"homeSearchLayerClear"_s), nullptr) << "no cross while empty";
+    field->setProperty("text", u" "_s);
+    h->settle(20);
+    EXPECT_NE(item(u"homeSearchLayerClear"_s), nullptr) << "blanks count";
+    QTest::keyClick(h->window(), Qt::Key_Return);
+    h->settle(20);
+    EXPECT_NE(item(u"homeSearchLayerField"_s), nullptr) << "blank words keep the first stage";
+    EXPECT_TRUE(field->hasActiveFocus());
+    field->setProperty("text", u"acme"_s);
+    save(u"layer_first_stage"_s, dark, size, scale);
+  }
 }
 
 }  // namespace home_search_views_test

@@ -4,6 +4,7 @@
 #include "kits/balance_chart/advances_texts.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
+#include "tests/support/look_grid.h"
 #include "tests/support/qml_snippet_host.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
@@ -123,45 +124,42 @@ TEST_F(AdvancesPanelCases, ARowIsAsHighAsItsAmountWhenTheAmountComesLate) {
 }
 
 TEST_F(AdvancesPanelCases, Screenshots) {
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        Host h;
-        ASSERT_TRUE(h.load(QStringLiteral(R"(
+  for (const auto& [dark, size, scale] : themeLooks()) {
+    applyAppLook(dark, scale);
+    Host h;
+    ASSERT_TRUE(h.load(QStringLiteral(R"(
+      Column {
+        x: 16; y: 16; width: host.width - 32
+        AdvancesPanel {
           Column {
-            x: 16; y: 16; width: host.width - 32
-            AdvancesPanel {
-              Column {
-                width: parent.width
-                AdvancesPair { label: "Opening balance"; amount: "1250000.00"; balanceLabel: "Debit balance" }
-                AdvancesPair { label: "Closing balance"; amount: "987654321.75"; balanceLabel: "Debit balance" }
-              }
-            }
-            AdvancesPanel {
-              insetY: 0
-              Column {
-                width: parent.width
-                AdvancesPair { label: "Additions"; prefix: "+ "; amount: "245000.00"; tappable: true }
-                AdvancesPair { label: "Depreciation on computers and office equipment"; prefix: "\u2212 "; amount: "61250.40"; tappable: true }
-                AdvancesPair { label: "Reductions"; prefix: "\u2212 " }
-              }
-            }
-            AdvancesPanel { insetX: 12; insetY: 6
-              AdvancesPair { width: parent.width; label: "1 Apr 2024 \u2013 31 Mar 2025"; amount: "0" } }
-          })"),
-                                 size));
-        h.harness.settle(80);
-        const auto contrast = text_contrast::measure(h.harness.window());
-        EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
-        const QString name = QStringLiteral("advances_panels_%1_%2%3")
-                                 .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                                 .arg(size.width())
-                                 .arg(scale > 1 ? QStringLiteral("_x1.3") : QString());
-        EXPECT_FALSE(h.harness.savePng(name).isEmpty());
-        EXPECT_TRUE(h.harness.warnings().isEmpty()) << h.harness.warnings().join('\n').toStdString();
-      }
+            width: parent.width
+            AdvancesPair { label: "Opening balance"; amount: "1250000.00"; balanceLabel: "Debit balance" }
+            AdvancesPair { label: "Closing balance"; amount: "987654321.75"; balanceLabel: "Debit balance" }
+          }
+        }
+        AdvancesPanel {
+          insetY: 0
+          Column {
+            width: parent.width
+            AdvancesPair { label: "Additions"; prefix: "+ "; amount: "245000.00"; tappable: true }
+            AdvancesPair { label: "Depreciation on computers and office equipment"; prefix: "\u2212 "; amount: "61250.40"; tappable: true }
+            AdvancesPair { label: "Reductions"; prefix: "\u2212 " }
+          }
+        }
+        AdvancesPanel { insetX: 12; insetY: 6
+          AdvancesPair { width: parent.width; label: "1 Apr 2024 \u2013 31 Mar 2025"; amount: "0" } }
+      })"),
+                             size));
+    h.harness.settle(80);
+    const auto contrast = text_contrast::measure(h.harness.window());
+    EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
+    const QString name = QStringLiteral("advances_panels_%1_%2%3")
+                             .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                             .arg(size.width())
+                             .arg(scale > 1 ? QStringLiteral("_x1.3") : QString());
+    EXPECT_FALSE(h.harness.savePng(name).isEmpty());
+    EXPECT_TRUE(h.harness.warnings().isEmpty()) << h.harness.warnings().join('\n').toStdString();
+  }
 }
 
 }  // namespace advances_panel_test

@@ -185,11 +185,7 @@ TEST(AdvancesReplyCases, PresentationLines) {
                                            Json{{"amount", "1500.00"}, {"entry_id", "e2"}, {"ledger_name", "Cash"},
                                                 {"direction", nullptr}, {"selected", false}}})}}}};
   };
-  struct Case {
-    const char* what;
-    std::function<void(Json&)> change;
-    const char* sentence;
-  };
+  using Case = ledger_fixtures::ReplyCase;
   const std::vector<Case> cases = {
       {"as sent", [](Json&) {}, ""},
       {"no lines", [](Json& r) { r["voucher_presentation"]["entries"] = Json::array(); }, ""},

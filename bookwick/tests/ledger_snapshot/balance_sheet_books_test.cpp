@@ -7,6 +7,7 @@
 #include "final/ledger_snapshot/fixed_asset_group_api.h"
 #include "final/ledger_snapshot/fixed_asset_ledger_api.h"
 #include "final/ledger_snapshot/ledger_group_snapshot_api.h"
+#include "tests/customer_ledger/customer_books_checks.h"
 #include "tests/support/sample_books_groups.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
@@ -30,9 +31,7 @@ constexpr auto underGroup = sample_books_groups::underByName;
 TEST_F(BalanceSheetBooks, BalanceSheetSnapshotsMatchBooks) {
   const sb::Books& books = mediumBooks();
   upload(books);
-  const int year = std::stoi(books.company.startingFrom.substr(0, 4));
-  const std::string before = std::to_string(year + 1) + "0331", from = std::to_string(year + 1) + "0401",
-                    to = std::to_string(year + 2) + "0331";
+  const auto [before, from, to] = customer_books_checks::secondFinancialYear(books);
   const std::vector<sb::Paise> opened = sb::ledgerClosings(books, before), closed = sb::ledgerClosings(books, to);
 
   std::map<std::string, std::pair<sb::Paise, sb::Paise>> members;  // guid -> opening, closing in the books' sign

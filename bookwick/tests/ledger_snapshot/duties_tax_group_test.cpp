@@ -81,11 +81,7 @@ QString refusal(const Json& r, const DutiesTaxGroupScope& s = year()) {
 }
 
 TEST(DutiesTaxCases, GroupRepliesRefusedByTheirFirstFault) {
-  struct Case {
-    const char* what;
-    std::function<void(Json&)> change;
-    const char* sentence;
-  };
+  using Case = ledger_fixtures::ReplyCase;
   const std::vector<Case> cases = {
       {"GST and Others only", [](Json&) {}, ""},
       {"unavailable without page id or identity",

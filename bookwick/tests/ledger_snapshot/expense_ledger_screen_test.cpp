@@ -85,24 +85,12 @@ Json expenseSnapshot(const Json& request, bool credits) {
 }
 
 Json entriesPage(const Json& request, std::int64_t total, int idBase = 0) {
-  const std::int64_t offset = request["offset"].get<std::int64_t>();
-  Json r = Json::parse(R"({"page_id": "ledger.expense.entries", "state": "available", "data_fingerprint": "v1",
-      "identity": {"company_guid": "co-1", "ledger_guid": "led-1", "ledger_name": "Shop Rent", "kind": "expense"}})");
-  r["selections"] = request;
-  r["total_count"] = total;
-  r["offset"] = offset;
-  r["filter"] = {{"side", request["side"]}};
-  if (request.contains("month")) r["filter"]["month"] = request["month"];
-  r["rows"] = Json::array();
-  const std::int64_t n = std::max<std::int64_t>(0, std::min<std::int64_t>(total - offset, 100));
-  for (std::int64_t i = 0; i < n; ++i)
-    r["rows"].push_back({{"company_guid", "co-1"}, {"ledger_guid", "led-1"}, {"voucher_guid", "v" + std::to_string(idBase + offset + i)},
-                         {"entry_id", "1"}, {"voucher_number", "1"}, {"voucher_type", "Payment"}, {"booking_date", "20240405"},
-                         {"counter_ledger_names", {"Landlord", "TDS", "Bank"}}, {"amount_prefix", "+"}, {"amount", "1250"},
-                         {"effect_amount", "1250"}});
-  r["has_more"] = offset + n < total;
-  if (offset + n < total) r["next_offset"] = offset + n;
-  return r;
+  return ledger_fixtures::expenseEntriesPage(request, total, [idBase](std::int64_t i) {
+    return Json{{"company_guid", "co-1"}, {"ledger_guid", "led-1"}, {"voucher_guid", "v" + std::to_string(idBase + i)},
+                {"entry_id", "1"}, {"voucher_number", "1"}, {"voucher_type", "Payment"}, {"booking_date", "20240405"},
+                {"counter_ledger_names", {"Landlord", "TDS", "Bank"}}, {"amount_prefix", "+"}, {"amount", "1250"},
+                {"effect_amount", "1250"}};
+  });
 }
 
 TEST(ExpenseLedgerPage, TextsAndTheReloadAfterTheEntriesPage) {

@@ -98,20 +98,7 @@ Json entryRow(int i, const char* date = "20240405") {
 
 // A page of `total` entries in all, answered as the request asked.
 Json entriesPage(const Json& request, std::int64_t total) {
-  const std::int64_t offset = request["offset"].get<std::int64_t>();
-  Json r = parse(R"({"page_id": "ledger.expense.entries", "state": "available", "data_fingerprint": "v1",
-      "identity": {"company_guid": "co-1", "ledger_guid": "led-1", "ledger_name": "Shop Rent", "kind": "expense"}})");
-  r["selections"] = request;
-  r["total_count"] = total;
-  r["offset"] = offset;
-  r["filter"] = {{"side", request["side"]}};
-  if (request.contains("month")) r["filter"]["month"] = request["month"];
-  r["rows"] = Json::array();
-  const std::int64_t n = std::max<std::int64_t>(0, std::min<std::int64_t>(total - offset, 100));
-  for (std::int64_t i = 0; i < n; ++i) r["rows"].push_back(entryRow(int(offset + i)));
-  r["has_more"] = offset + n < total;
-  if (offset + n < total) r["next_offset"] = offset + n;
-  return r;
+  return ledger_fixtures::expenseEntriesPage(request, total, [](std::int64_t i) { return entryRow(int(i)); });
 }
 
 TEST(ExpenseReplyCases, EntriesArePagedByAHundred) {

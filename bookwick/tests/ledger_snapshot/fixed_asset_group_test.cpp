@@ -86,11 +86,7 @@ QString refusal(const Json& r, const FixedAssetGroupScope& s = year()) {
 }
 
 TEST(FixedAssetGroupCases, RepliesRefusedByTheirFirstFault) {
-  struct Case {
-    const char* what;
-    std::function<void(Json&)> change;
-    const char* sentence;
-  };
+  using Case = ledger_fixtures::ReplyCase;
   const std::vector<Case> cases = {
       {"as sent", [](Json&) {}, ""},
       {"unavailable without figures", [](Json& r) { r = Json{{"page_id", "group.fixed_asset.snapshot"}, {"selections", year().selections()}, {"state", "unavailable"}}; }, ""},

@@ -7,6 +7,7 @@
 #include "final/ledger_snapshot/screen/investment_snapshot_screen_state.h"
 #include "final/ledger_snapshot/screen/ledger_snapshot_screen_ids.h"
 #include "standins/cloud/ingest/ledger_snapshot_routes.h"
+#include "tests/customer_ledger/customer_books_checks.h"
 #include "tests/support/test_support.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 #include "tests/ledger_snapshot/scripted_ledger_services.h"
@@ -40,9 +41,7 @@ std::pair<sb::Paise, sb::Paise> movementOf(const sb::Books& books, const std::st
 TEST_F(InvestmentDepositsBooks, InvestmentAndDepositsMatchBooks) {
   const sb::Books& books = mediumBooks();
   upload(books);
-  const int year = std::stoi(books.company.startingFrom.substr(0, 4));
-  const std::string before = std::to_string(year + 1) + "0331", from = std::to_string(year + 1) + "0401",
-                    to = std::to_string(year + 2) + "0331";
+  const auto [before, from, to] = customer_books_checks::secondFinancialYear(books);
   const std::vector<sb::Paise> opened = sb::ledgerClosings(books, before), closed = sb::ledgerClosings(books, to);
   std::map<std::string, std::size_t> index;
   for (std::size_t i = 0; i < books.ledgers.size(); ++i) index[books.ledgers[i].name] = i;

@@ -8,6 +8,8 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -96,6 +98,25 @@ inline void turns(int n = 50) {
     QTimer::singleShot(0, &loop, &QEventLoop::quit);
     loop.exec();
   }
+}
+
+// A page of Shop Rent's expense entries for `request`, `total` in all and a hundred a page, each row made by
+// `row` from its place in the whole list.
+inline Json expenseEntriesPage(const Json& request, std::int64_t total, const std::function<Json(std::int64_t)>& row) {
+  const std::int64_t offset = request["offset"].get<std::int64_t>();
+  Json r = Json::parse(R"({"page_id": "ledger.expense.entries", "state": "available", "data_fingerprint": "v1",
+      "identity": {"company_guid": "co-1", "ledger_guid": "led-1", "ledger_name": "Shop Rent", "kind": "expense"}})");
+  r["selections"] = request;
+  r["total_count"] = total;
+  r["offset"] = offset;
+  r["filter"] = {{"side", request["side"]}};
+  if (request.contains("month")) r["filter"]["month"] = request["month"];
+  r["rows"] = Json::array();
+  const std::int64_t n = std::max<std::int64_t>(0, std::min<std::int64_t>(total - offset, 100));
+  for (std::int64_t i = 0; i < n; ++i) r["rows"].push_back(row(offset + i));
+  r["has_more"] = offset + n < total;
+  if (offset + n < total) r["next_offset"] = offset + n;
+  return r;
 }
 
 }  // namespace ledger_fixtures

@@ -57,9 +57,7 @@ sb::Paise paiseOf(const Json& decimal) { return sb::Paise(std::llround(std::stod
 TEST_F(LoanAssetBooks, LoanAndAssetLedgersMatchBooks) {
   const sb::Books& books = mediumBooks();
   upload(books);
-  const int year = std::stoi(books.company.startingFrom.substr(0, 4));
-  const std::string before = std::to_string(year + 1) + "0331", from = std::to_string(year + 1) + "0401",
-                    to = std::to_string(year + 2) + "0331";
+  const auto [before, from, to] = customer_books_checks::secondFinancialYear(books);
 
   // The loan in the second year: carried over from the first (not zero), its movement the year's lines.
   const sb::Ledger& loan = ledgerNamed(books, "Term Loan - HDFC Bank");

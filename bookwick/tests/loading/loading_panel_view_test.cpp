@@ -9,6 +9,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/loading/loading_test_support.h"
+#include "tests/support/look_grid.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
@@ -193,64 +194,61 @@ TEST_F(PanelViewTest, RotatingThroughTheShippedCatalogue) {
   ASSERT_LT(firstWithoutTopic, catalogue.size());
   const QStringList topics = {"sales", "vouchers", "search", "customer", "question_bank", "supplier", "none"};
 
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        const QString variant = QStringLiteral("%1_%2x%3%4")
-                                    .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                                    .arg(size.width())
-                                    .arg(size.height())
-                                    .arg(scale > 1 ? QStringLiteral("_x1.3") : QString());
-        ScriptedSources s;
-        s.catalogue = shipped;
-        LoadingMessageDeck deck(s.sources());
-        for (const QString& topic : topics) {
-          SCOPED_TRACE((topic + u' ' + variant).toStdString());
-          // Each topic's first message; for "none", the first message that names no topic.
-          s.pickIndex = topic == u"none" ? firstWithoutTopic : 0;
-          QmlHarness h;
-          h.stepAnimations();
-          QObject* root = h.load(kHost, {{"topic", topic}, {"label", QStringLiteral("Preparing your answer…")}}, size);
-          ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
-          LoadingMessagePanelState* st = stateIn(root);
-          st->setDeck(&deck);
-          pass(h, 1s);
-          ASSERT_TRUE(st->messageShown());
-          const LoadingMessage& m = st->shownLease()->message();
-          if (topic == u"none") EXPECT_TRUE(m.topics().isEmpty());
-          else EXPECT_TRUE(m.topics().contains(topic));
+  for (const auto& [dark, size, scale] : themeLooks()) {
+    applyAppLook(dark, scale);
+    const QString variant = QStringLiteral("%1_%2x%3%4")
+                                .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(scale > 1 ? QStringLiteral("_x1.3") : QString());
+    ScriptedSources s;
+    s.catalogue = shipped;
+    LoadingMessageDeck deck(s.sources());
+    for (const QString& topic : topics) {
+      SCOPED_TRACE((topic + u' ' + variant).toStdString());
+      // Each topic's first message; for "none", the first message that names no topic.
+      s.pickIndex = topic == u"none" ? firstWithoutTopic : 0;
+      QmlHarness h;
+      h.stepAnimations();
+      QObject* root = h.load(kHost, {{"topic", topic}, {"label", QStringLiteral("Preparing your answer…")}}, size);
+      ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+      LoadingMessagePanelState* st = stateIn(root);
+      st->setDeck(&deck);
+      pass(h, 1s);
+      ASSERT_TRUE(st->messageShown());
+      const LoadingMessage& m = st->shownLease()->message();
+      if (topic == u"none") EXPECT_TRUE(m.topics().isEmpty());
+      else EXPECT_TRUE(m.topics().contains(topic));
 
-          QQuickItem* card = named(root, "loadingMessageCard");
-          double bottom = 0;
-          for (const char* name : {"loadingMessageTitle", "loadingMessageBody", "loadingMessageInstruction"}) {
-            QQuickItem* line = named(root, QString::fromLatin1(name));
-            if (!line->isVisible()) continue;
-            const QRectF r = line->mapRectToItem(card, QRectF(0, 0, line->width(), line->height()));
-            EXPECT_GE(r.top(), bottom - 0.5) << name;
-            EXPECT_LE(r.right(), card->width() - 16 + 0.5) << name;
-            EXPECT_LE(line->property("contentWidth").toDouble(), line->width() + 0.5) << name << " is cut";
-            bottom = r.bottom();
-          }
-          EXPECT_LE(bottom, card->height() - 16 + 0.5);
-          EXPECT_LE(card->mapRectToScene(QRectF(0, 0, card->width(), card->height())).bottom(), size.height());
-          const auto contrast = text_contrast::measure(h.window());
-          EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
-          EXPECT_FALSE(h.savePng(QStringLiteral("loading_panel_%1_%2").arg(topic, variant)).isEmpty());
-
-          if (topic == u"none") {
-            pass(h, 11s);
-            EXPECT_TRUE(st->slow());
-            QQuickItem* slowLine = named(root, "loadingSlowLine");
-            ASSERT_TRUE(slowLine && slowLine->isVisible());
-            const QRectF r = slowLine->mapRectToItem(card, QRectF(0, 0, slowLine->width(), slowLine->height()));
-            EXPECT_LE(r.bottom(), 0.5) << "the slow line sits above the card";
-            EXPECT_FALSE(h.savePng(QStringLiteral("loading_panel_slow_%1").arg(variant)).isEmpty());
-          }
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
+      QQuickItem* card = named(root, "loadingMessageCard");
+      double bottom = 0;
+      for (const char* name : {"loadingMessageTitle", "loadingMessageBody", "loadingMessageInstruction"}) {
+        QQuickItem* line = named(root, QString::fromLatin1(name));
+        if (!line->isVisible()) continue;
+        const QRectF r = line->mapRectToItem(card, QRectF(0, 0, line->width(), line->height()));
+        EXPECT_GE(r.top(), bottom - 0.5) << name;
+        EXPECT_LE(r.right(), card->width() - 16 + 0.5) << name;
+        EXPECT_LE(line->property("contentWidth").toDouble(), line->width() + 0.5) << name << " is cut";
+        bottom = r.bottom();
       }
+      EXPECT_LE(bottom, card->height() - 16 + 0.5);
+      EXPECT_LE(card->mapRectToScene(QRectF(0, 0, card->width(), card->height())).bottom(), size.height());
+      const auto contrast = text_contrast::measure(h.window());
+      EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
+      EXPECT_FALSE(h.savePng(QStringLiteral("loading_panel_%1_%2").arg(topic, variant)).isEmpty());
+
+      if (topic == u"none") {
+        pass(h, 11s);
+        EXPECT_TRUE(st->slow());
+        QQuickItem* slowLine = named(root, "loadingSlowLine");
+        ASSERT_TRUE(slowLine && slowLine->isVisible());
+        const QRectF r = slowLine->mapRectToItem(card, QRectF(0, 0, slowLine->width(), slowLine->height()));
+        EXPECT_LE(r.bottom(), 0.5) << "the slow line sits above the card";
+        EXPECT_FALSE(h.savePng(QStringLiteral("loading_panel_slow_%1").arg(variant)).isEmpty());
+      }
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+  }
 }
 
 }  // namespace loading_panel_view_test

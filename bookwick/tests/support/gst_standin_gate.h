@@ -33,4 +33,15 @@ inline gst_engine_standin::Config standinConfig(const QTemporaryDir& dir, const 
   return c;
 }
 
+// A company the engine signs in to the portal for with a user name and password.
+inline gst_engine::GstSaveCompany portalCompany(const QString& id) {
+  gst_engine::GstSaveCompany c;
+  c.authMode = QStringLiteral("portal");
+  c.companyId = id;
+  c.gstin = QStringLiteral("29ABCDE1234F1Z5");
+  c.username = QStringLiteral("user");
+  c.password = QStringLiteral("pw");
+  return c;
+}
+
 }  // namespace gst_standin_gate
