@@ -313,9 +313,9 @@ QCoro::Task<std::optional<MobileVoucherInboxScreenState::Allow>> MobileVoucherIn
   co_return Allow{std::set<QString>(outcome->ready.begin(), outcome->ready.end())};
 }
 
-template <typename T>
+template <typename T, typename Start>
 QCoro::Task<std::optional<T>> MobileVoucherInboxScreenState::settleJob(QPointer<MobileVoucherInboxScreenState> self,
-                                                                      std::function<QCoro::Task<T>()> start) {
+                                                                      Start start) {
   try {
     auto job = start();
     T result = co_await std::move(job);

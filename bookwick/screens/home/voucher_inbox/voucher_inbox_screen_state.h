@@ -285,9 +285,8 @@ class MobileVoucherInboxScreenState : public ScreenState {
   void endWithError(const std::exception& e);
   // Starts and awaits a job, then reads the list again; gives the job's result while the page is still shown.
   // A failure of either ends with its sentence (endWithError) and gives none, as does a page that went away.
-  template <typename T>
-  static QCoro::Task<std::optional<T>> settleJob(QPointer<MobileVoucherInboxScreenState> self,
-                                                 std::function<QCoro::Task<T>()> start);
+  template <typename T, typename Start>
+  static QCoro::Task<std::optional<T>> settleJob(QPointer<MobileVoucherInboxScreenState> self, Start start);
   // preflight, a failure of it ending with its sentence; none also once the page is gone.
   static QCoro::Task<std::optional<Allow>> checkedPreflight(QPointer<MobileVoucherInboxScreenState> self,
                                                             QString companyGuid,

@@ -345,7 +345,8 @@ QCoro::Task<void> MobWorkspaceStepState::declineFlow(QString accountId) {
   co_await std::move(answering);
 }
 
-QCoro::Task<bool> MobWorkspaceStepState::answerInvitation(std::function<QCoro::Task<void>()> call, QString action) {
+template <typename Call>
+QCoro::Task<bool> MobWorkspaceStepState::answerInvitation(Call call, QString action) {
   QPointer<ScreenState> self(this);
   auto* me = this;
   me->busy_ = true;

@@ -169,7 +169,8 @@ class MobWorkspaceStepState : public OneSignalScreenState {
   void failWith(const std::exception_ptr& failure, const QString& action);
   // Answers an invitation through `call`, busy meanwhile: a failure says it could not `action`; else the
   // workspaces are read again. Whether the answer went through with the step still shown.
-  QCoro::Task<bool> answerInvitation(std::function<QCoro::Task<void>()> call, QString action);
+  template <typename Call>
+  QCoro::Task<bool> answerInvitation(Call call, QString action);
   // The workspace list is the step's read: the accounts, then the invitations (a failed listing shows none).
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
