@@ -136,9 +136,10 @@ CashPositionSnapshot cashPositionSnapshot(const Json& bank, const Json& cash) {
 }
 
 CashOnHandCardState::CashOnHandCardState(QObject* parent)
-    : OneSignalScreenState(parent), open_(moneyCardNavigatorOpen()), rowsModel_(moneyRows(this)),
+    : DashboardCardState(parent, QStringLiteral("[CASH ON HAND] "), kCashAction),
+      open_(moneyCardNavigatorOpen()),
+      rowsModel_(moneyRows(this)),
       daysModel_(CashPositionDay::model(this)) {
-  setLogPrefix(QStringLiteral("[CASH ON HAND] "));
   connect(this, &CashOnHandCardState::changed, this, [this] {
     const QList<MoneyCardRow> shown = rows();
     rowsModel_->setRows({shown.begin(), shown.end()});
@@ -155,11 +156,6 @@ void CashOnHandCardState::setInputs(const QString& companyGuid, const QString& c
   asOn_ = asOn;
   reloadToken_ = reloadToken;
   retry();
-}
-
-void CashOnHandCardState::retry() {
-  ++requests_;
-  ScreenState::retry();
 }
 
 QCoro::Task<Json> CashOnHandCardState::ask(QString reportId) const {
@@ -185,11 +181,6 @@ bool CashOnHandCardState::acceptReply(const Json& reply) {
   snap_ = cashPositionSnapshot(bank, cash);
   selectedDay_ = snap_.days.isEmpty() ? 0 : int(snap_.days.size()) - 1;
   return !snap_.unavailable && (snap_.bankAccountCount != 0 || snap_.cashAccountCount != 0);
-}
-
-QString CashOnHandCardState::failureText(const std::exception& e) {
-  lastError_ = ::errorText(e);
-  return UserMessages::friendly(&e, kCashAction);
 }
 
 void CashOnHandCardState::pickDay(int index) {
@@ -261,8 +252,9 @@ QList<MoneyCardRow> CashOnHandCardState::rows() const {
 // ---- stock money -----------------------------------------------------------------------------------------
 
 StockMoneyCardState::StockMoneyCardState(QObject* parent)
-    : OneSignalScreenState(parent), open_(moneyCardNavigatorOpen()), rowsModel_(moneyRows(this)) {
-  setLogPrefix(QStringLiteral("[STOCK CARD] "));
+    : DashboardCardState(parent, QStringLiteral("[STOCK CARD] "), kStockAction),
+      open_(moneyCardNavigatorOpen()),
+      rowsModel_(moneyRows(this)) {
   connect(this, &StockMoneyCardState::changed, this, [this] {
     const QList<MoneyCardRow> shown = rows();
     rowsModel_->setRows({shown.begin(), shown.end()});
@@ -280,11 +272,6 @@ void StockMoneyCardState::setInputs(const QString& companyGuid, const QString& a
   asOnDate_ = asOnDate;
   reloadToken_ = reloadToken;
   retry();
-}
-
-void StockMoneyCardState::retry() {
-  ++requests_;
-  ScreenState::retry();
 }
 
 void StockMoneyCardState::checkItems(const Json& items, const QString& companyGuid, const QString& asOnDate) {
@@ -312,11 +299,6 @@ bool StockMoneyCardState::acceptReply(const Json& reply) {
   headline_ = reply.at(0);
   items_ = reply.at(1);
   return !rowsOf(items_).isEmpty() || valueAvailable();
-}
-
-QString StockMoneyCardState::failureText(const std::exception& e) {
-  lastError_ = ::errorText(e);
-  return UserMessages::friendly(&e, kStockAction);
 }
 
 void StockMoneyCardState::openSummary() {

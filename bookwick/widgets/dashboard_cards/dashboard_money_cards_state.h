@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 #include "kits/base/keyed_list_model.h"
-#include "kits/base/one_signal_screen_state.h"
 #include "kits/dashboard_cards/dashboard_money_cards.h"
+#include "widgets/dashboard_cards/dashboard_card_state.h"
 
 #include <QColor>
 #include <QList>
@@ -70,7 +70,7 @@ struct MoneyCardRow {
   bool operator==(const MoneyCardRow&) const = default;
 };
 
-class CashOnHandCardState : public OneSignalScreenState {
+class CashOnHandCardState : public DashboardCardState {
   Q_OBJECT
   Q_PROPERTY(QString message READ message NOTIFY changed)
   Q_PROPERTY(QString footnote READ footnote NOTIFY changed)
@@ -84,7 +84,6 @@ class CashOnHandCardState : public OneSignalScreenState {
   Q_PROPERTY(KeyedListModelBase* rows READ rowsModel CONSTANT)
  public:
   explicit CashOnHandCardState(QObject* parent = nullptr);
-  void setRpc(CallRoutePtr rpc) { rpc_ = std::move(rpc); }
   void setOpen(MoneyCardOpen open) { open_ = std::move(open); }
 
   // A change of company, day or token reads again; the same three keep the state (and the picked day).
@@ -94,10 +93,6 @@ class CashOnHandCardState : public OneSignalScreenState {
   Q_INVOKABLE void openFull();
   Q_INVOKABLE QString icon(const QString& name, const QColor& colour) const { return moneyCardIcon(name, colour); }
 
-  void retry() override;
-  // How many reads were asked for (a change of inputs or a retry), whether or not one could start.
-  int requests() const { return requests_; }
-  QString lastError() const { return lastError_; }
   const CashPositionSnapshot& snapshot() const { return snap_; }
   bool unavailable() const { return status() == Status::Empty && snap_.unavailable.has_value(); }
 
@@ -115,18 +110,13 @@ class CashOnHandCardState : public OneSignalScreenState {
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
-  bool canFetch() const override { return !companyGuid_.isEmpty(); }
-  QString failureText(const std::exception& error) override;
 
  private:
   QCoro::Task<Json> ask(QString reportId) const;
-  CallRoutePtr rpc_;
   MoneyCardOpen open_;
-  QString companyGuid_, companyName_, asOn_;
+  QString companyName_, asOn_;
   int reloadToken_ = 0;
   bool hasInputs_ = false;
-  int requests_ = 0;
-  QString lastError_;
   CashPositionSnapshot snap_;
   int selectedDay_ = 0;
   KeyedListModel<MoneyCardRow>* rowsModel_;
@@ -136,7 +126,7 @@ class CashOnHandCardState : public OneSignalScreenState {
 // ---- stock money -----------------------------------------------------------------------------------------
 
 // Loaded: the card; Empty: no stock and no value (a message without retry); Failed: "Try again".
-class StockMoneyCardState : public OneSignalScreenState {
+class StockMoneyCardState : public DashboardCardState {
   Q_OBJECT
   Q_PROPERTY(QString message READ message NOTIFY changed)
   Q_PROPERTY(QString footnote READ footnote NOTIFY changed)
@@ -150,7 +140,6 @@ class StockMoneyCardState : public OneSignalScreenState {
   Q_PROPERTY(KeyedListModelBase* rows READ rowsModel CONSTANT)
  public:
   explicit StockMoneyCardState(QObject* parent = nullptr);
-  void setRpc(CallRoutePtr rpc) { rpc_ = std::move(rpc); }
   void setOpen(MoneyCardOpen open) { open_ = std::move(open); }
 
   // A change of company, day or token reads again; the name and the period only travel to the dashboard.
@@ -163,10 +152,6 @@ class StockMoneyCardState : public OneSignalScreenState {
   // FormatError "Stock answer changed selection".
   static void checkItems(const Json& items, const QString& companyGuid, const QString& asOnDate);
 
-  void retry() override;
-  // How many reads were asked for (a change of inputs or a retry), whether or not one could start.
-  int requests() const { return requests_; }
-  QString lastError() const { return lastError_; }
 
   QString message() const;
   QString footnote() const;
@@ -182,20 +167,15 @@ class StockMoneyCardState : public OneSignalScreenState {
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
-  bool canFetch() const override { return !companyGuid_.isEmpty(); }
-  QString failureText(const std::exception& error) override;
 
  private:
   QList<MoneyCardRow> rowsOf(const Json& items) const;
   bool valueAvailable() const;
   std::optional<QString> exactValue() const;
-  CallRoutePtr rpc_;
   MoneyCardOpen open_;
-  QString companyGuid_, asOnDate_, companyName_, fromDate_, toDate_;
+  QString asOnDate_, companyName_, fromDate_, toDate_;
   int reloadToken_ = 0;
   bool hasInputs_ = false;
-  int requests_ = 0;
-  QString lastError_;
   Json headline_ = Json::object(), items_ = Json::object();
   KeyedListModel<MoneyCardRow>* rowsModel_;
 };
