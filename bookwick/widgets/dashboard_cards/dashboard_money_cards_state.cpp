@@ -135,16 +135,20 @@ CashPositionSnapshot cashPositionSnapshot(const Json& bank, const Json& cash) {
   return s;
 }
 
-CashOnHandCardState::CashOnHandCardState(QObject* parent)
-    : DashboardCardState(parent, QStringLiteral("[CASH ON HAND] "), kCashAction),
+MoneyHeroCardState::MoneyHeroCardState(QObject* parent, const QString& logPrefix, const QString& failureAction)
+    : DashboardCardState(parent, logPrefix, failureAction),
       open_(moneyCardNavigatorOpen()),
-      rowsModel_(moneyRows(this)),
-      daysModel_(CashPositionDay::model(this)) {
-  connect(this, &CashOnHandCardState::changed, this, [this] {
+      rowsModel_(moneyRows(this)) {
+  connect(this, &MoneyHeroCardState::changed, this, [this] {
     const QList<MoneyCardRow> shown = rows();
     rowsModel_->setRows({shown.begin(), shown.end()});
-    daysModel_->setRows(days());
   });
+}
+
+CashOnHandCardState::CashOnHandCardState(QObject* parent)
+    : MoneyHeroCardState(parent, QStringLiteral("[CASH ON HAND] "), kCashAction),
+      daysModel_(CashPositionDay::model(this)) {
+  connect(this, &CashOnHandCardState::changed, this, [this] { daysModel_->setRows(days()); });
 }
 
 void CashOnHandCardState::setInputs(const QString& companyGuid, const QString& companyName, const QString& asOn,
@@ -252,14 +256,7 @@ QList<MoneyCardRow> CashOnHandCardState::rows() const {
 // ---- stock money -----------------------------------------------------------------------------------------
 
 StockMoneyCardState::StockMoneyCardState(QObject* parent)
-    : DashboardCardState(parent, QStringLiteral("[STOCK CARD] "), kStockAction),
-      open_(moneyCardNavigatorOpen()),
-      rowsModel_(moneyRows(this)) {
-  connect(this, &StockMoneyCardState::changed, this, [this] {
-    const QList<MoneyCardRow> shown = rows();
-    rowsModel_->setRows({shown.begin(), shown.end()});
-  });
-}
+    : MoneyHeroCardState(parent, QStringLiteral("[STOCK CARD] "), kStockAction) {}
 
 void StockMoneyCardState::setInputs(const QString& companyGuid, const QString& asOnDate, const QString& companyName,
                                     const QString& fromDate, const QString& toDate, int reloadToken) {
