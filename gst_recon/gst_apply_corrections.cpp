@@ -40,21 +40,6 @@ Json refList(const QHash<QString, QStringList>& billRefs, const QString& guid) {
   return list;
 }
 
-class Stopwatch {
- public:
-  explicit Stopwatch(GstMatcherTierStats* stats) : stats_(stats) {}
-  void lap(const char* name) {
-    if (!stats_) return;
-    const auto now = std::chrono::steady_clock::now();
-    stats_->millis.emplace_back(QString::fromLatin1(name), std::chrono::duration<double, std::milli>(now - t0_).count());
-    t0_ = now;
-  }
-
- private:
-  GstMatcherTierStats* stats_;
-  std::chrono::steady_clock::time_point t0_ = std::chrono::steady_clock::now();
-};
-
 template <class T>
 std::vector<T> pick(const std::vector<T>& from, const std::vector<int>& positions) {
   std::vector<T> out;
@@ -80,7 +65,7 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
                                          const std::vector<GstDocPtr>& docs, const QHash<QString, QStringList>& billRefs,
                                          const std::vector<Json>& notes, const std::vector<GstBooksEntry>& withSupplierGstin,
                                          GstMatcherTierStats* stats) {
-  Stopwatch watch(stats);
+  GstTierStopwatch watch(stats);
   GstCorrectionsResult out;
 
   // Preparation.

@@ -575,23 +575,6 @@ QSet<QString> crNameTokens(const QString& name) {
   return out;
 }
 
-namespace {
-// Whether the ratio of two texts could reach `least`: it counts the characters matched, at most those the two
-// share with their repeats (any character past ASCII leaves it open). Most names compared share few.
-bool nameRatioCouldReach(const QString& a, const QString& b, double least) {
-  int count[128] = {};
-  for (QChar c : a) {
-    if (c.unicode() >= 128) return true;
-    ++count[c.unicode()];
-  }
-  qint64 shared = 0;
-  for (QChar c : b) {
-    if (c.unicode() >= 128) return true;
-    if (count[c.unicode()] > 0) --count[c.unicode()], ++shared;
-  }
-  return 2.0 * double(shared) / double(a.size() + b.size()) >= least;
-}
-}  // namespace
 
 std::optional<double> crNameSimilarity(const QString& portalName, const QString& booksParty) {
   if (booksParty.trimmed().isEmpty() || gstIsAccountLedger(booksParty)) return std::nullopt;
@@ -624,7 +607,7 @@ std::optional<double> crNameSimilarity(const CrNameParts& portalName, const CrNa
   if (J >= 0.8) return 0.9;
   if (J >= 0.5) return 0.65;
   if (J >= 0.25) return 0.35;
-  if (P.isEmpty() || B.isEmpty() || !nameRatioCouldReach(P, B, 0.85)) return 0.0;
+  if (P.isEmpty() || B.isEmpty() || !gstPyRatioCouldReach(P, B, 0.85)) return 0.0;
   return gstPyRatio(P, B) >= 0.85 ? 0.55 : 0.0;
 }
 

@@ -55,20 +55,6 @@ qint64 scoreOf(const Json& c) {
   return it->get<qint64>();
 }
 
-class Lap {
- public:
-  explicit Lap(GstMatcherTierStats* stats) : stats_(stats) {}
-  void operator()(const char* name) {
-    if (!stats_) return;
-    const auto now = std::chrono::steady_clock::now();
-    stats_->millis.emplace_back(QString::fromLatin1(name), std::chrono::duration<double, std::milli>(now - t0_).count());
-    t0_ = now;
-  }
-
- private:
-  GstMatcherTierStats* stats_;
-  std::chrono::steady_clock::time_point t0_ = std::chrono::steady_clock::now();
-};
 }  // namespace
 
 std::vector<const Json*> gstRowRefs(const std::vector<Json>& rows) {
@@ -370,29 +356,29 @@ std::vector<Json> decisionCasesOver(const std::vector<Json>& portalRows, const s
                                     const std::vector<Json>& noteVoucherRows, const std::vector<Json>& matchedRows,
                                     const std::vector<Json>& notes, const std::vector<const Json*>& poolRows,
                                     GstMatcherTierStats* stats, const std::function<void()>& releaseBills) {
-  Lap lap(stats);
+  GstTierStopwatch watch(stats);
   std::vector<Json> all = gstInformationCasesAt(infoRows, matchedRows);
-  lap("informationCases");
+  watch.lap("informationCases");
   for (Json& c : gstNoteCases(noteVoucherRows, notes)) all.push_back(std::move(c));
-  lap("noteCases");
+  watch.lap("noteCases");
   // Most of a year's cases come from here: held as their parts until the rows are let go.
   GstSingleCases single;
   const QSet<QString> singleKeys = gstSingleVoucherCasesAt(portalRows, poolRows, single);
-  lap("singleVoucherPairEvidence");
+  watch.lap("singleVoucherPairEvidence");
   std::vector<Json> later;
   for (Json& c : gstManyPortalsOneBookCasesAt(portalRows, poolRows)) later.push_back(std::move(c));
-  lap("manyPortalsOneBook");
+  watch.lap("manyPortalsOneBook");
   for (Json& c : gstCrossSupplierCasesAt(portalRows, poolRows)) later.push_back(std::move(c));
-  lap("crossSupplier");
+  watch.lap("crossSupplier");
   const GstCaseList earlier = [&](const std::function<void(const Json&)>& fn) {
     for (const Json& c : all) fn(c);
     single.forEach(fn);
     for (const Json& c : later) fn(c);
   };
   for (Json& c : gstGstOnlyPostingCasesAt(portalRows, earlier, poolRows)) later.push_back(std::move(c));
-  lap("gstOnlyPostings");
+  watch.lap("gstOnlyPostings");
   for (Json& c : gstPaymentEvidenceCasesAt(portalRows, singleKeys, poolRows)) later.push_back(std::move(c));
-  lap("paymentEvidence");
+  watch.lap("paymentEvidence");
   releaseBills();
   // In the order the families ran; the held cases become rows once they are in order.
   std::vector<CaseAt> order;
@@ -404,7 +390,7 @@ std::vector<Json> decisionCasesOver(const std::vector<Json>& portalRows, const s
   for (Json& c : later) all.push_back(std::move(c));
   std::vector<Json>().swap(later);
   auto out = dedupeAndMark(std::move(all), &single, order);
-  lap("dedupe");
+  watch.lap("dedupe");
   return out;
 }
 }  // namespace
@@ -491,7 +477,7 @@ GstDecisionSurface gstDecisionSurface(const GstAmendedDownFrom& amendedDownFrom,
                                       const QString& fyStart, const QMap<int, int>& missingByPortal, const GstCandidatePool& pool,
                                       const std::vector<GstDocPtr>& docs, const std::vector<Json>& notes, std::vector<GstBvpRow>& rows,
                                       GstMatcherTierStats* stats) {
-  Lap lap(stats);
+  GstTierStopwatch watch(stats);
   std::vector<Json> portalRows;
   std::vector<int> openPaired;
   portalRows.reserve(size_t(missingByPortal.size()));
@@ -521,7 +507,7 @@ GstDecisionSurface gstDecisionSurface(const GstAmendedDownFrom& amendedDownFrom,
   std::vector<const Json*> poolRows;  // read in place
   for (size_t i = 0; i < pool.candidates().size(); ++i)
     if (!pool.isClaimed(int(i))) poolRows.push_back(&pool.candidates()[i]);
-  lap("surfaceRows");
+  watch.lap("surfaceRows");
 
   for (size_t j = 0; j < matchedAt.size(); ++j) {
     // The twin's GSTIN and value as gstMatchedRowTwinFields gives them and the search reads them.
@@ -546,7 +532,7 @@ GstDecisionSurface gstDecisionSurface(const GstAmendedDownFrom& amendedDownFrom,
     p["dupFilingEvidence"] = d.twin;
     informs[at] = informs[at] || !s(p, "dupFiling").isEmpty();
   }
-  lap("duplicateFiling");
+  watch.lap("duplicateFiling");
   std::vector<const Json*> infoRows;
   for (size_t i = 0; i < portalRows.size(); ++i)
     if (informs[i]) infoRows.push_back(&portalRows[i]);
@@ -572,7 +558,7 @@ GstDecisionSurface gstDecisionSurface(const GstAmendedDownFrom& amendedDownFrom,
       rows[size_t(openPaired[size_t(ev.index)])].noteEvidence = ev;
       out.noteEvidenceByKey.insert(ev.gstin + u'|' + ev.portalInvoiceNo, ev);
     }
-  lap("noteSupersession");
+  watch.lap("noteSupersession");
   // The rows are read by the families only: let go before the cases are unpacked and put in order.
   const auto releaseBills = [&] {
     std::vector<const Json*>().swap(infoRows);

@@ -145,24 +145,6 @@ const QString& CrDocNo::core() const {
   return *core_;
 }
 
-namespace {
-// Whether the similarity ratio of two texts could reach `least`: it counts matched characters, so it is at
-// most the ratio of the characters the two share, counted with their repeats. Texts beyond ASCII are
-// always read in full.
-bool ratioCouldReach(const QString& a, const QString& b, double least) {
-  int count[128] = {};
-  for (QChar c : a) {
-    if (c.unicode() >= 128) return true;
-    ++count[c.unicode()];
-  }
-  qint64 shared = 0;
-  for (QChar c : b) {
-    if (c.unicode() >= 128) return true;
-    if (count[c.unicode()] > 0) --count[c.unicode()], ++shared;
-  }
-  return 2.0 * double(shared) / double(a.size() + b.size()) >= least;
-}
-}  // namespace
 
 std::optional<double> crDocSimilarity(const CrDocNo& a, const CrDocNo& b) {
   const QString &A = a.normalized, &B = b.normalized;
@@ -189,7 +171,7 @@ std::optional<double> crDocSimilarity(const CrDocNo& a, const CrDocNo& b) {
         return 0.45;
     }
   }
-  if (A.size() >= 6 && B.size() >= 6 && ratioCouldReach(A, B, 0.88) && gstPyRatio(A, B) >= 0.88) return 0.4;
+  if (A.size() >= 6 && B.size() >= 6 && gstPyRatioCouldReach(A, B, 0.88) && gstPyRatio(A, B) >= 0.88) return 0.4;
   return 0.0;
 }
 

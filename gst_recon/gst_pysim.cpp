@@ -103,6 +103,20 @@ qint64 matchingCharacters(const std::vector<char32_t>& a, const std::vector<char
   return matched;
 }
 
+bool gstPyRatioCouldReach(const QString& a, const QString& b, double least) {
+  int count[128] = {};
+  for (QChar c : a) {
+    if (c.unicode() >= 128) return true;
+    ++count[c.unicode()];
+  }
+  qint64 shared = 0;
+  for (QChar c : b) {
+    if (c.unicode() >= 128) return true;
+    if (count[c.unicode()] > 0) --count[c.unicode()], ++shared;
+  }
+  return 2.0 * double(shared) / double(a.size() + b.size()) >= least;
+}
+
 double gstPyRatio(const QString& a, const QString& b) {
   const auto A = gstCodePoints(a), B = gstCodePoints(b);
   const qint64 total = qint64(A.size() + B.size());

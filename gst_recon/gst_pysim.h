@@ -10,6 +10,9 @@ namespace gst_recon {
 
 // 0.0 to 1.0; not symmetric: the second text is indexed and pruned.
 double gstPyRatio(const QString& a, const QString& b);
+// Whether gstPyRatio of the two could reach `least`: the ratio counts matched characters, so it is at most
+// that of the characters the two share, counted with their repeats. Texts past ASCII always could.
+bool gstPyRatioCouldReach(const QString& a, const QString& b, double least);
 // "CR-" and the first 14 hex digits, upper case, of SHA-256 over the identity document.
 QString gstPyCandidateId(const QStringList& bookKeys, const QString& kind, const QStringList& portalKeys);
 

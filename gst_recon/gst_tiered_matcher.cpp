@@ -302,13 +302,10 @@ class Matcher {
 
   double repairSlack(int b) const { return std::max(2.0, 0.005 * bc(b).value); }
 
-  // Tier 3: an exact pair that disagrees in value moves to the one other document of the supplier within
-  // 7 days and a rupee of the books value.
-  void rebound() {
-    pairCount.assign(P.size(), 0);
-    for (const auto& pr : pairs) ++pairCount[size_t(pr.portalIndex)];
-    // The exact pairs that disagree in value, read in pair order: their documents lie far apart, so each is
-    // asked for some pairs ahead.
+  // The exact pairs that disagree in value (by more than the repair slack) and pass `keep(books, portal)`,
+  // in pair order. Their documents lie far apart, so each is asked for some pairs ahead.
+  template <typename Keep>
+  std::vector<size_t> exactPairsApart(Keep keep) {
     constexpr size_t kAhead = 16;
     const size_t snapshot = pairs.size();
     std::vector<size_t> apart;
@@ -317,9 +314,18 @@ class Matcher {
       const GstMatchPair& pr = pairs[pos];
       if (pr.kind != MatchKind::exact) continue;
       const int b = pr.booksIndex, p = pr.portalIndex;
-      if (gap(b, p) <= repairSlack(b) || !bx(b).day) continue;
+      if (gap(b, p) <= repairSlack(b) || !keep(b, p)) continue;
       apart.push_back(pos);
     }
+    return apart;
+  }
+
+  // Tier 3: an exact pair that disagrees in value moves to the one other document of the supplier within
+  // 7 days and a rupee of the books value.
+  void rebound() {
+    pairCount.assign(P.size(), 0);
+    for (const auto& pr : pairs) ++pairCount[size_t(pr.portalIndex)];
+    const std::vector<size_t> apart = exactPairsApart([&](int b, int) { return bx(b).day.has_value(); });
     if (apart.empty()) return;
     std::vector<char> asked(size_t(t.gstins.size()), 0);
     for (const size_t pos : apart) asked[size_t(bx(pairs[pos].booksIndex).gk)] = 1;
@@ -350,20 +356,10 @@ class Matcher {
   // Tier 4: an exact pair that disagrees in value gives its document to the one other books row of the
   // supplier on the document's day whose value and tax agree with it.
   void reseat() {
-    // The exact pairs that disagree in value and could move, read in pair order with their documents asked
-    // for some pairs ahead; only the supplier's rows of the document's day can take one.
-    constexpr size_t kAhead = 16;
-    const size_t snapshot = pairs.size();
-    std::vector<size_t> apart;
-    for (size_t pos = 0; pos < snapshot; ++pos) {
-      if (pos + kAhead < snapshot) __builtin_prefetch(&P[size_t(pairs[pos + kAhead].portalIndex)].value);
-      const GstMatchPair& pr = pairs[pos];
-      if (pr.kind != MatchKind::exact) continue;
-      const int b = pr.booksIndex, p = pr.portalIndex;
-      if (gap(b, p) <= repairSlack(b)) continue;
-      if (!(pc(p).tax > 0) || !px(p).day || bx(b).gkEmpty) continue;
-      apart.push_back(pos);
-    }
+    // The exact pairs that disagree in value and could move; only the supplier's rows of the document's day
+    // can take one.
+    const std::vector<size_t> apart = exactPairsApart(
+        [&](int b, int p) { return pc(p).tax > 0 && px(p).day.has_value() && !bx(b).gkEmpty; });
     if (apart.empty()) return;
     std::vector<char> asked(size_t(t.gstins.size()), 0);
     for (const size_t pos : apart) asked[size_t(bx(pairs[pos].booksIndex).gk)] = 1;
@@ -643,6 +639,13 @@ std::vector<GstMatchPair> pairBooksWithPortal(const std::vector<GstMatchCandidat
                                               const std::vector<GstMatchCandidate>& portal,
                                               GstMatcherTierStats* stats, GstMatchKeys* keys) {
   return Matcher(books, portal).run(stats, keys);
+}
+
+void GstTierStopwatch::lap(const char* name) {
+  if (!stats_) return;
+  const auto now = std::chrono::steady_clock::now();
+  stats_->millis.emplace_back(QString::fromLatin1(name), std::chrono::duration<double, std::milli>(now - t0_).count());
+  t0_ = now;
 }
 
 }  // namespace gst_recon

@@ -6,6 +6,7 @@
 #include "gst_recon/gst_key_groups.h"
 
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,18 @@ struct GstMatchPair {
 // How many pairs each tier made in the last call, in tier order, and the time each took; for the bench.
 struct GstMatcherTierStats {
   std::vector<std::pair<QString, double>> millis;
+};
+
+// Times the steps of a run into `stats` (nothing without them): each lap adds the milliseconds since the
+// last one, or since the watch was made, under the step's name.
+class GstTierStopwatch {
+ public:
+  explicit GstTierStopwatch(GstMatcherTierStats* stats) : stats_(stats) {}
+  void lap(const char* name);
+
+ private:
+  GstMatcherTierStats* stats_;
+  std::chrono::steady_clock::time_point t0_ = std::chrono::steady_clock::now();
 };
 
 // The keys the matcher made for each candidate, for a caller that groups the same candidates again.

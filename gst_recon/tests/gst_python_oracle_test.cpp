@@ -4,6 +4,7 @@
 #include "gst_recon/gst_case_rows.h"
 #include "gst_recon/gst_correction_helpers.h"
 #include "gst_recon/gst_money.h"
+#include "gst_recon/tests/gst_python_oracle.h"
 #include "gst_recon/gst_pysim.h"
 
 #include <QProcess>
@@ -17,6 +18,8 @@
 namespace gst_python_oracle_test {
 
 using namespace gst_recon;
+using gst_fixtures::askPython;
+using gst_fixtures::hexDouble;
 
 // Requests go as JSON lines; texts travel as UTF-16BE hex so unpaired surrogates survive the trip.
 const char* kOracle = R"PY(
@@ -72,29 +75,6 @@ QString hex16(const QString& s) {
   return QString::fromLatin1(bytes.toHex());
 }
 
-std::string hexDouble(double x) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%a", x);
-  return buf;
-}
-
-// Runs every request through one Python process; one reply line per request.
-QStringList askPython(const std::vector<Json>& requests) {
-  const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-  if (python.isEmpty()) return {};
-  QProcess proc;
-  proc.start(python, {QStringLiteral("-c"), QString::fromUtf8(kOracle)});
-  if (!proc.waitForStarted(10000)) return {};
-  QByteArray input;
-  for (const auto& r : requests) input += QByteArray::fromStdString(r.dump()) + '\n';
-  proc.write(input);
-  proc.closeWriteChannel();
-  proc.waitForFinished(120000);
-  const QString out = QString::fromUtf8(proc.readAllStandardOutput());
-  QStringList lines = out.split(u'\n');
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  return lines;
-}
 
 // Texts that stress the matcher and the escaper alike.
 class TextGen {
@@ -157,7 +137,7 @@ TEST(GstPythonOracle, RatioMatchesDifflib) {
   std::vector<Json> requests;
   for (const auto& [a, b] : cases)
     requests.push_back(Json{{"op", "ratio"}, {"a", json::toStd(hex16(a))}, {"b", json::toStd(hex16(b))}});
-  const QStringList replies = askPython(requests);
+  const QStringList replies = askPython(kOracle, requests);
   ASSERT_EQ(replies.size(), qsizetype(cases.size())) << "python3 with difflib is needed";
   int pruned = 0;
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -204,7 +184,7 @@ TEST(GstPythonOracle, CandidateIdMatchesJsonDumpsAndSha256) {
     for (const auto& k : c.portal) portal.push_back(json::toStd(hex16(k)));
     requests.push_back(Json{{"op", "id"}, {"books", books}, {"kind", json::toStd(hex16(c.kind))}, {"portal", portal}});
   }
-  const QStringList replies = askPython(requests);
+  const QStringList replies = askPython(kOracle, requests);
   ASSERT_EQ(replies.size(), qsizetype(cases.size())) << "python3 with json and hashlib is needed";
   for (size_t i = 0; i < cases.size(); ++i) {
     const QStringList parts = replies[qsizetype(i)].split(u'\t');
@@ -246,7 +226,7 @@ TEST(GstPythonOracle, PaiseAndMoneyRoundingsMatchDecimal) {
   }
   std::vector<Json> requests;
   for (double x : values) requests.push_back(Json{{"op", "money"}, {"x", hexDouble(x)}});
-  const QStringList replies = askPython(requests);
+  const QStringList replies = askPython(kOracle, requests);
   ASSERT_EQ(replies.size(), qsizetype(values.size())) << "python3 with decimal is needed";
   for (size_t i = 0; i < values.size(); ++i) {
     const double x = values[i];

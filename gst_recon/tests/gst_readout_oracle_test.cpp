@@ -3,6 +3,7 @@
 // own order.
 #include "gst_recon/gst_data_quality.h"
 #include "gst_recon/gst_money.h"
+#include "gst_recon/tests/gst_python_oracle.h"
 #include "gst_recon/gst_note_reconciliation.h"
 #include "gst_recon/gst_reconciliation_statement.h"
 #include "gst_recon/gst_register_summary.h"
@@ -21,6 +22,8 @@
 namespace gst_readout_oracle_test {
 
 using namespace gst_recon;
+using gst_fixtures::askPython;
+using gst_fixtures::hexDouble;
 
 const char* kOracle = R"PY(
 import sys, json, math, struct
@@ -174,28 +177,6 @@ for line in sys.stdin:
     sys.stdout.write(out + '\n')
 )PY";
 
-std::string hexDouble(double x) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%a", x);
-  return buf;
-}
-
-QStringList askPython(const std::vector<Json>& requests) {
-  const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-  if (python.isEmpty()) return {};
-  QProcess proc;
-  proc.start(python, {QStringLiteral("-c"), QString::fromUtf8(kOracle)});
-  if (!proc.waitForStarted(10000)) return {};
-  QByteArray input;
-  for (const auto& r : requests) input += QByteArray::fromStdString(r.dump()) + '\n';
-  proc.write(input);
-  proc.closeWriteChannel();
-  proc.waitForFinished(120000);
-  QStringList lines = QString::fromUtf8(proc.readAllStandardOutput()).split(u'\n');
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  if (lines.size() != qsizetype(requests.size())) ADD_FAILURE() << proc.readAllStandardError().toStdString();
-  return lines;
-}
 
 // Amounts where roundings part ways: halves at the second decimal and one ulp either side, exact binary
 // halves, negative zero, subnormals, and amounts up to 1e15 where a double has few decimals left.
@@ -228,7 +209,7 @@ TEST(GstReadoutOracle, RoundingsAndMoneyTextsMatchPython) {
   ASSERT_GT(values.size(), 3000u);
   std::vector<Json> requests;
   for (double x : values) requests.push_back(Json{{"op", "money"}, {"x", hexDouble(x)}});
-  const QStringList replies = askPython(requests);
+  const QStringList replies = askPython(kOracle, requests);
   ASSERT_EQ(replies.size(), qsizetype(values.size())) << "python3 with math and decimal is needed";
   for (size_t i = 0; i < values.size(); ++i) {
     const double x = values[i];
@@ -401,7 +382,7 @@ TEST(GstReadoutOracle, StatementLinesMatchPythonBitForBit) {
   EXPECT_GT(computed, 200);  // enough populations reach every line
   EXPECT_GT(withHeads, 100);
   EXPECT_GT(withheld, 5);
-  const QStringList replies = askPython(requests);
+  const QStringList replies = askPython(kOracle, requests);
   ASSERT_EQ(replies.size(), qsizetype(requests.size())) << "python3 is needed";
   for (size_t i = 0; i < mine.size(); ++i)
     EXPECT_EQ(mine[i].toStdString(), replies[qsizetype(i)].toStdString()) << "population " << i;

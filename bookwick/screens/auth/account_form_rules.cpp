@@ -1,5 +1,7 @@
 #include "screens/auth/account_form_rules.h"
 
+#include "kits/base/modal_await.h"
+
 #include "kits/base/shown_message.h"
 
 namespace account_form_rules {
@@ -65,6 +67,19 @@ QString troubleMessage() {
 
 QVariantMap choice(const QString& key, const QString& label, bool primary) {
   return {{QStringLiteral("key"), key}, {QStringLiteral("label"), label}, {QStringLiteral("primary"), primary}};
+}
+
+ModalRequest choiceDialog(const QString& title, const QString& message, const QString& icon,
+                          const QVariantList& choices) {
+  ModalRequest request;
+  request.view = QUrl(QStringLiteral("qrc:/Velmora/SignIn/AuthChoiceDialog.qml"));
+  request.properties = {
+      {QStringLiteral("title"), title},
+      {QStringLiteral("message"), message},
+      {QStringLiteral("icon"), icon},
+      {QStringLiteral("choices"), choices},
+  };
+  return request;
 }
 
 }  // namespace account_form_rules

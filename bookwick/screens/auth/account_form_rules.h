@@ -10,6 +10,8 @@
 #include <qcoro/qcorotask.h>
 #include <utility>
 
+struct ModalRequest;
+
 namespace account_form_rules {
 
 // Wrong codes before the code screen stops counting down and offers its tips instead.
@@ -55,5 +57,8 @@ QString troubleMessage();
 
 // A choice of the sign-in screens' dialogs: what it answers, its label, and whether it is the filled one.
 QVariantMap choice(const QString& key, const QString& label, bool primary = false);
+// The sign-in screens' choice dialog with its title, message, icon and choices, for the dialog host.
+ModalRequest choiceDialog(const QString& title, const QString& message, const QString& icon,
+                          const QVariantList& choices);
 
 }  // namespace account_form_rules

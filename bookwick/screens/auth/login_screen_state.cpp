@@ -286,16 +286,8 @@ QCoro::Task<void> LoginScreenState::passwordSignIn() {
   if (user.value(QStringLiteral("is_verified")).toBool()) {
     auto completing = services->completeProfile(
         me, completionAsk(e, nameOf(user, false), QStringLiteral("password"), loginTextOf(user, QStringLiteral("phone"))));
-    const bool mayGoOn = co_await std::move(completing);
-    if (!mayGoOn) {
-      auto out = services->logout();
-      co_await std::move(out);
-      if (self) me->forgetPassword();
-      co_return;
-    }
-    if (!ScreenState::stillShown(self)) co_return;
-    auto job = me->continueAfterSignIn();
-    co_await std::move(job);
+    auto finishing = me->continueOnceCompleted(std::move(completing));
+    co_await std::move(finishing);
     co_return;
   }
 
@@ -386,6 +378,14 @@ QCoro::Task<void> LoginScreenState::federatedStep(QVariantMap result, QString pr
               (shown ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(" -> loading accounts"));
   if (!shown) co_return;
   auto completing = services->completeProfile(me, completionAsk(e, loginTextOf(user, QStringLiteral("name")), provider, std::nullopt));
+  auto finishing = me->continueOnceCompleted(std::move(completing));
+  co_await std::move(finishing);
+}
+
+QCoro::Task<void> LoginScreenState::continueOnceCompleted(QCoro::Task<bool> completing) {
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  const SignInServicesPtr services = services_;
   const bool mayGoOn = co_await std::move(completing);
   if (!mayGoOn) {
     auto out = services->logout();

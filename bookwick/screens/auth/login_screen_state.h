@@ -89,6 +89,9 @@ class LoginScreenState : public ScreenState {
   QCoro::Task<void> federatedStep(QVariantMap result, QString provider);
   QCoro::Task<void> verifyNow(bool replaceEverything, QString password);
   QCoro::Task<void> continueAfterSignIn();
+  // Awaits the profile's completion after a sign-in: when it says stop, signs out again and forgets the
+  // password; else, while shown, continues as after any sign-in.
+  QCoro::Task<void> continueOnceCompleted(QCoro::Task<bool> completing);
   bool validate();
   // Once a sign-in has ended (or the user was signed out), no state or field keeps its password.
   void forgetPassword();

@@ -102,17 +102,10 @@ QCoro::Task<void> OtpVerificationScreenState::showHint() {
   auto* me = this;
   DialogHost* host = dialogs();
   if (!host) co_return;
-  ModalRequest request;
-  request.view = QUrl(QStringLiteral("qrc:/Velmora/SignIn/AuthChoiceDialog.qml"));
-  request.properties = {
-      {QStringLiteral("title"), QStringLiteral("Trouble verifying?")},
-      {QStringLiteral("message"), account_form_rules::troubleMessage()},
-      {QStringLiteral("icon"), QStringLiteral("help")},
-      {QStringLiteral("choices"),
-       QVariantList{account_form_rules::choice(QStringLiteral("close"), QStringLiteral("Close")),
-                    account_form_rules::choice(QStringLiteral("resend"), QStringLiteral("Resend code"), true)}},
-  };
-  auto asking = host->open(std::move(request));
+  auto asking = host->open(account_form_rules::choiceDialog(
+      QStringLiteral("Trouble verifying?"), account_form_rules::troubleMessage(), QStringLiteral("help"),
+      QVariantList{account_form_rules::choice(QStringLiteral("close"), QStringLiteral("Close")),
+                   account_form_rules::choice(QStringLiteral("resend"), QStringLiteral("Resend code"), true)}));
   const std::optional<QVariant> answer = co_await std::move(asking);
   if (!answer || answer->toString() != QLatin1String("resend") || !ScreenState::stillShown(self)) co_return;
   // A fresh code starts the count again.

@@ -132,18 +132,12 @@ QCoro::Task<void> SignupScreenState::existingAccount(QString email) {
   auto* me = this;
   DialogHost* host = dialogs();
   if (!host) co_return;
-  ModalRequest request;
-  request.view = QUrl(QStringLiteral("qrc:/Velmora/SignIn/AuthChoiceDialog.qml"));
-  request.properties = {
-      {QStringLiteral("title"), QStringLiteral("Use Login For This Email")},
-      {QStringLiteral("message"), account_form_rules::existingAccountMessage(email)},
-      {QStringLiteral("icon"), QStringLiteral("person")},
-      {QStringLiteral("choices"),
-       QVariantList{account_form_rules::choice(QStringLiteral("stay"), QStringLiteral("Stay Here")),
-                    account_form_rules::choice(QStringLiteral("reset"), QStringLiteral("Reset Password")),
-                    account_form_rules::choice(QStringLiteral("login"), QStringLiteral("Go To Login"), true)}},
-  };
-  auto asking = host->open(std::move(request));
+  auto asking = host->open(account_form_rules::choiceDialog(
+      QStringLiteral("Use Login For This Email"), account_form_rules::existingAccountMessage(email),
+      QStringLiteral("person"),
+      QVariantList{account_form_rules::choice(QStringLiteral("stay"), QStringLiteral("Stay Here")),
+                   account_form_rules::choice(QStringLiteral("reset"), QStringLiteral("Reset Password")),
+                   account_form_rules::choice(QStringLiteral("login"), QStringLiteral("Go To Login"), true)}));
   const std::optional<QVariant> answer = co_await std::move(asking);
   if (!answer || !ScreenState::stillShown(self)) co_return;
   const QString key = answer->toString();

@@ -284,6 +284,13 @@ QCoro::Task<std::vector<GstVoucherTypeCensusRow>> GstBooksMatchScreenState::fetc
   co_return out;
 }
 
+void GstBooksMatchScreenState::landFailure(const std::exception_ptr& failure) {
+  land([&](GstBooksMatchFields& f) {
+    f.error = humanError(failure);
+    f.loading = false;
+  });
+}
+
 QCoro::Task<void> GstBooksMatchScreenState::loadLedgerSetup(QString companyGuid) {
   try {
     f_.ledgerSetup = co_await gstLoadLedgerSetup(companyGuid, *papers_);
@@ -330,12 +337,7 @@ QCoro::Task<void> GstBooksMatchScreenState::boot() {
     }
     co_await match();
   } catch (...) {
-    const auto failure = std::current_exception();
-    if (self && self->isShown())
-      land([&](GstBooksMatchFields& f) {
-        f.error = humanError(failure);
-        f.loading = false;
-      });
+    if (self && self->isShown()) landFailure(std::current_exception());
   }
 }
 
@@ -499,11 +501,6 @@ QCoro::Task<void> GstBooksMatchScreenState::match() {
   } catch (const GstBooksMatchCapError& e) {
     if (self && self->isShown()) stop(e.userMessage());
   } catch (...) {
-    const auto failure = std::current_exception();
-    if (self && self->isShown())
-      land([&](GstBooksMatchFields& f) {
-        f.error = humanError(failure);
-        f.loading = false;
-      });
+    if (self && self->isShown()) landFailure(std::current_exception());
   }
 }

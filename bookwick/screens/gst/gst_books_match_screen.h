@@ -381,6 +381,8 @@ class GstBooksMatchScreenState : public ScreenState {
   mutable std::shared_ptr<Derived> derived_;
   int searchToken_ = 0;
   void land(const std::function<void(GstBooksMatchFields&)>& change);
+  // A read that failed: its sentence shows and the loading ends.
+  void landFailure(const std::exception_ptr& failure);
 
   GstBooksMatchServicesPtr services_;
   // The services' cloud, papers, stages and Tally send, or the program's where none was given.

@@ -123,6 +123,20 @@ QVariantList purchaseRows(const SettledRead<Json>& purchase) {
   return rows == trend->end() ? QVariantList() : mapRows(&*rows);
 }
 
+
+// The sales deck's snapshot of `period`, read once for every reader of its preload key.
+QCoro::Task<std::optional<OnbSalesSnapshot>> preloadSalesSnapshot(std::shared_ptr<OnbRemoteDb> db, QString guid,
+                                                                  OnbPeriod period, QDate to) {
+  const QString key = OnbSalesRepository::preloadKeyForPeriod(guid, period, to);
+  auto loader = [db, guid, period]() -> QCoro::Task<std::optional<OnbSalesSnapshot>> {
+    OnbSalesRepository repository(db);
+    auto loading = repository.load(guid, false, period);
+    OnbSalesSnapshot s = co_await std::move(loading);
+    co_return std::optional<OnbSalesSnapshot>(std::move(s));
+  };
+  auto reading = OnbPreload::once<OnbSalesSnapshot>(key, std::move(loader));
+  co_return co_await std::move(reading);
+}
 }  // namespace
 
 void DashboardScreenState::start() {
@@ -342,15 +356,8 @@ QCoro::Task<void> DashboardScreenState::startSalesSummaryWarmup(QString guid, QD
   const OnbPeriod period = OnbPeriod::custom(from, to);
   const auto db = std::make_shared<OnbRemoteDb>(guid, services_->deckRpc(), services_->deckRpc());
   OnbPreload::enterCompany(guid);
-  const QString key = OnbSalesRepository::preloadKeyForPeriod(guid, period, to);
-  auto loader = [db, guid, period]() -> QCoro::Task<std::optional<OnbSalesSnapshot>> {
-    OnbSalesRepository repository(db);
-    auto loading = repository.load(guid, false, period);
-    OnbSalesSnapshot s = co_await std::move(loading);
-    co_return std::optional<OnbSalesSnapshot>(std::move(s));
-  };
   try {
-    auto reading = OnbPreload::once<OnbSalesSnapshot>(key, std::move(loader));
+    auto reading = preloadSalesSnapshot(db, guid, period, to);
     co_await std::move(reading);
   } catch (const std::exception&) {
     // The deck reads again when it opens.
@@ -360,15 +367,8 @@ QCoro::Task<void> DashboardScreenState::startSalesSummaryWarmup(QString guid, QD
 QCoro::Task<void> DashboardScreenState::startSalesBackfillWarmup(QString guid, QDate from, QDate to) {
   const OnbPeriod period = OnbPeriod::custom(from, to);
   const auto db = std::make_shared<OnbRemoteDb>(guid, services_->deckRpc(), services_->deckRpc());
-  const QString key = OnbSalesRepository::preloadKeyForPeriod(guid, period, to);
-  auto loader = [db, guid, period]() -> QCoro::Task<std::optional<OnbSalesSnapshot>> {
-    OnbSalesRepository repository(db);
-    auto loading = repository.load(guid, false, period);
-    OnbSalesSnapshot s = co_await std::move(loading);
-    co_return std::optional<OnbSalesSnapshot>(std::move(s));
-  };
   try {
-    auto reading = OnbPreload::once<OnbSalesSnapshot>(key, std::move(loader));
+    auto reading = preloadSalesSnapshot(db, guid, period, to);
     const std::optional<OnbSalesSnapshot> snapshot = co_await std::move(reading);
     if (!snapshot) co_return;
     auto contribution = [db, period]() -> QCoro::Task<std::optional<OnbSalesContribution>> {

@@ -173,6 +173,13 @@ DashboardScreenServicesPtr& dashboardRegistered() {
   static DashboardScreenServicesPtr s = std::make_shared<DashboardScreenServices>();
   return s;
 }
+
+// The home cash card's period summary, read through the dashboard while it is there.
+QCoro::Task<Json> homeCashPeriodOf(QPointer<DashboardScreenState> dashboard) {
+  if (!dashboard) throw VelmoraError(QStringLiteral("The dashboard is gone."));
+  auto reading = dashboard->loadHomeCashPeriod();
+  co_return co_await std::move(reading);
+}
 }  // namespace
 
 void registerDashboardScreenServices(DashboardScreenServicesPtr services) {
@@ -260,12 +267,7 @@ class DashboardScreenState::TileSource final : public DashboardKpiTiles::Source 
     const auto [from, to] = dashboard_->dateRangeForPeriod();
     return {dashboard_->companyGuid(), from, to};
   }
-  QCoro::Task<Json> cashPeriod() const override {
-    const QPointer<DashboardScreenState> self = dashboard_;
-    if (!self) throw VelmoraError(QStringLiteral("The dashboard is gone."));
-    auto reading = self->loadHomeCashPeriod();
-    co_return co_await std::move(reading);
-  }
+  QCoro::Task<Json> cashPeriod() const override { return homeCashPeriodOf(dashboard_); }
 
  private:
   QPointer<DashboardScreenState> dashboard_;
@@ -386,16 +388,11 @@ QString DashboardScreenState::profitIcon() const {
 QObject* DashboardScreenState::deckRepository() const { return repository_.data(); }
 
 namespace {
-// The home cash card's period summary, read through the dashboard while it is there.
+// The home cash card's period summary for its card.
 class DashboardHomeCashLoad final : public CashPeriodLoad {
  public:
   explicit DashboardHomeCashLoad(QPointer<DashboardScreenState> dashboard) : dashboard_(std::move(dashboard)) {}
-  QCoro::Task<Json> load() const override {
-    const QPointer<DashboardScreenState> self = dashboard_;
-    if (!self) throw VelmoraError(QStringLiteral("The dashboard is gone."));
-    auto reading = self->loadHomeCashPeriod();
-    co_return co_await std::move(reading);
-  }
+  QCoro::Task<Json> load() const override { return homeCashPeriodOf(dashboard_); }
 
  private:
   QPointer<DashboardScreenState> dashboard_;

@@ -10,6 +10,15 @@
 #include <qcoro/qcorotask.h>
 #include <vector>
 
+// The step a flow's step table (entries with `step` and `key`) names by `key`; none for a key that names no step.
+template <typename Entries>
+auto onbStepOfKey(const Entries& entries, const QString& key) -> std::optional<decltype(entries.begin()->step)> {
+  for (const auto& e : entries) {
+    if (key == QLatin1String(e.key)) return e.step;
+  }
+  return std::nullopt;
+}
+
 class OnbFlowBase : public ScreenState {
   Q_OBJECT
   QML_ELEMENT

@@ -38,12 +38,7 @@ QString key(Value step) { return QString::fromLatin1(kSteps.at(step).key); }
 
 const char* viewOf(Value step) { return kSteps.at(step).view; }
 
-std::optional<Value> fromKey(const QString& key) {
-  for (const Entry& e : kSteps) {
-    if (key == QLatin1String(e.key)) return e.step;
-  }
-  return std::nullopt;
-}
+std::optional<Value> fromKey(const QString& key) { return onbStepOfKey(kSteps, key); }
 
 int railRow(Value step) { return kSteps.at(step).railRow; }
 

@@ -496,50 +496,10 @@ int PgFunctions::compareTyped(const PgValue& a, const PgValue& b, const QString&
 QString PgFunctions::arrayText(const std::vector<JPtr>& elements) {
   // Compact JSON; containers inside an array are written compactly too, without recursion.
   QString out;
-  struct Step {
-    const JValue* v;
-    std::size_t next;
-  };
-  std::vector<Step> stack;
-  const auto open = [&](const JValue& v) {
-    switch (v.kind) {
-      case JValue::Kind::Obj:
-      case JValue::Kind::Arr:
-        out += v.isObj() ? u'{' : u'[';
-        stack.push_back({&v, 0});
-        break;
-      case JValue::Kind::Str: out += PgJsonb::quote(v.str); break;
-      case JValue::Kind::Num: out += v.str; break;
-      case JValue::Kind::Bool: out += v.boolean ? QLatin1String("true") : QLatin1String("false"); break;
-      default: out += QLatin1String("null");
-    }
-  };
-  const auto drain = [&] {
-    while (!stack.empty()) {
-      Step& top = stack.back();
-      const JValue& v = *top.v;
-      const std::size_t count = v.isObj() ? v.members.size() : v.elements.size();
-      if (top.next == count) {
-        out += v.isObj() ? u'}' : u']';
-        stack.pop_back();
-        continue;
-      }
-      if (top.next > 0) out += u',';
-      const std::size_t i = top.next++;
-      if (v.isObj()) {
-        out += PgJsonb::quote(v.members[i].first);
-        out += u':';
-        open(*v.members[i].second);
-      } else {
-        open(*v.elements[i]);
-      }
-    }
-  };
   out += u'[';
   for (std::size_t i = 0; i < elements.size(); ++i) {
     if (i > 0) out += u',';
-    open(*elements[i]);
-    drain();
+    PgJsonb::write(out, *elements[i], true);
   }
   out += u']';
   return out;

@@ -335,17 +335,24 @@ QString PgJsonb::quote(const QString& s) {
 }
 
 QString PgJsonb::text(const JValue& root) {
-  // An explicit stack: (container, index of the next child).
   QString out;
+  write(out, root, false);
+  return out;
+}
+
+void PgJsonb::write(QString& out, const JValue& root, bool compact) {
+  // An explicit stack: (container, index of the next child).
   struct Step {
     const JValue* v;
     std::size_t next;
   };
   std::vector<Step> stack;
-  const auto scalarText = [&out](const JValue& v) {
+  const QLatin1String comma = compact ? QLatin1String(",") : QLatin1String(", ");
+  const QLatin1String colon = compact ? QLatin1String(":") : QLatin1String(": ");
+  const auto scalarText = [&out, compact](const JValue& v) {
     switch (v.kind) {
       case JValue::Kind::Str: out += quote(v.str); break;
-      case JValue::Kind::Num: out += v.num.toString(); break;
+      case JValue::Kind::Num: out += compact ? v.str : v.num.toString(); break;
       case JValue::Kind::Bool: out += v.boolean ? QLatin1String("true") : QLatin1String("false"); break;
       default: out += QLatin1String("null"); break;
     }
@@ -368,17 +375,16 @@ QString PgJsonb::text(const JValue& root) {
       stack.pop_back();
       continue;
     }
-    if (top.next > 0) out += QLatin1String(", ");
+    if (top.next > 0) out += comma;
     const std::size_t i = top.next++;
     if (v.isObj()) {
       out += quote(v.members[i].first);
-      out += QLatin1String(": ");
+      out += colon;
       open(*v.members[i].second);
     } else {
       open(*v.elements[i]);
     }
   }
-  return out;
 }
 
 JPtr PgJsonb::concat(const JPtr& a, const JPtr& b) {

@@ -47,6 +47,8 @@ class PgJsonb {
   // The same through the worker's one-entry cache (for the functions that only read a value).
   static JPtr parseCached(const QString& text);
   static QString text(const JValue& v);
+  // Appends `v` as JSON text: as `text` writes it, or, `compact`, with no spaces and numbers as written.
+  static void write(QString& out, const JValue& v, bool compact);
   static QString quote(const QString& s);
   static int keyCompare(const QString& a, const QString& b);
   static JPtr concat(const JPtr& a, const JPtr& b);

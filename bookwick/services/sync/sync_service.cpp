@@ -292,6 +292,12 @@ QCoro::Task<std::optional<Json>> defaultSelectedCompany() {
   co_return co_await std::move(job);
 }
 
+// A run refused because another runs, said in the log.
+SyncCounts refusedRun(const QString& line) {
+  vlog::print(line);
+  return SyncCounts{SyncCounts::Outcome::Refused};
+}
+
 // Waits at a run's access gate: the one the deps give, else the program's own.
 QCoro::Task<void> passGate(std::function<QCoro::Task<void>()> gate) {
   if (gate) {
@@ -344,10 +350,7 @@ QCoro::Task<void> confirmComplete(AwsSyncService& up, QString guid) {
 QCoro::Task<SyncCounts> SyncService::syncAllData(Progress callback, bool resume) {
   auto gate = passGate(deps_.accessGate);
   co_await std::move(gate);
-  if (gRunning) {
-    vlog::print(u"[SYNC] full sync refused: another sync is running"_s);
-    co_return SyncCounts{SyncCounts::Outcome::Refused};
-  }
+  if (gRunning) co_return refusedRun(u"[SYNC] full sync refused: another sync is running"_s);
   RunningFlag flag;
   const QDateTime started = Clock::instance().nowUtc();
   SyncLogOwner owner;
@@ -359,10 +362,8 @@ QCoro::Task<SyncCounts> SyncService::syncAllData(Progress callback, bool resume)
   std::exception_ptr failure;
   AwsSyncService& up = aws();
   try {
-    auto ownerJob = deps_.owner ? deps_.owner() : SyncLogOwner::current();
-    owner = co_await std::move(ownerJob);
-    auto rowJob = deps_.selectedCompany ? deps_.selectedCompany() : defaultSelectedCompany();
-    const std::optional<Json> row = co_await std::move(rowJob);
+    auto reading = readOwnerAndCompany(owner);
+    const std::optional<Json> row = co_await std::move(reading);
     if (row) {
       run.guid = json::trimmedString(*row, "company_guid");
       run.name = json::trimmedString(*row, "company_name");
@@ -412,12 +413,8 @@ QCoro::Task<SyncCounts> SyncService::syncAllData(Progress callback, bool resume)
     co_await std::move(vouchers);
     sync_run::throwIfStopped();
     run.report(0.9, u"Linking references…"_s);
-    try {
-      auto link = up.resolveForeignKeys(run.guid);
-      co_await std::move(link);
-    } catch (const std::exception& e) {
-      run.unsaved << u"reference linking: "_s + errorText(e);
-    }
+    auto link = linkReferences(run, up);
+    co_await std::move(link);
     run.report(0.94, u"Building stock closing snapshots…"_s);
     auto stock = syncStockClosing(run, run.startDate);
     co_await std::move(stock);
@@ -467,6 +464,22 @@ QCoro::Task<SyncCounts> SyncService::syncAllData(Progress callback, bool resume)
   co_await std::move(free);
   if (failure) std::rethrow_exception(failure);
   co_return run.counts();
+}
+
+QCoro::Task<std::optional<Json>> SyncService::readOwnerAndCompany(SyncLogOwner& owner) {
+  auto ownerJob = deps_.owner ? deps_.owner() : SyncLogOwner::current();
+  owner = co_await std::move(ownerJob);
+  auto rowJob = deps_.selectedCompany ? deps_.selectedCompany() : defaultSelectedCompany();
+  co_return co_await std::move(rowJob);
+}
+
+QCoro::Task<void> SyncService::linkReferences(Run& run, AwsSyncService& up) {
+  try {
+    auto link = up.resolveForeignKeys(run.guid);
+    co_await std::move(link);
+  } catch (const std::exception& e) {
+    run.unsaved << u"reference linking: "_s + errorText(e);
+  }
 }
 
 // The selected company and its dates; a missing start falls back to the current year's, said in the log.
@@ -618,10 +631,7 @@ QCoro::Task<void> SyncService::markUnfinished(Run& run, std::exception_ptr failu
 QCoro::Task<SyncCounts> SyncService::syncIncrementalData(Progress callback) {
   auto gate = passGate(deps_.accessGate);
   co_await std::move(gate);
-  if (gRunning) {
-    vlog::print(u"[INCR] incremental sync refused: another sync is running"_s);
-    co_return SyncCounts{SyncCounts::Outcome::Refused};
-  }
+  if (gRunning) co_return refusedRun(u"[INCR] incremental sync refused: another sync is running"_s);
   RunningFlag flag;
   const QDateTime started = Clock::instance().nowUtc();
   SyncLogOwner owner;
@@ -633,10 +643,8 @@ QCoro::Task<SyncCounts> SyncService::syncIncrementalData(Progress callback) {
   std::shared_ptr<LeaseKeeper> keeper;
   bool held = false;
   try {
-    auto ownerJob = deps_.owner ? deps_.owner() : SyncLogOwner::current();
-    owner = co_await std::move(ownerJob);
-    auto rowJob = deps_.selectedCompany ? deps_.selectedCompany() : defaultSelectedCompany();
-    const std::optional<Json> row = co_await std::move(rowJob);
+    auto reading = readOwnerAndCompany(owner);
+    const std::optional<Json> row = co_await std::move(reading);
     readIncrementalCompany(run, row);
     const QList<MonthWindow> scanWindows = voucherWindows(run.startDate, run.endDate);
     const QString scanEnd = scanWindows.isEmpty() ? sync_run::syncYmd(sync_run::localToday()) : scanWindows.last().end;
@@ -692,12 +700,8 @@ QCoro::Task<SyncCounts> SyncService::syncIncrementalData(Progress callback) {
       co_await std::move(derived);
     }
     run.report(0.97, u"Linking references…"_s);
-    try {
-      auto link = up.resolveForeignKeys(run.guid);
-      co_await std::move(link);
-    } catch (const std::exception& e) {
-      run.unsaved << u"reference linking: "_s + errorText(e);
-    }
+    auto link = linkReferences(run, up);
+    co_await std::move(link);
     auto flush = up.flushUdfDescriptions(run.guid);
     co_await std::move(flush);
     if (!run.unsaved.isEmpty()) throw RefusalError(u"not stored: "_s + run.unsaved.join(u"; "_s));

@@ -173,6 +173,10 @@ class SyncService {
   // The stages of an incremental run, and what its voucher stages found for the rebuilds after them.
   struct IncrementalChanges;
   static void readIncrementalCompany(Run& run, const std::optional<Json>& row);
+  // The run's owner for the log (into `owner`), then the selected company's row.
+  QCoro::Task<std::optional<Json>> readOwnerAndCompany(SyncLogOwner& owner);
+  // The cloud links the references of what it holds; a failure is kept among the run's unsaved.
+  static QCoro::Task<void> linkReferences(Run& run, AwsSyncService& up);
   QCoro::Task<QString> cloudSyncState(Run& run);
   QCoro::Task<QMap<QString, qint64>> highestAlterIds(Run& run, bool reconcile);
   QCoro::Task<void> syncChangedVouchers(Run& run, IncrementalChanges& changes, QString scanEnd, qint64 highest);

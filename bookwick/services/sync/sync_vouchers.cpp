@@ -68,6 +68,17 @@ QCoro::Task<PipelineMonthDiff> pipelineMonthDiff(AwsSyncService& up, sync_pipeli
   co_return diff;
 }
 
+
+// Hands a fetched slice to the savers (none for an empty one), noting the queue's peak in `peak`; gives how
+// many vouchers it held.
+QCoro::Task<qsizetype> enqueueSlice(sync_pipeline::VoucherBatchQueue& queue, QList<Voucher> slice, int& peak) {
+  const qsizetype size = slice.size();
+  if (size == 0) co_return 0;
+  auto add = queue.add({std::move(slice)});
+  co_await std::move(add);
+  peak = std::max(peak, queue.size());
+  co_return size;
+}
 }  // namespace
 
 // Reader and uploader over the month windows. `compare`: only what the cloud lacks, holds older or in an
@@ -132,16 +143,6 @@ QCoro::Task<qint64> SyncService::pipeline(Run& run, bool compare, QString startD
     }
   };
 
-  // Hands a fetched slice to the savers (none for an empty one); gives how many vouchers it held.
-  const auto enqueue = [&](QList<Voucher> slice) -> QCoro::Task<qsizetype> {
-    const qsizetype size = slice.size();
-    if (size == 0) co_return 0;
-    auto add = queue.add({std::move(slice)});
-    co_await std::move(add);
-    peakQueued_ = std::max(peakQueued_, queue.size());
-    co_return size;
-  };
-
   const auto produce = [&]() -> QCoro::Task<void> {
     for (int i = 0; i < n && !stop; ++i) {
       sync_run::throwIfStopped();
@@ -173,7 +174,7 @@ QCoro::Task<qint64> SyncService::pipeline(Run& run, bool compare, QString startD
         qsizetype parsed = 0;
         for (qsizetype at = 0; at < wanted.size(); at += sliceSize) {
           auto job = t.fetchVouchersByGuids(run.name, wanted.mid(at, sliceSize), w.start, w.end);
-          auto queued = enqueue(co_await std::move(job));
+          auto queued = enqueueSlice(queue, co_await std::move(job), peakQueued_);
           parsed += co_await std::move(queued);
         }
         vlog::print(u"[PIPE][FETCH] %1: fetched+parsed %2 vouchers in %3ms  %4"_s.arg(w.label)
@@ -193,7 +194,7 @@ QCoro::Task<qint64> SyncService::pipeline(Run& run, bool compare, QString startD
           auto job = t.fetchVouchersByGuids(run.name, part, w.start, w.end, [&, at](int done, int) {
             onProgress(int(at + done), int(guids.size()));
           });
-          auto queued = enqueue(co_await std::move(job));
+          auto queued = enqueueSlice(queue, co_await std::move(job), peakQueued_);
           parsed += co_await std::move(queued);
         }
         if (guids.isEmpty()) onProgress(0, 0);

@@ -790,17 +790,3 @@ QString cleanTextOf(TextNode element);  // cleanValue of textOf
 std::optional<double> optionalAmountOf(TextNode element);  // parseTallyAmountOrNull of the text
 
 }  // namespace tally_xml
-
-// The reply readers' shorthand: `using namespace tally_xml_readers_shorthand;` in a reader file brings the
-// value readers (services/tally/tally_xml_readers.h) and the element helpers in unqualified.
-namespace tally_readers {}
-namespace tally_xml_readers_shorthand {
-using namespace tally_readers;
-using tally_xml::amountOf;
-using tally_xml::flagOf;
-using tally_xml::forEachDescendant;
-using tally_xml::intOf;
-using tally_xml::optionalFlagOf;
-using tally_xml::optionalTextOf;
-using tally_xml::textOf;
-}  // namespace tally_xml_readers_shorthand

@@ -16,6 +16,7 @@
 #include "services/tally/tally_xml_internal.h"
 #include "services/tally/tally_xml_parser.h"
 #include "services/tally/tally_xml_readers.h"
+#include "services/tally/tally_xml_shorthand.h"
 #include "core/json_text.h"
 
 using namespace tally_xml_readers_shorthand;

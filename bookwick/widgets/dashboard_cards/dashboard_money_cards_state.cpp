@@ -135,15 +135,20 @@ CashPositionSnapshot cashPositionSnapshot(const Json& bank, const Json& cash) {
   return s;
 }
 
-CashOnHandCardState::CashOnHandCardState(QObject* parent)
-    : OneSignalScreenState(parent), open_(moneyCardNavigatorOpen()), rowsModel_(moneyRows(this)),
-      daysModel_(CashPositionDay::model(this)) {
-  setLogPrefix(QStringLiteral("[CASH ON HAND] "));
-  connect(this, &CashOnHandCardState::changed, this, [this] {
+MoneyHeroCardState::MoneyHeroCardState(QObject* parent, const QString& logPrefix, const QString& failureAction)
+    : DashboardCardState(parent, logPrefix, failureAction),
+      open_(moneyCardNavigatorOpen()),
+      rowsModel_(moneyRows(this)) {
+  connect(this, &MoneyHeroCardState::changed, this, [this] {
     const QList<MoneyCardRow> shown = rows();
     rowsModel_->setRows({shown.begin(), shown.end()});
-    daysModel_->setRows(days());
   });
+}
+
+CashOnHandCardState::CashOnHandCardState(QObject* parent)
+    : MoneyHeroCardState(parent, QStringLiteral("[CASH ON HAND] "), kCashAction),
+      daysModel_(CashPositionDay::model(this)) {
+  connect(this, &CashOnHandCardState::changed, this, [this] { daysModel_->setRows(days()); });
 }
 
 void CashOnHandCardState::setInputs(const QString& companyGuid, const QString& companyName, const QString& asOn,
@@ -155,11 +160,6 @@ void CashOnHandCardState::setInputs(const QString& companyGuid, const QString& c
   asOn_ = asOn;
   reloadToken_ = reloadToken;
   retry();
-}
-
-void CashOnHandCardState::retry() {
-  ++requests_;
-  ScreenState::retry();
 }
 
 QCoro::Task<Json> CashOnHandCardState::ask(QString reportId) const {
@@ -185,11 +185,6 @@ bool CashOnHandCardState::acceptReply(const Json& reply) {
   snap_ = cashPositionSnapshot(bank, cash);
   selectedDay_ = snap_.days.isEmpty() ? 0 : int(snap_.days.size()) - 1;
   return !snap_.unavailable && (snap_.bankAccountCount != 0 || snap_.cashAccountCount != 0);
-}
-
-QString CashOnHandCardState::failureText(const std::exception& e) {
-  lastError_ = ::errorText(e);
-  return UserMessages::friendly(&e, kCashAction);
 }
 
 void CashOnHandCardState::pickDay(int index) {
@@ -261,13 +256,7 @@ QList<MoneyCardRow> CashOnHandCardState::rows() const {
 // ---- stock money -----------------------------------------------------------------------------------------
 
 StockMoneyCardState::StockMoneyCardState(QObject* parent)
-    : OneSignalScreenState(parent), open_(moneyCardNavigatorOpen()), rowsModel_(moneyRows(this)) {
-  setLogPrefix(QStringLiteral("[STOCK CARD] "));
-  connect(this, &StockMoneyCardState::changed, this, [this] {
-    const QList<MoneyCardRow> shown = rows();
-    rowsModel_->setRows({shown.begin(), shown.end()});
-  });
-}
+    : MoneyHeroCardState(parent, QStringLiteral("[STOCK CARD] "), kStockAction) {}
 
 void StockMoneyCardState::setInputs(const QString& companyGuid, const QString& asOnDate, const QString& companyName,
                                     const QString& fromDate, const QString& toDate, int reloadToken) {
@@ -280,11 +269,6 @@ void StockMoneyCardState::setInputs(const QString& companyGuid, const QString& a
   asOnDate_ = asOnDate;
   reloadToken_ = reloadToken;
   retry();
-}
-
-void StockMoneyCardState::retry() {
-  ++requests_;
-  ScreenState::retry();
 }
 
 void StockMoneyCardState::checkItems(const Json& items, const QString& companyGuid, const QString& asOnDate) {
@@ -312,11 +296,6 @@ bool StockMoneyCardState::acceptReply(const Json& reply) {
   headline_ = reply.at(0);
   items_ = reply.at(1);
   return !rowsOf(items_).isEmpty() || valueAvailable();
-}
-
-QString StockMoneyCardState::failureText(const std::exception& e) {
-  lastError_ = ::errorText(e);
-  return UserMessages::friendly(&e, kStockAction);
 }
 
 void StockMoneyCardState::openSummary() {

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 #include "kits/base/keyed_list_model.h"
-#include "kits/base/one_signal_screen_state.h"
 #include "kits/dashboard_cards/dashboard_money_cards.h"
+#include "widgets/dashboard_cards/dashboard_card_state.h"
 
 #include <QColor>
 #include <QList>
@@ -70,132 +70,120 @@ struct MoneyCardRow {
   bool operator==(const MoneyCardRow&) const = default;
 };
 
-class CashOnHandCardState : public OneSignalScreenState {
+// A money card with a figure: its message, footnote, badge, value and caption, and the rows under it (kept
+// in the model after every change); it opens its full page through `open`.
+class MoneyHeroCardState : public DashboardCardState {
   Q_OBJECT
   Q_PROPERTY(QString message READ message NOTIFY changed)
   Q_PROPERTY(QString footnote READ footnote NOTIFY changed)
   Q_PROPERTY(QString badge READ badge NOTIFY changed)
   Q_PROPERTY(QString heroValue READ heroValue NOTIFY changed)
   Q_PROPERTY(QString heroCaption READ heroCaption NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* rows READ rowsModel CONSTANT)
+
+ public:
+  void setOpen(MoneyCardOpen open) { open_ = std::move(open); }
+  Q_INVOKABLE QString icon(const QString& name, const QColor& colour) const { return moneyCardIcon(name, colour); }
+
+  virtual QString message() const = 0;
+  virtual QString footnote() const = 0;
+  virtual QString badge() const = 0;
+  virtual QString heroValue() const = 0;
+  virtual QString heroCaption() const = 0;
+  virtual QList<MoneyCardRow> rows() const = 0;
+  KeyedListModelBase* rowsModel() const { return rowsModel_; }
+
+ protected:
+  MoneyHeroCardState(QObject* parent, const QString& logPrefix, const QString& failureAction);
+
+  MoneyCardOpen open_;
+  KeyedListModel<MoneyCardRow>* rowsModel_;
+};
+
+class CashOnHandCardState : public MoneyHeroCardState {
+  Q_OBJECT
   // The skyline's days, while loaded.
   Q_PROPERTY(KeyedListModelBase* days READ daysModel CONSTANT)
   Q_PROPERTY(int selectedDay READ selectedDay NOTIFY changed)
-  // The cash row, a cash-in-credit row and up to four accounts, while loaded.
-  Q_PROPERTY(KeyedListModelBase* rows READ rowsModel CONSTANT)
+  // The rows: the cash row, a cash-in-credit row and up to four accounts, while loaded.
  public:
   explicit CashOnHandCardState(QObject* parent = nullptr);
-  void setRpc(CallRoutePtr rpc) { rpc_ = std::move(rpc); }
-  void setOpen(MoneyCardOpen open) { open_ = std::move(open); }
 
   // A change of company, day or token reads again; the same three keep the state (and the picked day).
   Q_INVOKABLE void setInputs(const QString& companyGuid, const QString& companyName, const QString& asOn,
                              int reloadToken);
   Q_INVOKABLE void pickDay(int index);
   Q_INVOKABLE void openFull();
-  Q_INVOKABLE QString icon(const QString& name, const QColor& colour) const { return moneyCardIcon(name, colour); }
 
-  void retry() override;
-  // How many reads were asked for (a change of inputs or a retry), whether or not one could start.
-  int requests() const { return requests_; }
-  QString lastError() const { return lastError_; }
   const CashPositionSnapshot& snapshot() const { return snap_; }
   bool unavailable() const { return status() == Status::Empty && snap_.unavailable.has_value(); }
 
-  QString message() const;
-  QString footnote() const;
-  QString badge() const;
-  QString heroValue() const;
-  QString heroCaption() const;
+  QString message() const override;
+  QString footnote() const override;
+  QString badge() const override;
+  QString heroValue() const override;
+  QString heroCaption() const override;
   std::vector<CashPositionDay> days() const;
   KeyedListModelBase* daysModel() const { return daysModel_; }
   int selectedDay() const { return selectedDay_; }
-  QList<MoneyCardRow> rows() const;
-  KeyedListModelBase* rowsModel() const { return rowsModel_; }
+  QList<MoneyCardRow> rows() const override;
 
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
-  bool canFetch() const override { return !companyGuid_.isEmpty(); }
-  QString failureText(const std::exception& error) override;
 
  private:
   QCoro::Task<Json> ask(QString reportId) const;
-  CallRoutePtr rpc_;
-  MoneyCardOpen open_;
-  QString companyGuid_, companyName_, asOn_;
+  QString companyName_, asOn_;
   int reloadToken_ = 0;
   bool hasInputs_ = false;
-  int requests_ = 0;
-  QString lastError_;
   CashPositionSnapshot snap_;
   int selectedDay_ = 0;
-  KeyedListModel<MoneyCardRow>* rowsModel_;
   KeyedListModel<CashPositionDay>* daysModel_;
 };
 
 // ---- stock money -----------------------------------------------------------------------------------------
 
 // Loaded: the card; Empty: no stock and no value (a message without retry); Failed: "Try again".
-class StockMoneyCardState : public OneSignalScreenState {
+class StockMoneyCardState : public MoneyHeroCardState {
   Q_OBJECT
-  Q_PROPERTY(QString message READ message NOTIFY changed)
-  Q_PROPERTY(QString footnote READ footnote NOTIFY changed)
-  Q_PROPERTY(QString badge READ badge NOTIFY changed)
-  Q_PROPERTY(QString heroValue READ heroValue NOTIFY changed)
-  Q_PROPERTY(QString heroCaption READ heroCaption NOTIFY changed)
   Q_PROPERTY(QString information READ information NOTIFY changed)
   Q_PROPERTY(QString note READ note NOTIFY changed)
   Q_PROPERTY(int noteTone READ noteTone NOTIFY changed)
-  // The largest items, while loaded (no kind).
-  Q_PROPERTY(KeyedListModelBase* rows READ rowsModel CONSTANT)
+  // The rows: the largest items, while loaded (no kind).
  public:
   explicit StockMoneyCardState(QObject* parent = nullptr);
-  void setRpc(CallRoutePtr rpc) { rpc_ = std::move(rpc); }
-  void setOpen(MoneyCardOpen open) { open_ = std::move(open); }
 
   // A change of company, day or token reads again; the name and the period only travel to the dashboard.
   Q_INVOKABLE void setInputs(const QString& companyGuid, const QString& asOnDate, const QString& companyName,
                              const QString& fromDate, const QString& toDate, int reloadToken);
   Q_INVOKABLE void openSummary();
-  Q_INVOKABLE QString icon(const QString& name, const QColor& colour) const { return moneyCardIcon(name, colour); }
 
   // The items answer must echo the company and the day and carry a list of rows, else
   // FormatError "Stock answer changed selection".
   static void checkItems(const Json& items, const QString& companyGuid, const QString& asOnDate);
 
-  void retry() override;
-  // How many reads were asked for (a change of inputs or a retry), whether or not one could start.
-  int requests() const { return requests_; }
-  QString lastError() const { return lastError_; }
 
-  QString message() const;
-  QString footnote() const;
-  QString badge() const;
-  QString heroValue() const;
-  QString heroCaption() const;
+  QString message() const override;
+  QString footnote() const override;
+  QString badge() const override;
+  QString heroValue() const override;
+  QString heroCaption() const override;
   QString information() const;
   QString note() const;
   int noteTone() const;
-  QList<MoneyCardRow> rows() const;
-  KeyedListModelBase* rowsModel() const { return rowsModel_; }
+  QList<MoneyCardRow> rows() const override;
 
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
-  bool canFetch() const override { return !companyGuid_.isEmpty(); }
-  QString failureText(const std::exception& error) override;
 
  private:
   QList<MoneyCardRow> rowsOf(const Json& items) const;
   bool valueAvailable() const;
   std::optional<QString> exactValue() const;
-  CallRoutePtr rpc_;
-  MoneyCardOpen open_;
-  QString companyGuid_, asOnDate_, companyName_, fromDate_, toDate_;
+  QString asOnDate_, companyName_, fromDate_, toDate_;
   int reloadToken_ = 0;
   bool hasInputs_ = false;
-  int requests_ = 0;
-  QString lastError_;
   Json headline_ = Json::object(), items_ = Json::object();
-  KeyedListModel<MoneyCardRow>* rowsModel_;
 };

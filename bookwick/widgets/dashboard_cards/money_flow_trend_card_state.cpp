@@ -69,9 +69,8 @@ MoneyFlowMonths moneyFlowMonths(const Json& reply, const QString& companyGuid, c
   return m;
 }
 
-MoneyFlowTrendCardState::MoneyFlowTrendCardState(QObject* parent) : OneSignalScreenState(parent) {
-  setLogPrefix(QStringLiteral("[MONEY FLOW] "));
-}
+MoneyFlowTrendCardState::MoneyFlowTrendCardState(QObject* parent)
+    : DashboardCardState(parent, QStringLiteral("[MONEY FLOW] "), QStringLiteral("load your money flow")) {}
 
 void MoneyFlowTrendCardState::setInputs(const QString& companyGuid, const QString& fromDate, const QString& toDate,
                                         int refreshTick) {
@@ -85,11 +84,6 @@ void MoneyFlowTrendCardState::setInputs(const QString& companyGuid, const QStrin
   retry();
 }
 
-void MoneyFlowTrendCardState::retry() {
-  ++requests_;
-  ScreenState::retry();
-}
-
 QCoro::Task<Json> MoneyFlowTrendCardState::fetch() {
   Json args{{"report_id", "cash_bank.period_summary.v1"}, {"company_guid", json::toStd(companyGuid_)},
             {"from_date", json::toStd(fromDate_)}, {"to_date", json::toStd(toDate_)}, {"money_scope", "all"}};
@@ -100,11 +94,6 @@ QCoro::Task<Json> MoneyFlowTrendCardState::fetch() {
 bool MoneyFlowTrendCardState::acceptReply(const Json& reply) {
   data_ = moneyFlowMonths(reply, companyGuid_, fromDate_, toDate_);
   return !data_.unavailable && moved() && data_.months.size() >= 2;
-}
-
-QString MoneyFlowTrendCardState::failureText(const std::exception& e) {
-  lastError_ = ::errorText(e);
-  return UserMessages::friendly(&e, QStringLiteral("load your money flow"));
 }
 
 bool MoneyFlowTrendCardState::moved() const {

@@ -3,7 +3,7 @@
 // checked against its request, and the texts the card shows around the chart.
 #include "core/call_route.h"
 #include "core/json.h"
-#include "kits/base/one_signal_screen_state.h"
+#include "widgets/dashboard_cards/dashboard_card_state.h"
 #include "kits/dashboard_cards/money_flow_trend_card.h"
 
 #include <QList>
@@ -28,7 +28,7 @@ MoneyFlowMonths moneyFlowMonths(const Json& reply, const QString& companyGuid, c
 
 // Loaded: the chart; Empty: a message without retry (unavailable, no money moved, or a single month);
 // Failed: the friendly sentence with "Try again".
-class MoneyFlowTrendCardState : public OneSignalScreenState {
+class MoneyFlowTrendCardState : public DashboardCardState {
   Q_OBJECT
   Q_PROPERTY(QString message READ message NOTIFY changed)
   Q_PROPERTY(QString badge READ badge NOTIFY changed)
@@ -39,14 +39,8 @@ class MoneyFlowTrendCardState : public OneSignalScreenState {
   Q_PROPERTY(QList<double> moneyOut READ moneyOut NOTIFY changed)
  public:
   explicit MoneyFlowTrendCardState(QObject* parent = nullptr);
-  void setRpc(CallRoutePtr rpc) { rpc_ = std::move(rpc); }
   // Another company, day or tick reads again; the same four values read nothing.
   Q_INVOKABLE void setInputs(const QString& companyGuid, const QString& fromDate, const QString& toDate, int refreshTick);
-  void retry() override;
-
-  // How many reads were asked for (a change of inputs or a retry), whether or not one could start.
-  int requests() const { return requests_; }
-  QString lastError() const { return lastError_; }
 
   QString message() const;
   QString badge() const;
@@ -59,16 +53,11 @@ class MoneyFlowTrendCardState : public OneSignalScreenState {
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
-  bool canFetch() const override { return !companyGuid_.isEmpty(); }
-  QString failureText(const std::exception& error) override;
 
  private:
   bool moved() const;
-  CallRoutePtr rpc_;
-  QString companyGuid_, fromDate_, toDate_;
+  QString fromDate_, toDate_;
   int refreshTick_ = 0;
   bool hasInputs_ = false;
-  int requests_ = 0;
-  QString lastError_;
   MoneyFlowMonths data_;
 };

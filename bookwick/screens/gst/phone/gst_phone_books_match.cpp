@@ -322,10 +322,7 @@ void GstPhoneBooksMatchScreenState::back() {
     return;
   }
   groupOpen_ = statementOpen_ = false;
-  Q_EMIT headerChanged();
-  Q_EMIT figuresChanged();
-  Q_EMIT groupChanged();
-  syncSummary();
+  viewMoved();
 }
 
 void GstPhoneBooksMatchScreenState::stopSelecting() { setSelected({}); }
@@ -361,6 +358,10 @@ void GstPhoneBooksMatchScreenState::openGroup(GstBucket bucket) {
   bucket_ = bucket;
   selected_.clear();
   rebuildList();
+  viewMoved();
+}
+
+void GstPhoneBooksMatchScreenState::viewMoved() {
   Q_EMIT headerChanged();
   Q_EMIT figuresChanged();
   Q_EMIT groupChanged();
@@ -372,10 +373,7 @@ void GstPhoneBooksMatchScreenState::openStatement() {
   groupOpen_ = false;
   selected_.clear();
   rebuildList();
-  Q_EMIT headerChanged();
-  Q_EMIT figuresChanged();
-  Q_EMIT groupChanged();
-  syncSummary();
+  viewMoved();
 }
 
 void GstPhoneBooksMatchScreenState::showInfo() {

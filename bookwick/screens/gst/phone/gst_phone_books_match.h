@@ -385,6 +385,8 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   void rebuildLines();
   // The statement's sections into the view's model, when the statement is on show.
   void syncSummary();
+  // The page moved between the summary, a group and the statement: its header, figures and group follow.
+  void viewMoved();
   bool shown(const gst_recon::GstBvpRow& row) const;
   void setBusy(bool busy);
   void setSelected(std::vector<int> rows);

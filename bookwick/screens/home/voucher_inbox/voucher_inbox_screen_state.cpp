@@ -224,17 +224,10 @@ QCoro::Task<void> MobileVoucherInboxScreenState::checkCloud(bool silent) {
   fetching_ = true;
   if (!silent) notice_.reset();
   refreshList();
-  FetchResult r;
-  try {
-    auto job = ops().fetchNew(guid, *email_);
-    r = co_await std::move(job);
-    if (!self) co_return;
-    co_await self->reloadList();
-  } catch (const std::exception& e) {
-    if (self) self->endWithError(e);
-    co_return;
-  }
-  if (!self || !self->isShown()) co_return;
+  auto fetching = settleJob<FetchResult>(self, [&] { return ops().fetchNew(guid, *email_); });
+  const std::optional<FetchResult> fetched = co_await std::move(fetching);
+  if (!fetched) co_return;
+  const FetchResult& r = *fetched;
   if (self->companyGuid_ != guid) {
     self->fetching_ = false;
     self->refreshList();
@@ -320,6 +313,36 @@ QCoro::Task<std::optional<MobileVoucherInboxScreenState::Allow>> MobileVoucherIn
   co_return Allow{std::set<QString>(outcome->ready.begin(), outcome->ready.end())};
 }
 
+template <typename T, typename Start>
+QCoro::Task<std::optional<T>> MobileVoucherInboxScreenState::settleJob(QPointer<MobileVoucherInboxScreenState> self,
+                                                                      Start start) {
+  try {
+    auto job = start();
+    T result = co_await std::move(job);
+    if (!self) co_return std::nullopt;
+    co_await self->reloadList();
+    if (!self || !self->isShown()) co_return std::nullopt;
+    co_return result;
+  } catch (const std::exception& e) {
+    if (self) self->endWithError(e);
+    co_return std::nullopt;
+  }
+}
+
+QCoro::Task<std::optional<MobileVoucherInboxScreenState::Allow>> MobileVoucherInboxScreenState::checkedPreflight(
+    QPointer<MobileVoucherInboxScreenState> self, QString companyGuid,
+    std::optional<voucher_inbox::InboxVoucherView> only) {
+  try {
+    auto check = self->preflight(companyGuid, std::move(only));
+    std::optional<Allow> allow = co_await std::move(check);
+    if (!self) co_return std::nullopt;
+    co_return allow;
+  } catch (const std::exception& e) {
+    if (self) self->endWithError(e);
+    co_return std::nullopt;
+  }
+}
+
 void MobileVoucherInboxScreenState::endWithError(const std::exception& e) {
   fetching_ = false;
   writing_ = false;
@@ -342,28 +365,23 @@ QCoro::Task<void> MobileVoucherInboxScreenState::onWriteAll() {
   }
   QPointer<MobileVoucherInboxScreenState> self(this);
   const QString guid = *companyGuid_;
-  WriteResult r;
-  try {
-    auto check = preflight(guid, std::nullopt);
-    const std::optional<Allow> allow = co_await std::move(check);
-    if (!self || !allow) co_return;
-    self->writing_ = true;
-    self->progress_.reset();
-    self->notice_.reset();
-    self->refreshList();
-    auto job = self->ops().writePending(allow->allow, guid, [self](const WriteProgress& p) {
+  auto checking = checkedPreflight(self, guid, std::nullopt);
+  const std::optional<Allow> allow = co_await std::move(checking);
+  if (!allow) co_return;
+  self->writing_ = true;
+  self->progress_.reset();
+  self->notice_.reset();
+  self->refreshList();
+  auto writing = settleJob<WriteResult>(self, [&] {
+    return self->ops().writePending(allow->allow, guid, [self](const WriteProgress& p) {
       if (!self) return;
       self->progress_ = p;
       self->refreshList();
     });
-    r = co_await std::move(job);
-    if (!self) co_return;
-    co_await self->reloadList();
-  } catch (const std::exception& e) {
-    if (self) self->endWithError(e);
-    co_return;
-  }
-  if (!self || !self->isShown()) co_return;
+  });
+  const std::optional<WriteResult> written = co_await std::move(writing);
+  if (!written) co_return;
+  const WriteResult& r = *written;
   self->writing_ = false;
   self->progress_.reset();
   self->notice_ = writeSentence(r);
@@ -394,24 +412,17 @@ QCoro::Task<void> MobileVoucherInboxScreenState::onTakeOver(QString remoteId) {
   const bool yes = co_await std::move(ask);
   if (!self || !self->isShown() || !yes) co_return;
   const QString guid = *self->companyGuid_;
-  WriteResult r;
-  try {
-    auto check = self->preflight(guid, view);
-    const std::optional<Allow> allow = co_await std::move(check);
-    if (!self || !allow) co_return;
-    if (allow->allow && !allow->allow->contains(view.row.companyGuid)) co_return;
-    self->writing_ = true;
-    self->notice_.reset();
-    self->refreshList();
-    auto job = self->ops().writeOne(remoteId);
-    r = co_await std::move(job);
-    if (!self) co_return;
-    co_await self->reloadList();
-  } catch (const std::exception& e) {
-    if (self) self->endWithError(e);
-    co_return;
-  }
-  if (!self || !self->isShown()) co_return;
+  auto checking = checkedPreflight(self, guid, view);
+  const std::optional<Allow> allow = co_await std::move(checking);
+  if (!allow) co_return;
+  if (allow->allow && !allow->allow->contains(view.row.companyGuid)) co_return;
+  self->writing_ = true;
+  self->notice_.reset();
+  self->refreshList();
+  auto writing = settleJob<WriteResult>(self, [&] { return self->ops().writeOne(remoteId); });
+  const std::optional<WriteResult> written = co_await std::move(writing);
+  if (!written) co_return;
+  const WriteResult& r = *written;
   self->writing_ = false;
   self->notice_ = writeSentence(r);
   self->refreshList();
@@ -428,17 +439,10 @@ QCoro::Task<void> MobileVoucherInboxScreenState::onCreateNow(QString remoteId) {
   QPointer<MobileVoucherInboxScreenState> self(this);
   creatingFor_ = remoteId;
   refreshList();
-  NewMastersOutcome out;
-  try {
-    auto job = ops().createMastersNow(remoteId);
-    out = co_await std::move(job);
-    if (!self) co_return;
-    co_await self->reloadList();
-  } catch (const std::exception& e) {
-    if (self) self->endWithError(e);
-    co_return;
-  }
-  if (!self || !self->isShown()) co_return;
+  auto creating = settleJob<NewMastersOutcome>(self, [&] { return ops().createMastersNow(remoteId); });
+  const std::optional<NewMastersOutcome> created = co_await std::move(creating);
+  if (!created) co_return;
+  const NewMastersOutcome& out = *created;
   self->creatingFor_.reset();
   self->refreshList();
   if (out.stopReason) {

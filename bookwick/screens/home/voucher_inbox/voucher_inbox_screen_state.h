@@ -283,6 +283,14 @@ class MobileVoucherInboxScreenState : public ScreenState {
   QCoro::Task<std::optional<Allow>> preflight(QString companyGuid, std::optional<voucher_inbox::InboxVoucherView> only);
   // Ends an action whose service raised instead of answering: busy cleared, the list kept, the error shown.
   void endWithError(const std::exception& e);
+  // Starts and awaits a job, then reads the list again; gives the job's result while the page is still shown.
+  // A failure of either ends with its sentence (endWithError) and gives none, as does a page that went away.
+  template <typename T, typename Start>
+  static QCoro::Task<std::optional<T>> settleJob(QPointer<MobileVoucherInboxScreenState> self, Start start);
+  // preflight, a failure of it ending with its sentence; none also once the page is gone.
+  static QCoro::Task<std::optional<Allow>> checkedPreflight(QPointer<MobileVoucherInboxScreenState> self,
+                                                            QString companyGuid,
+                                                            std::optional<voucher_inbox::InboxVoucherView> only);
   void recompute();
   void restate();
   // Places in the order the list shows: by state, then as stored (`stored` each one's place in the store,

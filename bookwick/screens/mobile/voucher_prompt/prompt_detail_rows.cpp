@@ -190,6 +190,12 @@ std::optional<DetailTarget> detailTarget(const VoucherUnderstanding& u, int entr
   return DetailTarget{linked[entry], PromptEntry::entryAnswerPrefix(u, linked[entry]), QStringLiteral("pair%1.").arg(entry)};
 }
 
+// The same for the reading shown; none while there is none.
+std::optional<DetailTarget> detailTarget(const std::optional<VoucherUnderstanding>& shown, int entry) {
+  if (!shown) return std::nullopt;
+  return detailTarget(*shown, entry);
+}
+
 std::optional<VoucherDetailCategory> categoryOf(const VoucherUnderstanding& r, const QString& key) {
   for (const VoucherDetailCategory& c : r.detailCategories())
     if (c.key == key) return c;
@@ -246,10 +252,8 @@ void PromptEntry::saveStripText(const QString& rowKey, const QString& text) {
 }
 
 QCoro::Task<void> PromptEntry::answerStrip(int entry, QString categoryKey, QString value, bool date) {
-  const auto whole = state_->understanding();
-  if (!whole || state_->busy()) co_return;
-  const auto target = detailTarget(*whole, entry);
-  if (!target) co_return;
+  const auto target = detailTarget(state_->understanding(), entry);
+  if (!target || state_->busy()) co_return;
   const auto c = categoryOf(target->reading, categoryKey);
   const VoucherDetailField* f = c ? prompt_details::mainField(*c) : nullptr;
   if (!f) co_return;
@@ -269,10 +273,8 @@ QCoro::Task<void> PromptEntry::answerStrip(int entry, QString categoryKey, QStri
 }
 
 QCoro::Task<void> PromptEntry::pickStripDate(int entry, QString categoryKey) {
-  const auto whole = state_->understanding();
-  if (!whole || state_->busy()) co_return;
-  const auto target = detailTarget(*whole, entry);
-  if (!target) co_return;
+  const auto target = detailTarget(state_->understanding(), entry);
+  if (!target || state_->busy()) co_return;
   const auto c = categoryOf(target->reading, categoryKey);
   const VoucherDetailField* f = c ? prompt_details::mainField(*c) : nullptr;
   if (!f) co_return;

@@ -166,13 +166,17 @@ std::optional<EntryTarget> targetOf(const VoucherUnderstanding& u, int entry) {
   return EntryTarget{linked[entry], PromptEntry::entryAnswerPrefix(u, linked[entry]), QStringLiteral("pair%1.").arg(entry)};
 }
 
+// The same for the reading shown; none while there is none.
+std::optional<EntryTarget> targetOf(const std::optional<VoucherUnderstanding>& shown, int entry) {
+  if (!shown) return std::nullopt;
+  return targetOf(*shown, entry);
+}
+
 
 }  // namespace
 
 QCoro::Task<void> PromptEntry::changeNumber(int entry) {
-  const auto whole = state_->understanding();
-  if (!whole) co_return;
-  const auto target = targetOf(*whole, entry);
+  const auto target = targetOf(state_->understanding(), entry);
   if (!target) co_return;
   const VoucherUnderstanding* u = &target->reading;
   const QString answerPrefix = target->prefix, glow = target->glow;
@@ -195,9 +199,7 @@ QCoro::Task<void> PromptEntry::changeNumber(int entry) {
 }
 
 QCoro::Task<void> PromptEntry::changeReference(int entry) {
-  const auto whole = state_->understanding();
-  if (!whole) co_return;
-  const auto target = targetOf(*whole, entry);
+  const auto target = targetOf(state_->understanding(), entry);
   if (!target) co_return;
   const VoucherUnderstanding* u = &target->reading;
   const QString answerPrefix = target->prefix, glow = target->glow;
@@ -219,9 +221,7 @@ QCoro::Task<void> PromptEntry::changeReference(int entry) {
 }
 
 QCoro::Task<void> PromptEntry::openDetail(int entry, QString key) {
-  const auto whole = state_->understanding();
-  if (!whole) co_return;
-  const auto target = targetOf(*whole, entry);
+  const auto target = targetOf(state_->understanding(), entry);
   if (!target) co_return;
   const VoucherUnderstanding& u = target->reading;
   const auto categories = u.detailCategories();
@@ -294,9 +294,7 @@ QCoro::Task<void> PromptEntry::openDetail(int entry, QString key) {
 }
 
 QCoro::Task<void> PromptEntry::changeDate(int entry) {
-  const auto whole = state_->understanding();
-  if (!whole) co_return;
-  const auto target = targetOf(*whole, entry);
+  const auto target = targetOf(state_->understanding(), entry);
   if (!target) co_return;
   const VoucherUnderstanding* u = &target->reading;
   const QString answerPrefix = target->prefix, glow = target->glow;
@@ -463,9 +461,7 @@ QCoro::Task<void> PromptEntry::openPicker(QString answerId, QString noun) {
 }
 
 QCoro::Task<void> PromptEntry::changeLineAmount(int entry, int n) {
-  const auto whole = state_->understanding();
-  if (!whole) co_return;
-  const auto target = targetOf(*whole, entry);
+  const auto target = targetOf(state_->understanding(), entry);
   if (!target) co_return;
   std::optional<Json> line;
   int at = 0;
@@ -588,9 +584,7 @@ QCoro::Task<void> PromptEntry::changeMoneyAmount() {
 }
 
 QCoro::Task<void> PromptEntry::addLineFlow(int entry) {
-  const auto whole = state_->understanding();
-  if (!whole) co_return;
-  const auto target = targetOf(*whole, entry);
+  const auto target = targetOf(state_->understanding(), entry);
   if (!target) co_return;
   const auto items = target->reading.items();
   const bool servicesOnly = !items.empty() && std::all_of(items.begin(), items.end(), [](const Json& it) {
@@ -666,9 +660,7 @@ class PromptEntry::ItemAsks final : public PromptItemAsks {
 };
 
 QCoro::Task<void> PromptEntry::openItem(int entry, int index) {
-  const auto whole = state_->understanding();
-  if (!whole) co_return;
-  const auto target = targetOf(*whole, entry);
+  const auto target = targetOf(state_->understanding(), entry);
   if (!target) co_return;
   const VoucherUnderstanding r = target->reading;
   const auto items = r.items();

@@ -379,10 +379,7 @@ QString queueFailureText(std::exception_ptr failure, const QString& hint) {
 
 QCoro::Task<void> VoucherPromptScreenState::postOne(VoucherUnderstanding u, QStringList) {
   if (!opening_ || !opening_->onPost || posting_) co_return;
-  hideToast();
-  posting_ = true;
-  error_.reset();
-  refresh();
+  beginPosting();
   QPointer<ScreenState> self(this);
   std::exception_ptr failure;
   try {
@@ -409,6 +406,13 @@ QCoro::Task<void> VoucherPromptScreenState::postOne(VoucherUnderstanding u, QStr
                                                  "draft is kept."));
 }
 
+void VoucherPromptScreenState::beginPosting() {
+  hideToast();
+  posting_ = true;
+  error_.reset();
+  refresh();
+}
+
 void VoucherPromptScreenState::showQueueFailure(std::exception_ptr failure, const QString& advice) {
   posting_ = false;
   refresh();
@@ -426,10 +430,7 @@ QCoro::Task<void> VoucherPromptScreenState::postPair(VoucherUnderstanding u) {
     co_return;
   }
   if (!e[0].postable() || !e[1].postable()) co_return;
-  hideToast();
-  posting_ = true;
-  error_.reset();
-  refresh();
+  beginPosting();
   QPointer<ScreenState> self(this);
   std::exception_ptr failure;
   try {

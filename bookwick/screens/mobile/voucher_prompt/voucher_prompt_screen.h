@@ -333,6 +333,8 @@ class VoucherPromptScreenState : public ScreenState {
   PromptPostCheck pairCheckOf(const VoucherUnderstanding& u) const;
   QCoro::Task<void> postOne(VoucherUnderstanding u, QStringList worth);
   QCoro::Task<void> postPair(VoucherUnderstanding u);
+  // A queueing starts: the toast goes, the page shows it posting.
+  void beginPosting();
   // After a queueing that failed: posting ends and, while shown, the toast says why and then `advice`.
   void showQueueFailure(std::exception_ptr failure, const QString& advice);
   // Only an acknowledgement covering exactly the ids sent confirms; anything else throws a FormatError.

@@ -313,23 +313,16 @@ void MobWorkspaceStepState::accept(const QString& accountId) {
 QCoro::Task<void> MobWorkspaceStepState::acceptFlow(QString accountId) {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  me->busy_ = true;
   me->error_.clear();
   me->sessionExpired_ = false;
-  Q_EMIT me->changed();
   std::optional<AccountMembership> accepted;
-  try {
-    auto accepting = me->services_->acceptInvitation(accountId);
-    accepted = co_await std::move(accepting);
-  } catch (...) {
-    const auto failure = std::current_exception();
-    if (ScreenState::stillShown(self)) me->failWith(failure, QStringLiteral("accept the invitation"));
-    co_return;
-  }
-  if (!ScreenState::stillShown(self)) co_return;
-  me->busy_ = false;
-  auto reloading = me->load();
-  co_await std::move(reloading);
+  auto answering = me->answerInvitation(
+      [&]() -> QCoro::Task<void> {
+        auto accepting = me->services_->acceptInvitation(accountId);
+        accepted = co_await std::move(accepting);
+      },
+      QStringLiteral("accept the invitation"));
+  if (!co_await std::move(answering)) co_return;
   if (accepted && ScreenState::stillShown(self)) {
     me->selectedId_ = accepted->accountId;
     Q_EMIT me->changed();
@@ -342,22 +335,35 @@ void MobWorkspaceStepState::decline(const QString& accountId) {
 }
 
 QCoro::Task<void> MobWorkspaceStepState::declineFlow(QString accountId) {
+  auto* me = this;
+  auto answering = me->answerInvitation(
+      [&]() -> QCoro::Task<void> {
+        auto declining = me->services_->declineInvitation(accountId);
+        co_await std::move(declining);
+      },
+      QStringLiteral("decline the invitation"));
+  co_await std::move(answering);
+}
+
+template <typename Call>
+QCoro::Task<bool> MobWorkspaceStepState::answerInvitation(Call call, QString action) {
   QPointer<ScreenState> self(this);
   auto* me = this;
   me->busy_ = true;
   Q_EMIT me->changed();
   try {
-    auto declining = me->services_->declineInvitation(accountId);
-    co_await std::move(declining);
+    auto answering = call();
+    co_await std::move(answering);
   } catch (...) {
     const auto failure = std::current_exception();
-    if (ScreenState::stillShown(self)) me->failWith(failure, QStringLiteral("decline the invitation"));
-    co_return;
+    if (ScreenState::stillShown(self)) me->failWith(failure, action);
+    co_return false;
   }
-  if (!ScreenState::stillShown(self)) co_return;
+  if (!ScreenState::stillShown(self)) co_return false;
   me->busy_ = false;
   auto reloading = me->load();
   co_await std::move(reloading);
+  co_return true;
 }
 
 void MobWorkspaceStepState::proceed() {

@@ -14,6 +14,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
@@ -166,6 +167,10 @@ class MobWorkspaceStepState : public OneSignalScreenState {
  private:
   std::optional<AccountMembership> selected() const;
   void failWith(const std::exception_ptr& failure, const QString& action);
+  // Answers an invitation through `call`, busy meanwhile: a failure says it could not `action`; else the
+  // workspaces are read again. Whether the answer went through with the step still shown.
+  template <typename Call>
+  QCoro::Task<bool> answerInvitation(Call call, QString action);
   // The workspace list is the step's read: the accounts, then the invitations (a failed listing shows none).
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
