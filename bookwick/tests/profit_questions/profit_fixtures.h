@@ -1,6 +1,7 @@
 #pragma once
 // Scripted reads for the profit pages: a route that answers from a function and keeps every call, the
 // family's well-formed replies to mutate, and the sentence a failed read ends with.
+#include "tests/support/answering_route.h"
 #include "core/call_route.h"
 #include "core/errors.h"
 #include "core/json.h"
@@ -19,16 +20,7 @@ namespace profit_fixtures {
 
 inline const char* const kCompany = "c0a1b2c3-0000-4000-8000-0000000pf001";
 
-struct ScriptedRoute {
-  std::function<Json(const QString& name, const Json& params)> answer;
-  std::vector<std::pair<QString, Json>> calls;
-  CallRoutePtr route() {
-    return makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
-      calls.emplace_back(name, params);
-      co_return answer(name, params);
-    });
-  }
-};
+using ScriptedRoute = AnsweringRoute;
 
 // An item of the drawn page by its objectName, delegates included.
 inline QQuickItem* findIn(QQuickItem* under, const QString& name) { return firstNamed(under, name); }
