@@ -82,9 +82,15 @@ struct View : bench_kit::PageView {
   ChaseListState* state() const { return screenState<ChaseListState>(); }
 };
 
-// The page opened on `reply`, from the moment it is asked to its first frame.
-double firstFrame(QQmlEngine& engine, const Json& reply, const QString& company, const QString& asOn) {
-  const CallRoutePtr route = makeCallRoute([reply](QString, Json) -> QCoro::Task<Json> { co_return reply; });
+// The page opened on `reply`, from the moment it is asked to its first frame. The route hands over a copy made
+// before the clock starts, moved out whole as a read's reply is: copying the whole answer (40 MB of text) is
+// the bench's own work, not the page's, and took most of the big figure.
+double firstFrame(QQmlEngine& engine, const Json& reply, const QString& company, const QString& asOn, double* copyMs = nullptr) {
+  QElapsedTimer c;
+  c.start();
+  auto held = std::make_shared<Json>(reply);
+  if (copyMs) *copyMs = msSince(c);
+  const CallRoutePtr route = makeCallRoute([held](QString, Json) -> QCoro::Task<Json> { co_return std::move(*held); });
   QElapsedTimer t;
   t.start();
   View v(engine, {{u"companyGuid"_s, company}, {u"companyName"_s, u"Large Books"_s}, {u"fromDate"_s, u"20240401"_s},
@@ -168,15 +174,18 @@ int main(int argc, char** argv) {
   five["not_due"]["export_rows"] = Json::array();
   five["unassessed_review"] = {{"match_count", 0}, {"export_rows", Json::array()}};
   (void)firstFrame(engine, five, company, asOn);  // the QML types made once
-  std::vector<double> big, small;
+  std::vector<double> big, small, copies;
   for (int i = 0; i < runs; ++i) {
     small.push_back(firstFrame(engine, five, company, asOn));
-    big.push_back(firstFrame(engine, reply, company, asOn));
+    double copyMs = 0;
+    big.push_back(firstFrame(engine, reply, company, asOn, &copyMs));
+    copies.push_back(copyMs);
   }
   const double ratio = median(big) / std::max(0.001, median(small));
   std::printf("(c) first frame: whole answer median %.1f ms (min %.1f), five customers median %.1f ms (min %.1f): %.2f times "
               "(goal at most 2): %s\n", median(big), *std::min_element(big.begin(), big.end()), median(small),
               *std::min_element(small.begin(), small.end()), ratio, verdict(ratio <= 2));
+  std::printf("    the whole answer's copy for the route, before the clock: median %.1f ms\n", median(copies));
 
   // (d) A tab switch and a keystroke, each to its next frame.
   const CallRoutePtr held = makeCallRoute([reply](QString, Json) -> QCoro::Task<Json> { co_return reply; });

@@ -145,6 +145,18 @@ TEST_F(ChaseScreenCases, TabsCountsPagingAndSearch) {
   state.setSearch(u"nobody"_qs);
   EXPECT_EQ(state.emptyLine(), u"No customer matches this search."_qs);
   EXPECT_EQ(state.countLine(), QString());
+  // Another date's answer counts its own sections: none of the counts is kept from the first answer.
+  script.reply = cf::reply(7);
+  script.reply["chase_summary"]["due_now"] = Json::array({script.reply["chase_summary"]["late"][0]});
+  script.reply["chase_summary"]["not_due"] = Json::array({"no-such-ledger"});
+  picked = u"20250410"_qs;
+  state.chooseAsOn();
+  spin();
+  labels.clear();
+  for (const QVariant& t : state.tabs()) labels << t.toMap().value(u"label"_qs).toString();
+  EXPECT_EQ(labels, (QStringList{u"Late\u00A0·\u00A07"_qs, u"Due now\u00A0·\u00A01"_qs, u"Not due\u00A0·\u00A00"_qs,
+                                 u"Check terms\u00A0·\u00A00"_qs}))
+      << "a section's guid without a row is not counted";
 }
 
 TEST_F(ChaseScreenCases, OpensTheCustomerAndTheMissingCustomer) {
