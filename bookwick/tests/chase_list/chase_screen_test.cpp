@@ -217,6 +217,12 @@ TEST_F(ChaseScreenCases, CallTodaySentences) {
   open();
   EXPECT_EQ(sentenceFor(0, 0, nullptr), u"Nothing from your sales is late on this date."_qs);
   EXPECT_EQ(sentenceFor(2, 0, nullptr), u"Start with Customer 0: ₹1 L late, the oldest by 12 days."_qs);
+  // Late GUIDs without a row are passed over: the sentence starts with the first late customer there is.
+  script.reply = cf::reply(2, 0);
+  script.reply["chase_summary"]["late"] = Json::array({"no-such-ledger", "L1", "L0"});
+  state.retry();
+  spin();
+  EXPECT_TRUE(sentence().startsWith(u"Start with Customer 1: "_qs)) << sentence().toStdString();
   EXPECT_EQ(sentenceFor(1, 1, nullptr), u"Call Customer 0 today. He is the only customer with late money from your sales."_qs);
   EXPECT_EQ(sentenceFor(3, 3, nullptr),
             u"Call Customer 0, Customer 1 and Customer 2 today. They are the only customers with late money from your sales."_qs);
