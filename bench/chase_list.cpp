@@ -8,11 +8,12 @@
 // A frame is the window polished and drawn by grabbing it (which also reads its pixels back).
 // On the final code, the rows through the shared JSON text writer (quiet machine, load 1-4): (a) 643 / 732 /
 // 857 ms, met in every run; (b) 0.57 us a bill; (c) 0.77 times; (d) 3.5 / 7.0 ms; (e) 25.2 ms: all met.
-// Latest (load 13 to 16, the bench on three cores of its own, 7 runs, two runs): (a) 768 / 800 / 880 ms and
-// 788 / 907 / 992 ms, met; (b) 0.54 / 0.61 µs; (c) 38.9 ms (min 34.8, max 40.6) against 22.7 ms, 1.71 times,
-// and 38.6 against 23.4 ms, 1.65 times, met: the bench's own copy of the answer for its route (71 to 75 ms,
-// now made before the clock) had been most of the big figure (before: 107.5 against 28.8 ms, 3.74 times,
-// NOT met); what still grows is the whole check, (b) times the bills; (d) 0.6 / 3.3 ms; (e) 14.9 ms.
+// Latest (load 11 to 20, the bench on cores of its own, 7 runs, four runs): (a) 768 / 800 / 880 and 788 / 907 /
+// 992 ms on three cores, met, then 721 / 870 / 1,158 ms (three cores) and 834 / 892 / 1,012 ms (six), NOT met
+// on its slowest run; (b) 0.54 to 0.61 µs; (c) 34.8 to 40.6 ms against 21.7 to 27.1 ms, 1.60 to 1.71 times
+// on three cores (1.46 on six), met: the bench's own copy of the answer for its route (71 to 76 ms, now made
+// before the clock) had been most of the big figure (before: 107.5 against 28.8 ms, 3.74 times, NOT met); what
+// still grows is the whole check, (b) times the bills; (d) 0.6 / 3.3 ms; (e) 14.9 ms.
 // Earlier (shared machine, load average 10 falling to 5 during the run), large books, the sync marked complete
 // as a sync ends: 1,199 customers, 25,938 open bills on the books' last day, every customer late; 7 runs each:
 //   (a) min 521 / median 602 / max 699 ms, met in every run (the figure is now judged on the slowest run;
