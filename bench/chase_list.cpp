@@ -8,7 +8,13 @@
 // A frame is the window polished and drawn by grabbing it (which also reads its pixels back).
 // On the final code, the rows through the shared JSON text writer (quiet machine, load 1-4): (a) 643 / 732 /
 // 857 ms, met in every run; (b) 0.57 us a bill; (c) 0.77 times; (d) 3.5 / 7.0 ms; (e) 25.2 ms: all met.
-// Last run (shared machine, load average 10 falling to 5 during the run), large books, the sync marked complete
+// Latest (load 11 to 20, the bench on cores of its own, 7 runs, four runs): (a) 768 / 800 / 880 and 788 / 907 /
+// 992 ms on three cores, met, then 721 / 870 / 1,158 ms (three cores) and 834 / 892 / 1,012 ms (six), NOT met
+// on its slowest run; (b) 0.54 to 0.61 µs; (c) 34.8 to 40.6 ms against 21.7 to 27.1 ms, 1.60 to 1.71 times
+// on three cores (1.46 on six), met: the bench's own copy of the answer for its route (71 to 76 ms, now made
+// before the clock) had been most of the big figure (before: 107.5 against 28.8 ms, 3.74 times, NOT met); what
+// still grows is the whole check, (b) times the bills; (d) 0.6 / 3.3 ms; (e) 14.9 ms.
+// Earlier (shared machine, load average 10 falling to 5 during the run), large books, the sync marked complete
 // as a sync ends: 1,199 customers, 25,938 open bills on the books' last day, every customer late; 7 runs each:
 //   (a) min 521 / median 602 / max 699 ms, met in every run (the figure is now judged on the slowest run;
 //       the same hour before these changes: 891 / 971 / 1,075 ms, and 928 / 989 / 1,126 ms before that): the
@@ -82,9 +88,15 @@ struct View : bench_kit::PageView {
   ChaseListState* state() const { return screenState<ChaseListState>(); }
 };
 
-// The page opened on `reply`, from the moment it is asked to its first frame.
-double firstFrame(QQmlEngine& engine, const Json& reply, const QString& company, const QString& asOn) {
-  const CallRoutePtr route = makeCallRoute([reply](QString, Json) -> QCoro::Task<Json> { co_return reply; });
+// The page opened on `reply`, from the moment it is asked to its first frame. The route hands over a copy made
+// before the clock starts, moved out whole as a read's reply is: copying the whole answer (40 MB of text) is
+// the bench's own work, not the page's, and took most of the big figure.
+double firstFrame(QQmlEngine& engine, const Json& reply, const QString& company, const QString& asOn, double* copyMs = nullptr) {
+  QElapsedTimer c;
+  c.start();
+  auto held = std::make_shared<Json>(reply);
+  if (copyMs) *copyMs = msSince(c);
+  const CallRoutePtr route = makeCallRoute([held](QString, Json) -> QCoro::Task<Json> { co_return std::move(*held); });
   QElapsedTimer t;
   t.start();
   View v(engine, {{u"companyGuid"_s, company}, {u"companyName"_s, u"Large Books"_s}, {u"fromDate"_s, u"20240401"_s},
@@ -168,15 +180,19 @@ int main(int argc, char** argv) {
   five["not_due"]["export_rows"] = Json::array();
   five["unassessed_review"] = {{"match_count", 0}, {"export_rows", Json::array()}};
   (void)firstFrame(engine, five, company, asOn);  // the QML types made once
-  std::vector<double> big, small;
+  std::vector<double> big, small, copies;
   for (int i = 0; i < runs; ++i) {
     small.push_back(firstFrame(engine, five, company, asOn));
-    big.push_back(firstFrame(engine, reply, company, asOn));
+    double copyMs = 0;
+    big.push_back(firstFrame(engine, reply, company, asOn, &copyMs));
+    copies.push_back(copyMs);
   }
   const double ratio = median(big) / std::max(0.001, median(small));
-  std::printf("(c) first frame: whole answer median %.1f ms (min %.1f), five customers median %.1f ms (min %.1f): %.2f times "
-              "(goal at most 2): %s\n", median(big), *std::min_element(big.begin(), big.end()), median(small),
-              *std::min_element(small.begin(), small.end()), ratio, verdict(ratio <= 2));
+  std::printf("(c) first frame: whole answer median %.1f ms (min %.1f, max %.1f), five customers median %.1f ms (min %.1f, max %.1f): "
+              "%.2f times (goal at most 2): %s\n", median(big), *std::min_element(big.begin(), big.end()),
+              *std::max_element(big.begin(), big.end()), median(small), *std::min_element(small.begin(), small.end()),
+              *std::max_element(small.begin(), small.end()), ratio, verdict(ratio <= 2));
+  std::printf("    the whole answer's copy for the route, before the clock: median %.1f ms\n", median(copies));
 
   // (d) A tab switch and a keystroke, each to its next frame.
   const CallRoutePtr held = makeCallRoute([reply](QString, Json) -> QCoro::Task<Json> { co_return reply; });

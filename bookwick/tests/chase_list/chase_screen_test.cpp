@@ -145,6 +145,18 @@ TEST_F(ChaseScreenCases, TabsCountsPagingAndSearch) {
   state.setSearch(u"nobody"_qs);
   EXPECT_EQ(state.emptyLine(), u"No customer matches this search."_qs);
   EXPECT_EQ(state.countLine(), QString());
+  // Another date's answer counts its own sections: none of the counts is kept from the first answer.
+  script.reply = cf::reply(7);
+  script.reply["chase_summary"]["due_now"] = Json::array({script.reply["chase_summary"]["late"][0]});
+  script.reply["chase_summary"]["not_due"] = Json::array({"no-such-ledger"});
+  picked = u"20250410"_qs;
+  state.chooseAsOn();
+  spin();
+  labels.clear();
+  for (const QVariant& t : state.tabs()) labels << t.toMap().value(u"label"_qs).toString();
+  EXPECT_EQ(labels, (QStringList{u"Late\u00A0·\u00A07"_qs, u"Due now\u00A0·\u00A01"_qs, u"Not due\u00A0·\u00A00"_qs,
+                                 u"Check terms\u00A0·\u00A00"_qs}))
+      << "a section's guid without a row is not counted";
 }
 
 TEST_F(ChaseScreenCases, OpensTheCustomerAndTheMissingCustomer) {
@@ -205,6 +217,12 @@ TEST_F(ChaseScreenCases, CallTodaySentences) {
   open();
   EXPECT_EQ(sentenceFor(0, 0, nullptr), u"Nothing from your sales is late on this date."_qs);
   EXPECT_EQ(sentenceFor(2, 0, nullptr), u"Start with Customer 0: ₹1 L late, the oldest by 12 days."_qs);
+  // Late GUIDs without a row are passed over: the sentence starts with the first late customer there is.
+  script.reply = cf::reply(2, 0);
+  script.reply["chase_summary"]["late"] = Json::array({"no-such-ledger", "L1", "L0"});
+  state.retry();
+  spin();
+  EXPECT_TRUE(sentence().startsWith(u"Start with Customer 1: "_qs)) << sentence().toStdString();
   EXPECT_EQ(sentenceFor(1, 1, nullptr), u"Call Customer 0 today. He is the only customer with late money from your sales."_qs);
   EXPECT_EQ(sentenceFor(3, 3, nullptr),
             u"Call Customer 0, Customer 1 and Customer 2 today. They are the only customers with late money from your sales."_qs);

@@ -73,7 +73,8 @@ Json request(const QString& companyGuid, const QString& asOn) {
 
 void validate(const Json& reply, const QString& company, const QString& asOn, bool preview) {
   if (!reply.is_object()) refuse("Chase answer does not match this request");
-  const Json selections = asMap(at(reply, "selections")), review = asMap(at(reply, "unassessed_review"));
+  // Read in place: the review and not-due parts hold rows with all their bills.
+  const Json &selections = mapOrEmpty(at(reply, "selections")), &review = mapOrEmpty(at(reply, "unassessed_review"));
   const Json& rows = at(reply, "export_rows");
   const Json& reviewRows = at(review, "export_rows");
   const auto countIs = [](const Json& count, const Json& list) {
@@ -83,9 +84,9 @@ void validate(const Json& reply, const QString& company, const QString& asOn, bo
       json::string(selections, "as_on") != asOn || json::string(selections, "order") != QStringLiteral("mostMoney") || !rows.is_array() ||
       !reviewRows.is_array() || !countIs(at(reply, "match_count"), rows) || !countIs(at(review, "match_count"), reviewRows))
     refuse("Chase answer does not match this request");
-  const Json notDue = asMap(at(reply, "not_due"));
+  const Json& notDue = mapOrEmpty(at(reply, "not_due"));
   if (!preview) {
-    const Json summary = asMap(at(reply, "chase_summary"));
+    const Json& summary = mapOrEmpty(at(reply, "chase_summary"));
     if (!at(notDue, "export_rows").is_array()) refuse("Chase answer summary is incomplete");
     for (const char* key : {"late", "due_now", "not_due", "call_today", "paid_out_customers"})
       if (!at(summary, key).is_array()) refuse("Chase answer summary is incomplete");

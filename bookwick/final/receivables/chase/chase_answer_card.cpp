@@ -14,6 +14,14 @@ namespace chase {
 namespace {
 
 const Json& summaryOf(const Json& reply) { return at(reply, "chase_summary"); }
+
+// The first GUID of the list that has a row, without making the rows of the whole list.
+const Json* firstRowOf(const Json& guids, const RowIndex& index) {
+  if (guids.is_array())
+    for (const Json& g : guids)
+      if (const Json* row = index.value(text(g), nullptr)) return row;
+  return nullptr;
+}
 double totalOf(const Json& reply, const char* key) { return money(at(summaryOf(reply), key)).value_or(0); }
 
 ChaseKeptRow kept(const QString& title, const QString& words, double amount) {
@@ -27,13 +35,11 @@ CallToday callToday(const Json& reply, const RowIndex& index) {
   const Json& summary = summaryOf(reply);
   c.rows = rowsOf(at(summary, "call_today"), index);
   c.shown.assign(c.rows.begin(), c.rows.begin() + std::min<size_t>(3, c.rows.size()));
-  const std::vector<const Json*> late = rowsOf(at(summary, "late"), index);
-  if (!late.empty()) c.firstLate = late.front();
+  c.firstLate = firstRowOf(at(summary, "late"), index);
   const Json& same = at(summary, "call_today_same_last_payment");
   if (!same.is_null()) c.sameDay = text(same);
   const Json& paidOut = at(summary, "paid_out_customers");
-  const std::vector<const Json*> paid = rowsOf(paidOut, index);
-  if (!paid.empty()) c.firstPaidOut = paid.front();
+  c.firstPaidOut = firstRowOf(paidOut, index);
   c.paidOutEntries = paidOut.is_array() ? std::int64_t(paidOut.size()) : 0;
   return c;
 }

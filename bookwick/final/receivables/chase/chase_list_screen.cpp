@@ -136,6 +136,7 @@ QCoro::Task<Json> ChaseListState::fetch() {
   noted_ = selected_ ? std::optional<QString>(text(at(*selected_, "customer"))) : missingName_;
   reply_.reset();
   index_.clear();
+  countSections();
   call_ = {};
   card_ = {};
   visible_ = 5;
@@ -170,6 +171,7 @@ bool ChaseListState::acceptReply(const Json&) {
   reply_ = std::move(reply);
   const Json& held = *reply_;
   index_ = rowsByLedger(held, companyGuid_);
+  countSections();
   call_ = callToday(held, index_);
   card_ = answerCard(held, call_);
   if (!userPicked_) {
@@ -214,6 +216,7 @@ void ChaseListState::statusSettled() {
   if (status() == Status::Failed) {
     reply_.reset();
     index_.clear();
+    countSections();
     call_ = {};
     card_ = {};
     relist();
@@ -393,16 +396,17 @@ void ChaseListState::changed() {
   Q_EMIT listed();
 }
 
+void ChaseListState::countSections() {
+  static const QString kSections[] = {QStringLiteral("late"), QStringLiteral("due_now"), QStringLiteral("not_due")};
+  for (int i = 0; i < 3; ++i) sectionCounts_[i] = reply_ ? int(sectionRows(*reply_, index_, kSections[i]).size()) : 0;
+}
+
 void ChaseListState::relist() {
   tabRows_ = rowsOfTab();
   matching_.clear();
   const QString needle = search_.trimmed().toLower();
   for (const Json* r : tabRows_)
     if (needle.isEmpty() || text(at(*r, "customer")).contains(needle, Qt::CaseInsensitive)) matching_.push_back(r);
-  for (int i = 0; i < 3; ++i) {
-    static const QString kSections[] = {QStringLiteral("late"), QStringLiteral("due_now"), QStringLiteral("not_due")};
-    sectionCounts_[i] = reply_ ? int(sectionRows(*reply_, index_, kSections[i]).size()) : 0;
-  }
   std::vector<ChaseLine> tabLines;
   for (const QVariant& t : tabs()) tabLines.push_back({t.toMap().value(QStringLiteral("key")).toString(), t.toMap()});
   tabs_->setRows(std::move(tabLines));

@@ -219,7 +219,8 @@ class ChaseListState : public ScreenState {
   KeyedListModel<ChaseLine>* tabs_;
   // Worked out once per reply, tab or search.
   std::vector<const Json*> tabRows_, matching_;
-  int sectionCounts_[3] = {0, 0, 0};
+  int sectionCounts_[3] = {0, 0, 0};  // the three sections' rows, counted once per reply
+  void countSections();
   std::vector<const Json*> rowsOfTab() const;
   void changed();  // every group at once
 };
