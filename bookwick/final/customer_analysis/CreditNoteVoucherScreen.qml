@@ -91,6 +91,8 @@ Rectangle {
                         placeholderTextColor: OnbPalette.muted
                         color: OnbPalette.ink
                         inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                        // The page's body text at the text scale, not the platform's small default.
+                        font: OnbPalette.reportBody(OnbPalette.context).font
                         leftPadding: 36
                         background: Rectangle { radius: 10; color: OnbPalette.card; border.width: 1; border.color: searchField.activeFocus ? OnbPalette.accent : OnbPalette.border }
                         onTextChanged: notes.search = text

@@ -45,6 +45,8 @@ Popup {
             text: dialog.startText
             placeholderText: dialog.hint
             inputMethodHints: Qt.ImhFormattedNumbersOnly | Qt.ImhNoPredictiveText
+            // The page's body text at the text scale, not the platform's small default.
+            font: OnbPalette.deck(OnbPalette.context, 14, 400, OnbPalette.ink).font
             focus: true
             color: OnbPalette.ink
             onAccepted: dialog.accept()

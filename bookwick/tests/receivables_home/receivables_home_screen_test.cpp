@@ -20,11 +20,15 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 
+#include <QFont>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
 
 namespace receivables_home_screen_test {
 
@@ -323,6 +327,38 @@ TEST_F(ReceivablesHomeView, PartyCardsPillsAndCustomDays) {
   ASSERT_TRUE(h.settleUntil([&] { return shown(h, QStringLiteral("dashboard-chase-1")) != nullptr; }));
   EXPECT_FALSE(home()->partyCards()->threshold());
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// The home's text fields take the page's body text at the text scale: left to the platform's default they
+// were small and the same at every scale.
+TEST_F(ReceivablesHomeView, TheFieldsFollowTheTextScale) {
+  struct Field {
+    const char* name;
+    std::function<void(QmlHarness&)> reveal;
+  };
+  const std::vector<Field> fields{
+      {"dashboard-search", [](QmlHarness& h) { home()->showBalances(false, false, true); h.settleLayout(); }},
+      {"party-ageing-custom-input", [](QmlHarness& h) { click(h, shown(h, QStringLiteral("party-ageing-pill-custom"))); }},
+      {"chase-search", [](QmlHarness& h) {
+         ASSERT_TRUE(h.settleUntil([&] { return shown(h, QStringLiteral("chase-view-full")) != nullptr; }));
+         click(h, shown(h, QStringLiteral("chase-view-full")));
+         ASSERT_TRUE(h.settleUntil([&] { return shown(h, QStringLiteral("chase-search")) != nullptr; }));
+       }},
+  };
+  for (const Field& f : fields) {
+    std::map<double, int> sizes;
+    for (const double scale : {1.0, 1.3}) {
+      routed_view::useLook(false, scale);
+      QmlHarness h;
+      openHome(h, QSize(390, 844));
+      f.reveal(h);
+      QQuickItem* field = shown(h, QString::fromLatin1(f.name));
+      ASSERT_TRUE(field) << f.name;
+      sizes[scale] = field->property("font").value<QFont>().pixelSize();
+    }
+    EXPECT_EQ(sizes[1.0], 14) << f.name << ": the page's body text";
+    EXPECT_EQ(sizes[1.3], 18) << f.name;
+  }
 }
 
 TEST_F(ReceivablesHomeView, PartialFailedAndCreditHero) {

@@ -31,6 +31,8 @@ Popup {
             width: parent.width
             placeholderText: check.placeholderFor(dialog.kind)
             inputMethodHints: Qt.ImhDialableCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+            // The page's body text at the text scale, not the platform's small default.
+            font: OnbPalette.reportBody(OnbPalette.context).font
         }
         StyledText { id: error; objectName: "contactNumberError"; visible: false; role: "caption"; text: "Enter a complete phone number." }
         Row {

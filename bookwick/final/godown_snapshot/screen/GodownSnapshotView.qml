@@ -143,6 +143,8 @@ Flickable {
                 placeholderText: "Search items"
                 leftPadding: 36
                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                // The page's body text at the text scale, not the platform's small default.
+                font: OnbPalette.reportBody(OnbPalette.context).font
                 color: view.ink
                 placeholderTextColor: view.support
                 background: Rectangle { radius: 10; color: OnbPalette.lightFill; border.color: search.activeFocus ? AppColors.brand : view.border }

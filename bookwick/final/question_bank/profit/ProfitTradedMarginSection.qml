@@ -39,6 +39,8 @@ ProfitCard {
         placeholderTextColor: OnbPalette.muted
         color: OnbPalette.ink
         inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+        // The page's body text at the text scale, not the platform's small default.
+        font: OnbPalette.reportBody(OnbPalette.context).font
         leftPadding: 36
         rightPadding: allButton.width + 8
         text: viewState.searchText

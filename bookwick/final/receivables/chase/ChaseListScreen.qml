@@ -291,6 +291,8 @@ Rectangle {
                     width: parent.width
                     placeholderText: "Search customer"
                     inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                    // The page's body text at the text scale, not the platform's small default.
+                    font: OnbPalette.reportBody(OnbPalette.context).font
                     leftPadding: 36
                     rightPadding: clear.visible ? 40 : 12
                     text: viewState.search

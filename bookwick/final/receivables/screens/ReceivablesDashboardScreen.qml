@@ -221,6 +221,8 @@ Rectangle {
                     width: parent.width
                     placeholderText: "Search debtor ledgers"
                     inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                    // The page's body text at the text scale, not the platform's small default.
+                    font: OnbPalette.reportBody(OnbPalette.context).font
                     leftPadding: 32
                     text: viewState.search
                     onTextEdited: viewState.search = text

@@ -253,6 +253,8 @@ Column {
                 width: parent.width
                 placeholderText: "Days since oldest bill (e.g. 45)"
                 inputMethodHints: Qt.ImhDigitsOnly
+                // The page's body text at the text scale, not the platform's small default.
+                font: OnbPalette.reportBody(OnbPalette.context).font
                 onAccepted: apply.tapped()
             }
             Row {

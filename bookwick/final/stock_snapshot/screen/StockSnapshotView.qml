@@ -390,6 +390,8 @@ Flickable {
                             placeholderText: "Search all batches"
                             leftPadding: 34
                             inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                            // The page's body text at the text scale, not the platform's small default.
+                            font: OnbPalette.reportBody(OnbPalette.context).font
                             color: view.colors.ink
                             placeholderTextColor: view.colors.muted
                             text: view.viewState.batchSearch

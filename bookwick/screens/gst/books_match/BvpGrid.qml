@@ -79,6 +79,9 @@ Item {
                 placeholderText: "Search party, GSTIN, bill or voucher"
                 text: root.rows.searchText
                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                // The page's body text at the text scale, not the platform's small default.
+                font.family: "Inter"
+                font.pixelSize: 12.5 * root.s
                 onTextEdited: root.rows.setSearch(text)
                 rightPadding: clear.visible ? 28 : 8
                 VText {

@@ -589,6 +589,9 @@ Item {
                                 width: parent.width
                                 placeholderText: "Search party, GSTIN, bill or voucher"
                                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                                // The page's body text at the text scale, not the platform's small default.
+                                font.family: "Inter"
+                                font.pixelSize: 13 * screen.s
                                 text: viewState.query
                                 onTextEdited: viewState.setQuery(text)
                                 Component.onCompleted: if (viewState.searchOpen && viewState.query === "") forceActiveFocus()
