@@ -101,6 +101,14 @@ class CustomerMarginCases : public ::testing::Test {
       return r;
     };
   }
+  // The whole company's margin page for the quarter in a phone window; its state, null when it did not load.
+  CustomerTradedMarginScreenState* openTotalPage(QmlHarness& h, const QUrl& view) {
+    const QVariantMap p{{u"companyGuid"_s, QString::fromLatin1(kCompany)}, {u"companyName"_s, u"Sahyadri Trading"_s},
+                        {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20240630"_s},
+                        {u"questionId"_s, u"stock.traded_margin_total"_s}, {u"call"_s, QVariant::fromValue(rpc.route())}};
+    QObject* root = h.load(view, p, QSize(390, 844));
+    return root ? root->property("screenState").value<CustomerTradedMarginScreenState*>() : nullptr;
+  }
   void openState(CustomerTradedMarginScreenState& s, QString question, std::optional<QString> customer = std::nullopt,
                  std::optional<QString> item = std::nullopt, std::optional<QString> voucher = std::nullopt) {
     s.setDoors(doors);
@@ -419,12 +427,8 @@ TEST_F(CustomerMarginCases, AFailedPageDrawsItsRetryAndReadsAgain) {
     AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
     offline = true;
     QmlHarness h;
-    const QVariantMap p{{u"companyGuid"_s, QString::fromLatin1(kCompany)}, {u"companyName"_s, u"Sahyadri Trading"_s},
-                        {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20240630"_s},
-                        {u"questionId"_s, u"stock.traded_margin_total"_s}, {u"call"_s, QVariant::fromValue(rpc.route())}};
-    QObject* root = h.load(view, p, QSize(390, 844));
-    ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
-    auto* state = root->property("screenState").value<CustomerTradedMarginScreenState*>();
+    CustomerTradedMarginScreenState* state = openTotalPage(h, view);
+    ASSERT_TRUE(state) << h.warnings().join('\n').toStdString();
     ASSERT_TRUE(h.settleUntil([&] { return state->page() == Page::Failed; }));
     h.settleLayout();
     EXPECT_FALSE(state->errorText().isEmpty());
@@ -459,12 +463,8 @@ TEST_F(CustomerMarginCases, TheSummaryFiguresNeverBreak) {
     patch = {{"summary", {{"state", "available"}, {"margin", c.margin}, {"margin_pct", "17.46"}, {"net_sales", "74127.55"},
                           {"known_cost", "61186.50"}, {"sold_item_count", 9}}}};
     QmlHarness h;
-    const QVariantMap p{{u"companyGuid"_s, QString::fromLatin1(kCompany)}, {u"companyName"_s, u"Sahyadri Trading"_s},
-                        {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20240630"_s},
-                        {u"questionId"_s, u"stock.traded_margin_total"_s}, {u"call"_s, QVariant::fromValue(rpc.route())}};
-    QObject* root = h.load(view, p, QSize(390, 844));
-    ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
-    auto* state = root->property("screenState").value<CustomerTradedMarginScreenState*>();
+    CustomerTradedMarginScreenState* state = openTotalPage(h, view);
+    ASSERT_TRUE(state) << h.warnings().join('\n').toStdString();
     ASSERT_TRUE(h.settleUntil([&] { return state->page() == Page::Answer; }));
     h.settleLayout();
     QQuickItem* profit = firstNamedDepthFirst(h.window()->contentItem(), u"marginGrossProfit"_s);
