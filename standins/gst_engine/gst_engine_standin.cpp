@@ -1,5 +1,6 @@
 #include "standins/gst_engine/gst_engine_standin.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -13,6 +14,11 @@
 #include <nlohmann/json.hpp>
 
 #include "core/clock.h"
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#endif
 
 namespace gst_engine_standin {
 
@@ -63,6 +69,28 @@ Config Config::fromEnvironment(const QProcessEnvironment& env) {
   return c;
 }
 
+namespace {
+
+constexpr auto kScratchPrefix = "velmora-gst-scratch-";
+
+// The engine is stopped by a kill its scratch folder cannot outlive, so each start removes the folders of
+// earlier runs whose process is gone. Only the folder's own process id says whose it is.
+void removeOrphanedScratch() {
+#ifdef Q_OS_UNIX
+  QDir temp(QDir::tempPath());
+  const QString prefix = QString::fromLatin1(kScratchPrefix);
+  for (const QString& name : temp.entryList({prefix + QStringLiteral("*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+    bool ok = false;
+    const qint64 pid = name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
+    if (!ok || pid <= 0 || pid == QCoreApplication::applicationPid()) continue;
+    if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+    QDir(temp.filePath(name)).removeRecursively();
+  }
+#endif
+}
+
+}  // namespace
+
 GstEngineStandin::GstEngineStandin(Config config, QObject* parent)
     : QObject(parent),
       config_(std::move(config)),
@@ -71,7 +99,10 @@ GstEngineStandin::GstEngineStandin(Config config, QObject* parent)
   server_->setDispatch(
       [this](RecordedRequest& request, std::shared_ptr<Responder> responder) { dispatch(request, std::move(responder)); });
   if (config_.downloadDir.isEmpty()) {
-    scratch_ = std::make_unique<QTemporaryDir>();
+    removeOrphanedScratch();
+    scratch_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + QLatin1String(kScratchPrefix) +
+                                               QString::number(QCoreApplication::applicationPid()) +
+                                               QStringLiteral("-XXXXXX"));
     config_.downloadDir = scratch_->path();
   }
   loadCompanies();

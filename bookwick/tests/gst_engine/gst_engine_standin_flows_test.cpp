@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace gst_engine_standin_flows_test {
 
@@ -296,6 +298,35 @@ TEST(GstEngineStandinFlows, WithoutADownloadFolderNothingLandsInTheWorkingFolder
   }
   EXPECT_EQ(QDir(cwd.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
   QDir::setCurrent(before);
+}
+
+// A killed engine cannot remove its scratch folder; the next start removes those whose process is gone and
+// leaves a live process's folder and anything not its own.
+TEST(GstEngineStandinFlows, AStartRemovesTheScratchFoldersOfEndedRunsOnly) {
+  QTemporaryDir root;
+  const QByteArray tmpBefore = qgetenv("TMPDIR");
+  qputenv("TMPDIR", root.path().toUtf8());
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const QDir dir(root.path());
+  const QString ended = QStringLiteral("velmora-gst-scratch-%1-aaaaaa").arg(child);
+  const QString live = QStringLiteral("velmora-gst-scratch-%1-bbbbbb").arg(::getppid());
+  const QStringList kept = {live, QStringLiteral("velmora-gst-scratch-x-cccccc"), QStringLiteral("node.exe-dddddd")};
+  for (const QString& name : QStringList{ended} + kept) ASSERT_TRUE(dir.mkpath(name + QStringLiteral("/2023-24")));
+  QString own;
+  {
+    Config c;
+    c.secret = kSecret;
+    GstEngineStandin standin(c);
+    own = standin.config().downloadDir;
+    EXPECT_TRUE(own.startsWith(root.path() + QStringLiteral("/velmora-gst-scratch-%1-").arg(QCoreApplication::applicationPid())));
+    EXPECT_FALSE(dir.exists(ended));
+    for (const QString& name : kept) EXPECT_TRUE(dir.exists(name)) << name.toStdString();
+  }
+  EXPECT_FALSE(QDir(own).exists());
+  if (tmpBefore.isNull()) qunsetenv("TMPDIR");
+  else qputenv("TMPDIR", tmpBefore);
 }
 
 // Whatever umask the engine runs under, what it keeps is the user's alone.
