@@ -14,6 +14,10 @@
 #include <memory>
 
 int main(int argc, char** argv) {
+  if (program_launch::asksForHelp(argc, argv)) {
+    std::fputs(program_launch::kUsage, stdout);
+    return 0;
+  }
   program_launch::Launch launch;
   launch.sinceLaunch.start();
   QApplication app(argc, argv);

@@ -2,6 +2,7 @@
 // What the launcher (main.cpp, linked to Qt alone) hands the program library: the window it already shows,
 // its first frame drawn, and the clock started at launch. The launcher starts in about the time a bare Qt
 // Quick window does; the program's libraries and types load after the user sees the window.
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QStringList>
 
@@ -16,6 +17,26 @@ inline bool startsHidden(const QStringList& arguments) {
 // A command-line run (one full sync, a clean-up) shows no window.
 inline bool isCommandRun(const QStringList& arguments) {
   return arguments.contains(QStringLiteral("--full-sync")) || arguments.contains(QStringLiteral("--clean-up"));
+}
+
+// What `--help` prints: the flags a person may give.
+inline constexpr char kUsage[] =
+    "Usage: velmora [option]\n"
+    "  --phone                  show the phone setting in a phone-sized window\n"
+    "  --tray, --background     start with the window hidden (the tray icon shows it)\n"
+    "  --measure-startup        print the time to the first frame and to the first screen, then quit\n"
+    "  --full-sync [--resume]   run one full sync of the selected company and end\n"
+    "  --clean-up [--confirm-removal CODE]\n"
+    "                           remove from the cloud the vouchers Tally no longer holds, and end\n"
+    "  -h, --help               print this and end\n";
+
+// Asked for the usage: nothing else is started.
+inline bool asksForHelp(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray a(argv[i]);
+    if (a == "--help" || a == "-h") return true;
+  }
+  return false;
 }
 
 struct Launch {

@@ -84,6 +84,25 @@ TEST(CommandLine, CommandLineRunsEndWithTheirCode) {
   }
 }
 
+// Asked for its usage, the program prints every flag it takes and ends at once, with nothing else started
+// (no window, no home written), whatever else is on the line.
+TEST(CommandLine, HelpPrintsTheFlagsAndEnds) {
+  for (const QStringList& arguments : {QStringList{QStringLiteral("--help")}, QStringList{QStringLiteral("-h")},
+                                       QStringList{QStringLiteral("--phone"), QStringLiteral("--help")}}) {
+    QTemporaryDir home;
+    const Ended e = runProgram(home.path(), arguments);
+    const std::string what = arguments.join(u' ').toStdString();
+    ASSERT_TRUE(e.finished) << what;
+    EXPECT_EQ(e.exitCode, 0) << what;
+    EXPECT_TRUE(e.lines.value(0).startsWith(QStringLiteral("Usage: velmora"))) << what;
+    for (const char* flag : {"--phone", "--tray", "--background", "--measure-startup", "--full-sync", "--resume",
+                             "--clean-up", "--confirm-removal", "--help"})
+      EXPECT_TRUE(e.lines.join(u'\n').contains(QLatin1String(flag))) << what << " misses " << flag;
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("stdout.txt")})
+        << what;
+  }
+}
+
 // A command-line run loads no views: the QML engine's import trace stays silent through it, while a run
 // that opens the window imports the views' modules.
 TEST(CommandLine, CommandRunsLoadNoViews) {
