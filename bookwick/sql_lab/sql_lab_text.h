@@ -1,6 +1,6 @@
 #pragma once
 // The fixed text styles of the SQL lab's screens, in the report kit's ink and grey.
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 
 class SqlLabText {
  public:

@@ -11,8 +11,8 @@ import Velmora.Final.CustomerAnalysis
 Column {
     id: root
     property var chart: null
-    readonly property var ctx: OnbPalette.context
-    readonly property bool dark: OnbPalette.isDark
+    readonly property var ctx: AppTypography.context
+    readonly property bool dark: AppTypography.isDark
     readonly property int layoutKind: chart ? chart.layout : AnalysisChartState.Empty
     width: parent ? parent.width : 0
     spacing: 8
@@ -109,7 +109,7 @@ Column {
             required property int index
             width: root.width
             spacing: 8
-            Rectangle { visible: groupDelegate.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+            Rectangle { visible: groupDelegate.index > 0; width: parent.width; height: 1; color: AppColors.border }
             StyledText { role: "reportName"; width: parent.width; wrapMode: Text.Wrap; text: groupDelegate.modelData.label }
             ComparisonRows { rows: groupDelegate.modelData.rows }
         }
@@ -123,12 +123,12 @@ Column {
             required property var modelData
             required property int index
             width: root.width
-            Rectangle { visible: recordDelegate.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+            Rectangle { visible: recordDelegate.index > 0; width: parent.width; height: 1; color: AppColors.border }
             Item {
                 objectName: recordDelegate.modelData.key
                 width: parent.width
                 height: Math.max(44, recordText.implicitHeight) + 12
-                Rectangle { y: 6; width: 4; height: 44; color: OnbPalette.base(OnbKit.Income) }
+                Rectangle { y: 6; width: 4; height: 44; color: AppColors.base(OnbKit.Income) }
                 Column {
                     id: recordText
                     x: 14; y: 6
@@ -150,7 +150,7 @@ Column {
     StyledText {
         objectName: "s7-swipe-hint"
         visible: strip.scrolls
-        role: "reportBody"; tint: OnbPalette.muted
+        role: "reportBody"; tint: AppColors.muted
         text: "← Swipe to see earlier months"
     }
     Flickable {
@@ -232,7 +232,7 @@ Column {
                 required property string modelData
                 required property int index
                 spacing: 6
-                Rectangle { width: 10; height: 10; anchors.verticalCenter: parent.verticalCenter; color: OnbPalette.base(OnbKit.Income); opacity: legendDelegate.index === 0 ? 1 : 0.45 }
+                Rectangle { width: 10; height: 10; anchors.verticalCenter: parent.verticalCenter; color: AppColors.base(OnbKit.Income); opacity: legendDelegate.index === 0 ? 1 : 0.45 }
                 StyledText { role: "reportChart"; text: legendDelegate.modelData }
             }
         }

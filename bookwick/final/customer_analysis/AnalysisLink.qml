@@ -20,7 +20,7 @@ Item {
         width: link.width - 8
         anchors.verticalCenter: parent.verticalCenter
         role: "reportAction"
-        tint: link.active ? OnbPalette.accent : OnbPalette.muted
+        tint: link.active ? AppColors.accent : AppColors.muted
         wrapMode: Text.Wrap
         text: link.text
     }

@@ -17,7 +17,7 @@ Rectangle {
     width: parent ? parent.width : 0
     height: column.implicitHeight + 32
     radius: 16
-    color: OnbPalette.card
+    color: AppColors.card
     Column {
         id: column
         x: 16; y: 16
@@ -52,7 +52,7 @@ Rectangle {
                         onPaint: {
                             const c = getContext("2d")
                             c.clearRect(0, 0, width, height)
-                            c.strokeStyle = OnbPalette.muted
+                            c.strokeStyle = AppColors.muted
                             c.lineWidth = 2
                             for (let x = 0; x < width; x += 8) { c.beginPath(); c.moveTo(x, height / 2); c.lineTo(Math.min(x + 5, width), height / 2); c.stroke() }
                         }
@@ -91,7 +91,7 @@ Rectangle {
                     BuyingGapBarsItem {
                         anchors.fill: parent
                         rhythm: panel.rhythm
-                        dark: OnbPalette.isDark
+                        dark: AppTypography.isDark
                         largeText: panel.largeText
                         textScale: AppTypography.scale
                     }

@@ -61,7 +61,7 @@ Column {
         width: root.width
         height: card.implicitHeight + 32
         radius: 16
-        color: OnbPalette.card
+        color: AppColors.card
         Column {
             id: card
             x: 16; y: 16
@@ -76,7 +76,7 @@ Column {
                 // As tall as its words, in the reports' action style.
                 RetryAction {
                     objectName: "credit-notes-try-again"
-                    readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+                    readonly property var look: AppTypography.style("reportAction", AppTypography.context, AppColors.accent)
                     font: look.font; color: look.color
                     padding: 0; minHeight: 0; height: implicitHeight - 16
                     onRetried: swipe.retry()
@@ -96,7 +96,7 @@ Column {
                     objectName: "credit-notes-about"
                     anchors.right: parent.right
                     width: 44; height: 44
-                    QbGlyph { kind: "info"; color: OnbPalette.accent; width: 18; height: 18; anchors.centerIn: parent }
+                    QbGlyph { kind: "info"; color: AppColors.accent; width: 18; height: 18; anchors.centerIn: parent }
                     VTapArea { Accessible.name: "About Sales & Credit Notes"; onTapped: explanationSheet.open() }
                 }
             }
@@ -106,8 +106,8 @@ Column {
                 width: parent.width
                 spacing: 18
                 StyledText { role: "reportSection"; text: "Credit Notes ÷ gross Sales" }
-                ShareLine { objectName: "credit-notes-earlier-line"; line: root.view.priorLine || ({}); lineColor: OnbPalette.muted }
-                ShareLine { objectName: "credit-notes-latest-line"; line: root.view.currentLine || ({}); lineColor: OnbPalette.accent }
+                ShareLine { objectName: "credit-notes-earlier-line"; line: root.view.priorLine || ({}); lineColor: AppColors.muted }
+                ShareLine { objectName: "credit-notes-latest-line"; line: root.view.currentLine || ({}); lineColor: AppColors.accent }
                 StyledText { role: "reportChart"; text: root.view.axis || "" }
             }
             Repeater {
@@ -123,7 +123,7 @@ Column {
             }
             StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: root.view.priorNote || "" }
             Item { width: 1; height: 24 }
-            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+            Rectangle { width: parent.width; height: 1; color: AppColors.border }
             Flow {
                 width: parent.width
                 spacing: 4
@@ -150,8 +150,8 @@ Column {
     BottomSheet {
         id: explanationSheet
         objectName: "credit-notes-sheet"
-        sheetColor: OnbPalette.card
-        edgeColor: OnbPalette.border
+        sheetColor: AppColors.card
+        edgeColor: AppColors.border
         dragHandle: true
         contentItem: ExplanationSheetBody {}
     }
@@ -179,8 +179,8 @@ Column {
             position: columnDelegate.line.position || 0
             zero: columnDelegate.line.zero || 0
             lineColor: parent.lineColor
-            trackColor: OnbPalette.track
-            zeroColor: OnbPalette.border
+            trackColor: AppColors.track
+            zeroColor: AppColors.border
         }
     }
 
@@ -188,7 +188,7 @@ Column {
     // at least; at half strength while the swipe reads.
     VButtonLook {
         id: voucherLook
-        readonly property var style: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent,
+        readonly property var style: AppTypography.style("reportAction", AppTypography.context, AppColors.accent,
                                                       undefined, undefined, Font.Normal)
         font: style.font
         color: style.color
@@ -211,7 +211,7 @@ Column {
             width: root.width - 32
             height: sum.implicitHeight + 32
             radius: 16
-            color: OnbPalette.fill
+            color: AppColors.fill
             Column {
                 id: sum
                 x: 16; y: 16

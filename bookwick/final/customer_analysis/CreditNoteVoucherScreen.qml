@@ -18,7 +18,7 @@ Rectangle {
     property string customerName
     readonly property var lines: notes.lines
     readonly property real bodyWidth: Math.min(screen.width, 720) - 32
-    color: OnbPalette.page
+    color: AppColors.page
 
     CreditNoteVoucherScreenState { id: notes }
     Component.onCompleted: notes.open({ page: page, period: period, request: request, customerName: customerName })
@@ -55,7 +55,7 @@ Rectangle {
                     // As tall as its words, in the reports' action style.
                     RetryAction {
                         objectName: "credit-notes-try-again"
-                        readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+                        readonly property var look: AppTypography.style("reportAction", AppTypography.context, AppColors.accent)
                         font: look.font; color: look.color
                         padding: 0; minHeight: 0; height: implicitHeight - 16
                         onRetried: notes.read()
@@ -78,7 +78,7 @@ Rectangle {
                         objectName: "credit-notes-how"
                         width: howText.implicitWidth + 8
                         height: 44
-                        StyledText { id: howText; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: "How this is worked out" }
+                        StyledText { id: howText; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: AppColors.accent; text: "How this is worked out" }
                         VTapArea { Accessible.name: howText.text; onTapped: howSheet.open() }
                     }
                     TextField {
@@ -88,15 +88,15 @@ Rectangle {
                         height: Math.max(44, contentHeight + 20)
                         placeholderText: "Voucher, date, item or amount"
                         Accessible.name: "Search Credit Notes"
-                        placeholderTextColor: OnbPalette.muted
-                        color: OnbPalette.ink
+                        placeholderTextColor: AppColors.muted
+                        color: AppColors.ink
                         inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                         // The page's body text at the text scale, not the platform's small default.
-                        font: OnbPalette.reportBody(OnbPalette.context).font
+                        font: AppTypography.reportBody(AppTypography.context).font
                         leftPadding: 36
-                        background: Rectangle { radius: 10; color: OnbPalette.card; border.width: 1; border.color: searchField.activeFocus ? OnbPalette.accent : OnbPalette.border }
+                        background: Rectangle { radius: 10; color: AppColors.card; border.width: 1; border.color: searchField.activeFocus ? AppColors.accent : AppColors.border }
                         onTextChanged: notes.search = text
-                        QbGlyph { kind: "search"; color: OnbPalette.muted; width: 18; height: 18; x: 10; anchors.verticalCenter: parent.verticalCenter }
+                        QbGlyph { kind: "search"; color: AppColors.muted; width: 18; height: 18; x: 10; anchors.verticalCenter: parent.verticalCenter }
                     }
                     StyledText { visible: screen.lines.unavailable === true; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: screen.lines.summary || "" }
                     Column {
@@ -128,8 +128,8 @@ Rectangle {
     BottomSheet {
         id: howSheet
         objectName: "credit-notes-how-sheet"
-        sheetColor: OnbPalette.card
-        edgeColor: OnbPalette.border
+        sheetColor: AppColors.card
+        edgeColor: AppColors.border
         dragHandle: true
         contentItem: Column {
             padding: 16
@@ -145,7 +145,7 @@ Rectangle {
     // The load-more links: the report action in the accent at the left, 8 spare after it, 44 high.
     VButtonLook {
         id: moreLook
-        readonly property var style: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent,
+        readonly property var style: AppTypography.style("reportAction", AppTypography.context, AppColors.accent,
                                                       undefined, undefined, Font.Normal)
         font: style.font
         color: style.color
@@ -161,7 +161,7 @@ Rectangle {
         width: shown.width
         topPadding: 18; bottomPadding: 18
         spacing: 4
-        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+        Rectangle { width: parent.width; height: 1; color: AppColors.border }
         StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: il.item.name || "" }
         StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: il.item.voucherLine || "" }
         StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: il.item.quantityLine || "" }
@@ -188,7 +188,7 @@ Rectangle {
                 StyledText { visible: tile.modelData.reversal; role: "reportBody"; text: "Reversal" }
                 StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: tile.modelData.subtitle }
             }
-            StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportName"; tint: OnbPalette.accent; text: tile.expanded ? "▴" : "▾" }
+            StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportName"; tint: AppColors.accent; text: tile.expanded ? "▴" : "▾" }
             VTapArea { Accessible.name: tile.modelData.title; onTapped: tile.expanded = !tile.expanded }
         }
         Item {
@@ -196,7 +196,7 @@ Rectangle {
             width: detailsText.implicitWidth + 8
             height: 44
             opacity: tile.modelData.enabled ? 1 : 0.5
-            StyledText { id: detailsText; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: "Voucher details" }
+            StyledText { id: detailsText; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: AppColors.accent; text: "Voucher details" }
             VTapArea { enabled: tile.modelData.enabled; Accessible.name: "Voucher details"; onTapped: notes.openVoucher(tile.modelData.guid) }
         }
         Column {
@@ -209,6 +209,6 @@ Rectangle {
             }
             StyledText { visible: tile.modelData.items.length === 0; bottomPadding: 18; role: "reportBody"; text: "No item lines recorded." }
         }
-        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+        Rectangle { width: parent.width; height: 1; color: AppColors.border }
     }
 }

@@ -22,16 +22,16 @@ Flickable {
     clip: true
     contentHeight: column.height + 32
     boundsBehavior: Flickable.StopAtBounds
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property real textScale: AppTypography.scale
-    readonly property bool dark: OnbPalette.isDark
+    readonly property bool dark: AppTypography.isDark
     onTextScaleChanged: if (hub) hub.setLook(textScale, dark)
     onDarkChanged: if (hub) hub.setLook(textScale, dark)
     onHubChanged: if (hub) hub.setLook(textScale, dark)
     // The hub's actions: the report action's accent text wrapping after a 16-px glyph 6 from it (or before it),
     // at least 48 high; the glyph's room is kept from the label, 8 more widen the box while it fits the column.
     readonly property VButtonLook hubAction: VButtonLook {
-        readonly property var style: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent, true)
+        readonly property var style: AppTypography.reportAction(AppTypography.context, AppColors.accent, true)
         font: style.font
         color: style.color
         padding: 4
@@ -54,8 +54,8 @@ Flickable {
         property var paragraphs: []
         objectName: "hub-card-about-sheet"
         parent: Overlay.overlay
-        sheetColor: OnbPalette.card
-        edgeColor: OnbPalette.border
+        sheetColor: AppColors.card
+        edgeColor: AppColors.border
         dragHandle: true
         contentItem: AboutSheetBody {}
     }
@@ -83,7 +83,7 @@ Flickable {
                 width: 24; height: 24
                 Accessible.role: Accessible.Button
                 Accessible.name: root.hub.header.scopeLabel
-                QbGlyph { kind: "info"; color: OnbPalette.accent; width: 16; height: 16; anchors.centerIn: parent }
+                QbGlyph { kind: "info"; color: AppColors.accent; width: 16; height: 16; anchors.centerIn: parent }
             }
         }
         StyledText {
@@ -127,7 +127,7 @@ Flickable {
             objectName: "customer-analysis-finding-period"
             visible: root.hub.periodKind === CustomerAnalysisHubState.FindingDates && !root.hub.findingDatesMain.chosen
             width: parent.width
-            role: "reportAction"; tint: OnbPalette.accent
+            role: "reportAction"; tint: AppColors.accent
             wrapMode: Text.Wrap
             text: root.hub.periodText
         }
@@ -238,7 +238,7 @@ Flickable {
                     width: parent.width
                     height: findingColumn.implicitHeight + 12
                     radius: 16
-                    color: pageItem.modelData.id === "S6" ? OnbPalette.page : OnbPalette.card
+                    color: pageItem.modelData.id === "S6" ? AppColors.page : AppColors.card
                     onHeightChanged: root.hub.setCardHeight(pageItem.modelData.id, height)
                     Component.onCompleted: root.hub.setCardHeight(pageItem.modelData.id, height)
                     Column {
@@ -262,7 +262,7 @@ Flickable {
                                 objectName: "customer-deck-try-again"
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 anchors.horizontalCenterOffset: -4
-                                readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+                                readonly property var look: AppTypography.style("reportAction", AppTypography.context, AppColors.accent)
                                 font: look.font; color: look.color
                                 padding: 4; minHeight: 48
                                 onRetried: root.page.tryAgain()
@@ -336,7 +336,7 @@ Flickable {
                         width: dot.ringShown ? 30 : dot.current ? 18 : 6
                         height: dot.ringShown ? 18 : 6
                         radius: height / 2
-                        color: dot.current ? OnbPalette.accent : OnbPalette.border
+                        color: dot.current ? AppColors.accent : AppColors.border
                         border.width: dot.ringShown ? 2 : 0
                         border.color: AppColors.focusRing
                     }
@@ -365,7 +365,7 @@ Flickable {
             width: parent.width
             height: rowsColumn.implicitHeight
             radius: 16
-            color: OnbPalette.card
+            color: AppColors.card
             Column {
                 id: rowsColumn
                 width: parent.width
@@ -375,7 +375,7 @@ Flickable {
                         required property var modelData
                         required property int index
                         width: rowsColumn.width
-                        Rectangle { visible: parent.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                        Rectangle { visible: parent.index > 0; width: parent.width; height: 1; color: AppColors.border }
                         ListRow { x: 16; width: parent.width - 32; modelData: parent.modelData; onTapped: root.hub.openRow(modelData.key) }
                     }
                 }
@@ -425,7 +425,7 @@ Flickable {
         StyledText {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            role: "reportName"; color: OnbPalette.accent
+            role: "reportName"; color: AppColors.accent
             text: "›"
         }
         VTapArea { Accessible.name: lr.modelData.text; onTapped: lr.tapped() }

@@ -41,7 +41,7 @@ Column {
                 width: root.oneColumn ? root.width : (root.width - 12) / 2
                 height: tileColumn.implicitHeight + 32
                 radius: 16
-                color: OnbPalette.card
+                color: AppColors.card
                 Column {
                     id: tileColumn
                     x: 16; y: 16

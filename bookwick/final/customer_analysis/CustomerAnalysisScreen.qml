@@ -42,9 +42,9 @@ Rectangle {
     // a 16-px glyph 6 from it, at least 48 high; the glyph's room is kept from the label, 24 more widen the box
     // while it fits the body.
     readonly property VButtonLook positionAction: VButtonLook {
-        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent, true).font
-        color: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent, true).color
-        inactiveColor: OnbPalette.reportAction(OnbPalette.context, OnbPalette.muted, true).color
+        font: AppTypography.reportAction(AppTypography.context, AppColors.accent, true).font
+        color: AppTypography.reportAction(AppTypography.context, AppColors.accent, true).color
+        inactiveColor: AppTypography.reportAction(AppTypography.context, AppColors.muted, true).color
         padding: 12
         labelLeft: 0
         verticalPadding: 8
@@ -62,10 +62,10 @@ Rectangle {
     // age-of-bills card); not shown on a single report.
     property var partyAgeingDetail: null
     readonly property var page: host.page
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property real bodyWidth: Math.min(screen.width, 720) - 32
     readonly property real bodyX: (screen.width - bodyWidth) / 2
-    color: OnbPalette.page
+    color: AppColors.page
 
     CustomerAnalysisScreenState { id: host }
     // The entries behind a figure of a report view (its drill key).
@@ -147,8 +147,8 @@ Rectangle {
             title: screen.page.appTitle
             titleName: "customer-analysis-title"
             titleLines: 2
-            titleStyle: screen.page.appTitleIsAction ? OnbPalette.reportAction(screen.ctx, OnbPalette.accent)
-                                              : OnbPalette.reportTitle(screen.ctx)
+            titleStyle: screen.page.appTitleIsAction ? AppTypography.reportAction(screen.ctx, AppColors.accent)
+                                              : AppTypography.reportTitle(screen.ctx)
             actions: screen.page.allAnalysisShown ? allAnalysisAction : null
             onTriggered: screen.page.openAllAnalysis()
         }
@@ -198,20 +198,20 @@ Rectangle {
                 width: screen.bodyWidth
                 height: Math.max(44, contentHeight + 20)
                 placeholderText: "Search reports"
-                placeholderTextColor: OnbPalette.muted
-                color: OnbPalette.ink
+                placeholderTextColor: AppColors.muted
+                color: AppColors.ink
                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                 // The page's body text at the text scale, not the platform's small default.
-                font: OnbPalette.reportBody(OnbPalette.context).font
+                font: AppTypography.reportBody(AppTypography.context).font
                 leftPadding: 36
                 background: Rectangle {
                     radius: 10
-                    color: OnbPalette.card
+                    color: AppColors.card
                     border.width: searchField.activeFocus ? 2 : 1
-                    border.color: searchField.activeFocus ? OnbPalette.accent : OnbPalette.border
+                    border.color: searchField.activeFocus ? AppColors.accent : AppColors.border
                 }
                 onTextChanged: screen.page.search = text
-                QbGlyph { kind: "search"; color: OnbPalette.muted; width: 18; height: 18; x: 10; anchors.verticalCenter: parent.verticalCenter }
+                QbGlyph { kind: "search"; color: AppColors.muted; width: 18; height: 18; x: 10; anchors.verticalCenter: parent.verticalCenter }
             }
             ListView {
                 objectName: "customer-all-reports"
@@ -257,10 +257,10 @@ Rectangle {
                     StyledText {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        role: "reportName"; color: OnbPalette.accent
+                        role: "reportName"; color: AppColors.accent
                         text: "›"
                     }
-                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
                     VTapArea { Accessible.name: reportDelegate.modelData.text; onTapped: screen.page.openListed(reportDelegate.modelData.key) }
                 }
             }
@@ -364,7 +364,7 @@ Rectangle {
                         width: 44; height: 44
                         Accessible.role: Accessible.Button
                         Accessible.name: screen.page.aboutTooltip
-                        QbGlyph { kind: "info"; color: OnbPalette.accent; width: 18; height: 18; anchors.centerIn: parent }
+                        QbGlyph { kind: "info"; color: AppColors.accent; width: 18; height: 18; anchors.centerIn: parent }
                         VTapArea { Accessible.name: screen.page.aboutTooltip; onTapped: aboutSheet.open() }
                         VToolTip { text: screen.page.aboutTooltip }
                     }
@@ -397,8 +397,8 @@ Rectangle {
     BottomSheet {
         id: aboutSheet
         objectName: "customer-analysis-about-sheet"
-        sheetColor: OnbPalette.card
-        edgeColor: OnbPalette.border
+        sheetColor: AppColors.card
+        edgeColor: AppColors.border
         dragHandle: true
         contentItem: AboutSheetBody {}
     }
@@ -406,8 +406,8 @@ Rectangle {
     BottomSheet {
         id: scopeSheet
         objectName: "customer-party-scope-sheet"
-        sheetColor: OnbPalette.card
-        edgeColor: OnbPalette.border
+        sheetColor: AppColors.card
+        edgeColor: AppColors.border
         dragHandle: true
         contentItem: Column {
             padding: 16
@@ -450,7 +450,7 @@ Rectangle {
             objectName: "customer-analysis-try-again"
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.horizontalCenterOffset: -12
-            readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+            readonly property var look: AppTypography.style("reportAction", AppTypography.context, AppColors.accent)
             font: look.font; color: look.color
             padding: 12; minHeight: 48
             onRetried: screen.page.tryAgain()
@@ -466,13 +466,13 @@ Rectangle {
         width: implicitWidth; height: implicitHeight
         Accessible.role: Accessible.Button
         Accessible.name: screen.page.header.partyScopeLabel
-        QbGlyph { kind: "info"; color: OnbPalette.accent; width: 16; height: 16; anchors.verticalCenter: parent.verticalCenter }
+        QbGlyph { kind: "info"; color: AppColors.accent; width: 16; height: 16; anchors.verticalCenter: parent.verticalCenter }
         StyledText {
             id: psText
             x: 22
             visible: !ps.iconOnly
             anchors.verticalCenter: parent.verticalCenter
-            role: "reportAction"; tint: OnbPalette.accent
+            role: "reportAction"; tint: AppColors.accent
             text: screen.page.header.partyScopeLabel
         }
         VTapArea { Accessible.name: screen.page.header.partyScopeLabel; onTapped: scopeSheet.open() }

@@ -22,12 +22,12 @@ Rectangle {
     property var call
     property var api
     readonly property var l: history.lines
-    readonly property var bodyStyle: OnbPalette.style("reportBody", OnbPalette.context)
-    readonly property var nameStyle: OnbPalette.style("reportName", OnbPalette.context)
-    readonly property var captionStyle: OnbPalette.style("caption", OnbPalette.context)
-    readonly property var metricStyle: OnbPalette.style("reportMetric", OnbPalette.context)
+    readonly property var bodyStyle: AppTypography.style("reportBody", AppTypography.context)
+    readonly property var nameStyle: AppTypography.style("reportName", AppTypography.context)
+    readonly property var captionStyle: AppTypography.style("caption", AppTypography.context)
+    readonly property var metricStyle: AppTypography.style("reportMetric", AppTypography.context)
     readonly property real bodyWidth: Math.min(screen.width, 720) - 32
-    color: OnbPalette.page
+    color: AppColors.page
 
     CustomerMetricHistoryState { id: history; textScale: AppTypography.scale }
     Component.onCompleted: history.open({ metric: metric, customerName: customerName, companyName: companyName,
@@ -111,7 +111,7 @@ Rectangle {
                     height: 150
                     points: history.points
                     selected: history.selected
-                    accent: OnbPalette.accent
+                    accent: AppColors.accent
                 }
                 Item {
                     width: parent.width
@@ -136,9 +136,9 @@ Rectangle {
                             width: chipText.implicitWidth + 24
                             height: Math.max(36, chipText.implicitHeight + 12)
                             radius: height / 2
-                            color: row.selected ? OnbPalette.accent : "transparent"
+                            color: row.selected ? AppColors.accent : "transparent"
                             border.width: ringShown ? 2 : 1
-                            border.color: ringShown ? AppColors.focusRing : row.selected ? OnbPalette.accent : OnbPalette.border
+                            border.color: ringShown ? AppColors.focusRing : row.selected ? AppColors.accent : AppColors.border
                             activeFocusOnTab: true
                             Accessible.role: Accessible.Button
                             Accessible.name: row.label
@@ -154,7 +154,7 @@ Rectangle {
                                 id: chipText
                                 anchors.centerIn: parent
                                 font: screen.bodyStyle.font
-                                color: chip.row.selected ? OnbPalette.card : screen.bodyStyle.color
+                                color: chip.row.selected ? AppColors.card : screen.bodyStyle.color
                                 text: chip.row.label
                             }
                             MouseArea {
@@ -215,8 +215,8 @@ Rectangle {
     BottomSheet {
         id: basisSheet
         objectName: "customer-metric-basis-sheet"
-        sheetColor: OnbPalette.card
-        edgeColor: OnbPalette.border
+        sheetColor: AppColors.card
+        edgeColor: AppColors.border
         dragHandle: true
         contentItem: Column {
             padding: 16

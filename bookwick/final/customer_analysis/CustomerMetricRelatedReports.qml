@@ -23,7 +23,7 @@ Column {
             width: root.width
             height: Math.max(52, rrText.implicitHeight + 24)
             StyledText { id: rrText; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 32; role: "rowName"; size: 15; wrapMode: Text.Wrap; text: rr.row.label }
-            StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportName"; tint: OnbPalette.accent; text: "›" }
+            StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportName"; tint: AppColors.accent; text: "›" }
             VTapArea { Accessible.name: rr.row.label; onTapped: root.opened(rr.row.id) }
         }
     }

@@ -13,7 +13,7 @@ Popup {
     id: monthPopup
     property var rows: null
     readonly property int fade: OnbMotion.durationFor(550)
-    readonly property bool dark: OnbPalette.isDark
+    readonly property bool dark: AppTypography.isDark
     property bool dismissing: false
     parent: Overlay.overlay
     x: 0; y: 0
@@ -61,7 +61,7 @@ Popup {
         Rectangle {
             anchors.fill: parent
             color: Qt.rgba(0, 0, 0, monthPopup.dark ? 0.45 : 0.25)
-            Rectangle { anchors.fill: parent; color: OnbPalette.page; opacity: 0.12 }
+            Rectangle { anchors.fill: parent; color: AppColors.page; opacity: 0.12 }
         }
         MouseArea {
             objectName: "customer-month-outside"
@@ -78,8 +78,8 @@ Popup {
             radius: 16
             clip: true
             // Opaque: without a backdrop blur a see-through panel would let the report's text show through.
-            color: OnbPalette.card
-            border.color: OnbPalette.border
+            color: AppColors.card
+            border.color: AppColors.border
             MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; onClicked: (mouse) => { mouse.accepted = true } }
             StackView {
                 id: inner

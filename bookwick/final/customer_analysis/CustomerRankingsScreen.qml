@@ -17,7 +17,7 @@ Rectangle {
     property string customerName
     property var report: ({})
     readonly property real bodyWidth: Math.min(screen.width, 720) - 32
-    color: OnbPalette.page
+    color: AppColors.page
 
     CustomerRankingsState { id: rankings; textScale: AppTypography.scale }
     Component.onCompleted: rankings.open({ companyName: companyName, customerName: customerName, report: report })
@@ -52,7 +52,7 @@ Rectangle {
                         height: Math.max(40, tabText.implicitHeight + 16)
                         radius: 8
                         color: "transparent"
-                        border.color: row.selected ? OnbPalette.accent : OnbPalette.border
+                        border.color: row.selected ? AppColors.accent : AppColors.border
                         Accessible.role: Accessible.PageTab
                         Accessible.selected: row.selected
                         StyledText {
@@ -60,7 +60,7 @@ Rectangle {
                             anchors.centerIn: parent
                             width: Math.min(implicitWidth, column.width - 24)
                             role: "reportBody"; size: 15; weight: Font.DemiBold
-                            tint: tab.row.selected ? OnbPalette.accent : OnbPalette.muted
+                            tint: tab.row.selected ? AppColors.accent : AppColors.muted
                             wrapMode: Text.Wrap
                             text: tab.row.label
                         }
@@ -84,8 +84,8 @@ Rectangle {
                     objectName: row.key
                     width: column.width
                     height: rankedColumn.implicitHeight + 36
-                    color: row.selected ? OnbPalette.track : "transparent"
-                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                    color: row.selected ? AppColors.track : "transparent"
+                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
                     StyledText { id: rankText; visible: !ranked.row.stacked; x: 12; y: 18; role: "reportName"; text: ranked.row.rank }
                     Column {
                         id: rankedColumn

@@ -34,7 +34,7 @@ Column {
             width: 44; height: 44
             Accessible.role: Accessible.Button
             Accessible.name: "About Customer Concentration"
-            QbGlyph { kind: "info"; color: OnbPalette.accent; width: 18; height: 18; anchors.centerIn: parent }
+            QbGlyph { kind: "info"; color: AppColors.accent; width: 18; height: 18; anchors.centerIn: parent }
             VTapArea { Accessible.name: "About Customer Concentration"; onTapped: root.information("report") }
             VToolTip { text: "About Customer Concentration" }
         }
@@ -83,7 +83,7 @@ Column {
         // As tall as its words, in the reports' action style.
         RetryAction {
             objectName: "customer-sales-share-try-again"
-            readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+            readonly property var look: AppTypography.style("reportAction", AppTypography.context, AppColors.accent)
             font: look.font; color: look.color
             padding: 0; minHeight: 0; height: implicitHeight - 16
             onRetried: share.retry()
@@ -122,9 +122,9 @@ Column {
                 Rectangle {
                     visible: side.modelData.available
                     width: parent.width; height: 14; radius: 4
-                    color: OnbPalette.track
+                    color: AppColors.track
                     Accessible.name: side.modelData.accessible
-                    Rectangle { width: parent.width * side.modelData.fill; height: parent.height; radius: 4; color: OnbPalette.base(OnbKit.Income) }
+                    Rectangle { width: parent.width * side.modelData.fill; height: parent.height; radius: 4; color: AppColors.base(OnbKit.Income) }
                 }
                 StyledText { visible: !side.modelData.available; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: side.modelData.note }
                 Grid {
@@ -152,7 +152,7 @@ Column {
             visible: root.sales.shareShown === true
             width: parent.width
             height: movementText.implicitHeight + 24
-            StyledText { id: movementText; objectName: "share-comparison-line"; y: 12; width: parent.width; role: "reportName"; tint: OnbPalette.accent; wrapMode: Text.Wrap; text: root.sales.movement || "" }
+            StyledText { id: movementText; objectName: "share-comparison-line"; y: 12; width: parent.width; role: "reportName"; tint: AppColors.accent; wrapMode: Text.Wrap; text: root.sales.movement || "" }
             VTapArea { Accessible.name: movementText.text; onTapped: share.toggleBills("comparison") }
         }
         SalesInlineEvidence {
@@ -205,7 +205,7 @@ Column {
                     text: "See outstanding calculation and scope"
                     onClicked: root.information(dated.modelData.side)
                 }
-                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { width: parent.width; height: 1; color: AppColors.border }
             }
         }
         StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: share.summary }
@@ -220,7 +220,7 @@ Column {
             visible: !share.outstanding
             width: parent.width
             height: visible ? 36 : 0
-            Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 1; color: OnbPalette.border }
+            Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 1; color: AppColors.border }
         }
         Item {
             objectName: "customer-share-toggle"
@@ -228,8 +228,8 @@ Column {
             height: Math.max(44, toggleText.implicitHeight + 12)
             Accessible.role: Accessible.Button
             Accessible.name: toggleText.text
-            StyledText { id: toggleText; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 24; role: "reportTitle"; tint: OnbPalette.accent; wrapMode: Text.Wrap; text: share.rankingHeader }
-            StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportName"; tint: OnbPalette.accent; text: share.customersExpanded ? "▴" : "▾" }
+            StyledText { id: toggleText; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 24; role: "reportTitle"; tint: AppColors.accent; wrapMode: Text.Wrap; text: share.rankingHeader }
+            StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportName"; tint: AppColors.accent; text: share.customersExpanded ? "▴" : "▾" }
             VTapArea { Accessible.name: toggleText.text; onTapped: share.toggleCustomers() }
         }
         Column {
@@ -258,10 +258,10 @@ Column {
                 visible: share.moreCustomers !== ""
                 width: moreText.implicitWidth + 8
                 height: visible ? 44 : 0
-                StyledText { id: moreText; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: share.moreCustomers }
+                StyledText { id: moreText; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: AppColors.accent; text: share.moreCustomers }
                 VTapArea { Accessible.name: moreText.text; onTapped: share.showMoreCustomers() }
             }
-            Rectangle { visible: share.otherLines.count > 0; width: parent.width; height: 1; color: OnbPalette.border }
+            Rectangle { visible: share.otherLines.count > 0; width: parent.width; height: 1; color: AppColors.border }
             StyledText { visible: share.otherLines.count > 0; role: "reportName"; text: "Other company Sales" }
             Repeater {
                 model: share.customersExpanded ? share.otherLines : []
@@ -300,8 +300,8 @@ Column {
         id: sheet
         objectName: "customer-sales-share-sheet"
         parent: Overlay.overlay
-        sheetColor: OnbPalette.card
-        edgeColor: OnbPalette.border
+        sheetColor: AppColors.card
+        edgeColor: AppColors.border
         dragHandle: true
         contentItem: SheetBody {}
     }

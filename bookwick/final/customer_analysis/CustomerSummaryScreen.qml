@@ -33,7 +33,7 @@ Rectangle {
     property var rpc
     readonly property real bodyWidth: Math.min(screen.width, 720) - 32
     readonly property real textScale: AppTypography.scale
-    color: OnbPalette.page
+    color: AppColors.page
 
     CustomerSummaryState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -58,7 +58,7 @@ Rectangle {
         }
     }
 
-    component Thin: Rectangle { width: parent ? parent.width : 0; height: 1; color: OnbPalette.border }
+    component Thin: Rectangle { width: parent ? parent.width : 0; height: 1; color: AppColors.border }
     component Dates: Flow {
         id: df
         property string fromText
@@ -67,8 +67,8 @@ Rectangle {
         property bool meta: false
         width: parent ? parent.width : 0
         spacing: 4
-        StyledText { role: df.role; text: df.fromText; tint: df.meta ? OnbPalette.muted : undefined; size: df.meta ? 10 : undefined; weight: df.meta ? Font.Medium : Font.Normal }
-        StyledText { role: df.role; text: df.toText; tint: df.meta ? OnbPalette.muted : undefined; size: df.meta ? 10 : undefined; weight: df.meta ? Font.Medium : Font.Normal }
+        StyledText { role: df.role; text: df.fromText; tint: df.meta ? AppColors.muted : undefined; size: df.meta ? 10 : undefined; weight: df.meta ? Font.Medium : Font.Normal }
+        StyledText { role: df.role; text: df.toText; tint: df.meta ? AppColors.muted : undefined; size: df.meta ? 10 : undefined; weight: df.meta ? Font.Medium : Font.Normal }
     }
     component Chevron: Item {
         id: ch
@@ -81,8 +81,8 @@ Rectangle {
             id: row
             spacing: 6
             anchors.verticalCenter: parent.verticalCenter
-            StyledText { role: "reportAction"; tint: OnbPalette.accent; text: ch.text }
-            StyledText { role: "reportAction"; tint: OnbPalette.accent; text: ch.open ? "⌃" : "⌄" }
+            StyledText { role: "reportAction"; tint: AppColors.accent; text: ch.text }
+            StyledText { role: "reportAction"; tint: AppColors.accent; text: ch.open ? "⌃" : "⌄" }
         }
         VTapArea { anchors.fill: parent; Accessible.name: ch.text; onTapped: ch.clicked() }
     }
@@ -104,7 +104,7 @@ Rectangle {
         StyledText { id: na; visible: !mr.known; anchors.right: parent.right; role: "caption"; text: "Not available" }
         StyledText {
             id: why; visible: mr.reason !== ""; y: lbl.implicitHeight + 2; width: parent.width
-            role: "caption"; tint: OnbPalette.muted; wrapMode: Text.Wrap; text: mr.reason
+            role: "caption"; tint: AppColors.muted; wrapMode: Text.Wrap; text: mr.reason
         }
     }
     // The rows of the evidence, each made as its kind: a bill or receipt, a caption, a heading, a made-up line,
@@ -122,9 +122,9 @@ Rectangle {
     }
     // Made 25 at a time by "Show 25 more": plain texts in styles worked out once for the screen, the amount's
     // texts made in C++ with the row, and "Not available" only on a row without an amount.
-    readonly property var rowNameStyle: OnbPalette.style("reportName", OnbPalette.context, OnbPalette.accent)
-    readonly property var rowCaptionStyle: OnbPalette.style("caption", OnbPalette.context)
-    readonly property var rowMoneyStyle: OnbPalette.metric(OnbPalette.context, undefined, 14.5)
+    readonly property var rowNameStyle: AppTypography.style("reportName", AppTypography.context, AppColors.accent)
+    readonly property var rowCaptionStyle: AppTypography.style("caption", AppTypography.context)
+    readonly property var rowMoneyStyle: AppTypography.metric(AppTypography.context, undefined, 14.5)
     readonly property font rowPaiseFont: Qt.font({ family: rowMoneyStyle.font.family, weight: rowMoneyStyle.font.weight,
                                                    pixelSize: Math.round(rowMoneyStyle.font.pixelSize * 0.7) })
     // Six items a row: two lines at the left, the amount (its paise smaller) or "Not available" at the right, and
@@ -200,7 +200,7 @@ Rectangle {
         objectName: row.rowKey || ""
         width: parent ? parent.width : 0
         role: "caption"; wrapMode: Text.Wrap
-        tint: row.muted ? OnbPalette.muted : undefined; text: row.text || ""
+        tint: row.muted ? AppColors.muted : undefined; text: row.text || ""
     }
     component HeadingRow: Column {
         id: hr
@@ -238,8 +238,8 @@ Rectangle {
         Text {
             id: amountLine
             readonly property bool has: hp.side.amountText !== ""
-            readonly property var heroStyle: OnbPalette.reportHero(OnbPalette.context, screen.width >= 360 ? 34 : 27)
-            readonly property var strongStyle: OnbPalette.labelStrong(OnbPalette.context)
+            readonly property var heroStyle: AppTypography.reportHero(AppTypography.context, screen.width >= 360 ? 34 : 27)
+            readonly property var strongStyle: AppTypography.labelStrong(AppTypography.context)
             width: hp.width
             font: has ? heroStyle.font : strongStyle.font
             color: has ? heroStyle.color : strongStyle.color
@@ -253,7 +253,7 @@ Rectangle {
             visible: hp.side.exact !== undefined && hp.side.exact !== null
             opacity: 0.68; amount: hp.side.exact; signedAmount: true
         }
-        StyledText { visible: hp.side.reason !== ""; width: hp.width; role: "caption"; tint: OnbPalette.muted; wrapMode: Text.Wrap; text: hp.side.reason }
+        StyledText { visible: hp.side.reason !== ""; width: hp.width; role: "caption"; tint: AppColors.muted; wrapMode: Text.Wrap; text: hp.side.reason }
     }
 
     ReportPage {
@@ -275,9 +275,9 @@ Rectangle {
         }
         failedContent: RetryPrompt {
             objectName: "customer-summary-failed"
-            readonly property var sentenceStyle: OnbPalette.style("reportBody", OnbPalette.context, undefined, undefined,
+            readonly property var sentenceStyle: AppTypography.style("reportBody", AppTypography.context, undefined, undefined,
                                                                   undefined, Font.Normal)
-            readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+            readonly property var look: AppTypography.style("reportAction", AppTypography.context, AppColors.accent)
             anchors.centerIn: parent
             width: screen.bodyWidth
             spacing: 12
@@ -310,14 +310,14 @@ Rectangle {
                     width: Math.min(periodLabel.implicitWidth + 24, parent.width)
                     height: Math.max(40, periodLabel.implicitHeight + 14)
                     radius: 10
-                    color: OnbPalette.card
-                    border.color: OnbPalette.border
+                    color: AppColors.card
+                    border.color: AppColors.border
                     StyledText {
                         id: periodLabel
                         x: 12
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, parent.parent.width - 24)
-                        role: "reportAction"; tint: OnbPalette.accent; wrapMode: Text.Wrap
+                        role: "reportAction"; tint: AppColors.accent; wrapMode: Text.Wrap
                         text: viewState.periodText
                     }
                     VTapArea { anchors.fill: parent; Accessible.name: "Change period"; onTapped: viewState.choosePeriod() }
@@ -338,8 +338,8 @@ Rectangle {
                             width: cards.widths[index]
                             height: Math.max(46, cardLabel.implicitHeight + 16)
                             radius: 12
-                            color: modelData.current ? OnbPalette.selectedFill : OnbPalette.card
-                            border.color: modelData.current ? OnbPalette.accent : OnbPalette.border
+                            color: modelData.current ? AppColors.selectedFill : AppColors.card
+                            border.color: modelData.current ? AppColors.accent : AppColors.border
                             StyledText {
                                 id: cardLabel
                                 anchors.centerIn: parent
@@ -347,7 +347,7 @@ Rectangle {
                                 horizontalAlignment: Text.AlignHCenter
                                 wrapMode: Text.Wrap
                                 role: "labelStrong"
-                                tint: seriesCardDelegate.modelData.current ? OnbPalette.accent : undefined
+                                tint: seriesCardDelegate.modelData.current ? AppColors.accent : undefined
                                 text: seriesCardDelegate.modelData.label
                             }
                             VTapArea {
@@ -384,7 +384,7 @@ Rectangle {
                                     rowSpacing: 8
                                     readonly property real sideWidth: section.stacked ? width : (width - 25) / 2
                                     HeroPeriod { objectName: "customer-summary-hero-selected"; width: parent.sideWidth; side: section.modelData.sides[0] }
-                                    Rectangle { width: section.stacked ? parent.width : 1; height: section.stacked ? 1 : 60; color: OnbPalette.border }
+                                    Rectangle { width: section.stacked ? parent.width : 1; height: section.stacked ? 1 : 60; color: AppColors.border }
                                     HeroPeriod { objectName: "customer-summary-hero-comparison"; width: parent.sideWidth; side: section.modelData.sides[1] }
                                 }
                             }
@@ -418,7 +418,7 @@ Rectangle {
                             width: parent.width
                             spacing: 8
                             Thin {}
-                            StyledText { width: parent.width; role: "labelStrong"; tint: OnbPalette.accent; wrapMode: Text.Wrap; text: viewState.selected.heading || "" }
+                            StyledText { width: parent.width; role: "labelStrong"; tint: AppColors.accent; wrapMode: Text.Wrap; text: viewState.selected.heading || "" }
                             Dates { fromText: viewState.selected.fromText || ""; toText: viewState.selected.toText || "" }
                             Repeater {
                                 model: viewState.selected.figures || []
@@ -506,7 +506,7 @@ Rectangle {
                                 width: parent.width
                                 spacing: 6
                                 Thin {}
-                                StyledText { width: parent.width; role: "labelStrong"; tint: OnbPalette.accent; wrapMode: Text.Wrap; text: mu.modelData.heading }
+                                StyledText { width: parent.width; role: "labelStrong"; tint: AppColors.accent; wrapMode: Text.Wrap; text: mu.modelData.heading }
                                 Dates { fromText: mu.modelData.fromText; toText: mu.modelData.toText }
                                 StyledText { visible: mu.modelData.reason !== ""; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: mu.modelData.reason }
                                 Repeater {

@@ -34,7 +34,7 @@ Column {
         width: parent.width
         spacing: 8
         StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: "Margin could not be loaded." }
-        RetryAction { objectName: "traded-margin-try-again"; readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+        RetryAction { objectName: "traded-margin-try-again"; readonly property var look: AppTypography.style("reportAction", AppTypography.context, AppColors.accent)
                       font: look.font; color: look.color; padding: 4; height: Math.max(44, implicitHeight - 4); onRetried: root.card.tryAgain() }
     }
     StyledText {

@@ -23,8 +23,8 @@ Column {
             width: root.width
             height: cardColumn.implicitHeight + 24
             radius: 12
-            color: OnbPalette.card
-            border.color: OnbPalette.border
+            color: AppColors.card
+            border.color: AppColors.border
             Column {
                 id: cardColumn
                 x: 12; y: 12
@@ -40,7 +40,7 @@ Column {
                     width: parent.width
                     height: Math.max(detailText.implicitHeight, openText.implicitHeight)
                     StyledText { id: detailText; width: parent.width - openText.width - 12; role: "caption"; wrapMode: Text.Wrap; text: card.view.detail }
-                    StyledText { id: openText; anchors.right: parent.right; role: "reportAction"; tint: OnbPalette.accent; text: "Open" }
+                    StyledText { id: openText; anchors.right: parent.right; role: "reportAction"; tint: AppColors.accent; text: "Open" }
                 }
             }
             VTapArea { Accessible.name: card.view.name; onTapped: root.opened(card.modelData) }

@@ -14,15 +14,15 @@ Item {
     width: 44; height: 44
     Accessible.role: Accessible.Button
     Accessible.name: "About These entries"
-    StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; text: "ⓘ" }
+    StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.accent; text: "ⓘ" }
     VTapArea { Accessible.name: "About These entries"; onTapped: sheet.open() }
     VToolTip { text: "About These entries" }
     BottomSheet {
         id: sheet
         objectName: "entries-about-sheet"
         parent: Overlay.overlay
-        sheetColor: OnbPalette.card
-        edgeColor: OnbPalette.border
+        sheetColor: AppColors.card
+        edgeColor: AppColors.border
         dragHandle: true
         contentItem: SheetBody {}
     }

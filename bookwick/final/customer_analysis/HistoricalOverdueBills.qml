@@ -23,7 +23,7 @@ Rectangle {
     property var api
     readonly property var l: bills.lines
     readonly property real bodyWidth: Math.min(screen.width, 720) - 32
-    color: OnbPalette.page
+    color: AppColors.page
 
     HistoricalOverdueBillsState { id: bills }
     Component.onCompleted: bills.open({ customerName: customerName, companyName: companyName, month: month,
@@ -57,7 +57,7 @@ Rectangle {
                     objectName: row.key
                     width: column.width
                     height: billColumn.implicitHeight + 16
-                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
                     Column {
                         id: billColumn
                         y: 8
@@ -77,7 +77,7 @@ Rectangle {
                         }
                         StyledText { visible: !bill.row.openable; width: parent.width; role: "caption"; text: "Opening reference · no original voucher" }
                     }
-                    StyledText { visible: bill.row.openable; anchors.right: parent.right; y: 8; role: "reportName"; tint: OnbPalette.accent; text: "›" }
+                    StyledText { visible: bill.row.openable; anchors.right: parent.right; y: 8; role: "reportName"; tint: AppColors.accent; text: "›" }
                     VTapArea {
                         enabled: bill.row.openable && !bills.opening
                         anchors.fill: billColumn

@@ -21,8 +21,8 @@ Item {
     readonly property var f: card ? card.face : ({})
     readonly property int kind: card ? card.kind : HubCardState.Generic
     readonly property real textScale: AppTypography.scale
-    readonly property color green: OnbPalette.base(OnbKit.Income)
-    readonly property color red: OnbPalette.base(OnbKit.Expense)
+    readonly property color green: AppColors.base(OnbKit.Income)
+    readonly property color red: AppColors.base(OnbKit.Expense)
     width: parent ? parent.width : 0
     implicitHeight: loader.item ? loader.item.implicitHeight : 0
     height: implicitHeight
@@ -59,13 +59,13 @@ Item {
         wrapMode: Text.Wrap
         visible: text !== ""
     }
-    component Divider: Rectangle { width: parent ? parent.width : 0; height: 1; color: OnbPalette.border }
+    component Divider: Rectangle { width: parent ? parent.width : 0; height: 1; color: AppColors.border }
     component Bar: Item {
         id: bar
         property real fill: 0
         property real from: 0
         property color colour: root.green
-        property color track: OnbPalette.track
+        property color track: AppColors.track
         property real barHeight: 8
         property real barRadius: 4
         width: parent ? parent.width : 0
@@ -101,7 +101,7 @@ Item {
             width: 44; height: 44
             Accessible.role: Accessible.Button
             Accessible.name: "About " + tl.about
-            QbGlyph { kind: "info"; color: OnbPalette.accent; width: 16; height: 16; anchors.centerIn: parent }
+            QbGlyph { kind: "info"; color: AppColors.accent; width: 16; height: 16; anchors.centerIn: parent }
             VTapArea { Accessible.name: "About " + tl.about; onTapped: root.about(root.card.about(tl.about)) }
             VToolTip { text: "About " + tl.about }
         }
@@ -280,13 +280,13 @@ Item {
                         spacing: 0
                         Item {
                             width: (parent.width - 2) / 2; height: 8
-                            Rectangle { anchors.fill: parent; radius: 4; color: OnbPalette.track }
+                            Rectangle { anchors.fill: parent; radius: 4; color: AppColors.track }
                             Rectangle { objectName: "item-left"; anchors.right: parent.right; width: parent.width * ir.modelData.left; height: 8; radius: 4; color: root.red; visible: width > 0 }
                         }
-                        Rectangle { width: 2; height: 14; y: -3; color: OnbPalette.muted }
+                        Rectangle { width: 2; height: 14; y: -3; color: AppColors.muted }
                         Item {
                             width: (parent.width - 2) / 2; height: 8
-                            Rectangle { anchors.fill: parent; radius: 4; color: OnbPalette.track }
+                            Rectangle { anchors.fill: parent; radius: 4; color: AppColors.track }
                             Rectangle { objectName: "item-right"; width: parent.width * ir.modelData.right; height: 8; radius: 4; color: root.green; visible: width > 0 }
                         }
                     }
@@ -343,8 +343,8 @@ Item {
                     Gap {}
                     Item {
                         width: parent.width; height: 12
-                        Bar { barHeight: 12; from: sb.modelData.start; fill: sb.modelData.end; colour: sb.modelData.current ? root.green : OnbPalette.greenBarQuiet }
-                        Rectangle { x: sb.modelData.zero * parent.width; width: 1; height: 12; color: OnbPalette.muted }
+                        Bar { barHeight: 12; from: sb.modelData.start; fill: sb.modelData.end; colour: sb.modelData.current ? root.green : AppColors.greenBarQuiet }
+                        Rectangle { x: sb.modelData.zero * parent.width; width: 1; height: 12; color: AppColors.muted }
                     }
                 }
             }
@@ -383,7 +383,7 @@ Item {
                             y: root.f.stacked ? rmLabel.implicitHeight + 12 : 0
                             role: rm.modelData.hero ? "hero" : "title"
                             size: rm.modelData.hero ? 34 : 18
-                            tint: OnbPalette.accent
+                            tint: AppColors.accent
                             weight: Font.Bold
                             text: rm.modelData.place
                         }
@@ -458,7 +458,7 @@ Item {
                     Item {
                         width: parent.width
                         height: Math.max(effLabel.implicitHeight, effValue.implicitHeight) + 8
-                        StyledText { id: effLabel; y: 8; role: "title"; size: 15; weight: Font.DemiBold; tint: OnbPalette.accent; text: "Effect on Sales →" }
+                        StyledText { id: effLabel; y: 8; role: "title"; size: 15; weight: Font.DemiBold; tint: AppColors.accent; text: "Effect on Sales →" }
                         StyledText { id: effValue; y: 8; anchors.right: parent.right; role: "metric"; text: cause.modelData.effect }
                     }
                   }
@@ -504,7 +504,7 @@ Item {
                     }
                     Line { role: "caption"; text: oi.modelData.caption }
                     Gap { size: 4 }
-                    Bar { track: OnbPalette.border; fill: oi.modelData.fill }
+                    Bar { track: AppColors.border; fill: oi.modelData.fill }
                 }
             }
             Line { objectName: "orders-more"; role: "reportBody"; text: root.f.more || "" }
@@ -632,10 +632,10 @@ Item {
                             height: ageing.oneLine ? Math.max(bLabel.implicitHeight, bAmount.implicitHeight) : bLabel.implicitHeight + bAmount.implicitHeight
                             StyledText { id: bLabel; width: ageing.oneLine ? parent.width - bAmount.implicitWidth - 40 : parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: band.modelData.label }
                             StyledText { id: bAmount; x: ageing.oneLine ? parent.width - implicitWidth - 24 : 0; y: ageing.oneLine ? 0 : bLabel.implicitHeight; role: "reportName"; text: band.modelData.amount }
-                            StyledText { anchors.right: parent.right; y: bAmount.y; role: "reportName"; tint: OnbPalette.accent; text: "›" }
+                            StyledText { anchors.right: parent.right; y: bAmount.y; role: "reportName"; tint: AppColors.accent; text: "›" }
                         }
                         Gap { size: 6 }
-                        Bar { objectName: "ageing-bar"; barRadius: 4; fill: band.modelData.fill; colour: band.modelData.largest ? OnbPalette.muted : OnbPalette.border }
+                        Bar { objectName: "ageing-bar"; barRadius: 4; fill: band.modelData.fill; colour: band.modelData.largest ? AppColors.muted : AppColors.border }
                     }
                     VTapArea {
                         enabled: band.modelData.tappable

@@ -24,7 +24,7 @@ Column {
             objectName: modelData.key
             width: root.width
             height: body.implicitHeight + 24
-            Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+            Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: AppColors.border }
             Column {
                 id: body
                 y: 12
@@ -51,7 +51,7 @@ Column {
                     width: parent.width
                     spacing: 12
                     visible: row.modelData.tag !== "" || row.modelData.details.length > 0
-                    StyledText { visible: text !== ""; role: "reportBody"; tint: OnbPalette.accent; text: row.modelData.tag }
+                    StyledText { visible: text !== ""; role: "reportBody"; tint: AppColors.accent; text: row.modelData.tag }
                     Repeater {
                         model: row.modelData.details
                         delegate: Row {
@@ -76,7 +76,7 @@ Column {
         objectName: "item-rows-more-" + (root.reportState ? root.reportState.reportId : "")
         visible: text !== ""
         topPadding: 8; bottomPadding: 8
-        role: "reportAction"; tint: OnbPalette.accent
+        role: "reportAction"; tint: AppColors.accent
         text: root.reportState ? root.reportState.moreText : ""
         VTapArea { Accessible.name: more.text; onTapped: root.reportState.loadMore() }
     }

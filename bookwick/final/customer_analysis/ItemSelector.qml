@@ -28,7 +28,7 @@ Column {
             model: root.reportState ? root.reportState.choiceLabels : []
             currentIndex: root.reportState ? root.reportState.selectedIndex : -1
             displayText: currentIndex < 0 ? "Choose an item" : currentText
-            indicator: StyledText { role: "reportName"; tint: OnbPalette.accent; size: 18; text: "↕"
+            indicator: StyledText { role: "reportName"; tint: AppColors.accent; size: 18; text: "↕"
                                     x: choice.width - width - 4; anchors.verticalCenter: parent.verticalCenter }
             contentItem: StyledText {
                 leftPadding: 0; rightPadding: 26

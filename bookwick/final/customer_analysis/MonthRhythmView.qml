@@ -16,7 +16,7 @@ Item {
     property bool closable: false
     signal close()
     readonly property var head: rhythm ? rhythm.head : ({})
-    readonly property bool dark: OnbPalette.isDark
+    readonly property bool dark: AppTypography.isDark
     implicitHeight: header.height + (embedded ? body.implicitHeight : 0)
 
     Item {
@@ -43,7 +43,7 @@ Item {
             visible: root.closable
             anchors.right: parent.right
             width: 44; height: 44
-            VText { anchors.centerIn: parent; text: "✕"; font.pixelSize: 18; color: OnbPalette.ink }
+            VText { anchors.centerIn: parent; text: "✕"; font.pixelSize: 18; color: AppColors.ink }
             VTapArea { Accessible.name: "Close month details"; onTapped: root.close() }
             VToolTip { text: "Close month details" }
         }
@@ -165,7 +165,7 @@ Item {
                         visible: root.rhythm && root.rhythm.selectedIndex >= 0
                         x: root.rhythm ? root.rhythm.daySlotLeft(parent.width) : 0
                         width: 20; height: 20
-                        color: OnbPalette.page
+                        color: AppColors.page
                         StyledText {
                             objectName: "month-selected-day-of-month"
                             anchors.centerIn: parent
@@ -202,7 +202,7 @@ Item {
                     height: visible ? Math.max(44, dayLine.implicitHeight + 12) : 0
                     Accessible.role: Accessible.StaticText
                     Accessible.name: dayTitle.text + ", " + dayBills.text
-                    Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                    Rectangle { width: parent.width; height: 1; color: AppColors.border }
                     Flow {
                         id: dayLine
                         y: 8
@@ -243,9 +243,9 @@ Item {
                             id: billColumn
                             y: 6
                             width: parent.width
-                            StyledText { width: parent.width; role: "rowName"; color: OnbPalette.accent; wrapMode: Text.Wrap; text: billDelegate.row.title }
+                            StyledText { width: parent.width; role: "rowName"; color: AppColors.accent; wrapMode: Text.Wrap; text: billDelegate.row.title }
                             StyledText { visible: billDelegate.row.amount !== ""; role: "metric"; text: billDelegate.row.amount }
-                            StyledText { role: "labelStrong"; color: OnbPalette.accent; text: billDelegate.row.action }
+                            StyledText { role: "labelStrong"; color: AppColors.accent; text: billDelegate.row.action }
                         }
                         VTapArea {
                             enabled: billDelegate.row.enabled
@@ -255,7 +255,7 @@ Item {
                     }
                 }
                 // The month's items.
-                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                 StyledText { role: "labelStrong"; text: "Items this month" }
                 StyledText {
                     visible: text !== ""
@@ -286,7 +286,7 @@ Item {
                             StyledText {
                                 width: parent.width
                                 role: "rowName"
-                                color: itemDelegate.row.drillable ? OnbPalette.accent : OnbPalette.ink
+                                color: itemDelegate.row.drillable ? AppColors.accent : AppColors.ink
                                 wrapMode: Text.Wrap
                                 text: itemDelegate.row.name
                             }

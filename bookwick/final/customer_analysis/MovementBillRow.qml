@@ -21,8 +21,8 @@ Rectangle {
     width: parent ? parent.width : 0
     height: column.implicitHeight + 24
     radius: 12
-    color: OnbPalette.card
-    border.color: OnbPalette.border
+    color: AppColors.card
+    border.color: AppColors.border
     Column {
         id: column
         x: 12; y: 12
@@ -39,7 +39,7 @@ Rectangle {
                 spacing: 6
                 StyledText { visible: root.view.amountMissing; role: "reportBody"; text: "Sales unavailable" }
                 CustomerLedgerMoney { visible: !root.view.amountMissing; amount: root.view.amount; signedAmount: true }
-                StyledText { role: "reportName"; tint: OnbPalette.accent; text: "›" }
+                StyledText { role: "reportName"; tint: AppColors.accent; text: "›" }
             }
         }
         StyledText { visible: root.itemScoped; role: "caption"; text: "Item Sales excluding GST" }

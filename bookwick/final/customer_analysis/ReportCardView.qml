@@ -30,7 +30,7 @@ Item {
         width: root.width
         height: visible ? column.implicitHeight + 32 : 0
         radius: 16
-        color: OnbPalette.card
+        color: AppColors.card
         Column {
             id: column
             x: 16; y: 16
@@ -39,7 +39,7 @@ Item {
             Item { width: 1; height: 12 }
             StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: root.c.period || "" }
             Item { width: 1; height: (root.c.notice || "") !== "" ? 12 : 0 }
-            StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; tint: OnbPalette.ink; wrapMode: Text.Wrap; text: root.c.notice || "" }
+            StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; tint: AppColors.ink; wrapMode: Text.Wrap; text: root.c.notice || "" }
             Item { width: 1; height: selector.visible ? 12 : 0 }
             ItemSelector {
                 id: selector
@@ -70,7 +70,7 @@ Item {
                 width: parent.width
                 visible: root.itemReport !== null && root.itemReport.rowCount > 0 && (root.c.unavailable || "") === ""
                 topPadding: 12
-                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                 ItemRows { objectName: "customer-item-rows"; width: parent.width; reportState: root.itemReport }
             }
             StyledText {
@@ -101,5 +101,5 @@ Item {
             }
         }
     }
-    component QbGlyphLite: StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; text: "ⓘ" }
+    component QbGlyphLite: StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.accent; text: "ⓘ" }
 }

@@ -27,7 +27,7 @@ Column {
         padding: 16
         spacing: 12
         StyledText { objectName: "sales-inline-failed"; width: parent.width - 32; role: "reportBody"; wrapMode: Text.Wrap; text: "These bills could not be read." }
-        RetryAction { objectName: "sales-inline-try-again"; readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+        RetryAction { objectName: "sales-inline-try-again"; readonly property var look: AppTypography.style("reportAction", AppTypography.context, AppColors.accent)
                       font: look.font; color: look.color; padding: 4; height: Math.max(44, implicitHeight - 4); onRetried: root.evidence.read() }
     }
     BusyIndicator {
@@ -85,7 +85,7 @@ Column {
                 objectName: "sales-inline-bill-" + row.index
                 width: root.width
                 spacing: 2
-                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                 StyledText { role: "reportBody"; text: billDelegate.row.date }
                 StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: billDelegate.row.title }
                 StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: billDelegate.row.reference }

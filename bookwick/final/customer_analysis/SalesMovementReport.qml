@@ -53,7 +53,7 @@ Column {
             objectName: "sales-movement-about"
             anchors.right: parent.right
             width: 44; height: 44
-            QbGlyph { kind: "info"; color: OnbPalette.accent; width: 18; height: 18; anchors.centerIn: parent }
+            QbGlyph { kind: "info"; color: AppColors.accent; width: 18; height: 18; anchors.centerIn: parent }
             VTapArea { Accessible.name: "About Why did Sales change?"; onTapped: root.aboutRequested() }
         }
     }
@@ -81,7 +81,7 @@ Column {
         // As tall as its words, in the reports' action style.
         RetryAction {
             objectName: "sales-movement-try-again"
-            readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+            readonly property var look: AppTypography.style("reportAction", AppTypography.context, AppColors.accent)
             font: look.font; color: look.color
             padding: 0; minHeight: 0; height: implicitHeight - 16
             onRetried: movement.retry()
@@ -128,7 +128,7 @@ Column {
         StyledText {
             objectName: "sales-causes-more"
             visible: movement.causes && movement.moreCauses
-            role: "reportAction"; tint: OnbPalette.accent
+            role: "reportAction"; tint: AppColors.accent
             text: "Load more causes"
             VTapArea { Accessible.name: "Load more causes"; onTapped: movement.loadMoreCauses() }
         }
@@ -152,10 +152,10 @@ Column {
                 id: explainRow
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 6
-                QbGlyph { kind: "info"; color: OnbPalette.accent; width: 16; height: 16; anchors.verticalCenter: parent.verticalCenter }
+                QbGlyph { kind: "info"; color: AppColors.accent; width: 16; height: 16; anchors.verticalCenter: parent.verticalCenter }
                 StyledText {
                     id: explainText
-                    role: "reportAction"; tint: OnbPalette.accent
+                    role: "reportAction"; tint: AppColors.accent
                     text: movement.explanationOpen ? "Hide explanation" : "How this is worked out"
                 }
             }
@@ -175,8 +175,8 @@ Column {
                 id: billsRow
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 6
-                QbGlyph { kind: "receipt"; color: OnbPalette.accent; width: 16; height: 16; anchors.verticalCenter: parent.verticalCenter }
-                StyledText { role: "reportAction"; tint: OnbPalette.accent; text: "Open supporting bills" }
+                QbGlyph { kind: "receipt"; color: AppColors.accent; width: 16; height: 16; anchors.verticalCenter: parent.verticalCenter }
+                StyledText { role: "reportAction"; tint: AppColors.accent; text: "Open supporting bills" }
             }
             VTapArea { Accessible.name: "Open supporting bills"; onTapped: movement.drill(root.lines.drill) }
         }
@@ -202,7 +202,7 @@ Column {
         objectName: "cause-" + modelData.key
         width: body.width
         spacing: 8
-        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+        Rectangle { width: parent.width; height: 1; color: AppColors.border }
         StyledText { width: parent.width; role: "reportSection"; wrapMode: Text.Wrap; text: cause.modelData.title }
         StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: cause.modelData.name }
         Repeater {
@@ -219,9 +219,9 @@ Column {
                     width: cause.rowForm ? cause.width - 62 - amountText.implicitWidth - 24 : cause.width
                     height: cause.large ? 14 : 10
                     radius: 4
-                    color: OnbPalette.track
-                    Rectangle { x: barDelegate.modelData.start * track.width; width: barDelegate.modelData.width * track.width; height: parent.height; radius: 4; color: OnbPalette.base(OnbKit.Income) }
-                    Rectangle { visible: cause.modelData.zero > 0; x: cause.modelData.zero * track.width; width: 1; height: parent.height; color: OnbPalette.ink }
+                    color: AppColors.track
+                    Rectangle { x: barDelegate.modelData.start * track.width; width: barDelegate.modelData.width * track.width; height: parent.height; radius: 4; color: AppColors.base(OnbKit.Income) }
+                    Rectangle { visible: cause.modelData.zero > 0; x: cause.modelData.zero * track.width; width: 1; height: parent.height; color: AppColors.ink }
                 }
                 StyledText { id: amountText; visible: cause.rowForm; role: "reportMetric"; size: 14; text: barDelegate.modelData.amount }
             }
@@ -242,7 +242,7 @@ Column {
             objectName: cause.modelData.key
             width: parent.width
             height: Math.max(44, linkText.implicitHeight + 16)
-            StyledText { id: linkText; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: cause.modelData.effectLabel + " →" }
+            StyledText { id: linkText; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: AppColors.accent; text: cause.modelData.effectLabel + " →" }
             StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportMetric"; size: 15; text: cause.modelData.valueText }
             VTapArea { enabled: cause.modelData.drill !== ""; Accessible.name: linkText.text; onTapped: movement.openCause(cause.modelData.key) }
         }

@@ -28,7 +28,7 @@ Column {
         visible: root.page && root.page.secondSectionShown
         width: parent.width
         height: visible ? 36 : 0
-        Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 1; color: OnbPalette.border }
+        Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 1; color: AppColors.border }
     }
     Section {
         visible: root.page && root.page.secondSectionShown
@@ -46,8 +46,8 @@ Column {
         id: sheet
         objectName: "sales-section-sheet"
         parent: Overlay.overlay
-        sheetColor: OnbPalette.card
-        edgeColor: OnbPalette.border
+        sheetColor: AppColors.card
+        edgeColor: AppColors.border
         dragHandle: true
         contentItem: SheetBody {}
     }
@@ -75,7 +75,7 @@ Column {
                 objectName: "sales-section-about"
                 anchors.right: parent.right
                 width: 44; height: 44
-                StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; text: "ⓘ" }
+                StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.accent; text: "ⓘ" }
                 VTapArea { Accessible.name: "About " + (sec.head.aboutTitle || ""); onTapped: root.information(sec.section, false) }
             }
         }
@@ -106,7 +106,7 @@ Column {
             width: parent.width
             spacing: 8
             StyledText { objectName: "sales-section-error"; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: sec.head.errorText || "" }
-            RetryAction { objectName: "sales-section-retry"; readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+            RetryAction { objectName: "sales-section-retry"; readonly property var look: AppTypography.style("reportAction", AppTypography.context, AppColors.accent)
                       font: look.font; color: look.color; padding: 4; height: Math.max(44, implicitHeight - 4); onRetried: sec.section.retry() }
         }
         StyledText { visible: sec.shownBody && text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: sec.head.periodLine || "" }
@@ -184,7 +184,7 @@ Column {
                         StyledText { role: "reportName"; text: activityDelegate.row.label }
                         StyledText { role: "reportBody"; text: "Net ₹0 · recorded vouchers" }
                     }
-                    StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportName"; color: OnbPalette.accent; text: "›" }
+                    StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportName"; color: AppColors.accent; text: "›" }
                     VTapArea { Accessible.name: activityDelegate.row.label; onTapped: sec.section.select(activityDelegate.row.drill) }
                 }
             }
@@ -218,8 +218,8 @@ Column {
                     objectName: row.key
                     width: sec.width
                     height: 52
-                    Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-                    Rectangle { anchors.fill: parent; anchors.topMargin: 1; visible: periodDelegate.row.selected; color: OnbPalette.track }
+                    Rectangle { width: parent.width; height: 1; color: AppColors.border }
+                    Rectangle { anchors.fill: parent; anchors.topMargin: 1; visible: periodDelegate.row.selected; color: AppColors.track }
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
                         StyledText { role: "reportName"; text: periodDelegate.row.label }

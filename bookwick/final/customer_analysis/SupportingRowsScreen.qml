@@ -10,6 +10,6 @@ Rectangle {
     id: page
     objectName: "customerSupportingRows"
     property var rows: null
-    color: OnbPalette.page
+    color: AppColors.page
     SupportingRowsView { anchors.fill: parent; rows: page.rows }
 }

@@ -49,14 +49,14 @@ Item {
         width: parent.width
         height: root.month ? 0 : 56
         visible: !root.month
-        color: root.rows && root.rows.inMonthFocus ? "transparent" : OnbPalette.page
+        color: root.rows && root.rows.inMonthFocus ? "transparent" : AppColors.page
         Item {
             objectName: "supporting-rows-back"
             visible: !root.stack || root.stack.depth > 1
             x: 8
             width: backText.implicitWidth + 24; height: 44
             anchors.verticalCenter: parent.verticalCenter
-            StyledText { id: backText; anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; text: "‹ Back" }
+            StyledText { id: backText; anchors.centerIn: parent; role: "reportAction"; tint: AppColors.accent; text: "‹ Back" }
             VTapArea { Accessible.name: "Back"; onTapped: root.goBack() }
         }
         StyledText {
@@ -75,7 +75,7 @@ Item {
             anchors.right: parent.right; anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             width: 44; height: 44
-            VText { anchors.centerIn: parent; text: "✕"; font.pixelSize: 18; color: OnbPalette.ink }
+            VText { anchors.centerIn: parent; text: "✕"; font.pixelSize: 18; color: AppColors.ink }
             VTapArea { Accessible.name: "Close month details"; onTapped: root.closeFocus() }
             VToolTip { text: "Close month details" }
         }
@@ -99,7 +99,7 @@ Item {
             objectName: "supporting-rows-try-again"
             visible: root.bodyKind === SupportingRowsState.Failed
             anchors.horizontalCenter: parent.horizontalCenter
-            readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+            readonly property var look: AppTypography.style("reportAction", AppTypography.context, AppColors.accent)
             font: look.font; color: look.color
             padding: 4; height: Math.max(44, implicitHeight - 4)
             onRetried: root.rows.read()
@@ -192,7 +192,7 @@ Item {
                         id: goodsRow
                         y: 6
                         width: parent.width
-                        StyledText { width: parent.width * 0.6; role: "reportName"; color: goodDelegate.row.drillable ? OnbPalette.accent : OnbPalette.ink; wrapMode: Text.Wrap; text: goodDelegate.row.name }
+                        StyledText { width: parent.width * 0.6; role: "reportName"; color: goodDelegate.row.drillable ? AppColors.accent : AppColors.ink; wrapMode: Text.Wrap; text: goodDelegate.row.name }
                         StyledText { width: parent.width * 0.4; horizontalAlignment: Text.AlignRight; role: "reportMetric"; text: goodDelegate.row.amount }
                     }
                     VTapArea { enabled: goodDelegate.row.drillable; Accessible.name: goodDelegate.row.name; onTapped: root.rows.openGoods(goodDelegate.row.index) }
@@ -219,8 +219,8 @@ Item {
                         }
                         StyledText { role: "reportBody"; text: dateDelegate.row.detail }
                     }
-                    StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportName"; color: OnbPalette.accent; text: "›" }
-                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                    StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportName"; color: AppColors.accent; text: "›" }
+                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
                     VTapArea { enabled: root.rows && !root.rows.opening; Accessible.name: dateDelegate.row.label + ", " + dateDelegate.row.detail; onTapped: root.rows.openDate(dateDelegate.row.index) }
                 }
             }
@@ -258,8 +258,8 @@ Item {
                     width: list.width
                     height: card.implicitHeight + 24
                     radius: 12
-                    color: OnbPalette.card
-                    border.color: OnbPalette.border
+                    color: AppColors.card
+                    border.color: AppColors.border
                     Column {
                         id: card
                         x: 12; y: 12

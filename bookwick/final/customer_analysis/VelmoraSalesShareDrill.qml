@@ -48,7 +48,7 @@ Column {
         // As tall as its words, in the reports' action style.
         RetryAction {
             objectName: "velmora-share-try-again"
-            readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+            readonly property var look: AppTypography.style("reportAction", AppTypography.context, AppColors.accent)
             font: look.font; color: look.color
             padding: 0; minHeight: 0; height: implicitHeight - 16
             onRetried: drill.retry()
@@ -73,14 +73,14 @@ Column {
             id: workingsTitle
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 28
-            role: "reportAction"; tint: OnbPalette.accent; wrapMode: Text.Wrap
+            role: "reportAction"; tint: AppColors.accent; wrapMode: Text.Wrap
             text: "How the share is calculated"
         }
         StyledText {
             anchors.right: parent.right
             anchors.rightMargin: 4
             anchors.verticalCenter: parent.verticalCenter
-            role: "reportAction"; tint: OnbPalette.accent; size: 22
+            role: "reportAction"; tint: AppColors.accent; size: 22
             rotation: drill.workingsOpen ? -90 : 90
             text: "›"
         }
@@ -135,14 +135,14 @@ Column {
                         width: parent.width
                         height: 96
                         clip: true
-                        Rectangle { y: Math.max(0, Math.min(column.modelData.zeroY, parent.height - 1)); width: parent.width; height: 1; color: OnbPalette.border }
+                        Rectangle { y: Math.max(0, Math.min(column.modelData.zeroY, parent.height - 1)); width: parent.width; height: 1; color: AppColors.border }
                         Rectangle {
                             objectName: "velmora-share-bar-" + column.modelData.key
                             y: column.modelData.top
                             width: 48
                             height: column.modelData.height
                             radius: 4
-                            color: OnbPalette.shade(OnbKit.Income, column.modelData.current ? 0 : 1, 2)
+                            color: AppColors.shade(OnbKit.Income, column.modelData.current ? 0 : 1, 2)
                         }
                     }
                 }

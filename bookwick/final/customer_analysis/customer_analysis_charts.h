@@ -5,7 +5,7 @@
 #include "core/json.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/report/onb_fmt.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 
 #include <QLineF>
 #include <QObject>

@@ -4,7 +4,7 @@
 #include "final/customer_analysis/customer_paragraph.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 
 #include <QColor>
 #include <QPainter>

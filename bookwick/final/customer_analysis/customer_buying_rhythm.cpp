@@ -2,7 +2,7 @@
 
 #include "final/customer_analysis/customer_analysis_reading.h"
 #include "kits/report/chart_time_axis.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 
 #include <QColor>
 #include <QFont>

@@ -362,7 +362,7 @@ HubCardFace concentrationFace(const Json& f, quint32 income, quint32 neutral) {
 #include "final/customer_analysis/customer_sales_movement_swipe.h"
 #include "final/customer_analysis/customer_sales_share_velmora.h"
 #include "final/customer_analysis/customer_analysis_page.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

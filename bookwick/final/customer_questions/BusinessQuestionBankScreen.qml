@@ -25,7 +25,7 @@ Rectangle {
     property var call: undefined
     property var periodApi: undefined
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
-    color: OnbPalette.page
+    color: AppColors.page
 
     BusinessQuestionBankScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -44,8 +44,8 @@ Rectangle {
         implicitHeight: inner.implicitHeight + 28
         height: implicitHeight
         radius: 12
-        color: OnbPalette.card
-        border.color: OnbPalette.border
+        color: AppColors.card
+        border.color: AppColors.border
         Column { id: inner; x: 14; y: 14; width: parent.width - 28; spacing: 6 }
     }
     component AmountLine: Column {
@@ -129,10 +129,10 @@ Rectangle {
                                     visible: viewState.mode === BusinessQuestionBankScreenState.Failed
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     // The kit's text link: its words in the strong label style, underlined in the border colour.
-                                    readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
+                                    readonly property var look: AppTypography.style("labelStrong", AppTypography.context)
                                     font: look.font; color: look.color
                                     padding: 0; minHeight: 0
-                                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: AppColors.border }
                                     onRetried: viewState.load()
                                 }
                             }

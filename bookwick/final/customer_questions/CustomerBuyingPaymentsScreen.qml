@@ -21,10 +21,10 @@ Rectangle {
     property string asOnYmd
     property var call: undefined
     property var api: undefined
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     readonly property bool wideBills: bodyWidth >= 320 && AppTypography.scale <= 1.3
-    color: OnbPalette.page
+    color: AppColors.page
 
     CustomerBuyingPaymentsScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -38,7 +38,7 @@ Rectangle {
         ListElement { name: "buying-payments-about"; label: "About this answer"; kind: "info" }
     }
     component Line: VText {
-        property var style: OnbPalette.reportBody(screen.ctx)
+        property var style: AppTypography.reportBody(screen.ctx)
         width: parent ? parent.width : 0
         font: style.font; color: style.color; wrapMode: Text.Wrap
     }
@@ -60,7 +60,7 @@ Rectangle {
             width: parent.width - x - 24
             spacing: 2
             Line { text: activity.label }
-            Line { text: activity.value; style: OnbPalette.reportSection(screen.ctx) }
+            Line { text: activity.value; style: AppTypography.reportSection(screen.ctx) }
             Line { text: activity.caption }
         }
         QbGlyph { visible: activity.tappable; kind: "open"; width: 16; height: 16; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter }
@@ -106,7 +106,7 @@ Rectangle {
                 y: 16
                 spacing: 10
                 Line { objectName: "buyingPaymentsCompany"; text: viewState.companyName }
-                Line { objectName: "buyingPaymentsCustomer"; text: viewState.customerName; style: OnbPalette.reportName(screen.ctx) }
+                Line { objectName: "buyingPaymentsCustomer"; text: viewState.customerName; style: AppTypography.reportName(screen.ctx) }
                 Item {
                     width: parent.width
                     height: Math.max(asOn.implicitHeight, change.implicitHeight)
@@ -133,7 +133,7 @@ Rectangle {
                     spacing: 10
                     Line {
                         text: "Has this customer stopped buying and paying old bills?"
-                        style: OnbPalette.reportTitle(screen.ctx)
+                        style: AppTypography.reportTitle(screen.ctx)
                     }
                     Column {
                         objectName: "buyingPaymentsClosing"
@@ -142,12 +142,12 @@ Rectangle {
                         Line {
                             objectName: "buyingPaymentsClosingLabel"
                             text: viewState.closingLabel
-                            style: viewState.closingShown ? OnbPalette.reportBody(screen.ctx) : OnbPalette.reportSection(screen.ctx)
+                            style: viewState.closingShown ? AppTypography.reportBody(screen.ctx) : AppTypography.reportSection(screen.ctx)
                         }
                         Line {
                             visible: viewState.closingShown
                             text: viewState.closingCompact
-                            style: OnbPalette.reportHero(screen.ctx, QbKit.heroSize(screen.width))
+                            style: AppTypography.reportHero(screen.ctx, QbKit.heroSize(screen.width))
                         }
                         QbExactAmount { objectName: "buyingPaymentsClosingExact"; visible: viewState.closingShown; text: viewState.closingExact }
                         Line { visible: viewState.closingShown; text: "Ledger closing balance · Including GST" }
@@ -164,7 +164,7 @@ Rectangle {
                                 value: viewState.saleValue; caption: viewState.saleCaption; tappable: viewState.saleTappable
                                 onTapped: viewState.openSale()
                             }
-                            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                            Rectangle { width: parent.width; height: 1; color: AppColors.border }
                             ActivityRow {
                                 objectName: "buyingPaymentsReceipt"
                                 glyph: "calendar"; label: "Last payment received"
@@ -173,8 +173,8 @@ Rectangle {
                             }
                         }
                     }
-                    Line { objectName: "buyingPaymentsLatest"; text: viewState.latestEntryLine; style: OnbPalette.caption(screen.ctx) }
-                    Line { text: "Bills still unpaid"; style: OnbPalette.reportSection(screen.ctx) }
+                    Line { objectName: "buyingPaymentsLatest"; text: viewState.latestEntryLine; style: AppTypography.caption(screen.ctx) }
+                    Line { text: "Bills still unpaid"; style: AppTypography.reportSection(screen.ctx) }
                     Line { text: "Open a bill to see its payments and due date" }
                     Line { objectName: "buyingPaymentsBillsText"; visible: text !== ""; text: viewState.billsText }
                     OnbCard {
@@ -195,7 +195,7 @@ Rectangle {
                                     objectName: "buying-bill-" + index
                                     width: parent.width
                                     height: billColumn.height + 20
-                                    Rectangle { visible: bill.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                                    Rectangle { visible: bill.index > 0; width: parent.width; height: 1; color: AppColors.border }
                                     Column {
                                         id: billColumn
                                         x: 16; y: 10
@@ -209,7 +209,7 @@ Rectangle {
                                             VText {
                                                 id: billNumber
                                                 width: screen.wideBills ? parent.width - billAmount.implicitWidth - 8 : parent.width
-                                                readonly property var style: OnbPalette.reportName(screen.ctx)
+                                                readonly property var style: AppTypography.reportName(screen.ctx)
                                                 text: bill.number
                                                 font: style.font; color: style.color; wrapMode: Text.Wrap
                                             }
@@ -222,7 +222,7 @@ Rectangle {
                                                 text: bill.amount
                                             }
                                         }
-                                        Line { text: "Open bill · Including GST"; style: OnbPalette.caption(screen.ctx) }
+                                        Line { text: "Open bill · Including GST"; style: AppTypography.caption(screen.ctx) }
                                     }
                                     QbGlyph { kind: "open"; width: 16; height: 16; anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter }
                                     VTapArea { Accessible.name: bill.number; onTapped: viewState.openBill(bill.key) }

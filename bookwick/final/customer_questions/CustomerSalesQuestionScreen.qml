@@ -23,9 +23,9 @@ Rectangle {
     property string toYmd
     property var api: undefined
     property var call: undefined
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property real bodyWidth: Math.min(screen.width, 720) - 32
-    color: OnbPalette.page
+    color: AppColors.page
 
     CustomerSalesQuestionScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -144,13 +144,13 @@ Rectangle {
                                 text: viewState.searchText
                                 maximumLength: 200
                                 placeholderText: viewState.searchHint
-                                placeholderTextColor: OnbPalette.muted
-                                color: OnbPalette.ink
+                                placeholderTextColor: AppColors.muted
+                                color: AppColors.ink
                                 background: Rectangle {
                                     radius: 10
-                                    color: OnbPalette.card
+                                    color: AppColors.card
                                     border.width: parent.activeFocus ? 2 : 1
-                                    border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+                                    border.color: parent.activeFocus ? AppColors.accent : AppColors.border
                                     QbGlyph { kind: "search"; x: 10; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter }
                                 }
                                 font.pixelSize: 14.5 * AppTypography.scale
@@ -194,8 +194,8 @@ Rectangle {
                 x: (screen.width - width) / 2
                 height: rowColumn.implicitHeight + 24
                 radius: 12
-                color: OnbPalette.card
-                border.color: OnbPalette.border
+                color: AppColors.card
+                border.color: AppColors.border
                 Column {
                     id: rowColumn
                     x: 12; y: 12
@@ -256,10 +256,10 @@ Rectangle {
                                 visible: viewState.failed
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 // The kit's text link: its words in the strong label style, underlined in the border colour.
-                                readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
+                                readonly property var look: AppTypography.style("labelStrong", AppTypography.context)
                                 font: look.font; color: look.color
                                 padding: 0; minHeight: 0
-                                Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                                Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: AppColors.border }
                                 onRetried: viewState.tryAgain()
                             }
                             Line { objectName: "customerSalesEmpty"; visible: !viewState.failed && list.count === 0; horizontalAlignment: Text.AlignHCenter; text: "No customers match this search." }
@@ -286,7 +286,7 @@ Rectangle {
         property string workMeasure
         property string workDirection
         onAboutToShow: { viewState.orderingOpened(); workMeasure = viewState.measure; workDirection = viewState.direction }
-        background: Rectangle { color: OnbPalette.card; radius: 16 }
+        background: Rectangle { color: AppColors.card; radius: 16 }
         Flickable {
             anchors.fill: parent
             contentHeight: sheetColumn.implicitHeight
@@ -295,7 +295,7 @@ Rectangle {
                 id: sheetColumn
                 width: parent.width
                 spacing: 10
-                Rectangle { width: 36; height: 4; radius: 2; color: OnbPalette.border; anchors.horizontalCenter: parent.horizontalCenter }
+                Rectangle { width: 36; height: 4; radius: 2; color: AppColors.border; anchors.horizontalCenter: parent.horizontalCenter }
                 StyledText { role: "title"; text: "Order customers" }
                 Repeater {
                     model: viewState.measureOptions
@@ -333,7 +333,7 @@ Rectangle {
         y: screen.height - height
         height: Math.min(screen.height * 0.8, infoColumn.implicitHeight + 32)
         modal: true
-        background: Rectangle { color: OnbPalette.card; radius: 16 }
+        background: Rectangle { color: AppColors.card; radius: 16 }
         Flickable {
             anchors.fill: parent
             contentHeight: infoColumn.implicitHeight

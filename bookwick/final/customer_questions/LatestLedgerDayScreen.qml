@@ -22,10 +22,10 @@ Rectangle {
     property string asOnYmd
     property var call: undefined
     property var api: undefined
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     readonly property bool wideRows: bodyWidth >= 300 && AppTypography.scale <= 1.3
-    color: OnbPalette.page
+    color: AppColors.page
 
     LatestLedgerDayScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -39,7 +39,7 @@ Rectangle {
         ListElement { name: "latest-day-about"; label: "About this answer"; kind: "info" }
     }
     component Line: VText {
-        property var style: OnbPalette.reportBody(screen.ctx)
+        property var style: AppTypography.reportBody(screen.ctx)
         width: parent ? parent.width : 0
         font: style.font; color: style.color; wrapMode: Text.Wrap
     }
@@ -69,8 +69,8 @@ Rectangle {
                 x: (screen.width - width) / 2
                 y: 16
                 spacing: 10
-                Line { objectName: "latestDayCompany"; text: viewState.companyName; style: OnbPalette.reportName(screen.ctx) }
-                Line { objectName: "latestDayQuestion"; text: viewState.question; style: OnbPalette.reportTitle(screen.ctx) }
+                Line { objectName: "latestDayCompany"; text: viewState.companyName; style: AppTypography.reportName(screen.ctx) }
+                Line { objectName: "latestDayQuestion"; text: viewState.question; style: AppTypography.reportTitle(screen.ctx) }
                 Line { objectName: "latestDayParty"; text: viewState.partyName }
                 Item {
                     width: parent.width
@@ -82,7 +82,7 @@ Rectangle {
                         x: calendar.width + 8
                         width: parent.width - x - change.width - 8
                         anchors.verticalCenter: parent.verticalCenter
-                        readonly property var style: OnbPalette.reportBody(screen.ctx)
+                        readonly property var style: AppTypography.reportBody(screen.ctx)
                         text: viewState.asOnLine
                         font: style.font; color: style.color; wrapMode: Text.Wrap
                     }
@@ -100,7 +100,7 @@ Rectangle {
                     visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
                     width: parent.width
                     height: 3
-                    color: OnbPalette.accent
+                    color: AppColors.accent
                 }
                 OnbCard {
                     objectName: "latestDayUnanswered"
@@ -111,17 +111,17 @@ Rectangle {
                         spacing: 8
                         Line {
                             objectName: "latestDayMessage"
-                            style: OnbPalette.reportName(screen.ctx)
+                            style: AppTypography.reportName(screen.ctx)
                             text: viewState.status === ScreenState.Failed ? viewState.errorText : viewState.unansweredText
                         }
                         RetryAction {
                             objectName: "latestDayRetry"
                             visible: viewState.status === ScreenState.Failed
                             // The kit's text link: its words in the strong label style, underlined in the border colour.
-                            readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
+                            readonly property var look: AppTypography.style("labelStrong", AppTypography.context)
                             font: look.font; color: look.color
                             padding: 0; minHeight: 0
-                            Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                            Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: AppColors.border }
                             onRetried: viewState.retry()
                         }
                     }
@@ -138,25 +138,25 @@ Rectangle {
                             topPadding: 14
                             bottomPadding: 14
                             spacing: 6
-                            Rectangle { width: 42; height: 4; radius: 2; color: OnbPalette.base(viewState.family) }
-                            Line { text: "LATEST BY VOUCHER DATE"; style: OnbPalette.reportKicker(screen.ctx) }
+                            Rectangle { width: 42; height: 4; radius: 2; color: AppColors.base(viewState.family) }
+                            Line { text: "LATEST BY VOUCHER DATE"; style: AppTypography.reportKicker(screen.ctx) }
                             Line {
                                 objectName: "latestDayHero"
                                 text: viewState.heroDate
-                                style: OnbPalette.reportHero(screen.ctx, QbKit.heroSize(screen.width))
+                                style: AppTypography.reportHero(screen.ctx, QbKit.heroSize(screen.width))
                             }
                             Line { objectName: "latestDayDaysBefore"; text: viewState.daysBefore }
                             Line {
                                 objectName: "latestDayTotal"
                                 visible: !viewState.entryKind
                                 text: viewState.dayCompact
-                                style: OnbPalette.reportMetric(screen.ctx)
+                                style: AppTypography.reportMetric(screen.ctx)
                             }
                             QbExactAmount { objectName: "latestDayTotalExact"; visible: !viewState.entryKind; text: viewState.dayExact }
                             Line { objectName: "latestDayCount"; text: viewState.countLine }
                             Line { objectName: "latestDayBank"; visible: text !== ""; text: viewState.bankLine }
                         }
-                        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                        Rectangle { width: parent.width; height: 1; color: AppColors.border }
                         Repeater {
                             model: viewState.vouchers
                             delegate: Column {
@@ -175,7 +175,7 @@ Rectangle {
                                 required property bool cancelsOut
                                 objectName: "latest-day-voucher-" + index
                                 width: parent.width
-                                Rectangle { visible: voucher.index > 0; x: 16; width: parent.width - 16; height: 1; color: OnbPalette.border }
+                                Rectangle { visible: voucher.index > 0; x: 16; width: parent.width - 16; height: 1; color: AppColors.border }
                                 Item {
                                     width: parent.width
                                     height: rowColumn.height + 24
@@ -191,7 +191,7 @@ Rectangle {
                                             VText {
                                                 id: numberText
                                                 width: parent.width - 24
-                                                readonly property var style: OnbPalette.reportName(screen.ctx)
+                                                readonly property var style: AppTypography.reportName(screen.ctx)
                                                 text: voucher.number
                                                 font: style.font; color: style.color; wrapMode: Text.Wrap
                                             }
@@ -206,7 +206,7 @@ Rectangle {
                                             VText {
                                                 id: typeText
                                                 width: screen.wideRows ? parent.width - amountRow.implicitWidth - 12 : parent.width
-                                                readonly property var style: OnbPalette.reportBody(screen.ctx)
+                                                readonly property var style: AppTypography.reportBody(screen.ctx)
                                                 text: voucher.type
                                                 font: style.font; color: style.color; wrapMode: Text.Wrap
                                             }
@@ -219,7 +219,7 @@ Rectangle {
                                                 FittedAmount { maxWidth: rowColumn.width - 40; prominent: true; text: voucher.amount }
                                                 VText {
                                                     visible: voucher.side !== ""
-                                                    readonly property var style: OnbPalette.reportMetric(screen.ctx)
+                                                    readonly property var style: AppTypography.reportMetric(screen.ctx)
                                                     text: voucher.side
                                                     font: style.font; color: style.color
                                                 }
@@ -233,7 +233,7 @@ Rectangle {
                                             width: parent.width
                                             height: visible ? splitColumn.height + 16 : 0
                                             radius: 10
-                                            color: OnbPalette.fill
+                                            color: AppColors.fill
                                             Column {
                                                 id: splitColumn
                                                 x: 10; y: 8
@@ -252,7 +252,7 @@ Rectangle {
                                                         VText {
                                                             id: lineName
                                                             width: parent.inline ? parent.width - lineAmount.implicitWidth - 8 : parent.width
-                                                            readonly property var style: OnbPalette.reportBody(screen.ctx)
+                                                            readonly property var style: AppTypography.reportBody(screen.ctx)
                                                             text: cellDelegate.modelData
                                                             font: style.font; color: style.color; wrapMode: Text.Wrap
                                                         }
@@ -260,7 +260,7 @@ Rectangle {
                                                             id: lineAmount
                                                             anchors.right: parent.right
                                                             y: parent.inline ? 0 : lineName.implicitHeight + 2
-                                                            readonly property var style: OnbPalette.reportExact(screen.ctx)
+                                                            readonly property var style: AppTypography.reportExact(screen.ctx)
                                                             text: voucher.splitAmounts[cellDelegate.index] || ""
                                                             font: style.font; color: style.color
                                                         }
@@ -283,7 +283,7 @@ Rectangle {
                         }
                     }
                 }
-                Line { objectName: "latestDayBasis"; visible: viewState.answered; text: viewState.basisLine; style: OnbPalette.caption(screen.ctx) }
+                Line { objectName: "latestDayBasis"; visible: viewState.answered; text: viewState.basisLine; style: AppTypography.caption(screen.ctx) }
             }
         }
     }

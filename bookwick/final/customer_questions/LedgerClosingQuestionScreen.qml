@@ -26,9 +26,9 @@ Rectangle {
     property string title
     property var call: undefined
     property var api: undefined
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
-    color: OnbPalette.page
+    color: AppColors.page
 
     LedgerClosingQuestionScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -49,7 +49,7 @@ Rectangle {
         ListElement { name: "ledger-closing-about"; label: "How is this worked out?"; kind: "info" }
     }
     component Line: VText {
-        property var style: OnbPalette.caption(screen.ctx)
+        property var style: AppTypography.caption(screen.ctx)
         width: parent ? parent.width : 0
         font: style.font; color: style.color; wrapMode: Text.Wrap
     }
@@ -78,7 +78,7 @@ Rectangle {
                 y: 16
                 spacing: 10
                 Line { objectName: "ledgerClosingCompany"; text: viewState.companyName }
-                Line { objectName: "ledgerClosingLedger"; text: viewState.ledgerName; style: OnbPalette.title(screen.ctx) }
+                Line { objectName: "ledgerClosingLedger"; text: viewState.ledgerName; style: AppTypography.title(screen.ctx) }
                 BoundLoader {
                     width: parent.width
                     sourceComponent: viewState.period ? periodControl : asOnButton
@@ -113,21 +113,21 @@ Rectangle {
                     visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
                     width: parent.width
                     height: 3
-                    color: OnbPalette.accent
+                    color: AppColors.accent
                 }
                 Column {
                     objectName: "ledgerClosingFailed"
                     visible: viewState.status === ScreenState.Failed
                     width: parent.width
                     spacing: 8
-                    Line { text: viewState.errorText; style: OnbPalette.reportBody(screen.ctx) }
+                    Line { text: viewState.errorText; style: AppTypography.reportBody(screen.ctx) }
                     RetryAction {
                         objectName: "ledgerClosingRetry"
                         // The kit's text link: its words in the strong label style, underlined in the border colour.
-                        readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
+                        readonly property var look: AppTypography.style("labelStrong", AppTypography.context)
                         font: look.font; color: look.color
                         padding: 0; minHeight: 0
-                        Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                        Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: AppColors.border }
                         onRetried: viewState.retry()
                     }
                 }
@@ -137,12 +137,12 @@ Rectangle {
                     Column {
                         width: parent.width
                         spacing: 8
-                        Line { visible: viewState.available; text: viewState.balanceLabel; style: OnbPalette.labelStrong(screen.ctx) }
+                        Line { visible: viewState.available; text: viewState.balanceLabel; style: AppTypography.labelStrong(screen.ctx) }
                         Line {
                             objectName: "ledgerClosingFigure"
                             visible: viewState.available
                             text: viewState.figureCompact
-                            style: OnbPalette.reportHero(screen.ctx, QbKit.heroSize(screen.width))
+                            style: AppTypography.reportHero(screen.ctx, QbKit.heroSize(screen.width))
                         }
                         Flow {
                             visible: viewState.available
@@ -152,7 +152,7 @@ Rectangle {
                             VText {
                                 objectName: "ledgerClosingSide"
                                 visible: text !== ""
-                                readonly property var style: OnbPalette.labelStrong(screen.ctx)
+                                readonly property var style: AppTypography.labelStrong(screen.ctx)
                                 text: viewState.sideWord
                                 font: style.font; color: style.color
                             }
@@ -161,7 +161,7 @@ Rectangle {
                             objectName: "ledgerClosingUnavailable"
                             visible: !viewState.available
                             text: viewState.unavailableText
-                            style: OnbPalette.rowName(screen.ctx)
+                            style: AppTypography.rowName(screen.ctx)
                         }
                         Line { objectName: "ledgerClosingBasis"; visible: text !== ""; text: viewState.basisLine }
                         Line { objectName: "ledgerClosingFrom"; visible: text !== ""; text: viewState.fromLine }

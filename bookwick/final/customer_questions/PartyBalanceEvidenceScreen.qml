@@ -19,9 +19,9 @@ Rectangle {
     property string side
     property string rowJson
     property var call: undefined
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     // The theme's colours.
-    readonly property var c: OnbPalette
+    readonly property var c: AppColors
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     color: c.page
 
@@ -46,7 +46,7 @@ Rectangle {
             objectName: "balanceEvidenceRetry"
             anchors.horizontalCenter: parent.horizontalCenter
             // The balance pages' filled button.
-            readonly property var look: OnbPalette.style("reportAction", screen.ctx, screen.c.card)
+            readonly property var look: AppTypography.style("reportAction", screen.ctx, screen.c.card)
             font: look.font; color: look.color
             fill: screen.c.accent; radius: 8; padding: 14; minHeight: 40
             onRetried: viewState.retry()
@@ -59,8 +59,8 @@ Rectangle {
         barItem: PageBar {
             ownLook: true
             fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
-            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
-            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
+            backStyle: AppTypography.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: AppTypography.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
             backOutlined: true; infoName: "balanceInfo"; z: 2
             height: AppTypography.scale > 1.3 ? 112 : 64
             title: "Balance evidence"

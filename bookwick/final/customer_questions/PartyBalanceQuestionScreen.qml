@@ -21,9 +21,9 @@ Rectangle {
     property string side
     property var api: undefined
     property var call: undefined
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     // The theme's colours.
-    readonly property var c: OnbPalette
+    readonly property var c: AppColors
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     color: c.page
 
@@ -64,7 +64,7 @@ Rectangle {
             objectName: "partyBalanceRetry"
             anchors.horizontalCenter: parent.horizontalCenter
             // The balance pages' filled button.
-            readonly property var look: OnbPalette.style("reportAction", screen.ctx, screen.c.card)
+            readonly property var look: AppTypography.style("reportAction", screen.ctx, screen.c.card)
             font: look.font; color: look.color
             fill: screen.c.accent; radius: 8; padding: 14; minHeight: 40
             onRetried: viewState.retry()
@@ -77,8 +77,8 @@ Rectangle {
         barItem: PageBar {
             ownLook: true
             fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
-            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
-            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
+            backStyle: AppTypography.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: AppTypography.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
             backOutlined: true; infoName: "balanceInfo"; z: 2
             height: AppTypography.scale > 1.3 ? 132 : 64
             title: viewState.title
@@ -116,7 +116,7 @@ Rectangle {
                     VButton {
                         id: change
                         role: VButton.Secondary
-                        textStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+                        textStyle: AppTypography.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
                         fill: "transparent"
                         radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
                         alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
@@ -138,7 +138,7 @@ Rectangle {
                         delegate: VButton {
                             required property var modelData
                             role: VButton.Primary
-                            textStyle: OnbPalette.style("reportAction", screen.ctx, viewState.side !== modelData.value ? screen.c.accent : screen.c.card, undefined, undefined, Font.Normal)
+                            textStyle: AppTypography.style("reportAction", screen.ctx, viewState.side !== modelData.value ? screen.c.accent : screen.c.card, undefined, undefined, Font.Normal)
                             fill: viewState.side !== modelData.value ? "transparent" : screen.c.accent
                             borderColor: viewState.side !== modelData.value ? screen.c.accent : "transparent"; borderWidth: 1
                             radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
@@ -182,7 +182,7 @@ Rectangle {
                         objectName: "partyBalanceHeadlineExact"
                         width: parent.width
                         wrap: true
-                        style: OnbPalette.reportExact(screen.ctx)
+                        style: AppTypography.reportExact(screen.ctx)
                         text: viewState.headlineExact
                     }
                     Line { objectName: "partyBalanceCount"; text: viewState.countLine }
@@ -259,7 +259,7 @@ Rectangle {
                                         sourceComponent: Component {
                                             Row {
                                                 spacing: 4
-                                                FittedAmount { maxWidth: rowsColumn.width / 2; prominent: true; style: OnbPalette.reportExact(screen.ctx); text: party.amount }
+                                                FittedAmount { maxWidth: rowsColumn.width / 2; prominent: true; style: AppTypography.reportExact(screen.ctx); text: party.amount }
                                                 StyledText { role: "reportBody"; context: screen.ctx; text: party.direction }
                                             }
                                         }
@@ -283,7 +283,7 @@ Rectangle {
                     }
                     VButton {
                         role: VButton.Secondary
-                        textStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+                        textStyle: AppTypography.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
                         fill: "transparent"
                         radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
                         alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color

@@ -27,7 +27,7 @@ Rectangle {
     property var periodApi: undefined
     property var apiClass: undefined
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
-    color: OnbPalette.page
+    color: AppColors.page
 
     SalesDashboardQuestionScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -111,10 +111,10 @@ Rectangle {
                     RetryAction {
                         objectName: "salesQuestionRetry"
                         // The kit's text link: its words in the strong label style, underlined in the border colour.
-                        readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
+                        readonly property var look: AppTypography.style("labelStrong", AppTypography.context)
                         font: look.font; color: look.color
                         padding: 0; minHeight: 0
-                        Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                        Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: AppColors.border }
                         onRetried: viewState.read()
                     }
                 }
@@ -137,7 +137,7 @@ Rectangle {
                         StyledText {
                             objectName: "salesQuestionNet"
                             width: parent.width
-                            readonly property var style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width))
+                            readonly property var style: AppTypography.reportHero(AppTypography.context, QbKit.heroSize(screen.width))
                             font: style.font; color: style.color
                             text: viewState.netCompact
                             VTapArea { anchors.fill: parent; onTapped: viewState.openFigure("net_sales") }
@@ -163,13 +163,13 @@ Rectangle {
                         leftPadding: 36
                         text: viewState.searchText
                         placeholderText: "Search"
-                        placeholderTextColor: OnbPalette.muted
-                        color: OnbPalette.ink
+                        placeholderTextColor: AppColors.muted
+                        color: AppColors.ink
                         background: Rectangle {
                             radius: 10
-                            color: OnbPalette.card
+                            color: AppColors.card
                             border.width: parent.activeFocus ? 2 : 1
-                            border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+                            border.color: parent.activeFocus ? AppColors.accent : AppColors.border
                             QbGlyph { kind: "search"; x: 10; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter }
                         }
                         font.pixelSize: 14.5 * AppTypography.scale
@@ -189,8 +189,8 @@ Rectangle {
                             width: column.width
                             height: rowColumn.implicitHeight + 20
                             radius: cellDelegate.model.header ? 0 : 10
-                            color: cellDelegate.model.header ? "transparent" : OnbPalette.card
-                            border.color: cellDelegate.model.header ? "transparent" : OnbPalette.border
+                            color: cellDelegate.model.header ? "transparent" : AppColors.card
+                            border.color: cellDelegate.model.header ? "transparent" : AppColors.border
                             Column {
                                 id: rowColumn
                                 x: cellDelegate.model.header ? 0 : 12; y: 10

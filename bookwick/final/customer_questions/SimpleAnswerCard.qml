@@ -37,7 +37,7 @@ OnbCard {
             visible: card.hasFigure && card.exact
             width: parent.width
             wrapMode: Text.Wrap
-            readonly property var style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(card.Window.width))
+            readonly property var style: AppTypography.reportHero(AppTypography.context, QbKit.heroSize(card.Window.width))
             font: style.font; color: style.color
             text: card.exactAmount
         }
@@ -45,7 +45,7 @@ OnbCard {
             objectName: "simpleAnswerCompact"
             visible: card.hasFigure && !card.exact
             width: parent.width
-            readonly property var style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(card.Window.width))
+            readonly property var style: AppTypography.reportHero(AppTypography.context, QbKit.heroSize(card.Window.width))
             font: style.font; color: style.color
             text: card.compactAmount
         }

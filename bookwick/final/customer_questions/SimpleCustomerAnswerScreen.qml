@@ -24,7 +24,7 @@ Rectangle {
     property var api: undefined
     property var call: undefined
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
-    color: OnbPalette.page
+    color: AppColors.page
 
     SimpleCustomerAnswerScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -71,7 +71,7 @@ Rectangle {
                     visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
                     width: parent.width
                     height: 3
-                    color: OnbPalette.accent
+                    color: AppColors.accent
                 }
                 Column {
                     objectName: "simpleAnswerFailed"
@@ -82,10 +82,10 @@ Rectangle {
                     RetryAction {
                         objectName: "simpleAnswerRetry"
                         // The kit's text link: its words in the strong label style, underlined in the border colour.
-                        readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
+                        readonly property var look: AppTypography.style("labelStrong", AppTypography.context)
                         font: look.font; color: look.color
                         padding: 0; minHeight: 0
-                        Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                        Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: AppColors.border }
                         onRetried: viewState.retry()
                     }
                 }
@@ -116,10 +116,10 @@ Rectangle {
                     objectName: "simpleAnswerSectionRetry"
                     visible: viewState.status === ScreenState.Loaded && viewState.sectionFailed
                     // The kit's text link: its words in the strong label style, underlined in the border colour.
-                    readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
+                    readonly property var look: AppTypography.style("labelStrong", AppTypography.context)
                     font: look.font; color: look.color
                     padding: 0; minHeight: 0
-                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: AppColors.border }
                     onRetried: viewState.retry()
                 }
             }

@@ -17,9 +17,9 @@ Rectangle {
     property var call
     property var api
     property var rpc
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property real bodyWidth: Math.min(screen.width, 600) - 32
-    color: OnbPalette.page
+    color: AppColors.page
 
     SupplierPickerState { id: viewState }
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, call: call, api: api, rpc: rpc })
@@ -59,7 +59,7 @@ Rectangle {
                                 width: parent.width
                                 text: viewState.companyName
                                 wrapMode: Text.Wrap
-                                readonly property var style: OnbPalette.caption(screen.ctx)
+                                readonly property var style: AppTypography.caption(screen.ctx)
                                 font: style.font; color: style.color
                             }
                             TextField {
@@ -68,13 +68,13 @@ Rectangle {
                                 height: Math.max(44, contentHeight + 20)
                                 leftPadding: 12
                                 placeholderText: "Search supplier"
-                                placeholderTextColor: OnbPalette.muted
-                                color: OnbPalette.ink
+                                placeholderTextColor: AppColors.muted
+                                color: AppColors.ink
                                 background: Rectangle {
                                     radius: 10
-                                    color: OnbPalette.card
+                                    color: AppColors.card
                                     border.width: parent.activeFocus ? 2 : 1
-                                    border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+                                    border.color: parent.activeFocus ? AppColors.accent : AppColors.border
                                 }
                                 font.pixelSize: 14.5 * AppTypography.scale
                                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
@@ -87,17 +87,17 @@ Rectangle {
                                 width: parent.width
                                 text: "The supplier list could not be read."
                                 wrapMode: Text.Wrap
-                                readonly property var style: OnbPalette.reportBody(screen.ctx)
+                                readonly property var style: AppTypography.reportBody(screen.ctx)
                                 font: style.font; color: style.color
                             }
                             RetryAction {
                                 objectName: "supplier-picker-retry"
                                 visible: viewState.failed
                                 // The kit's text link: its words in the strong label style, underlined in the border colour.
-                                readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
+                                readonly property var look: AppTypography.style("labelStrong", AppTypography.context)
                                 font: look.font; color: look.color
                                 padding: 0; minHeight: 0
-                                Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                                Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: AppColors.border }
                                 onRetried: viewState.retry()
                             }
                             Rectangle {
@@ -105,7 +105,7 @@ Rectangle {
                                 visible: viewState.reading && !viewState.failed
                                 width: parent.width
                                 height: 2
-                                color: OnbPalette.accent
+                                color: AppColors.accent
                             }
                             VText {
                                 objectName: "supplier-picker-empty"
@@ -113,7 +113,7 @@ Rectangle {
                                 width: parent.width
                                 text: "No ledgers under Sundry Creditors in these books."
                                 wrapMode: Text.Wrap
-                                readonly property var style: OnbPalette.reportBody(screen.ctx)
+                                readonly property var style: AppTypography.reportBody(screen.ctx)
                                 font: style.font; color: style.color
                             }
                         }
@@ -136,10 +136,10 @@ Rectangle {
                     width: parent.width
                     text: pick.name
                     wrapMode: Text.Wrap
-                    readonly property var style: OnbPalette.weighted(OnbPalette.rowName(screen.ctx), Font.DemiBold)
+                    readonly property var style: AppTypography.weighted(AppTypography.rowName(screen.ctx), Font.DemiBold)
                     font: style.font; color: style.color
                 }
-                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
                 VTapArea {
                     Accessible.name: pick.name
                     onTapped: Navigator.pop(viewState.rowAt(pick.index))

@@ -8,7 +8,7 @@
 #include "kits/final_shared/final_as_on_picker.h"
 #include "kits/final_shared/final_date_api.h"
 #include "kits/qb/qb_sheets.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 
 #include <QColor>
 #include <QDate>

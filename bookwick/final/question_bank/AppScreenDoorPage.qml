@@ -16,7 +16,7 @@ Rectangle {
     property var lines: []
     property var action
     property string target
-    color: OnbPalette.page
+    color: AppColors.page
 
     AppScreenDoorState { id: viewState }
     Component.onCompleted: {
@@ -61,8 +61,8 @@ Rectangle {
                             required property int index
                             objectName: "app-door-line-" + index
                             readonly property var style: index === 0
-                                ? OnbPalette.plain(OnbPalette.context, 12.5, 700, OnbPalette.ink)
-                                : OnbPalette.plain(OnbPalette.context, 12.5, 400, OnbPalette.muted)
+                                ? AppTypography.plain(AppTypography.context, 12.5, 700, AppColors.ink)
+                                : AppTypography.plain(AppTypography.context, 12.5, 400, AppColors.muted)
                             width: parent.width
                             wrapMode: Text.Wrap
                             text: modelData
@@ -82,10 +82,10 @@ Rectangle {
                         width: parent.width
                         height: Math.max(44, openLabel.implicitHeight + 20)
                         radius: 10
-                        color: OnbPalette.accent
+                        color: AppColors.accent
                         VText {
                             id: openLabel
-                            readonly property var style: OnbPalette.plain(OnbPalette.context, 14, 600, OnbPalette.card)
+                            readonly property var style: AppTypography.plain(AppTypography.context, 14, 600, AppColors.card)
                             anchors.centerIn: parent
                             width: Math.min(implicitWidth, parent.width - 24)
                             horizontalAlignment: Text.AlignHCenter

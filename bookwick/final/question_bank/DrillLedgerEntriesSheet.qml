@@ -15,8 +15,8 @@ BottomSheet {
     property var lines: []
     signal answered()
 
-    sheetColor: OnbPalette.card
-    edgeColor: OnbPalette.border
+    sheetColor: AppColors.card
+    edgeColor: AppColors.border
     dragHandle: true
     onClosed: answered()
 

@@ -22,21 +22,21 @@ QbListCard {
             required property string reason
             required property int index
             width: parent.width
-            Rectangle { visible: excludedOrder.index > 0; x: 16; width: parent.width - 32; height: 1; color: OnbPalette.border }
+            Rectangle { visible: excludedOrder.index > 0; x: 16; width: parent.width - 32; height: 1; color: AppColors.border }
             Item { width: 1; height: 10 }
             VText {
                 objectName: "qbExcludedNumber"
                 x: 16; width: parent.width - 32; wrapMode: Text.Wrap
                 text: excludedOrder.number
                 font.family: "Inter"; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.DemiBold
-                color: OnbPalette.ink
+                color: AppColors.ink
             }
             VText {
                 objectName: "qbExcludedReason"
                 x: 16; width: parent.width - 32; wrapMode: Text.Wrap
                 text: excludedOrder.reason
                 font.family: "Inter"; font.pixelSize: 14 * AppTypography.scale
-                color: OnbPalette.reportSupport
+                color: AppColors.reportSupport
             }
             Item { width: 1; height: 10 }
         }

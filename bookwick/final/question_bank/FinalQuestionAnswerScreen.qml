@@ -27,7 +27,7 @@ Rectangle {
     property var api: undefined
     readonly property real contentWidth: Math.min(width, 760) - 32
     readonly property real contentX: Math.max(16, (width - 760) / 2 + 16)
-    color: OnbPalette.page
+    color: AppColors.page
 
     FinalQuestionAnswerScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -58,9 +58,9 @@ Rectangle {
         id: bar
         width: parent.width
         height: Math.max(56, titleText.implicitHeight + 20)
-        color: OnbPalette.page
+        color: AppColors.page
         z: 2
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
         Item {
             id: back
             objectName: "backButton"
@@ -74,11 +74,11 @@ Rectangle {
                 anchors.centerIn: parent
                 spacing: 4
                 InfoSheetGlyph {
-                    width: 16; height: 16; rotation: 180; kind: "chevronRight"; color: OnbPalette.accent
+                    width: 16; height: 16; rotation: 180; kind: "chevronRight"; color: AppColors.accent
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 VText {
-                    readonly property var style: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                    readonly property var style: AppTypography.reportAction(AppTypography.context, AppColors.accent)
                     text: "Back"; font: style.font; color: style.color; anchors.verticalCenter: parent.verticalCenter
                 }
             }
@@ -115,8 +115,8 @@ Rectangle {
                     width: 22; height: 22; radius: 11
                     color: "transparent"
                     border.width: 2
-                    border.color: OnbPalette.accent
-                    VText { anchors.centerIn: parent; text: "i"; font.pixelSize: 13; font.bold: true; color: OnbPalette.accent }
+                    border.color: AppColors.accent
+                    VText { anchors.centerIn: parent; text: "i"; font.pixelSize: 13; font.bold: true; color: AppColors.accent }
                 }
                 VTapArea { Accessible.name: "About these figures"; onTapped: viewState.openInformation() }
             }
@@ -128,7 +128,7 @@ Rectangle {
                 property real radius: 22
                 VToolTip { text: "Export complete answer"; visible: exportHover.hovered; delay: 500 }
                 HoverHandler { id: exportHover }
-                QbGlyph { anchors.centerIn: parent; width: 20; height: 20; kind: "share"; color: OnbPalette.accent }
+                QbGlyph { anchors.centerIn: parent; width: 20; height: 20; kind: "share"; color: AppColors.accent }
                 VTapArea { Accessible.name: "Export complete answer"; onTapped: viewState.exportAnswer() }
             }
         }
@@ -175,7 +175,7 @@ Rectangle {
     // ---- failed ----
     RetryPrompt {
         objectName: "qbFailed"
-        readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+        readonly property var style: AppTypography.reportBody(AppTypography.context)
         visible: viewState.body === FinalQuestionAnswerScreenState.BodyFailed
         x: screen.contentX
         width: screen.contentWidth
@@ -185,16 +185,16 @@ Rectangle {
         text: "This answer could not be loaded."
         textFont: style.font
         textColor: style.color
-        actionFont: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-        actionColor: OnbPalette.accent
+        actionFont: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+        actionColor: AppColors.accent
         onRetried: viewState.retry()
     }
 
     // ---- the entity first ----
     VButton {
         role: VButton.Footer
-        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-        color: OnbPalette.accent
+        font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+        color: AppColors.accent
         objectName: "qb-choose-subject-first"
         visible: viewState.body === FinalQuestionAnswerScreenState.ChooseSubject
         x: screen.contentX
@@ -296,18 +296,18 @@ Rectangle {
                                 width: parent.width
                                 spacing: 4
                                 VText {
-                                    readonly property var style: OnbPalette.reportKicker(OnbPalette.context)
+                                    readonly property var style: AppTypography.reportKicker(AppTypography.context)
                                     width: parent.width; wrapMode: Text.Wrap
                                     text: "Average time to fulfil"; font: style.font; color: style.color
                                 }
                                 VText {
                                     objectName: "qbServiceAverage"
-                                    readonly property var style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width))
+                                    readonly property var style: AppTypography.reportHero(AppTypography.context, QbKit.heroSize(screen.width))
                                     width: parent.width; wrapMode: Text.Wrap
                                     text: viewState.serviceAverage; font: style.font; color: style.color
                                 }
                                 VText {
-                                    readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                                    readonly property var style: AppTypography.reportBody(AppTypography.context)
                                     width: parent.width; wrapMode: Text.Wrap
                                     text: "Sales Order to full supply"; font: style.font; color: style.color
                                 }
@@ -325,12 +325,12 @@ Rectangle {
                                             width: (parent.width - 16) / 2
                                             VText {
                                                 objectName: columnDelegate.modelData.name
-                                                readonly property var style: OnbPalette.reportMetric(OnbPalette.context, undefined, 20)
+                                                readonly property var style: AppTypography.reportMetric(AppTypography.context, undefined, 20)
                                                 width: parent.width; wrapMode: Text.Wrap
                                                 text: columnDelegate.modelData.value; font: style.font; color: style.color
                                             }
                                             VText {
-                                                readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                                                readonly property var style: AppTypography.reportBody(AppTypography.context)
                                                 width: parent.width; wrapMode: Text.Wrap
                                                 text: columnDelegate.modelData.label; font: style.font; color: style.color
                                             }
@@ -355,8 +355,8 @@ Rectangle {
                             spacing: 8
                             VButton {
                                 role: VButton.Footer
-                                font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                                color: OnbPalette.accent
+                                font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+                                color: AppColors.accent
                                 objectName: "qb-subject"
                                 visible: viewState.hasSubject
                                 width: Math.min(parent.width, implicitWidth)
@@ -369,8 +369,8 @@ Rectangle {
                                 spacing: 12
                                 VButton {
                                     role: VButton.Footer
-                                    font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                                    color: OnbPalette.accent
+                                    font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+                                    color: AppColors.accent
                                     objectName: "qb-all-units"
                                     visible: viewState.showAllRecordedUnits
                                     width: Math.min(parent.width, implicitWidth)
@@ -408,8 +408,8 @@ Rectangle {
                         VButton {
                             role: VButton.Footer
                             width: parent ? parent.width : implicitWidth
-                            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                            color: OnbPalette.accent
+                            font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+                            color: AppColors.accent
                             objectName: "qbHeroDrill"
                             visible: viewState.body === FinalQuestionAnswerScreenState.Answer && viewState.showHeroDrill
                             text: "See the entries behind this answer"
@@ -454,7 +454,7 @@ Rectangle {
                                 spacing: 6
                                 VText {
                                     objectName: "qbStateWords"
-                                    readonly property var style: OnbPalette.reportName(OnbPalette.context)
+                                    readonly property var style: AppTypography.reportName(AppTypography.context)
                                     width: parent.width; wrapMode: Text.Wrap
                                     text: viewState.stateWords; font: style.font; color: style.color
                                 }
@@ -464,7 +464,7 @@ Rectangle {
                                     delegate: VText {
                                         required property var modelData
                                         objectName: "qbStateLine"
-                                        readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                                        readonly property var style: AppTypography.reportBody(AppTypography.context)
                                         width: parent.width; wrapMode: Text.Wrap
                                         text: modelData; font: style.font; color: style.color
                                     }
@@ -479,18 +479,18 @@ Rectangle {
                             visible: answerList.withList
                             width: parent.width
                             height: headColumn.implicitHeight + 16
-                            color: OnbPalette.card
+                            color: AppColors.card
                             radius: 16
                             border.width: 1
-                            border.color: OnbPalette.border
+                            border.color: AppColors.border
                             // Square bottom corners: the rows continue the card.
                             Rectangle {
                                 anchors.bottom: parent.bottom
                                 width: parent.width
                                 height: 16
-                                color: OnbPalette.card
-                                Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
-                                Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
+                                color: AppColors.card
+                                Rectangle { width: 1; height: parent.height; color: AppColors.border }
+                                Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: AppColors.border }
                             }
                             Column {
                                 id: headColumn
@@ -503,14 +503,14 @@ Rectangle {
                                     spacing: 10
                                     VText {
                                         objectName: "qbListTitle"
-                                        readonly property var style: OnbPalette.reportSection(OnbPalette.context)
+                                        readonly property var style: AppTypography.reportSection(AppTypography.context)
                                         width: Math.min(implicitWidth, parent.width)
                                         wrapMode: Text.Wrap
                                         text: viewState.listTitle; font: style.font; color: style.color
                                     }
                                     VText {
                                         visible: answerList.serviceTime
-                                        readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                                        readonly property var style: AppTypography.reportBody(AppTypography.context)
                                         text: "Slowest first"; font: style.font; color: style.color
                                     }
                                 }
@@ -537,14 +537,14 @@ Rectangle {
                                 TextField {
                                     id: search
                                     objectName: "qb-search"
-                                    readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                                    readonly property var style: AppTypography.reportBody(AppTypography.context)
                                     visible: viewState.showSearch
                                     width: parent.width
                                     height: visible ? Math.max(44, contentHeight + 18) : 0
                                     leftPadding: 34
                                     placeholderText: viewState.searchHint
-                                    placeholderTextColor: OnbPalette.muted
-                                    color: OnbPalette.ink
+                                    placeholderTextColor: AppColors.muted
+                                    color: AppColors.ink
                                     font: style.font
                                     selectByMouse: true
                                     inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
@@ -552,14 +552,14 @@ Rectangle {
                                     text: viewState.query
                                     background: Rectangle {
                                         radius: 10
-                                        color: OnbPalette.fill
+                                        color: AppColors.fill
                                         border.width: search.activeFocus ? 2 : 0
-                                        border.color: OnbPalette.accent
+                                        border.color: AppColors.accent
                                         Canvas {
                                             // The search glass.
                                             x: 10; width: 16; height: 16
                                             anchors.verticalCenter: parent.verticalCenter
-                                            property color ink: OnbPalette.muted
+                                            property color ink: AppColors.muted
                                             onInkChanged: requestPaint()
                                             onPaint: {
                                                 const c = getContext("2d"); c.reset()
@@ -593,17 +593,17 @@ Rectangle {
             x: screen.contentX
             width: screen.contentWidth
             height: answerList.serviceTime ? orderRow.height : rankedRow.implicitHeight
-            color: OnbPalette.card
+            color: AppColors.card
             ListView.onPooled: visible = false
             ListView.onReused: visible = true
-            Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
-            Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
+            Rectangle { width: 1; height: parent.height; color: AppColors.border }
+            Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: AppColors.border }
             Rectangle {
                 visible: slot.index > 0
                 x: answerList.serviceTime ? 16 : 38
                 width: parent.width - x - 16
                 height: 1
-                color: OnbPalette.border
+                color: AppColors.border
             }
             QbRankedRow {
                 id: rankedRow
@@ -633,13 +633,13 @@ Rectangle {
                     spacing: 2
                     VText {
                         objectName: "qbOrderCustomer"
-                        readonly property var style: OnbPalette.reportName(OnbPalette.context)
+                        readonly property var style: AppTypography.reportName(AppTypography.context)
                         width: parent.width; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
                         text: QbKit.displayCase(slot.name); font: style.font; color: style.color
                     }
                     VText {
                         objectName: "qbOrderDetail"
-                        readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                        readonly property var style: AppTypography.reportBody(AppTypography.context)
                         width: parent.width; wrapMode: Text.Wrap
                         text: slot.detail === undefined ? "" : slot.detail; font: style.font; color: style.color
                     }
@@ -647,7 +647,7 @@ Rectangle {
                 VText {
                     id: orderValue
                     objectName: "qbOrderValue"
-                    readonly property var style: OnbPalette.weighted(OnbPalette.reportMetric(OnbPalette.context), 700)
+                    readonly property var style: AppTypography.weighted(AppTypography.reportMetric(AppTypography.context), 700)
                     x: parent.width - width - 16
                     y: 12
                     text: slot.valueText; font: style.font; color: style.color
@@ -677,16 +677,16 @@ Rectangle {
                             visible: answerList.withList
                             width: parent.width
                             height: tailColumn.implicitHeight + 8
-                            color: OnbPalette.card
+                            color: AppColors.card
                             radius: 16
                             border.width: 1
-                            border.color: OnbPalette.border
+                            border.color: AppColors.border
                             Rectangle {
                                 width: parent.width
                                 height: 16
-                                color: OnbPalette.card
-                                Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
-                                Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
+                                color: AppColors.card
+                                Rectangle { width: 1; height: parent.height; color: AppColors.border }
+                                Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: AppColors.border }
                             }
                             Column {
                                 id: tailColumn
@@ -698,13 +698,13 @@ Rectangle {
                                 }
                                 Rectangle {
                                     visible: viewState.footerLabel.length > 0
-                                    width: parent.width; height: 1; color: OnbPalette.border
+                                    width: parent.width; height: 1; color: AppColors.border
                                 }
                                 VButton {
                                     role: VButton.Footer
                                     width: parent ? parent.width : implicitWidth
-                                    font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                                    color: OnbPalette.accent
+                                    font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+                                    color: AppColors.accent
                                     objectName: "qbLoadMore"
                                     visible: viewState.footerLabel.length > 0
                                     text: viewState.footerLabel
@@ -764,7 +764,7 @@ Rectangle {
                                     model: viewState.caveats
                                     delegate: VText {
                                         required property var modelData
-                                        readonly property var style: OnbPalette.caption(OnbPalette.context)
+                                        readonly property var style: AppTypography.caption(AppTypography.context)
                                         width: parent.width; wrapMode: Text.Wrap
                                         text: modelData; font: style.font; color: style.color
                                     }

@@ -22,7 +22,7 @@ Rectangle {
     readonly property real bodyWidth: Math.min(width, 760) - 32
     readonly property real bodyX: Math.max(16, (width - 760) / 2 + 16)
     readonly property real bodyTop: frame.bodyTop
-    color: OnbPalette.page
+    color: AppColors.page
 
     FinalQuestionBankScreenState { id: viewState }
     Component.onCompleted: viewState.start({ companyGuid: companyGuid, companyName: companyName,
@@ -46,10 +46,10 @@ Rectangle {
             width: screen.bodyWidth
             y: Math.max(16, (parent.height - height) / 2)
             text: viewState.errorText
-            textFont: OnbPalette.caption(OnbPalette.context).font
-            textColor: OnbPalette.caption(OnbPalette.context).color
-            actionFont: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-            actionColor: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).color
+            textFont: AppTypography.caption(AppTypography.context).font
+            textColor: AppTypography.caption(AppTypography.context).color
+            actionFont: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+            actionColor: AppTypography.reportAction(AppTypography.context, AppColors.accent).color
             onRetried: viewState.retry()
         }
 
@@ -131,7 +131,7 @@ Rectangle {
                                         objectName: "question-bank-company-name"
                                         width: parent.width
                                         name: viewState.companyName
-                                        style: OnbPalette.title(OnbPalette.context)
+                                        style: AppTypography.title(AppTypography.context)
                                     }
                                     StyledText {
                                         objectName: "question-bank-period"
@@ -205,7 +205,7 @@ Rectangle {
                                 x: 16 + row.numberWidth
                                 width: parent.width - x
                                 height: 1
-                                color: OnbPalette.border
+                                color: AppColors.border
                             }
                             StyledText {
                                 objectName: "qb-question-number"
@@ -262,14 +262,14 @@ Rectangle {
                                     visible: row.callable
                                     anchors.fill: parent
                                     kind: "chevronRight"
-                                    color: OnbPalette.accent
+                                    color: AppColors.accent
                                 }
                                 QbGlyph {
                                     objectName: "qb-question-paused"
                                     visible: !row.callable
                                     anchors.fill: parent
                                     kind: "pause"
-                                    color: OnbPalette.muted
+                                    color: AppColors.muted
                                 }
                             }
                             VTapArea {
@@ -326,8 +326,8 @@ Rectangle {
                 height: Math.max(48, contentHeight + 20)
                 leftPadding: 16 + searchGlyph.width + 8
                 placeholderText: "Find a question"
-                placeholderTextColor: OnbPalette.muted
-                color: OnbPalette.ink
+                placeholderTextColor: AppColors.muted
+                color: AppColors.ink
                 font.pixelSize: 15 * AppTypography.scale
                 selectByMouse: true
                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
@@ -340,13 +340,13 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 18 * AppTypography.scale
                     height: width
-                    color: OnbPalette.muted
+                    color: AppColors.muted
                 }
                 background: Rectangle {
                     radius: 12
-                    color: OnbPalette.card
+                    color: AppColors.card
                     border.width: search.activeFocus ? 2 : 1
-                    border.color: search.activeFocus ? OnbPalette.accent : OnbPalette.border
+                    border.color: search.activeFocus ? AppColors.accent : AppColors.border
                 }
             }
         }

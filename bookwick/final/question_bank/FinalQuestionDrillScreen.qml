@@ -29,7 +29,7 @@ Rectangle {
     property var quantity: null
     property var mode: null
     property var api: null
-    color: OnbPalette.page
+    color: AppColors.page
 
     FinalQuestionDrillScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -64,7 +64,7 @@ Rectangle {
         emptyShown: false
         loadedShown: screen.waiting || screen.settled
         failedContent: RetryPrompt {
-            readonly property var style: OnbPalette.rowName(OnbPalette.context)
+            readonly property var style: AppTypography.rowName(AppTypography.context)
             width: Math.min(parent.width - 32, 480)
             anchors.centerIn: parent
             textName: "qbDrillFailed"
@@ -72,8 +72,8 @@ Rectangle {
             text: "These entries could not be loaded."
             textFont: style.font
             textColor: style.color
-            actionFont: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-            actionColor: OnbPalette.accent
+            actionFont: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+            actionColor: AppColors.accent
             onRetried: viewState.retry()
         }
 
@@ -158,9 +158,9 @@ Rectangle {
                                     width: parent.width
                                     height: parent.height + 32
                                     radius: 16
-                                    color: OnbPalette.card
+                                    color: AppColors.card
                                     border.width: 1
-                                    border.color: OnbPalette.border
+                                    border.color: AppColors.border
                                 }
                                 StyledText {
                                     id: listTitle
@@ -172,7 +172,7 @@ Rectangle {
                                     wrapMode: Text.Wrap
                                     text: viewState.listTitle
                                 }
-                                Rectangle { anchors.bottom: parent.bottom; x: 1; width: parent.width - 2; height: 1; color: OnbPalette.border }
+                                Rectangle { anchors.bottom: parent.bottom; x: 1; width: parent.width - 2; height: 1; color: AppColors.border }
                             }
                         }
                     }
@@ -196,12 +196,12 @@ Rectangle {
                 x: screen.bodyX
                 width: screen.bodyWidth
                 height: content.implicitHeight + 24
-                color: OnbPalette.card
+                color: AppColors.card
                 ListView.onPooled: entry.visible = false
                 ListView.onReused: entry.visible = true
-                Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
-                Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
-                Rectangle { visible: entry.index > 0; x: 16; width: parent.width - 32; height: 1; color: OnbPalette.border }
+                Rectangle { width: 1; height: parent.height; color: AppColors.border }
+                Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: AppColors.border }
+                Rectangle { visible: entry.index > 0; x: 16; width: parent.width - 32; height: 1; color: AppColors.border }
                 VTapArea {
                     objectName: "qbDrillRowTap-" + entry.index
                     enabled: entry.opensVoucher
@@ -233,7 +233,7 @@ Rectangle {
                             text: "›"
                             font.family: "DejaVu Sans"
                             font.pixelSize: 20 * AppTypography.scale
-                            color: OnbPalette.accent
+                            color: AppColors.accent
                         }
                     }
                     OnbLedgerName {
@@ -247,7 +247,7 @@ Rectangle {
                         visible: entry.party !== ""
                         width: parent.width
                         name: entry.party
-                        style: OnbPalette.caption(OnbPalette.context)
+                        style: AppTypography.caption(AppTypography.context)
                     }
                     Item {
                         width: parent.width
@@ -286,7 +286,7 @@ Rectangle {
                         VText {
                             id: journeyText
                             objectName: "qbDrillRowJourney-" + entry.index
-                            readonly property var style: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                            readonly property var style: AppTypography.reportAction(AppTypography.context, AppColors.accent)
                             anchors.verticalCenter: parent.verticalCenter
                             text: "See due-date journey"
                             font: style.font
@@ -317,10 +317,10 @@ Rectangle {
                                     width: 16 * AppTypography.scale
                                     height: 16 * AppTypography.scale
                                     kind: "receipt"
-                                    color: OnbPalette.accent
+                                    color: AppColors.accent
                                 }
                                 VText {
-                                    readonly property var style: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                                    readonly property var style: AppTypography.reportAction(AppTypography.context, AppColors.accent)
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: "Item lines"
                                     font: style.font
@@ -356,9 +356,9 @@ Rectangle {
                                     width: parent.width
                                     height: parent.height + 32
                                     radius: 16
-                                    color: OnbPalette.card
+                                    color: AppColors.card
                                     border.width: 1
-                                    border.color: OnbPalette.border
+                                    border.color: AppColors.border
                                 }
                                 QbNote {
                                     id: emptyNote
@@ -397,7 +397,7 @@ Rectangle {
                     objectName: "qbDrillOrderCustomer"
                     width: parent.width
                     name: orderView.order.customer || ""
-                    style: OnbPalette.reportTitle(OnbPalette.context)
+                    style: AppTypography.reportTitle(AppTypography.context)
                 }
                 Repeater {
                     // An order's few lines, all in sight on a page that scrolls as a whole.
@@ -484,7 +484,7 @@ Rectangle {
                             width: docsCard.width
                             height: docColumn.implicitHeight + 24
                             property real radius: 8
-                            Rectangle { visible: doc.index > 0; x: 16; width: parent.width - 32; height: 1; color: OnbPalette.border }
+                            Rectangle { visible: doc.index > 0; x: 16; width: parent.width - 32; height: 1; color: AppColors.border }
                             VTapArea { Accessible.name: doc.number; onTapped: viewState.tapDocument(doc.index) }
                             Column {
                                 id: docColumn
@@ -513,7 +513,7 @@ Rectangle {
                                 text: "›"
                                 font.family: "DejaVu Sans"
                                 font.pixelSize: 20 * AppTypography.scale
-                                color: OnbPalette.accent
+                                color: AppColors.accent
                             }
                         }
                     }

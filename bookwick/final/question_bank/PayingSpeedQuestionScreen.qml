@@ -20,7 +20,7 @@ Rectangle {
     property string toYmd
     property bool faster
     property var api
-    color: OnbPalette.page
+    color: AppColors.page
 
     PayingSlowerQuestionScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -34,7 +34,7 @@ Rectangle {
         title: viewState.title
         titleName: "payingSpeedTitle"
         titleLines: 3
-        titleStyle: OnbPalette.title(OnbPalette.context)
+        titleStyle: AppTypography.title(AppTypography.context)
     }
 
     Flickable {
@@ -53,7 +53,7 @@ Rectangle {
                 width: parent.width
                 text: viewState.companyName
                 wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                readonly property var style: AppTypography.reportBody(AppTypography.context)
                 font: style.font; color: style.color
             }
             Item {
@@ -69,7 +69,7 @@ Rectangle {
                     QbGlyph {
                         kind: "calendar"
                         width: 18 * AppTypography.scale; height: width
-                        color: OnbPalette.accent
+                        color: AppColors.accent
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     VText {
@@ -77,7 +77,7 @@ Rectangle {
                         width: Math.min(implicitWidth, body.width - 56)
                         text: viewState.periodLine
                         wrapMode: Text.Wrap
-                        readonly property var style: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                        readonly property var style: AppTypography.reportAction(AppTypography.context, AppColors.accent)
                         font: style.font; color: style.color
                     }
                 }

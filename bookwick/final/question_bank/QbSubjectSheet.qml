@@ -15,8 +15,8 @@ BottomSheet {
     property var chosen: undefined
     signal answered(var index)
 
-    sheetColor: OnbPalette.card
-    edgeColor: OnbPalette.border
+    sheetColor: AppColors.card
+    edgeColor: AppColors.border
     dragHandle: true
     maxHeightRatio: 1
     onClosed: answered(chosen === undefined ? null : chosen)
@@ -30,24 +30,24 @@ BottomSheet {
         TextField {
             id: search
             objectName: "qbSubjectSearch"
-            readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+            readonly property var style: AppTypography.reportBody(AppTypography.context)
             x: 16
             y: 4
             width: parent.width - 32
             height: Math.max(48, contentHeight + 20)
             leftPadding: 12
             placeholderText: "Search names"
-            placeholderTextColor: OnbPalette.muted
-            color: OnbPalette.ink
+            placeholderTextColor: AppColors.muted
+            color: AppColors.ink
             font: style.font
             selectByMouse: true
             inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
             Accessible.name: "Search names"
             background: Rectangle {
                 radius: 12
-                color: OnbPalette.fill
+                color: AppColors.fill
                 border.width: search.activeFocus ? 2 : 1
-                border.color: search.activeFocus ? OnbPalette.accent : OnbPalette.border
+                border.color: search.activeFocus ? AppColors.accent : AppColors.border
             }
             onTextEdited: if (sheet.sheetState) sheet.sheetState.setFilter(text)
         }
@@ -108,7 +108,7 @@ BottomSheet {
                         wrapMode: Text.Wrap
                     }
                 }
-                Rectangle { anchors.bottom: parent.bottom; x: 16; width: parent.width - 32; height: 1; color: OnbPalette.border }
+                Rectangle { anchors.bottom: parent.bottom; x: 16; width: parent.width - 32; height: 1; color: AppColors.border }
                 VTapArea {
                     enabled: choice.choosable
                     Accessible.name: choice.name

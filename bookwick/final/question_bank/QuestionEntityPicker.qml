@@ -13,7 +13,7 @@ Rectangle {
     objectName: "questionEntityPicker"
     property alias screenState: viewState
     property var inputs
-    color: OnbPalette.page
+    color: AppColors.page
 
     QuestionEntityPickerState { id: viewState }
     Component.onCompleted: viewState.open({ inputs: inputs })
@@ -34,7 +34,7 @@ Rectangle {
             width: parent.width
             text: viewState.companyName
             wrapMode: Text.Wrap
-            readonly property var style: OnbPalette.caption(OnbPalette.context)
+            readonly property var style: AppTypography.caption(AppTypography.context)
             font: style.font; color: style.color
         }
         VText {
@@ -43,7 +43,7 @@ Rectangle {
             width: parent.width
             text: viewState.notice
             wrapMode: Text.Wrap
-            readonly property var style: OnbPalette.caption(OnbPalette.context)
+            readonly property var style: AppTypography.caption(AppTypography.context)
             font: style.font; color: style.color
         }
         TextField {
@@ -54,8 +54,8 @@ Rectangle {
             leftPadding: 12
             text: viewState.text
             placeholderText: "Search"
-            placeholderTextColor: OnbPalette.muted
-            color: OnbPalette.ink
+            placeholderTextColor: AppColors.muted
+            color: AppColors.ink
             font.pixelSize: 15 * AppTypography.scale
             selectByMouse: true
             inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
@@ -63,9 +63,9 @@ Rectangle {
             onTextEdited: viewState.setText(text)
             background: Rectangle {
                 radius: 12
-                color: OnbPalette.card
+                color: AppColors.card
                 border.width: field.activeFocus ? 2 : 1
-                border.color: field.activeFocus ? OnbPalette.accent : OnbPalette.border
+                border.color: field.activeFocus ? AppColors.accent : AppColors.border
             }
         }
         ProgressBar {
@@ -81,7 +81,7 @@ Rectangle {
             width: parent.width
             text: viewState.textHint
             wrapMode: Text.Wrap
-            readonly property var style: OnbPalette.caption(OnbPalette.context)
+            readonly property var style: AppTypography.caption(AppTypography.context)
             font: style.font; color: style.color
         }
         VText {
@@ -90,14 +90,14 @@ Rectangle {
             width: parent.width
             text: viewState.periodHint
             wrapMode: Text.Wrap
-            readonly property var style: OnbPalette.caption(OnbPalette.context)
+            readonly property var style: AppTypography.caption(AppTypography.context)
             font: style.font; color: style.color
         }
         VButton {
             role: VButton.Footer
             width: parent ? parent.width : implicitWidth
-            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-            color: OnbPalette.accent
+            font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+            color: AppColors.accent
             objectName: "entityPickerSearchRetry"
             visible: viewState.searchRetry
             text: viewState.searchRetryLabel
@@ -106,8 +106,8 @@ Rectangle {
         VButton {
             role: VButton.Footer
             width: parent ? parent.width : implicitWidth
-            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-            color: OnbPalette.accent
+            font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+            color: AppColors.accent
             objectName: "entityPickerListRetry"
             visible: viewState.listRetry
             text: viewState.listRetryLabel
@@ -135,7 +135,7 @@ Rectangle {
                     topPadding: 12
                     text: viewState.message
                     wrapMode: Text.Wrap
-                    readonly property var style: OnbPalette.caption(OnbPalette.context)
+                    readonly property var style: AppTypography.caption(AppTypography.context)
                     font: style.font; color: style.color
                 }
             }
@@ -152,7 +152,7 @@ Rectangle {
             Rectangle {
                 visible: viewState.dividedRows && row.index > 0
                 width: parent.width; height: 1
-                color: OnbPalette.border
+                color: AppColors.border
             }
             Column {
                 id: lines
@@ -164,7 +164,7 @@ Rectangle {
                     width: parent.width
                     text: row.title
                     wrapMode: Text.Wrap
-                    readonly property var style: OnbPalette.rowName(OnbPalette.context)
+                    readonly property var style: AppTypography.rowName(AppTypography.context)
                     font: style.font; color: style.color
                 }
                 VText {
@@ -172,7 +172,7 @@ Rectangle {
                     width: parent.width
                     text: row.subtitle
                     elide: Text.ElideRight
-                    readonly property var style: OnbPalette.caption(OnbPalette.context)
+                    readonly property var style: AppTypography.caption(AppTypography.context)
                     font: style.font; color: style.color
                 }
             }
@@ -192,8 +192,8 @@ Rectangle {
                         id: listFootRoot
                         role: VButton.Footer
                         width: parent ? parent.width : implicitWidth
-                        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                        color: OnbPalette.accent
+                        font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+                        color: AppColors.accent
                         objectName: "entityPickerLoadMore"
                         visible: viewState.canLoadMore
                         height: visible ? implicitHeight : 0

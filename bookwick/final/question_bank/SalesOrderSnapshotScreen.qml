@@ -13,7 +13,7 @@ Rectangle {
     objectName: "salesOrderSnapshotScreen"
     property alias screenState: viewState
     property var snapshot: ({})
-    color: OnbPalette.page
+    color: AppColors.page
 
     SalesOrderSnapshotScreenState { id: viewState }
     onSnapshotChanged: if (completed) viewState.open(snapshot)
@@ -51,7 +51,7 @@ Rectangle {
                     objectName: "salesOrderCustomer"
                     width: parent.width
                     name: viewState.customer
-                    style: OnbPalette.reportTitle(OnbPalette.context)
+                    style: AppTypography.reportTitle(AppTypography.context)
                 }
                 StyledText {
                     objectName: "salesOrderNumber"
@@ -76,7 +76,7 @@ Rectangle {
                     QbExactAmount {
                         objectName: "salesOrderTotal"
                         text: viewState.total
-                        style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width))
+                        style: AppTypography.reportHero(AppTypography.context, QbKit.heroSize(screen.width))
                         wrap: true
                     }
                     StyledText {

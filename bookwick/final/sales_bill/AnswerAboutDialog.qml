@@ -15,12 +15,12 @@ Dialog {
     width: Math.min(parent ? parent.width - 32 : 360, 480)
     padding: 20
     onClosed: answered()
-    background: Rectangle { radius: 14; color: OnbPalette.card; border.color: OnbPalette.border }
+    background: Rectangle { radius: 14; color: AppColors.card; border.color: AppColors.border }
     header: VText {
         objectName: "itemAnswerNoteTitle"
         leftPadding: 20; rightPadding: 20; topPadding: 18
         width: note.width
-        readonly property var style: OnbPalette.reportTitle(OnbPalette.context)
+        readonly property var style: AppTypography.reportTitle(AppTypography.context)
         text: note.title
         font: style.font; color: style.color; wrapMode: Text.Wrap
     }
@@ -32,7 +32,7 @@ Dialog {
             id: body
             objectName: "itemAnswerNoteText"
             width: parent.width
-            readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+            readonly property var style: AppTypography.reportBody(AppTypography.context)
             text: note.text
             font: style.font; color: style.color; wrapMode: Text.Wrap
         }

@@ -20,8 +20,8 @@ Rectangle {
     width: parent ? parent.width : 0
     height: Math.max(labelText.implicitHeight, button.implicitHeight) + 16
     radius: 10
-    color: OnbPalette.card
-    border.color: OnbPalette.border
+    color: AppColors.card
+    border.color: AppColors.border
     QbGlyph { id: icon; kind: root.glyph; x: 12; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter }
     VText {
         id: labelText
@@ -29,7 +29,7 @@ Rectangle {
         x: icon.x + icon.width + 8
         width: parent.width - x - button.width - (clear.visible ? clear.width : 0) - 20
         anchors.verticalCenter: parent.verticalCenter
-        readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+        readonly property var style: AppTypography.reportBody(AppTypography.context)
         text: root.label
         font: style.font; color: style.color
         wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
@@ -46,7 +46,7 @@ Rectangle {
             anchors.centerIn: parent
             text: "×"
             font.pixelSize: 20
-            color: OnbPalette.ink
+            color: AppColors.ink
         }
         VTapArea { Accessible.name: root.clearTip; onTapped: root.cleared() }
         VToolTip { text: root.clearTip; visible: clearHover.hovered }

@@ -15,7 +15,7 @@ Item {
         x: 16
         width: parent.width - 56
         anchors.verticalCenter: parent.verticalCenter
-        readonly property var style: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+        readonly property var style: AppTypography.reportAction(AppTypography.context, AppColors.accent)
         text: root.label
         font: style.font; color: style.color; wrapMode: Text.Wrap
     }

@@ -16,7 +16,7 @@ Item {
     VText {
         id: name
         width: root.inline ? parent.width - figure.implicitWidth - 12 : parent.width
-        readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+        readonly property var style: AppTypography.reportBody(AppTypography.context)
         text: root.label
         font: style.font; color: style.color; wrapMode: Text.Wrap
     }

@@ -16,7 +16,7 @@ OnbCard {
     Column {
         width: parent.width
         spacing: 8
-        AnswerLine { objectName: root.messageName; text: root.text; style: OnbPalette.reportName(OnbPalette.context) }
+        AnswerLine { objectName: root.messageName; text: root.text; style: AppTypography.reportName(AppTypography.context) }
         OnbTextAction {
             objectName: root.retry ? "" : root.buttonName
             visible: !root.retry && root.buttonLabel !== ""
@@ -27,11 +27,11 @@ OnbCard {
             objectName: root.retry ? root.buttonName : ""
             visible: root.retry
             // The text button's look: the strong label, underlined, the whole padded line pressable.
-            font: OnbPalette.style("labelStrong", OnbPalette.context).font
-            color: OnbPalette.style("labelStrong", OnbPalette.context).color
+            font: AppTypography.style("labelStrong", AppTypography.context).font
+            color: AppTypography.style("labelStrong", AppTypography.context).color
             padding: 0
             minHeight: 0
-            Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+            Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: AppColors.border }
             onRetried: root.tapped()
         }
     }

@@ -15,7 +15,7 @@ Rectangle {
     // Where the view's bottom is in the column's terms: a part of the content below it is not on screen.
     readonly property real shownBottom: body.contentY + body.height - column.y
     signal action(string name)
-    color: OnbPalette.page
+    color: AppColors.page
     PageBar {
         look: QbLooks.bar
         id: bar

@@ -7,12 +7,12 @@ Rectangle {
     id: bar
     width: parent ? parent.width : 0
     height: 3
-    color: OnbPalette.border
+    color: AppColors.border
     clip: true
     Rectangle {
         width: parent.width / 3
         height: parent.height
-        color: OnbPalette.accent
+        color: AppColors.accent
         NumberAnimation on x {
             from: -bar.width / 3; to: bar.width
             duration: 1200; loops: Animation.Infinite

@@ -16,7 +16,7 @@ Column {
             required property string modelData
             width: root.width
             wrapMode: Text.Wrap
-            readonly property var style: OnbPalette.caption(OnbPalette.context)
+            readonly property var style: AppTypography.caption(AppTypography.context)
             text: modelData
             font: style.font
             color: style.color

@@ -21,8 +21,8 @@ Column {
         height: implicitHeight
         VText {
             id: titleText
-            readonly property var style: root.titleStyle === "title" ? OnbPalette.reportTitle(OnbPalette.context, 16)
-                                                                    : OnbPalette.caption(OnbPalette.context)
+            readonly property var style: root.titleStyle === "title" ? AppTypography.reportTitle(AppTypography.context, 16)
+                                                                    : AppTypography.caption(AppTypography.context)
             width: parent.width - 32
             anchors.verticalCenter: parent.verticalCenter
             wrapMode: Text.Wrap
@@ -37,7 +37,7 @@ Column {
             rotation: root.open ? 90 : 0
             font.family: "DejaVu Sans"
             font.pixelSize: 20 * AppTypography.scale
-            color: OnbPalette.accent
+            color: AppColors.accent
         }
         VTapArea {
             radius: 8

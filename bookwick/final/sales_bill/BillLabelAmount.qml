@@ -18,7 +18,7 @@ Item {
 
     VText {
         id: labelText
-        readonly property var style: root.strong ? OnbPalette.labelStrong(OnbPalette.context) : OnbPalette.rowName(OnbPalette.context)
+        readonly property var style: root.strong ? AppTypography.labelStrong(AppTypography.context) : AppTypography.rowName(AppTypography.context)
         width: root.inline ? Math.max(0, root.width - amountText.width - 12) : root.width
         wrapMode: Text.Wrap
         text: root.label

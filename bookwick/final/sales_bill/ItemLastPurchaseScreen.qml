@@ -29,8 +29,8 @@ AnswerPage {
                                             itemLabel: itemLabel, asOnYmd: asOnYmd, wording: wording, call: call, api: api })
     Component.onDestruction: viewState.setShown(false)
 
-    AnswerLine { text: viewState.companyName; style: OnbPalette.reportName(OnbPalette.context) }
-    AnswerLine { objectName: "itemLastPurchaseQuestion"; text: viewState.question; style: OnbPalette.reportTitle(OnbPalette.context) }
+    AnswerLine { text: viewState.companyName; style: AppTypography.reportName(AppTypography.context) }
+    AnswerLine { objectName: "itemLastPurchaseQuestion"; text: viewState.question; style: AppTypography.reportTitle(AppTypography.context) }
     AnswerLine { objectName: "itemLastPurchaseItem"; text: viewState.itemName }
     AnswerControl {
         label: viewState.asOnLine
@@ -67,18 +67,18 @@ AnswerPage {
         Column {
             width: parent.width
             spacing: 6
-            Rectangle { width: 42; height: 4; radius: 2; color: OnbPalette.base(OnbKit.Expense) }
-            AnswerLine { text: "LATEST BUYING RATE"; style: OnbPalette.reportKicker(OnbPalette.context) }
+            Rectangle { width: 42; height: 4; radius: 2; color: AppColors.base(OnbKit.Expense) }
+            AnswerLine { text: "LATEST BUYING RATE"; style: AppTypography.reportKicker(AppTypography.context) }
             AnswerLine {
                 objectName: "item-last-purchase-hero"
                 text: viewState.hero
-                style: viewState.heroLarge ? OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width))
-                                           : OnbPalette.reportSection(OnbPalette.context)
+                style: viewState.heroLarge ? AppTypography.reportHero(AppTypography.context, QbKit.heroSize(screen.width))
+                                           : AppTypography.reportSection(AppTypography.context)
             }
             AnswerLine { objectName: "item-last-purchase-under-hero"; text: viewState.underHero }
             AnswerLine { objectName: "item-last-purchase-before"; visible: text !== ""; text: viewState.beforeLine }
             AnswerLine { objectName: "item-last-purchase-own-branch"; visible: text !== ""; text: viewState.ownBranchLine }
-            AnswerLine { text: "Rate = item amount before GST ÷ Actual Quantity."; style: OnbPalette.caption(OnbPalette.context) }
+            AnswerLine { text: "Rate = item amount before GST ÷ Actual Quantity."; style: AppTypography.caption(AppTypography.context) }
         }
     }
     Repeater {
@@ -98,12 +98,12 @@ AnswerPage {
                 Column {
                     x: 16; width: parent.width - 32
                     topPadding: 14; bottomPadding: 14; spacing: 6
-                    AnswerLine { objectName: "item-last-purchase-number-" + card.key; text: card.number; style: OnbPalette.reportSection(OnbPalette.context) }
-                    AnswerLine { text: card.supplier; style: OnbPalette.reportName(OnbPalette.context) }
+                    AnswerLine { objectName: "item-last-purchase-number-" + card.key; text: card.number; style: AppTypography.reportSection(AppTypography.context) }
+                    AnswerLine { text: card.supplier; style: AppTypography.reportName(AppTypography.context) }
                     AnswerLine { text: card.dateLine }
                     AnswerLine { objectName: "item-last-purchase-figures-" + card.key; text: card.figures }
                 }
-                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                 AnswerFooter { objectName: "open-item-last-purchase-" + card.key; label: "Open Purchase voucher"; onTapped: viewState.openBill(card.key) }
             }
         }

@@ -34,8 +34,8 @@ AnswerPage {
                                             customerName: customerName, call: call, api: api })
     Component.onDestruction: viewState.setShown(false)
 
-    AnswerLine { text: viewState.companyName; style: OnbPalette.reportName(OnbPalette.context) }
-    AnswerLine { objectName: "itemLastSaleQuestion"; text: viewState.question; style: OnbPalette.reportTitle(OnbPalette.context) }
+    AnswerLine { text: viewState.companyName; style: AppTypography.reportName(AppTypography.context) }
+    AnswerLine { objectName: "itemLastSaleQuestion"; text: viewState.question; style: AppTypography.reportTitle(AppTypography.context) }
     AnswerLine { objectName: "itemLastSaleItem"; text: viewState.itemName }
     AnswerControl {
         label: viewState.asOnLine
@@ -90,26 +90,26 @@ AnswerPage {
                 Column {
                     x: 16; width: parent.width - 32
                     topPadding: 14; bottomPadding: 14; spacing: 6
-                    Rectangle { width: 42; height: 4; radius: 2; color: OnbPalette.base(OnbKit.Income) }
-                    AnswerLine { text: "LATEST SELLING RATE"; style: OnbPalette.reportKicker(OnbPalette.context) }
+                    Rectangle { width: 42; height: 4; radius: 2; color: AppColors.base(OnbKit.Income) }
+                    AnswerLine { text: "LATEST SELLING RATE"; style: AppTypography.reportKicker(AppTypography.context) }
                     AnswerLine {
                         objectName: "item-last-sale-rate-" + card.key
                         text: card.rate
-                        style: card.rateKnown ? OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width))
-                                              : OnbPalette.reportSection(OnbPalette.context)
+                        style: card.rateKnown ? AppTypography.reportHero(AppTypography.context, QbKit.heroSize(screen.width))
+                                              : AppTypography.reportSection(AppTypography.context)
                     }
                     AnswerLine { text: card.amount }
                     AnswerLine { text: "Rate = recorded item amount before GST ÷ Actual Quantity." }
                 }
-                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                 Column {
                     x: 16; width: parent.width - 32
                     topPadding: 14; bottomPadding: 14; spacing: 6
-                    AnswerLine { objectName: "item-last-sale-number-" + card.key; text: card.number; style: OnbPalette.reportSection(OnbPalette.context) }
-                    AnswerLine { text: card.customer; style: OnbPalette.reportName(OnbPalette.context) }
+                    AnswerLine { objectName: "item-last-sale-number-" + card.key; text: card.number; style: AppTypography.reportSection(AppTypography.context) }
+                    AnswerLine { text: card.customer; style: AppTypography.reportName(AppTypography.context) }
                     AnswerLine { text: card.dateLine }
                 }
-                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                 AnswerFooter { objectName: "open-item-last-sale-" + card.key; label: "Open Sales Bill Snapshot"; onTapped: viewState.openBill(card.key) }
             }
         }

@@ -26,7 +26,7 @@ AnswerPage {
     property var api: undefined
     title: viewState.title
     bodyName: "itemRateRangeBody"
-    readonly property color familyColor: OnbPalette.base(viewState.family)
+    readonly property color familyColor: AppColors.base(viewState.family)
 
     ItemRateRangeScreenState { id: viewState }
     // A reply of many units makes thousands of items: the first unit is made with the reply and each further
@@ -75,8 +75,8 @@ AnswerPage {
                                             lastTwelveMonths: lastTwelveMonths, purchases: purchases, call: call, api: api })
     Component.onDestruction: viewState.setShown(false)
 
-    AnswerLine { text: viewState.companyName; style: OnbPalette.reportName(OnbPalette.context) }
-    AnswerLine { objectName: "itemRateRangeItem"; text: viewState.itemName; style: OnbPalette.reportTitle(OnbPalette.context) }
+    AnswerLine { text: viewState.companyName; style: AppTypography.reportName(AppTypography.context) }
+    AnswerLine { objectName: "itemRateRangeItem"; text: viewState.itemName; style: AppTypography.reportTitle(AppTypography.context) }
     FinalDateControl {
         objectName: "item-rate-range-date-control"
         width: parent.width
@@ -102,8 +102,8 @@ AnswerPage {
         Column {
             width: parent.width
             spacing: 8
-            AnswerLine { text: viewState.noneKicker; style: OnbPalette.reportKicker(OnbPalette.context) }
-            AnswerLine { objectName: "item-rate-range-none"; text: viewState.noneLine; style: OnbPalette.reportName(OnbPalette.context) }
+            AnswerLine { text: viewState.noneKicker; style: AppTypography.reportKicker(AppTypography.context) }
+            AnswerLine { objectName: "item-rate-range-none"; text: viewState.noneLine; style: AppTypography.reportName(AppTypography.context) }
             AnswerProgress { visible: viewState.lastReading }
             Item {
                 visible: !viewState.lastReading
@@ -187,7 +187,7 @@ AnswerPage {
                     }
                     onPositioningComplete: makeInView()
                     Connections { target: unit; function onYChanged() { made.makeInView() } }
-                    AnswerLine { objectName: "item-rate-unit-heading"; visible: unit.heading !== ""; text: unit.heading; style: OnbPalette.reportSection(OnbPalette.context) }
+                    AnswerLine { objectName: "item-rate-unit-heading"; visible: unit.heading !== ""; text: unit.heading; style: AppTypography.reportSection(AppTypography.context) }
                     OnbCard {
                         objectName: "item-rate-range-card"
                         visible: unit.hasRange
@@ -196,8 +196,8 @@ AnswerPage {
                             width: parent.width
                             spacing: 8
                             Rectangle { width: 42; height: 4; radius: 2; color: screen.familyColor }
-                            AnswerLine { text: unit.kicker; style: OnbPalette.reportKicker(OnbPalette.context) }
-                            AnswerLine { objectName: "item-rate-range-headline"; text: unit.headline; style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width)) }
+                            AnswerLine { text: unit.kicker; style: AppTypography.reportKicker(AppTypography.context) }
+                            AnswerLine { objectName: "item-rate-range-headline"; text: unit.headline; style: AppTypography.reportHero(AppTypography.context, QbKit.heroSize(screen.width)) }
                             AnswerLine { objectName: "item-rate-range-sentence"; text: unit.sentence }
                             AnswerLine { objectName: "item-rate-range-latest"; visible: text !== ""; text: unit.latestLine }
                             RateBandStrip {
@@ -261,8 +261,8 @@ AnswerPage {
                                         id: supplierText
                                         x: 16; y: 10
                                         width: parent.width - 32 - supplierAmount.width - 8
-                                        AnswerLine { text: cellDelegate.modelData.name; style: OnbPalette.reportName(OnbPalette.context) }
-                                        AnswerLine { text: cellDelegate.modelData.detail; style: OnbPalette.caption(OnbPalette.context) }
+                                        AnswerLine { text: cellDelegate.modelData.name; style: AppTypography.reportName(AppTypography.context) }
+                                        AnswerLine { text: cellDelegate.modelData.detail; style: AppTypography.caption(AppTypography.context) }
                                     }
                                     QbExactAmount { id: supplierAmount; anchors.right: parent.right; anchors.rightMargin: 16; y: 10; text: cellDelegate.modelData.amount }
                                 }
@@ -270,8 +270,8 @@ AnswerPage {
                             footer: VButton {
                                 role: VButton.Footer
                                 width: parent ? parent.width : implicitWidth
-                                font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                                color: OnbPalette.accent
+                                font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+                                color: AppColors.accent
                                 objectName: "item-rate-suppliers-all"
                                 visible: viewState.allLabel(unit.suppliers.length, suppliersCard.expanded) !== ""
                                 text: viewState.allLabel(unit.suppliers.length, suppliersCard.expanded)
@@ -298,8 +298,8 @@ AnswerPage {
                             footer: VButton {
                                 role: VButton.Footer
                                 width: parent ? parent.width : implicitWidth
-                                font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                                color: OnbPalette.accent
+                                font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+                                color: AppColors.accent
                                 objectName: "item-rate-every-more"
                                 visible: text !== ""
                                 text: unit.every ? viewState.moreLabel(unit.everyRows.length, unit.every.count) : ""
@@ -329,8 +329,8 @@ AnswerPage {
                     id: noteText
                     x: 16; y: 10
                     width: parent.width - 32 - noteAmount.implicitWidth - 8
-                    AnswerLine { text: cellDelegate2.modelData.party; style: OnbPalette.reportName(OnbPalette.context) }
-                    AnswerLine { text: cellDelegate2.modelData.line; style: OnbPalette.caption(OnbPalette.context) }
+                    AnswerLine { text: cellDelegate2.modelData.party; style: AppTypography.reportName(AppTypography.context) }
+                    AnswerLine { text: cellDelegate2.modelData.line; style: AppTypography.caption(AppTypography.context) }
                 }
                 AnswerLine { id: noteAmount; width: implicitWidth; anchors.right: parent.right; anchors.rightMargin: 16; y: 10; text: cellDelegate2.modelData.amount }
             }
@@ -343,7 +343,7 @@ AnswerPage {
             required property string modelData
             objectName: "item-rate-left-out-" + index
             text: modelData
-            style: OnbPalette.caption(OnbPalette.context)
+            style: AppTypography.caption(AppTypography.context)
         }
     }
     QbListCard {
@@ -364,8 +364,8 @@ AnswerPage {
                     id: keptText
                     x: 16; y: 10
                     width: parent.width - 56
-                    AnswerLine { text: cellDelegate3.modelData.line; style: OnbPalette.reportName(OnbPalette.context) }
-                    AnswerLine { text: cellDelegate3.modelData.reason; style: OnbPalette.caption(OnbPalette.context) }
+                    AnswerLine { text: cellDelegate3.modelData.line; style: AppTypography.reportName(AppTypography.context) }
+                    AnswerLine { text: cellDelegate3.modelData.reason; style: AppTypography.caption(AppTypography.context) }
                 }
                 QbGlyph { kind: "open"; width: 14; height: 14; anchors.right: parent.right; anchors.rightMargin: 14; anchors.verticalCenter: parent.verticalCenter }
                 VTapArea { Accessible.name: cellDelegate3.modelData.line; onTapped: viewState.openBill(cellDelegate3.modelData.voucherGuid, cellDelegate3.modelData.date) }
@@ -383,7 +383,7 @@ AnswerPage {
     AnswerLine {
         visible: viewState.answer === ItemRateRangeScreenState.Available && viewState.buying
         text: "Rate = item amount on the Purchase bill, after the line discount and before GST, ÷ quantity. Debit Notes are not counted, and a discount booked to a separate ledger is not taken off."
-        style: OnbPalette.caption(OnbPalette.context)
+        style: AppTypography.caption(AppTypography.context)
     }
 
     // A card of a unit: made with its unit when any of it is in view (`now`, from the unit's column), else a
@@ -409,7 +409,7 @@ AnswerPage {
         objectName: cardName
         width: parent ? parent.width : 0
         trailing: AnswerLine { text: card.trailingText; horizontalAlignment: Text.AlignRight }
-        header: AnswerLine { visible: card.firstLine !== ""; text: card.firstLine; style: OnbPalette.caption(OnbPalette.context) }
+        header: AnswerLine { visible: card.firstLine !== ""; text: card.firstLine; style: AppTypography.caption(AppTypography.context) }
         Repeater {
             model: card.expanded ? card.billRows : card.billRows.slice(0, 5)
             delegate: BillLine {
@@ -421,8 +421,8 @@ AnswerPage {
         footer: VButton {
             role: VButton.Footer
             width: parent ? parent.width : implicitWidth
-            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-            color: OnbPalette.accent
+            font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+            color: AppColors.accent
             objectName: card.cardName + "-all"
             visible: viewState.allLabel(card.billRows.length, card.expanded) !== ""
             text: viewState.allLabel(card.billRows.length, card.expanded)
@@ -442,19 +442,19 @@ AnswerPage {
             x: 16; y: 10
             width: parent.width - 32 - right.width - 8
             spacing: 2
-            AnswerLine { text: line.modelData.party; style: OnbPalette.reportName(OnbPalette.context) }
-            AnswerLine { text: line.modelData.numberLine; style: OnbPalette.caption(OnbPalette.context) }
-            AnswerLine { visible: text !== ""; text: line.modelData.quantity; style: OnbPalette.caption(OnbPalette.context) }
+            AnswerLine { text: line.modelData.party; style: AppTypography.reportName(AppTypography.context) }
+            AnswerLine { text: line.modelData.numberLine; style: AppTypography.caption(AppTypography.context) }
+            AnswerLine { visible: text !== ""; text: line.modelData.quantity; style: AppTypography.caption(AppTypography.context) }
             Repeater {
                 model: line.modelData.debitNotes
-                delegate: AnswerLine { required property string modelData; text: modelData; style: OnbPalette.caption(OnbPalette.context) }
+                delegate: AnswerLine { required property string modelData; text: modelData; style: AppTypography.caption(AppTypography.context) }
             }
-            AnswerLine { objectName: "item-rate-typed"; visible: text !== ""; text: line.modelData.typedLine; style: OnbPalette.caption(OnbPalette.context) }
+            AnswerLine { objectName: "item-rate-typed"; visible: text !== ""; text: line.modelData.typedLine; style: AppTypography.caption(AppTypography.context) }
             Rectangle {
                 visible: line.modelData.ownBranch
                 width: pill.implicitWidth + 12; height: pill.implicitHeight + 4; radius: height / 2
-                color: OnbPalette.fill
-                AnswerLine { id: pill; x: 6; y: 2; width: implicitWidth; text: "Own branch · not in highest or lowest"; style: OnbPalette.caption(OnbPalette.context) }
+                color: AppColors.fill
+                AnswerLine { id: pill; x: 6; y: 2; width: implicitWidth; text: "Own branch · not in highest or lowest"; style: AppTypography.caption(AppTypography.context) }
             }
         }
         Column {
@@ -462,8 +462,8 @@ AnswerPage {
             y: 10
             anchors.right: parent.right; anchors.rightMargin: 16
             width: Math.min(parent.width * 0.45, Math.max(top.implicitWidth, bottom.implicitWidth))
-            AnswerLine { id: top; horizontalAlignment: Text.AlignRight; text: line.modelData.rightTop; style: OnbPalette.reportName(OnbPalette.context) }
-            AnswerLine { id: bottom; horizontalAlignment: Text.AlignRight; text: line.modelData.rightBottom; style: OnbPalette.caption(OnbPalette.context) }
+            AnswerLine { id: top; horizontalAlignment: Text.AlignRight; text: line.modelData.rightTop; style: AppTypography.reportName(AppTypography.context) }
+            AnswerLine { id: bottom; horizontalAlignment: Text.AlignRight; text: line.modelData.rightBottom; style: AppTypography.caption(AppTypography.context) }
         }
         VTapArea { Accessible.name: line.modelData.numberLine; onTapped: viewState.openBill(line.modelData.voucherGuid, line.modelData.date) }
     }

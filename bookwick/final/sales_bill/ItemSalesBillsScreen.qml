@@ -34,8 +34,8 @@ AnswerPage {
     }
     Component.onDestruction: viewState.setShown(false)
 
-    AnswerLine { text: viewState.companyName; style: OnbPalette.reportName(OnbPalette.context) }
-    AnswerLine { objectName: "itemSalesBillsTitle"; text: viewState.title; style: OnbPalette.reportTitle(OnbPalette.context) }
+    AnswerLine { text: viewState.companyName; style: AppTypography.reportName(AppTypography.context) }
+    AnswerLine { objectName: "itemSalesBillsTitle"; text: viewState.title; style: AppTypography.reportTitle(AppTypography.context) }
     AnswerLine { objectName: "itemSalesBillsSubtitle"; text: viewState.subtitleLine }
     OnbTextAction {
         objectName: "item-sales-bills-latest"
@@ -62,14 +62,14 @@ AnswerPage {
                     id: billText
                     x: 16; y: 10
                     width: parent.width - 32 - billAmount.implicitWidth - 28
-                    AnswerLine { text: bill.name; style: OnbPalette.reportName(OnbPalette.context) }
-                    AnswerLine { visible: text !== ""; text: bill.caption; style: OnbPalette.caption(OnbPalette.context) }
+                    AnswerLine { text: bill.name; style: AppTypography.reportName(AppTypography.context) }
+                    AnswerLine { visible: text !== ""; text: bill.caption; style: AppTypography.caption(AppTypography.context) }
                 }
                 VText {
                     id: billAmount
                     anchors.right: parent.right; anchors.rightMargin: 36
                     anchors.verticalCenter: parent.verticalCenter
-                    readonly property var style: OnbPalette.reportExact(OnbPalette.context)
+                    readonly property var style: AppTypography.reportExact(AppTypography.context)
                     text: bill.amount
                     font: style.font; color: style.color
                 }

@@ -29,8 +29,8 @@ AnswerPage {
                                             itemLabel: itemLabel, fromYmd: fromYmd, toYmd: toYmd, call: call, api: api })
     Component.onDestruction: viewState.setShown(false)
 
-    AnswerLine { text: viewState.companyName; style: OnbPalette.reportName(OnbPalette.context) }
-    AnswerLine { objectName: "itemSalesSummaryItem"; text: viewState.itemName; style: OnbPalette.reportTitle(OnbPalette.context) }
+    AnswerLine { text: viewState.companyName; style: AppTypography.reportName(AppTypography.context) }
+    AnswerLine { objectName: "itemSalesSummaryItem"; text: viewState.itemName; style: AppTypography.reportTitle(AppTypography.context) }
     FinalDateControl {
         objectName: "item-sales-summary-date-control"
         width: parent.width
@@ -56,8 +56,8 @@ AnswerPage {
         Column {
             width: parent.width
             spacing: 8
-            AnswerLine { text: "NO SALES IN THESE DATES"; style: OnbPalette.reportKicker(OnbPalette.context) }
-            AnswerLine { objectName: "item-sales-summary-none"; text: viewState.noSalesLine; style: OnbPalette.reportName(OnbPalette.context) }
+            AnswerLine { text: "NO SALES IN THESE DATES"; style: AppTypography.reportKicker(AppTypography.context) }
+            AnswerLine { objectName: "item-sales-summary-none"; text: viewState.noSalesLine; style: AppTypography.reportName(AppTypography.context) }
             AnswerProgress { visible: viewState.lastSaleReading }
             AnswerLine { objectName: "item-sales-summary-last-sale"; visible: !viewState.lastSaleReading; text: viewState.lastSaleLine }
             Flow {
@@ -72,7 +72,7 @@ AnswerPage {
         objectName: "item-sales-summary-coverage"
         visible: viewState.answer === ItemSalesSummaryScreenState.Available && text !== ""
         text: viewState.coverageLine
-        style: OnbPalette.reportName(OnbPalette.context)
+        style: AppTypography.reportName(AppTypography.context)
     }
     OnbCard {
         objectName: "itemSalesSummaryTotals"
@@ -81,12 +81,12 @@ AnswerPage {
         Column {
             width: parent.width
             spacing: 6
-            Rectangle { width: 42; height: 4; radius: 2; color: OnbPalette.base(OnbKit.Income) }
-            AnswerLine { text: "SOLD, NET OF RETURNS"; style: OnbPalette.reportKicker(OnbPalette.context) }
-            AnswerLine { objectName: "item-sales-summary-net"; text: viewState.netValue; style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width)) }
-            AnswerLine { objectName: "item-sales-summary-quantity"; visible: text !== ""; text: viewState.netQuantity; style: OnbPalette.reportSection(OnbPalette.context) }
+            Rectangle { width: 42; height: 4; radius: 2; color: AppColors.base(OnbKit.Income) }
+            AnswerLine { text: "SOLD, NET OF RETURNS"; style: AppTypography.reportKicker(AppTypography.context) }
+            AnswerLine { objectName: "item-sales-summary-net"; text: viewState.netValue; style: AppTypography.reportHero(AppTypography.context, QbKit.heroSize(screen.width)) }
+            AnswerLine { objectName: "item-sales-summary-quantity"; visible: text !== ""; text: viewState.netQuantity; style: AppTypography.reportSection(AppTypography.context) }
             AnswerLine { objectName: "item-sales-summary-bills"; text: viewState.billsLine }
-            Rectangle { visible: viewState.splitRows.count > 0; width: parent.width; height: 1; color: OnbPalette.border }
+            Rectangle { visible: viewState.splitRows.count > 0; width: parent.width; height: 1; color: AppColors.border }
             Repeater {
                 model: viewState.splitRows
                 delegate: Item {
@@ -103,16 +103,16 @@ AnswerPage {
                         id: splitLabel
                         width: parent.width * 0.55
                         y: 4
-                        readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                        readonly property var style: AppTypography.reportBody(AppTypography.context)
                         text: split.label
-                        font: style.font; color: split.tappable ? OnbPalette.accent : style.color; wrapMode: Text.Wrap
+                        font: style.font; color: split.tappable ? AppColors.accent : style.color; wrapMode: Text.Wrap
                     }
                     Column {
                         id: figures
                         y: 4
                         anchors.right: parent.right
                         width: parent.width * 0.45 - 8
-                        AnswerLine { text: split.amount; horizontalAlignment: Text.AlignRight; style: OnbPalette.reportName(OnbPalette.context) }
+                        AnswerLine { text: split.amount; horizontalAlignment: Text.AlignRight; style: AppTypography.reportName(AppTypography.context) }
                         AnswerLine { visible: split.quantity !== ""; text: split.quantity; horizontalAlignment: Text.AlignRight }
                     }
                     VTapArea { visible: split.tappable; enabled: split.tappable; Accessible.name: split.label; onTapped: viewState.openSplit(split.key) }
@@ -120,7 +120,7 @@ AnswerPage {
             }
             AnswerLine { objectName: "item-sales-summary-own-branch"; visible: text !== ""; text: viewState.ownBranchLine }
             AnswerLine { objectName: "item-sales-summary-missing"; visible: text !== ""; text: viewState.missingLine }
-            AnswerLine { text: "Item amount before GST. Returns are Credit Notes."; style: OnbPalette.caption(OnbPalette.context) }
+            AnswerLine { text: "Item amount before GST. Returns are Credit Notes."; style: AppTypography.caption(AppTypography.context) }
         }
     }
     QbListCard {
@@ -144,7 +144,7 @@ AnswerPage {
                     id: monthLabel
                     x: 16; width: month.labelWidth
                     anchors.verticalCenter: parent.verticalCenter
-                    readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                    readonly property var style: AppTypography.reportBody(AppTypography.context)
                     text: month.label
                     font: style.font; color: style.color; elide: Text.ElideRight
                 }
@@ -159,14 +159,14 @@ AnswerPage {
                         width: viewState.barLength(track.width, month.value)
                         visible: width > 0
                         height: 8; radius: 4
-                        color: OnbPalette.base(OnbKit.Income)
+                        color: AppColors.base(OnbKit.Income)
                     }
                 }
                 VText {
                     id: monthAmount
                     anchors.right: parent.right; anchors.rightMargin: 16
                     anchors.verticalCenter: parent.verticalCenter
-                    readonly property var style: OnbPalette.reportExact(OnbPalette.context)
+                    readonly property var style: AppTypography.reportExact(AppTypography.context)
                     text: month.amount
                     font: style.font; color: style.color
                 }
@@ -178,7 +178,7 @@ AnswerPage {
             width: parent ? parent.width - 32 : 0
             topPadding: 8; bottomPadding: 8
             text: "Net of returns. Months with no bill are not listed. Tap a month for its bills."
-            style: OnbPalette.caption(OnbPalette.context)
+            style: AppTypography.caption(AppTypography.context)
         }
     }
     QbListCard {
@@ -217,14 +217,14 @@ AnswerPage {
             id: partyText
             x: 16; y: 10
             width: parent.width - 32 - partyAmount.implicitWidth - 28
-            AnswerLine { text: party.name; style: OnbPalette.reportName(OnbPalette.context) }
-            AnswerLine { text: party.detail; style: OnbPalette.caption(OnbPalette.context) }
+            AnswerLine { text: party.name; style: AppTypography.reportName(AppTypography.context) }
+            AnswerLine { text: party.detail; style: AppTypography.caption(AppTypography.context) }
         }
         VText {
             id: partyAmount
             anchors.right: parent.right; anchors.rightMargin: 36
             anchors.verticalCenter: parent.verticalCenter
-            readonly property var style: OnbPalette.reportExact(OnbPalette.context)
+            readonly property var style: AppTypography.reportExact(AppTypography.context)
             text: party.amount
             font: style.font; color: style.color
         }

@@ -30,8 +30,8 @@ AnswerPage {
                                             customer: customer, asOnYmd: asOnYmd, wording: wording, call: call, api: api })
     Component.onDestruction: viewState.setShown(false)
 
-    AnswerLine { objectName: "latestSalesBillCompany"; text: viewState.companyName; style: OnbPalette.reportName(OnbPalette.context) }
-    AnswerLine { objectName: "latestSalesBillQuestion"; text: viewState.question; style: OnbPalette.reportTitle(OnbPalette.context) }
+    AnswerLine { objectName: "latestSalesBillCompany"; text: viewState.companyName; style: AppTypography.reportName(AppTypography.context) }
+    AnswerLine { objectName: "latestSalesBillQuestion"; text: viewState.question; style: AppTypography.reportTitle(AppTypography.context) }
     AnswerLine { objectName: "latestSalesBillCustomer"; text: viewState.customerName }
     AnswerControl {
         label: viewState.asOnLine
@@ -58,23 +58,23 @@ AnswerPage {
             Column {
                 x: 16; width: parent.width - 32
                 topPadding: 14; bottomPadding: 14; spacing: 6
-                Rectangle { width: 42; height: 4; radius: 2; color: OnbPalette.base(OnbKit.Income) }
-                AnswerLine { text: "LATEST BY BILL DATE"; style: OnbPalette.reportKicker(OnbPalette.context) }
+                Rectangle { width: 42; height: 4; radius: 2; color: AppColors.base(OnbKit.Income) }
+                AnswerLine { text: "LATEST BY BILL DATE"; style: AppTypography.reportKicker(AppTypography.context) }
                 QbSummaryMoney { objectName: "latestSalesBillHero"; value: viewState.invoiceNumber; hero: true; showExact: true }
-                AnswerLine { text: "Invoice value including GST" ; style: OnbPalette.caption(OnbPalette.context) }
+                AnswerLine { text: "Invoice value including GST" ; style: AppTypography.caption(AppTypography.context) }
             }
-            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+            Rectangle { width: parent.width; height: 1; color: AppColors.border }
             Column {
                 x: 16; width: parent.width - 32
                 topPadding: 14; bottomPadding: 14; spacing: 6
-                AnswerLine { objectName: "latestSalesBillNumber"; text: viewState.voucherNumber; style: OnbPalette.reportSection(OnbPalette.context) }
-                AnswerLine { objectName: "latestSalesBillBillCustomer"; text: viewState.billCustomer; style: OnbPalette.reportName(OnbPalette.context) }
+                AnswerLine { objectName: "latestSalesBillNumber"; text: viewState.voucherNumber; style: AppTypography.reportSection(AppTypography.context) }
+                AnswerLine { objectName: "latestSalesBillBillCustomer"; text: viewState.billCustomer; style: AppTypography.reportName(AppTypography.context) }
                 AnswerLine { objectName: "latestSalesBillDate"; text: viewState.dateLine }
                 Rectangle {
                     width: parent.width
                     height: moneyColumn.height + 20
                     radius: 10
-                    color: OnbPalette.fill
+                    color: AppColors.fill
                     Column {
                         id: moneyColumn
                         x: 10; y: 10; width: parent.width - 20; spacing: 8
@@ -91,7 +91,7 @@ AnswerPage {
                     }
                 }
             }
-            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+            Rectangle { width: parent.width; height: 1; color: AppColors.border }
             AnswerFooter { objectName: "open-latest-sales-bill-snapshot"; label: "Open Sales Bill Snapshot"; onTapped: viewState.openSnapshot() }
         }
     }

@@ -12,16 +12,16 @@ Column {
     property string lowText
     property string averageText
     property string highText
-    property color family: OnbPalette.accent
+    property color family: AppColors.accent
     readonly property var geometry: pageState ? pageState.strip(unitKey, width) : ({})
     width: parent ? parent.width : 0
     spacing: 4
-    AnswerLine { visible: root.usualLine !== ""; text: root.usualLine; style: OnbPalette.caption(OnbPalette.context) }
+    AnswerLine { visible: root.usualLine !== ""; text: root.usualLine; style: AppTypography.caption(AppTypography.context) }
     Item {
         objectName: "rate-strip-" + root.unitKey
         width: parent.width
         height: 22
-        Rectangle { width: parent.width; height: 4; y: 9; color: OnbPalette.border }
+        Rectangle { width: parent.width; height: 4; y: 9; color: AppColors.border }
         Rectangle {
             objectName: "rate-strip-band"
             visible: root.geometry.band === true
@@ -35,20 +35,20 @@ Column {
             visible: root.geometry.marker === true
             x: root.geometry.markerX || 0
             width: 2; height: 20; y: 1
-            color: OnbPalette.ink
+            color: AppColors.ink
         }
     }
     Item {
         width: parent.width
         height: Math.max(low.implicitHeight, high.implicitHeight)
-        AnswerLine { id: low; width: implicitWidth; text: root.lowText; style: OnbPalette.caption(OnbPalette.context) }
+        AnswerLine { id: low; width: implicitWidth; text: root.lowText; style: AppTypography.caption(AppTypography.context) }
         AnswerLine {
             width: implicitWidth
             visible: root.averageText !== "" && low.implicitWidth + implicitWidth + high.implicitWidth + 24 < parent.width
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.averageText
-            style: OnbPalette.caption(OnbPalette.context)
+            style: AppTypography.caption(AppTypography.context)
         }
-        AnswerLine { id: high; width: implicitWidth; anchors.right: parent.right; text: root.highText; style: OnbPalette.caption(OnbPalette.context) }
+        AnswerLine { id: high; width: implicitWidth; anchors.right: parent.right; text: root.highText; style: AppTypography.caption(AppTypography.context) }
     }
 }

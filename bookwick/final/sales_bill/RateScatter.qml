@@ -12,7 +12,7 @@ Column {
     property var pageState
     width: parent ? parent.width : 0
     spacing: 6
-    Component.onCompleted: if (source) source.setThemeColours(OnbPalette.border, OnbPalette.ink)
+    Component.onCompleted: if (source) source.setThemeColours(AppColors.border, AppColors.ink)
     Item {
         width: parent.width
         height: 176
@@ -23,7 +23,7 @@ Column {
                 x: 0; width: 68
                 y: model.top
                 horizontalAlignment: Text.AlignRight
-                readonly property var style: OnbPalette.caption(OnbPalette.context)
+                readonly property var style: AppTypography.caption(AppTypography.context)
                 text: model.text
                 font: style.font; color: style.color; elide: Text.ElideLeft
             }
@@ -44,14 +44,14 @@ Column {
         x: 76
         width: parent.width - 76
         height: fromLabel.implicitHeight
-        AnswerLine { id: fromLabel; width: implicitWidth; text: root.source ? root.source.fromLabel : ""; style: OnbPalette.caption(OnbPalette.context) }
-        AnswerLine { width: implicitWidth; anchors.right: parent.right; text: root.source ? root.source.toLabel : ""; style: OnbPalette.caption(OnbPalette.context) }
+        AnswerLine { id: fromLabel; width: implicitWidth; text: root.source ? root.source.fromLabel : ""; style: AppTypography.caption(AppTypography.context) }
+        AnswerLine { width: implicitWidth; anchors.right: parent.right; text: root.source ? root.source.toLabel : ""; style: AppTypography.caption(AppTypography.context) }
     }
     AnswerLine {
         objectName: "rate-scatter-hint"
         visible: !root.source || root.source.picked < 0
         text: "Each dot is a bill. Tap one to see it."
-        style: OnbPalette.caption(OnbPalette.context)
+        style: AppTypography.caption(AppTypography.context)
     }
     Rectangle {
         objectName: "rate-scatter-pick"
@@ -59,20 +59,20 @@ Column {
         width: parent.width
         height: visible ? pickText.height + 20 : 0
         radius: 10
-        color: OnbPalette.fill
+        color: AppColors.fill
         Column {
             id: pickText
             x: 12; y: 10
             width: parent.width - pickRate.implicitWidth - 48
-            AnswerLine { objectName: "rate-scatter-pick-party"; text: root.source ? root.source.pickParty : ""; style: OnbPalette.reportName(OnbPalette.context) }
-            AnswerLine { text: root.source ? root.source.pickLine : ""; style: OnbPalette.caption(OnbPalette.context) }
+            AnswerLine { objectName: "rate-scatter-pick-party"; text: root.source ? root.source.pickParty : ""; style: AppTypography.reportName(AppTypography.context) }
+            AnswerLine { text: root.source ? root.source.pickLine : ""; style: AppTypography.caption(AppTypography.context) }
         }
         VText {
             id: pickRate
             objectName: "rate-scatter-pick-rate"
             anchors.right: parent.right; anchors.rightMargin: 30
             anchors.verticalCenter: parent.verticalCenter
-            readonly property var style: OnbPalette.reportExact(OnbPalette.context)
+            readonly property var style: AppTypography.reportExact(AppTypography.context)
             text: root.source ? root.source.pickRate : ""
             font: style.font; color: style.color
         }

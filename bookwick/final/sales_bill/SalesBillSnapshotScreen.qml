@@ -20,7 +20,7 @@ Rectangle {
     property string toDate
     property string companyName
     property var loader: undefined
-    color: OnbPalette.page
+    color: AppColors.page
 
     SalesBillSnapshotScreenState {
         id: viewState
@@ -115,8 +115,8 @@ Rectangle {
                 VButton {
                     role: VButton.Footer
                     width: parent ? parent.width : implicitWidth
-                    font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                    color: OnbPalette.accent
+                    font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+                    color: AppColors.accent
                     objectName: "salesBillRetry"
                     text: "Retry"
                     active: !(viewState.busy)
@@ -125,8 +125,8 @@ Rectangle {
                 VButton {
                     role: VButton.Footer
                     width: parent ? parent.width : implicitWidth
-                    font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                    color: OnbPalette.accent
+                    font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+                    color: AppColors.accent
                     objectName: "salesBillOpenOriginal"
                     visible: viewState.showOpenOriginal
                     text: "Open original voucher"
@@ -192,7 +192,7 @@ Rectangle {
                         QbExactAmount {
                             objectName: "salesBillTotal"
                             text: viewState.billCard.total || ""
-                            style: OnbPalette.reportHero(OnbPalette.context, 34)
+                            style: AppTypography.reportHero(AppTypography.context, 34)
                             wrap: true
                         }
                     }
@@ -217,10 +217,10 @@ Rectangle {
                             width: Math.min(implicitWidth, parent.width)
                             wrapMode: Text.Wrap
                             readonly property bool link: parent.billed.tappable === true
-                            readonly property var style: OnbPalette.reportName(OnbPalette.context)
+                            readonly property var style: AppTypography.reportName(AppTypography.context)
                             text: parent.billed.name || ""
                             font: style.font
-                            color: link ? OnbPalette.accent : style.color
+                            color: link ? AppColors.accent : style.color
                             property real radius: 4
                             // The link's underline, under the last line.
                             Rectangle {
@@ -228,7 +228,7 @@ Rectangle {
                                 y: billedName.height - 1
                                 width: billedName.contentWidth
                                 height: 1
-                                color: OnbPalette.accent
+                                color: AppColors.accent
                             }
                             VTapArea {
                                 enabled: billedName.link
@@ -285,7 +285,7 @@ Rectangle {
                                 width: itemsCard.width - 32
                                 topPadding: 12
                                 spacing: 4
-                                Rectangle { visible: itemBlock.index > 0; width: itemsCard.width; x: -16; height: 1; color: OnbPalette.border }
+                                Rectangle { visible: itemBlock.index > 0; width: itemsCard.width; x: -16; height: 1; color: AppColors.border }
                                 BillLabelAmount {
                                     label: itemBlock.modelData.name
                                     amount: itemBlock.modelData.amount
@@ -305,8 +305,8 @@ Rectangle {
                         id: itemsFooter
                         role: VButton.Footer
                         width: parent ? parent.width : implicitWidth
-                        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                        color: OnbPalette.accent
+                        font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+                        color: AppColors.accent
                         objectName: "salesBillItemsFooter"
                         visible: viewState.itemsCard.hasMore === true
                         text: viewState.itemsCard.footer || ""
@@ -338,8 +338,8 @@ Rectangle {
                             width: breakupCard.width - 2
                             implicitHeight: rowColumn.implicitHeight + (strong ? 32 : 20)
                             height: implicitHeight
-                            color: strong ? OnbPalette.fill : "transparent"
-                            Rectangle { visible: breakupRow.index > 0 && !breakupRow.strong; width: parent.width; height: 1; color: OnbPalette.border }
+                            color: strong ? AppColors.fill : "transparent"
+                            Rectangle { visible: breakupRow.index > 0 && !breakupRow.strong; width: parent.width; height: 1; color: AppColors.border }
                             Column {
                                 id: rowColumn
                                 x: 15

@@ -7,7 +7,7 @@
 #include "kits/final_shared/final_date_control.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 #include "kits/report/views/onb_kit.h"
 
 #include <QColor>

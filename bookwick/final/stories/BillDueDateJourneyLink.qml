@@ -23,7 +23,7 @@ Rectangle {
     implicitWidth: linkText.implicitWidth + 16
     implicitHeight: Math.max(44, linkText.implicitHeight + 12)
     radius: 8
-    color: hover.hovered ? OnbPalette.fill : "transparent"
+    color: hover.hovered ? AppColors.fill : "transparent"
     activeFocusOnTab: true
     Accessible.role: Accessible.Link
     Accessible.name: linkText.text
@@ -38,8 +38,8 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         x: 8
         text: link.label !== "" ? link.label : "See due-date journey"
-        font: OnbPalette.labelStrong(OnbPalette.context).font
-        color: OnbPalette.accent
+        font: AppTypography.labelStrong(AppTypography.context).font
+        color: AppColors.accent
     }
     HoverHandler { id: hover }
     VTapArea { onTapped: link.open() }

@@ -23,8 +23,8 @@ Rectangle {
     property string voucherGuid
     property var call
     property var voucherAction
-    readonly property var ctx: OnbPalette.context
-    color: OnbPalette.page
+    readonly property var ctx: AppTypography.context
+    color: AppColors.page
 
     BillDueDateJourneyScreenState { id: viewState }
     Component.onDestruction: viewState.setShown(false)
@@ -39,8 +39,8 @@ Rectangle {
     component Line: VText {
         width: parent ? parent.width : implicitWidth
         wrapMode: Text.Wrap
-        font: OnbPalette.reportBody(screen.ctx).font
-        color: OnbPalette.ink
+        font: AppTypography.reportBody(screen.ctx).font
+        color: AppColors.ink
     }
     component Action: Rectangle {
         id: action
@@ -49,12 +49,12 @@ Rectangle {
         width: Math.min(parent.width, actionText.implicitWidth + 24)
         height: Math.max(44, actionText.implicitHeight + 12)
         radius: 10
-        color: hover.hovered ? OnbPalette.fill : "transparent"
+        color: hover.hovered ? AppColors.fill : "transparent"
         activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: label
         Keys.onReturnPressed: tapped()
-        VText { id: actionText; anchors.centerIn: parent; text: action.label; font: OnbPalette.labelStrong(screen.ctx).font; color: OnbPalette.accent }
+        VText { id: actionText; anchors.centerIn: parent; text: action.label; font: AppTypography.labelStrong(screen.ctx).font; color: AppColors.accent }
         HoverHandler { id: hover }
         VTapArea { onTapped: action.tapped() }
         VFocusRing {}
@@ -82,10 +82,10 @@ Rectangle {
                 width: Math.min(page.width - 32, 728)
                 spacing: 10
 
-                VText { text: viewState.header.company || ""; font: OnbPalette.kicker(screen.ctx).font; color: OnbPalette.muted }
+                VText { text: viewState.header.company || ""; font: AppTypography.kicker(screen.ctx).font; color: AppColors.muted }
                 Line { text: viewState.header.party || "" }
-                VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.header.bill || ""; font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
-                VText { text: viewState.header.asOn || ""; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+                VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.header.bill || ""; font: AppTypography.reportTitle(screen.ctx).font; color: AppColors.ink }
+                VText { text: viewState.header.asOn || ""; font: AppTypography.caption(screen.ctx).font; color: AppColors.muted }
 
                 // The lookup of separate references.
                 BusyIndicator { visible: viewState.mode === BillDueDateJourneyScreenState.Resolving; running: visible }
@@ -101,15 +101,15 @@ Rectangle {
                         width: body.width
                         height: Math.max(52, refColumn.implicitHeight + 16)
                         radius: 12
-                        color: OnbPalette.card
-                        border.color: OnbPalette.border
+                        color: AppColors.card
+                        border.color: AppColors.border
                         Column {
                             id: refColumn
                             x: 12
                             anchors.verticalCenter: parent.verticalCenter
                             width: parent.width - 24
-                            Line { text: reference.title; font: OnbPalette.reportName(screen.ctx).font }
-                            VText { visible: text !== ""; text: reference.subtitle; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+                            Line { text: reference.title; font: AppTypography.reportName(screen.ctx).font }
+                            VText { visible: text !== ""; text: reference.subtitle; font: AppTypography.caption(screen.ctx).font; color: AppColors.muted }
                         }
                         VTapArea { onTapped: viewState.openReference(reference.index) }
                     }
@@ -117,9 +117,9 @@ Rectangle {
                 RetryAction {
                     objectName: "due-journey-retry"
                     visible: viewState.mode === BillDueDateJourneyScreenState.LookupFailed
-                    font: OnbPalette.labelStrong(screen.ctx).font
-                    color: OnbPalette.accent
-                    hoverFill: OnbPalette.fill
+                    font: AppTypography.labelStrong(screen.ctx).font
+                    color: AppColors.accent
+                    hoverFill: AppColors.fill
                     radius: 10
                     onRetried: viewState.retry()
                 }
@@ -134,20 +134,20 @@ Rectangle {
                         width: parent.width
                         wrapMode: Text.Wrap
                         text: viewState.statusText
-                        font: OnbPalette.reportName(screen.ctx).font
-                        color: viewState.overdue ? OnbPalette.dangerInk : OnbPalette.ink
+                        font: AppTypography.reportName(screen.ctx).font
+                        color: viewState.overdue ? AppColors.dangerInk : AppColors.ink
                     }
                     Column {
                         visible: viewState.amountText !== ""
-                        VText { text: viewState.amountText; font: OnbPalette.hero(screen.ctx, 30).font; color: OnbPalette.ink }
-                        VText { text: "Amount remaining"; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+                        VText { text: viewState.amountText; font: AppTypography.hero(screen.ctx, 30).font; color: AppColors.ink }
+                        VText { text: "Amount remaining"; font: AppTypography.caption(screen.ctx).font; color: AppColors.muted }
                     }
                     Line {
                         objectName: "due-journey-reason"
                         visible: !viewState.hasJourney
                         text: "The due-date explanation is not available for this bill. Refresh the report and try again."
                     }
-                    VText { objectName: "due-journey-basis"; visible: viewState.hasJourney && text !== ""; text: viewState.basisText; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+                    VText { objectName: "due-journey-basis"; visible: viewState.hasJourney && text !== ""; text: viewState.basisText; font: AppTypography.caption(screen.ctx).font; color: AppColors.muted }
                     Column {
                         width: parent.width
                         Repeater {
@@ -170,18 +170,18 @@ Rectangle {
                                     upcoming: milestone.upcoming
                                     nextUpcoming: milestone.nextUpcoming
                                     last: milestone.last
-                                    border: OnbPalette.border
-                                    accent: OnbPalette.accent
-                                    muted: OnbPalette.muted
-                                    card: OnbPalette.card
+                                    border: AppColors.border
+                                    accent: AppColors.accent
+                                    muted: AppColors.muted
+                                    card: AppColors.card
                                 }
                                 Column {
                                     id: point
                                     x: 24
                                     width: parent.width - 24
                                     spacing: 5
-                                    VText { text: milestone.date; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
-                                    Line { text: milestone.title; font: OnbPalette.reportName(screen.ctx).font }
+                                    VText { text: milestone.date; font: AppTypography.caption(screen.ctx).font; color: AppColors.muted }
+                                    Line { text: milestone.title; font: AppTypography.reportName(screen.ctx).font }
                                 }
                             }
                         }
@@ -202,8 +202,8 @@ Rectangle {
                         visible: (viewState.history.lines || []).length > 0
                         width: parent.width
                         spacing: 4
-                        VText { text: "Payment history behind this estimate"; font: OnbPalette.reportName(screen.ctx).font; color: OnbPalette.ink }
-                        Repeater { model: viewState.history.lines || []; Line { required property string modelData; text: modelData; color: OnbPalette.muted } }
+                        VText { text: "Payment history behind this estimate"; font: AppTypography.reportName(screen.ctx).font; color: AppColors.ink }
+                        Repeater { model: viewState.history.lines || []; Line { required property string modelData; text: modelData; color: AppColors.muted } }
                         Repeater {
                             model: viewState.historyInvoices
                             Column {
@@ -212,13 +212,13 @@ Rectangle {
                                 required property string detail
                                 width: parent.width
                                 Line { text: paidBill.title }
-                                VText { visible: text !== ""; text: paidBill.detail; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+                                VText { visible: text !== ""; text: paidBill.detail; font: AppTypography.caption(screen.ctx).font; color: AppColors.muted }
                             }
                         }
                     }
-                    Line { visible: text !== ""; text: viewState.missingHistoryText; color: OnbPalette.muted }
+                    Line { visible: text !== ""; text: viewState.missingHistoryText; color: AppColors.muted }
                 }
-                Line { objectName: "due-journey-voucher-note"; visible: text !== "" && viewState.mode !== BillDueDateJourneyScreenState.Resolving; text: viewState.voucherText; color: OnbPalette.muted }
+                Line { objectName: "due-journey-voucher-note"; visible: text !== "" && viewState.mode !== BillDueDateJourneyScreenState.Resolving; text: viewState.voucherText; color: AppColors.muted }
                 Action {
                     objectName: "due-journey-voucher"
                     visible: viewState.canOpenVoucher && viewState.mode !== BillDueDateJourneyScreenState.Resolving
@@ -239,7 +239,7 @@ Rectangle {
         height: parent ? parent.height * 0.8 : 0
         y: parent ? parent.height - height : 0
         padding: 16
-        background: Rectangle { color: OnbPalette.card; radius: 16 }
+        background: Rectangle { color: AppColors.card; radius: 16 }
         Flickable {
             anchors.fill: parent
             contentHeight: whyColumn.implicitHeight
@@ -248,11 +248,11 @@ Rectangle {
                 id: whyColumn
                 width: parent.width
                 spacing: 10
-                Rectangle { anchors.horizontalCenter: parent.horizontalCenter; width: 36; height: 4; radius: 2; color: OnbPalette.border }
+                Rectangle { anchors.horizontalCenter: parent.horizontalCenter; width: 36; height: 4; radius: 2; color: AppColors.border }
                 Item {
                     width: parent.width
                     height: 44
-                    VText { anchors.verticalCenter: parent.verticalCenter; text: "Why this date?"; font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
+                    VText { anchors.verticalCenter: parent.verticalCenter; text: "Why this date?"; font: AppTypography.reportTitle(screen.ctx).font; color: AppColors.ink }
                     Action { anchors.right: parent.right; label: "Close"; onTapped: why.close() }
                 }
                 Repeater {
@@ -263,8 +263,8 @@ Rectangle {
                         required property string kind
                         objectName: key
                         text: lineText
-                        font: kind === "heading" ? OnbPalette.reportName(screen.ctx).font : OnbPalette.reportBody(screen.ctx).font
-                        color: kind === "note" ? OnbPalette.muted : OnbPalette.ink
+                        font: kind === "heading" ? AppTypography.reportName(screen.ctx).font : AppTypography.reportBody(screen.ctx).font
+                        color: kind === "note" ? AppColors.muted : AppColors.ink
                     }
                 }
             }

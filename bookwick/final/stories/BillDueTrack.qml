@@ -16,7 +16,7 @@ Item {
     property var lastPaymentDate
     readonly property bool canDraw: trackModel.canDraw
     readonly property string accessibleText: trackModel.accessibleText
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     implicitHeight: column.implicitHeight
 
     BillDueTrackModel {
@@ -39,16 +39,16 @@ Item {
             width: parent.width
             wrapMode: Text.Wrap
             text: parent.caption
-            font: OnbPalette.caption(track.ctx).font
-            color: parent.danger ? OnbPalette.dangerInk : OnbPalette.muted
+            font: AppTypography.caption(track.ctx).font
+            color: parent.danger ? AppColors.dangerInk : AppColors.muted
             Accessible.ignored: true
         }
         VText {
             width: parent.width
             wrapMode: Text.Wrap
             text: parent.value
-            font: OnbPalette.labelStrong(track.ctx).font
-            color: parent.danger ? OnbPalette.dangerInk : OnbPalette.ink
+            font: AppTypography.labelStrong(track.ctx).font
+            color: parent.danger ? AppColors.dangerInk : AppColors.ink
             Accessible.ignored: true
         }
     }
@@ -68,8 +68,8 @@ Item {
                 width: Math.min(implicitWidth, parent.width)
                 elide: Text.ElideRight
                 text: trackModel.todayText
-                font: OnbPalette.labelStrong(track.ctx).font
-                color: OnbPalette.accent
+                font: AppTypography.labelStrong(track.ctx).font
+                color: AppColors.accent
                 Accessible.ignored: true
             }
         }
@@ -96,9 +96,9 @@ Item {
                         width: band.flexSum > 0 ? band.room * flex / band.flexSum : 0
                         height: 10
                         radius: 3
-                        color: tone === "before" ? OnbPalette.border
+                        color: tone === "before" ? AppColors.border
                              : tone === "window" ? AppColors.quietGrey
-                             : opaque ? OnbPalette.dangerInk : Qt.rgba(OnbPalette.dangerInk.r, OnbPalette.dangerInk.g, OnbPalette.dangerInk.b, 0.25)
+                             : opaque ? AppColors.dangerInk : Qt.rgba(AppColors.dangerInk.r, AppColors.dangerInk.g, AppColors.dangerInk.b, 0.25)
                     }
                 }
             }
@@ -108,9 +108,9 @@ Item {
                 height: 16
                 radius: 8
                 x: Math.max(0, Math.min(band.width - 16, band.width * trackModel.reportPosition - 8))
-                color: OnbPalette.accent
+                color: AppColors.accent
                 border.width: 3
-                border.color: OnbPalette.card
+                border.color: AppColors.card
             }
         }
         Item { width: 1; height: 10 }
@@ -130,8 +130,8 @@ Item {
             width: parent.width
             wrapMode: Text.Wrap
             text: trackModel.expectedLine
-            font: OnbPalette.caption(track.ctx).font
-            color: OnbPalette.muted
+            font: AppTypography.caption(track.ctx).font
+            color: AppColors.muted
             Accessible.ignored: true
         }
     }

@@ -15,8 +15,8 @@ Rectangle {
     property string companyName
     property string party
     property var call
-    readonly property var ctx: OnbPalette.context
-    color: OnbPalette.page
+    readonly property var ctx: AppTypography.context
+    color: AppColors.page
 
     BillHabitHistoryScreenState { id: viewState }
     Component.onDestruction: viewState.setShown(false)
@@ -28,8 +28,8 @@ Rectangle {
     component Line: VText {
         width: parent ? parent.width : implicitWidth
         wrapMode: Text.Wrap
-        font: OnbPalette.reportBody(screen.ctx).font
-        color: OnbPalette.ink
+        font: AppTypography.reportBody(screen.ctx).font
+        color: AppColors.ink
     }
     component Action: Rectangle {
         id: action
@@ -38,12 +38,12 @@ Rectangle {
         width: Math.min(parent.width, actionText.implicitWidth + 24)
         height: Math.max(44, actionText.implicitHeight + 12)
         radius: 10
-        color: hover.hovered ? OnbPalette.fill : "transparent"
+        color: hover.hovered ? AppColors.fill : "transparent"
         activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: label
         Keys.onReturnPressed: tapped()
-        VText { id: actionText; anchors.centerIn: parent; text: action.label; font: OnbPalette.labelStrong(screen.ctx).font; color: OnbPalette.accent }
+        VText { id: actionText; anchors.centerIn: parent; text: action.label; font: AppTypography.labelStrong(screen.ctx).font; color: AppColors.accent }
         HoverHandler { id: hover }
         VTapArea { onTapped: action.tapped() }
         VFocusRing {}
@@ -71,17 +71,17 @@ Rectangle {
                 width: Math.min(page.width - 32, 728)
                 spacing: 10
 
-                VText { text: viewState.header.company || ""; font: OnbPalette.kicker(screen.ctx).font; color: OnbPalette.muted }
+                VText { text: viewState.header.company || ""; font: AppTypography.kicker(screen.ctx).font; color: AppColors.muted }
                 Line { text: viewState.header.party || "" }
-                VText { text: viewState.header.asOn || ""; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+                VText { text: viewState.header.asOn || ""; font: AppTypography.caption(screen.ctx).font; color: AppColors.muted }
                 BusyIndicator { visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading; running: visible }
-                Line { objectName: "habit-note"; visible: viewState.note !== ""; text: viewState.note; color: OnbPalette.muted }
+                Line { objectName: "habit-note"; visible: viewState.note !== ""; text: viewState.note; color: AppColors.muted }
                 RetryAction {
                     objectName: "habit-retry"
                     visible: viewState.status === ScreenState.Failed
-                    font: OnbPalette.labelStrong(screen.ctx).font
-                    color: OnbPalette.accent
-                    hoverFill: OnbPalette.fill
+                    font: AppTypography.labelStrong(screen.ctx).font
+                    color: AppColors.accent
+                    hoverFill: AppColors.fill
                     radius: 10
                     onRetried: viewState.retry()
                 }
@@ -92,10 +92,10 @@ Rectangle {
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: viewState.heading
-                    font: OnbPalette.reportSection(screen.ctx).font
-                    color: OnbPalette.ink
+                    font: AppTypography.reportSection(screen.ctx).font
+                    color: AppColors.ink
                 }
-                Line { visible: viewState.status === ScreenState.Loaded && text !== ""; text: viewState.line; color: OnbPalette.muted }
+                Line { visible: viewState.status === ScreenState.Loaded && text !== ""; text: viewState.line; color: AppColors.muted }
                 Repeater { model: viewState.facts; Line { required property string modelData; text: modelData } }
 
                 Repeater {
@@ -128,16 +128,16 @@ Rectangle {
                                     width: parent.width - 28
                                     wrapMode: Text.Wrap
                                     text: card.title
-                                    font: OnbPalette.reportName(screen.ctx).font
-                                    color: OnbPalette.ink
+                                    font: AppTypography.reportName(screen.ctx).font
+                                    color: AppColors.ink
                                 }
-                                VText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: card.opened ? "⌃" : "⌄"; color: OnbPalette.muted; font.pixelSize: 18 * AppTypography.scale }
+                                VText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: card.opened ? "⌃" : "⌄"; color: AppColors.muted; font.pixelSize: 18 * AppTypography.scale }
                                 VTapArea { onTapped: card.opened = !card.opened }
                             }
                             Action { objectName: "habit-bill-journey-" + card.index; visible: card.hasJourney; label: "See due-date journey"; onTapped: viewState.openJourney(card.index) }
-                            Repeater { model: card.always; Line { required property string modelData; text: modelData; color: OnbPalette.muted } }
-                            Line { text: card.amount; font: OnbPalette.reportExact(screen.ctx).font }
-                            Line { visible: card.remaining !== ""; text: "Balance still remaining " + card.remaining; color: OnbPalette.dangerInk }
+                            Repeater { model: card.always; Line { required property string modelData; text: modelData; color: AppColors.muted } }
+                            Line { text: card.amount; font: AppTypography.reportExact(screen.ctx).font }
+                            Line { visible: card.remaining !== ""; text: "Balance still remaining " + card.remaining; color: AppColors.dangerInk }
                             Line { visible: text !== ""; text: card.countedDays }
                             Column {
                                 visible: card.opened
@@ -145,7 +145,7 @@ Rectangle {
                                 spacing: 6
                                 Line { visible: text !== ""; text: card.weightedDays }
                                 Action { visible: card.canOpen; label: "Open original bill"; onTapped: viewState.openVoucher(card.index, -1) }
-                                Line { visible: !card.canOpen; text: "No original bill voucher is available."; color: OnbPalette.muted }
+                                Line { visible: !card.canOpen; text: "No original bill voucher is available."; color: AppColors.muted }
                                 Repeater {
                                     model: card.payments
                                     Column {
@@ -154,12 +154,12 @@ Rectangle {
                                         required property int index
                                         width: parent.width
                                         spacing: 2
-                                        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-                                        Line { text: payment.modelData.title; font: OnbPalette.reportName(screen.ctx).font }
-                                        Line { text: payment.modelData.date + " · " + payment.modelData.amount; color: OnbPalette.muted }
-                                        Line { text: payment.modelData.match; color: OnbPalette.muted }
+                                        Rectangle { width: parent.width; height: 1; color: AppColors.border }
+                                        Line { text: payment.modelData.title; font: AppTypography.reportName(screen.ctx).font }
+                                        Line { text: payment.modelData.date + " · " + payment.modelData.amount; color: AppColors.muted }
+                                        Line { text: payment.modelData.match; color: AppColors.muted }
                                         Action { visible: payment.modelData.canOpen; label: "Open matched voucher"; onTapped: viewState.openVoucher(card.index, payment.index) }
-                                        Line { visible: !payment.modelData.canOpen; text: "The matched voucher is unavailable."; color: OnbPalette.muted }
+                                        Line { visible: !payment.modelData.canOpen; text: "The matched voucher is unavailable."; color: AppColors.muted }
                                     }
                                 }
                             }

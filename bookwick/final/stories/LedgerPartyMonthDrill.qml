@@ -12,11 +12,11 @@ Rectangle {
     objectName: "ledgerPartyMonthDrill"
     property alias screenState: viewState
     property var inputs
-    readonly property var ctx: OnbPalette.lightContext
-    readonly property color ink: OnbPalette.lightInk
-    readonly property color muted: OnbPalette.lightSupport
+    readonly property var ctx: AppTypography.lightContext
+    readonly property color ink: AppColors.lightInk
+    readonly property color muted: AppColors.lightSupport
     readonly property color accent: AppColors.brand
-    color: OnbPalette.lightPage
+    color: AppColors.lightPage
 
     LedgerPartyMonthDrillState { id: viewState }
     Component.onDestruction: viewState.setShown(false)
@@ -43,7 +43,7 @@ Rectangle {
             spacing: 8
             Repeater {
                 model: viewState.headerLines
-                VText { required property string modelData; width: body.width; wrapMode: Text.Wrap; text: modelData; font: OnbPalette.reportBody(screen.ctx).font; color: screen.muted }
+                VText { required property string modelData; width: body.width; wrapMode: Text.Wrap; text: modelData; font: AppTypography.reportBody(screen.ctx).font; color: screen.muted }
             }
             Rectangle {
                 objectName: "ledger-party-retry"
@@ -52,7 +52,7 @@ Rectangle {
                 height: 44
                 radius: 10
                 color: "transparent"
-                VText { id: retryText; anchors.centerIn: parent; text: "Entries could not be read. Retry"; font: OnbPalette.labelStrong(screen.ctx).font; color: screen.accent }
+                VText { id: retryText; anchors.centerIn: parent; text: "Entries could not be read. Retry"; font: AppTypography.labelStrong(screen.ctx).font; color: screen.accent }
                 VTapArea { onTapped: viewState.retry() }
             }
             ProgressBar { visible: viewState.loading; indeterminate: true; width: body.width }
@@ -62,13 +62,13 @@ Rectangle {
                 height: rowsColumn.implicitHeight + 16
                 radius: 14
                 color: "white"
-                border.color: OnbPalette.lightBorder
+                border.color: AppColors.lightBorder
                 Column {
                     id: rowsColumn
                     x: 12
                     y: 8
                     width: parent.width - 24
-                    VText { visible: viewState.rows.count === 0; text: "No entries in this period"; height: 44; verticalAlignment: Text.AlignVCenter; font: OnbPalette.reportBody(screen.ctx).font; color: screen.muted }
+                    VText { visible: viewState.rows.count === 0; text: "No entries in this period"; height: 44; verticalAlignment: Text.AlignVCenter; font: AppTypography.reportBody(screen.ctx).font; color: screen.muted }
                     Repeater {
                         model: viewState.rows
                         delegate: Column {
@@ -84,7 +84,7 @@ Rectangle {
                             objectName: identity
                             width: rowsColumn.width
                             spacing: 4
-                            Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: OnbPalette.lightBorder }
+                            Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: AppColors.lightBorder }
                             Item {
                                 width: parent.width
                                 height: Math.max(48, content.implicitHeight + 12)
@@ -98,7 +98,7 @@ Rectangle {
                                         width: parent.width
                                         wrapMode: Text.Wrap
                                         text: row.title
-                                        font: OnbPalette.reportName(screen.ctx).font
+                                        font: AppTypography.reportName(screen.ctx).font
                                         color: screen.ink
                                     }
                                     LedgerMovementPair {
@@ -107,7 +107,7 @@ Rectangle {
                                         lead: VText {
                                             wrapMode: Text.Wrap
                                             text: viewState.level >= 2 ? row.date : (viewState.compactRows ? row.title : row.countLine)
-                                            font: OnbPalette.caption(screen.ctx).font
+                                            font: AppTypography.caption(screen.ctx).font
                                             color: screen.muted
                                         }
                                         figure: Column {
@@ -121,13 +121,13 @@ Rectangle {
                                                     // Unset as the line leaves (a bound delegate's bindings run until it goes).
                                                     anchors.right: parent ? parent.right : undefined
                                                     text: modelData + (index === 0 ? "  ›" : "    ")
-                                                    font: OnbPalette.reportExact(screen.ctx).font
+                                                    font: AppTypography.reportExact(screen.ctx).font
                                                     color: screen.ink
                                                 }
                                             }
                                         }
                                     }
-                                    VText { visible: viewState.level >= 2; text: row.kind; font: OnbPalette.caption(screen.ctx).font; color: screen.muted }
+                                    VText { visible: viewState.level >= 2; text: row.kind; font: AppTypography.caption(screen.ctx).font; color: screen.muted }
                                 }
                                 VTapArea { enabled: !viewState.opening; onTapped: viewState.tap(row.index) }
                             }
@@ -146,7 +146,7 @@ Rectangle {
         width: Math.min(parent.width - 32, noticeText.implicitWidth + 32)
         height: noticeText.implicitHeight + 20
         radius: 10
-        color: OnbPalette.lightToast
-        VText { id: noticeText; anchors.centerIn: parent; width: parent.width - 32; wrapMode: Text.Wrap; text: viewState.notice; color: "white"; font: OnbPalette.reportBody(screen.ctx).font }
+        color: AppColors.lightToast
+        VText { id: noticeText; anchors.centerIn: parent; width: parent.width - 32; wrapMode: Text.Wrap; text: viewState.notice; color: "white"; font: AppTypography.reportBody(screen.ctx).font }
     }
 }

@@ -22,13 +22,13 @@ Item {
     signal closeRequested()
     signal informationRequested()
     // A page drawn light in any theme hands its light context and colours (ink, muted, accent, border, fill, card).
-    property var ctx: OnbPalette.context
+    property var ctx: AppTypography.context
     property var tones: null
-    readonly property color inkTone: tones ? tones.ink : OnbPalette.ink
-    readonly property color mutedTone: tones ? tones.muted : OnbPalette.muted
-    readonly property color accentTone: tones ? tones.accent : OnbPalette.accent
-    readonly property color borderTone: tones ? tones.border : OnbPalette.border
-    readonly property color fillTone: tones && tones.fill ? tones.fill : OnbPalette.fill
+    readonly property color inkTone: tones ? tones.ink : AppColors.ink
+    readonly property color mutedTone: tones ? tones.muted : AppColors.muted
+    readonly property color accentTone: tones ? tones.accent : AppColors.accent
+    readonly property color borderTone: tones ? tones.border : AppColors.border
+    readonly property color fillTone: tones && tones.fill ? tones.fill : AppColors.fill
     implicitHeight: column.implicitHeight
     focus: true
 
@@ -59,7 +59,7 @@ Item {
             horizontalAlignment: Text.AlignRight
             text: figures.single
             wrapMode: Text.WrapAnywhere
-            font: OnbPalette.reportExact(story.ctx).font
+            font: AppTypography.reportExact(story.ctx).font
             color: story.inkTone
         }
         Repeater {
@@ -69,7 +69,7 @@ Item {
                 // Unset as the line leaves (a bound delegate's bindings run until it goes).
                 anchors.right: parent ? parent.right : undefined
                 text: modelData
-                font: OnbPalette.reportBody(story.ctx).font
+                font: AppTypography.reportBody(story.ctx).font
                 color: story.inkTone
             }
         }
@@ -82,13 +82,13 @@ Item {
         width: parent.width
         lead: Column {
             spacing: 2
-            VText { text: endpoint.point.name || ""; font: OnbPalette.reportName(story.ctx).font; color: story.inkTone }
+            VText { text: endpoint.point.name || ""; font: AppTypography.reportName(story.ctx).font; color: story.inkTone }
             VText {
                 visible: (endpoint.point.side || "") !== ""
                 text: endpoint.point.side || ""
                 width: parent.width
                 wrapMode: Text.Wrap
-                font: OnbPalette.caption(story.ctx).font
+                font: AppTypography.caption(story.ctx).font
                 color: story.mutedTone
             }
         }
@@ -96,7 +96,7 @@ Item {
             horizontalAlignment: Text.AlignRight
             text: endpoint.point.figure || ""
             wrapMode: Text.WrapAnywhere
-            font: OnbPalette.reportExact(story.ctx).font
+            font: AppTypography.reportExact(story.ctx).font
             color: story.inkTone
         }
     }
@@ -129,7 +129,7 @@ Item {
                 visible: story.sheet
                 anchors.centerIn: parent
                 text: "Ledger Story"
-                font: OnbPalette.reportTitle(story.ctx, 17).font
+                font: AppTypography.reportTitle(story.ctx, 17).font
                 color: story.inkTone
             }
             VButton {
@@ -152,9 +152,9 @@ Item {
             visible: story.sheet
             width: parent.width
             spacing: 4
-            VText { visible: story.kicker !== ""; text: story.kicker; font: OnbPalette.kicker(story.ctx).font; color: story.mutedTone }
-            VText { width: parent.width; wrapMode: Text.Wrap; text: story.title; font: OnbPalette.reportTitle(story.ctx).font; color: story.inkTone }
-            VText { text: story.period; font: OnbPalette.caption(story.ctx).font; color: story.mutedTone }
+            VText { visible: story.kicker !== ""; text: story.kicker; font: AppTypography.kicker(story.ctx).font; color: story.mutedTone }
+            VText { width: parent.width; wrapMode: Text.Wrap; text: story.title; font: AppTypography.reportTitle(story.ctx).font; color: story.inkTone }
+            VText { text: story.period; font: AppTypography.caption(story.ctx).font; color: story.mutedTone }
         }
 
         OnbSegmented {
@@ -173,7 +173,7 @@ Item {
             width: parent.width
             wrapMode: Text.Wrap
             text: story.storyState.breadcrumb
-            font: OnbPalette.caption(story.ctx).font
+            font: AppTypography.caption(story.ctx).font
             color: story.mutedTone
         }
         VText {
@@ -181,7 +181,7 @@ Item {
             width: parent.width
             wrapMode: Text.Wrap
             text: story.storyState.heading
-            font: OnbPalette.reportSection(story.ctx).font
+            font: AppTypography.reportSection(story.ctx).font
             color: story.inkTone
         }
         VText {
@@ -189,7 +189,7 @@ Item {
             width: parent.width
             wrapMode: Text.Wrap
             text: story.storyState.groupReason
-            font: OnbPalette.caption(story.ctx).font
+            font: AppTypography.caption(story.ctx).font
             color: story.mutedTone
         }
         VText {
@@ -197,12 +197,12 @@ Item {
             width: parent.width
             wrapMode: Text.Wrap
             text: story.storyState.viewReason
-            font: OnbPalette.caption(story.ctx).font
+            font: AppTypography.caption(story.ctx).font
             color: story.mutedTone
         }
 
         OnbCard {
-            color: story.tones ? story.tones.card : OnbPalette.card
+            color: story.tones ? story.tones.card : AppColors.card
             border.color: story.borderTone
             Column {
                 width: parent.width
@@ -217,7 +217,7 @@ Item {
                     bound: true
                     visible: story.storyState.hasTotal
                     width: parent.width
-                    lead: VText { text: "Total"; font: OnbPalette.reportName(story.ctx).font; color: story.inkTone }
+                    lead: VText { text: "Total"; font: AppTypography.reportName(story.ctx).font; color: story.inkTone }
                     figure: Figures { single: story.storyState.totalFigure; lines: story.storyState.totalLines }
                 }
                 Divider { visible: story.storyState.atTop || story.storyState.hasTotal }
@@ -227,7 +227,7 @@ Item {
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: story.storyState.message
-                    font: OnbPalette.reportBody(story.ctx).font
+                    font: AppTypography.reportBody(story.ctx).font
                     color: story.mutedTone
                 }
                 Repeater {
@@ -262,7 +262,7 @@ Item {
                                     width: parent.width
                                     wrapMode: Text.Wrap
                                     text: row.label
-                                    font: OnbPalette.reportName(story.ctx).font
+                                    font: AppTypography.reportName(story.ctx).font
                                     color: story.inkTone
                                 }
                                 LedgerMovementPair {
@@ -274,7 +274,7 @@ Item {
                                             width: parent.width
                                             wrapMode: Text.Wrap
                                             text: row.voucherLine ? row.date : row.label
-                                            font: row.voucherLine ? OnbPalette.caption(story.ctx).font : OnbPalette.reportName(story.ctx).font
+                                            font: row.voucherLine ? AppTypography.caption(story.ctx).font : AppTypography.reportName(story.ctx).font
                                             color: row.voucherLine ? story.mutedTone : story.inkTone
                                         }
                                         Repeater {
@@ -284,7 +284,7 @@ Item {
                                                 width: parent.width
                                                 wrapMode: Text.Wrap
                                                 text: modelData
-                                                font: OnbPalette.caption(story.ctx).font
+                                                font: AppTypography.caption(story.ctx).font
                                                 color: story.mutedTone
                                             }
                                         }
@@ -296,7 +296,7 @@ Item {
                                     width: parent.width
                                     wrapMode: Text.Wrap
                                     text: row.reason
-                                    font: OnbPalette.caption(story.ctx).font
+                                    font: AppTypography.caption(story.ctx).font
                                     color: story.mutedTone
                                 }
                             }
@@ -322,11 +322,11 @@ Item {
                     height: Math.max(44, more.implicitHeight + 12)
                     radius: 10
                     // On the card colour, outlined: the accent label is not readable enough on the fill.
-                    color: story.tones && story.tones.card ? story.tones.card : OnbPalette.card
+                    color: story.tones && story.tones.card ? story.tones.card : AppColors.card
                     border.color: story.borderTone
                     activeFocusOnTab: true
                     Keys.onReturnPressed: story.storyState.loadMore()
-                    VText { id: more; anchors.centerIn: parent; text: story.storyState.loadMoreText; font: OnbPalette.labelStrong(story.ctx).font; color: story.accentTone }
+                    VText { id: more; anchors.centerIn: parent; text: story.storyState.loadMoreText; font: AppTypography.labelStrong(story.ctx).font; color: story.accentTone }
                     VTapArea { onTapped: story.storyState.loadMore() }
                     VFocusRing {}
                 }

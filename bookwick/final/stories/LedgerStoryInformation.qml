@@ -12,16 +12,16 @@ BottomSheet {
     id: sheet
     objectName: "ledger-story-information"
     property var information: ({})
-    readonly property var ctx: OnbPalette.context
-    sheetColor: OnbPalette.card
-    edgeColor: OnbPalette.border
+    readonly property var ctx: AppTypography.context
+    sheetColor: AppColors.card
+    edgeColor: AppColors.border
     dragHandle: true
 
     component Line: VText {
         width: parent ? parent.width : implicitWidth
         wrapMode: Text.Wrap
-        font: OnbPalette.reportBody(sheet.ctx).font
-        color: OnbPalette.ink
+        font: AppTypography.reportBody(sheet.ctx).font
+        color: AppColors.ink
     }
 
     // Made with the sheet (not deferred), so its parts may have ids.
@@ -42,12 +42,12 @@ BottomSheet {
                     objectName: "ledger-story-information-title"
                     text: "How this story is grouped"
                     wrapMode: Text.Wrap
-                    font: OnbPalette.reportName(sheet.ctx).font
-                    color: OnbPalette.ink
+                    font: AppTypography.reportName(sheet.ctx).font
+                    color: AppColors.ink
                 }
             }
             Line { objectName: "ledger-story-information-sign"; text: sheet.information.signNote || "" }
-            Line { objectName: "ledger-story-information-basis"; text: sheet.information.basis || ""; color: OnbPalette.muted }
+            Line { objectName: "ledger-story-information-basis"; text: sheet.information.basis || ""; color: AppColors.muted }
             Item {
                 objectName: "ledger-story-information-total"
                 visible: (sheet.information.totalMovement || "") !== ""
@@ -58,8 +58,8 @@ BottomSheet {
                     width: parent.width - totalFigure.width - 12
                     wrapMode: Text.Wrap
                     text: "Total debit + credit movement"
-                    font: OnbPalette.reportBody(sheet.ctx).font
-                    color: OnbPalette.ink
+                    font: AppTypography.reportBody(sheet.ctx).font
+                    color: AppColors.ink
                 }
                 VText {
                     id: totalFigure
@@ -68,11 +68,11 @@ BottomSheet {
                     horizontalAlignment: Text.AlignRight
                     wrapMode: Text.WrapAnywhere
                     text: sheet.information.totalMovement || ""
-                    font: OnbPalette.reportExact(sheet.ctx).font
-                    color: OnbPalette.ink
+                    font: AppTypography.reportExact(sheet.ctx).font
+                    color: AppColors.ink
                 }
             }
-            Line { objectName: "ledger-story-information-navigation"; text: sheet.information.navigationInfo || ""; color: OnbPalette.muted }
+            Line { objectName: "ledger-story-information-navigation"; text: sheet.information.navigationInfo || ""; color: AppColors.muted }
         }
     }
 }

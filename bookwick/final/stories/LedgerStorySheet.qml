@@ -13,8 +13,8 @@ Rectangle {
     objectName: "ledgerStorySheet"
     property alias screenState: viewState
     property var inputs
-    readonly property var ctx: OnbPalette.context
-    color: OnbPalette.page
+    readonly property var ctx: AppTypography.context
+    color: AppColors.page
 
     LedgerStorySheetState { id: viewState }
     Component.onDestruction: viewState.setShown(false)
@@ -70,9 +70,9 @@ Rectangle {
                 visible: !viewState.hasStory
                 width: parent.width
                 spacing: 4
-                VText { visible: viewState.kicker !== ""; text: viewState.kicker; font: OnbPalette.kicker(screen.ctx).font; color: OnbPalette.muted }
-                VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.title; font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
-                VText { text: viewState.period; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+                VText { visible: viewState.kicker !== ""; text: viewState.kicker; font: AppTypography.kicker(screen.ctx).font; color: AppColors.muted }
+                VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.title; font: AppTypography.reportTitle(screen.ctx).font; color: AppColors.ink }
+                VText { text: viewState.period; font: AppTypography.caption(screen.ctx).font; color: AppColors.muted }
             }
             VText {
                 objectName: "ledger-story-sheet-message"
@@ -80,8 +80,8 @@ Rectangle {
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: viewState.message
-                font: OnbPalette.reportBody(screen.ctx).font
-                color: OnbPalette.muted
+                font: AppTypography.reportBody(screen.ctx).font
+                color: AppColors.muted
             }
         }
     }

@@ -16,9 +16,9 @@ Item {
     property bool whole: false
     property real lineHeight: 1
     property real screenWidth: 390
-    readonly property var ctx: OnbPalette.lightContext
-    readonly property var amountStyle: prominent ? OnbPalette.reportHero(ctx, frame.prominentSize(screenWidth))
-                                                 : OnbPalette.reportMetric(ctx)
+    readonly property var ctx: AppTypography.lightContext
+    readonly property var amountStyle: prominent ? AppTypography.reportHero(ctx, frame.prominentSize(screenWidth))
+                                                 : AppTypography.reportMetric(ctx)
     readonly property var pieces: prominent && !whole && !noAmount ? frame.amountPieces(amount, metrics.advanceWidth, width) : ({})
     readonly property bool split: pieces.digits !== undefined
     implicitHeight: noAmount ? none.implicitHeight : split ? flow.implicitHeight : wholeText.implicitHeight

@@ -12,7 +12,7 @@ import Velmora.Final.VoucherSnapshots
 ListView {
     id: list
     property var frame
-    readonly property var ctx: OnbPalette.lightContext
+    readonly property var ctx: AppTypography.lightContext
     readonly property real side: width >= 760 ? (width - 728) / 2 : 16
     readonly property real inner: 16
     clip: true
@@ -229,7 +229,7 @@ ListView {
                                             : Math.max(label.implicitHeight, value.implicitHeight)
                 TextMetrics {
                     id: boxMetrics
-                    font: OnbPalette.reportMetric(list.ctx).font
+                    font: AppTypography.reportMetric(list.ctx).font
                     text: slot.amount
                 }
                 StyledText {
@@ -410,7 +410,7 @@ ListView {
                     screenWidth: list.width
                     TextMetrics {
                         id: implicitWidthHint
-                        font: OnbPalette.reportMetric(list.ctx).font
+                        font: AppTypography.reportMetric(list.ctx).font
                         text: !slot.stacked && slot.showAmount ? (slot.noAmount ? "Not recorded" : slot.amount) : ""
                     }
                 }

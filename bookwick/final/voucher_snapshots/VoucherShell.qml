@@ -15,7 +15,7 @@ Rectangle {
     property bool showAbout: false
     property string aboutTooltip
     default property alias content: body.data
-    readonly property var ctx: OnbPalette.lightContext
+    readonly property var ctx: AppTypography.lightContext
     color: frame.pageColor
 
     // Leaving on the desktop: Escape, Alt+Left and the mouse's back button, only on the page on top.

@@ -54,7 +54,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 role: "reportBody"
-                context: OnbPalette.lightContext
+                context: AppTypography.lightContext
                 text: viewState.messageText
             }
             // The kit's footer button follows the app's theme; this page stays light.
@@ -73,7 +73,7 @@ Item {
                     id: retryLabel
                     anchors.centerIn: parent
                     role: "reportAction"
-                    context: OnbPalette.lightContext
+                    context: AppTypography.lightContext
                     tint: viewState.accentColor
                     text: "Retry"
                 }

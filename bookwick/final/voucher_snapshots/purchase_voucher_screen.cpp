@@ -1,7 +1,7 @@
 #include "final/voucher_snapshots/purchase_voucher_screen.h"
 
 #include "final/voucher_snapshots/purchase_voucher_api.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,7 +2,7 @@
 
 #include "final/voucher_snapshots/receipt_voucher_api.h"
 #include "kits/qb/qb_widgets.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 
 #include <nlohmann/json.hpp>
 

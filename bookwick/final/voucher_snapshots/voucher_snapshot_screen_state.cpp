@@ -4,7 +4,7 @@
 #include "core/log.h"
 #include "final/voucher_snapshots/voucher_snapshot_screen_ids.h"
 #include "kits/base/navigator.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 
 #include <nlohmann/json.hpp>
 

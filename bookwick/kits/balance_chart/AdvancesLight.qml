@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Report
 
 // The page under a balance-sheet or receivables snapshot page: the palette's page colour behind the one body
@@ -7,7 +8,7 @@ Rectangle {
     id: light
     objectName: "advancesLight"
     default property alias content: holder.data
-    color: OnbPalette.page
+    color: AppColors.page
     Item {
         id: holder
         anchors.fill: parent

@@ -16,7 +16,7 @@ Item {
     property var amount
     property bool tappable: false
     signal tapped()
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property string amountText: AdvancesTexts.pairAmount(prefix, amount)
     width: parent ? parent.width : implicitWidth
     implicitHeight: pair.implicitHeight + 26
@@ -33,7 +33,7 @@ Item {
             spacing: 2
             VText {
                 objectName: "advancesPairLabel"
-                readonly property var style: root.tappable ? OnbPalette.reportName(root.ctx) : OnbPalette.reportBody(root.ctx)
+                readonly property var style: root.tappable ? AppTypography.reportName(root.ctx) : AppTypography.reportBody(root.ctx)
                 width: parent.width
                 text: root.label
                 textFormat: Text.PlainText
@@ -43,7 +43,7 @@ Item {
             }
             VText {
                 objectName: "advancesPairBalanceLabel"
-                readonly property var style: OnbPalette.reportChart(root.ctx)
+                readonly property var style: AppTypography.reportChart(root.ctx)
                 visible: root.balanceLabel !== ""
                 width: parent.width
                 text: root.balanceLabel
@@ -60,7 +60,7 @@ Item {
             implicitHeight: Math.max(amountText.height, chevron.visible ? chevron.implicitHeight : 0)
             TextMetrics {
                 id: metrics
-                font: OnbPalette.reportMetric(root.ctx).font
+                font: AppTypography.reportMetric(root.ctx).font
                 text: root.amountText
             }
             QbExactAmount {
@@ -84,7 +84,7 @@ Item {
                 text: "\u203A"
                 font.family: "DejaVu Sans"
                 font.pixelSize: 20
-                color: OnbPalette.accent
+                color: AppColors.accent
             }
         }
     }

@@ -19,8 +19,8 @@ Item {
         width: root.width
         height: holder.childrenRect.height + 2 * root.insetY
         radius: 16
-        color: OnbPalette.card
-        border.color: OnbPalette.border
+        color: AppColors.card
+        border.color: AppColors.border
         border.width: 1
         Item {
             id: holder

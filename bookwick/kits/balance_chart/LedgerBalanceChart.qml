@@ -11,26 +11,26 @@ Column {
     objectName: "ledgerBalanceChart"
     property LedgerBalanceChartState chartState
     property bool light: false
-    readonly property var ctx: light ? OnbPalette.lightContext : OnbPalette.context
-    readonly property color ink: light ? LightReportLook.ink : OnbPalette.ink
-    readonly property color muted: light ? LightReportLook.muted : OnbPalette.muted
-    readonly property color support: light ? LightReportLook.support : OnbPalette.reportSupport
-    readonly property color accent: light ? LightReportLook.accent : OnbPalette.accent
-    readonly property color border: light ? LightReportLook.border : OnbPalette.border
+    readonly property var ctx: light ? AppTypography.lightContext : AppTypography.context
+    readonly property color ink: light ? LightReportLook.ink : AppColors.ink
+    readonly property color muted: light ? LightReportLook.muted : AppColors.muted
+    readonly property color support: light ? LightReportLook.support : AppColors.reportSupport
+    readonly property color accent: light ? LightReportLook.accent : AppColors.accent
+    readonly property color border: light ? LightReportLook.border : AppColors.border
     readonly property real scale: AppTypography.scale
     spacing: 8
 
     VText {
         text: chart.chartState.showHighest ? "Highest balance" : "Daily closing balance"
-        font: OnbPalette.reportSection(chart.ctx).font
+        font: AppTypography.reportSection(chart.ctx).font
         color: chart.ink
     }
     Column {
         visible: chart.chartState.showHighest
         width: parent.width
         spacing: 4
-        VText { text: chart.chartState.highestHeadline; font: OnbPalette.reportTitle(chart.ctx).font; color: chart.ink }
-        VText { text: chart.chartState.highestExact; font: OnbPalette.reportBody(chart.ctx).font; color: chart.ink }
+        VText { text: chart.chartState.highestHeadline; font: AppTypography.reportTitle(chart.ctx).font; color: chart.ink }
+        VText { text: chart.chartState.highestExact; font: AppTypography.reportBody(chart.ctx).font; color: chart.ink }
         Repeater {
             model: chart.chartState.intervals
             VText {
@@ -38,11 +38,11 @@ Column {
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: modelData
-                font: OnbPalette.caption(chart.ctx).font
+                font: AppTypography.caption(chart.ctx).font
                 color: chart.muted
             }
         }
-        VText { text: "Based on each day’s closing balance"; font: OnbPalette.caption(chart.ctx).font; color: chart.muted }
+        VText { text: "Based on each day’s closing balance"; font: AppTypography.caption(chart.ctx).font; color: chart.muted }
     }
 
     Item {
@@ -60,7 +60,7 @@ Column {
                     anchors.right: parent.right
                     y: fraction * labels.height - 6 * chart.scale
                     text: tickLabel
-                    font: OnbPalette.chartMeta(chart.ctx).font
+                    font: AppTypography.chartMeta(chart.ctx).font
                     color: chart.support
                 }
             }
@@ -87,15 +87,15 @@ Column {
         visible: chart.chartState.firstDate !== ""
         width: parent.width
         height: first.implicitHeight
-        VText { id: first; x: 62 * chart.scale + 12; text: chart.chartState.firstDate; font: OnbPalette.chartMeta(chart.ctx).font; color: chart.support }
-        VText { anchors.right: parent.right; text: chart.chartState.lastDate; font: OnbPalette.chartMeta(chart.ctx).font; color: chart.support }
+        VText { id: first; x: 62 * chart.scale + 12; text: chart.chartState.firstDate; font: AppTypography.chartMeta(chart.ctx).font; color: chart.support }
+        VText { anchors.right: parent.right; text: chart.chartState.lastDate; font: AppTypography.chartMeta(chart.ctx).font; color: chart.support }
     }
     VText {
         visible: chart.chartState.selected < 0
         width: parent.width
         wrapMode: Text.Wrap
         text: chart.chartState.hint
-        font: OnbPalette.caption(chart.ctx).font
+        font: AppTypography.caption(chart.ctx).font
         color: chart.muted
     }
     Flow {
@@ -103,8 +103,8 @@ Column {
         visible: chart.chartState.selected >= 0
         width: parent.width
         spacing: 12
-        VText { text: chart.chartState.detail.date || ""; font: OnbPalette.reportName(chart.ctx).font; color: chart.ink }
-        VText { text: chart.chartState.detail.amount || ""; font: OnbPalette.reportBody(chart.ctx).font; color: chart.ink }
-        VText { visible: text !== ""; text: chart.chartState.detail.side || ""; font: OnbPalette.caption(chart.ctx).font; color: chart.muted }
+        VText { text: chart.chartState.detail.date || ""; font: AppTypography.reportName(chart.ctx).font; color: chart.ink }
+        VText { text: chart.chartState.detail.amount || ""; font: AppTypography.reportBody(chart.ctx).font; color: chart.ink }
+        VText { visible: text !== ""; text: chart.chartState.detail.side || ""; font: AppTypography.caption(chart.ctx).font; color: chart.muted }
     }
 }

@@ -2,7 +2,7 @@
 
 #include "core/reply_check.h"
 #include "kits/report/onb_fmt.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

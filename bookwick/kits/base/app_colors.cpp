@@ -1,6 +1,7 @@
 #include "kits/base/app_colors.h"
 
 #include "kits/base/app_brightness.h"
+#include "kits/report_theme/onb_theme.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,4 +125,54 @@ QColor AppColors::inkOn(const QColor& tone, const QColor& ground, double needed)
     if (contrast(c, ground) >= needed) return c;
   }
   return lightGround ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+// ---- The report palette. ----
+namespace {
+const OnbTheme& reportTheme() { return OnbTheme::of(dark()); }
+QColor argb(quint32 v) { return QColor::fromRgba(v); }
+}  // namespace
+
+QColor AppColors::body() { return argb(reportTheme().body); }
+QColor AppColors::selectedFill() { return argb(reportTheme().selectedFill); }
+QColor AppColors::selectedInk() { return argb(reportTheme().selectedInk); }
+QColor AppColors::warnInk() { return argb(reportTheme().warnInk); }
+QColor AppColors::warnTint() { return argb(reportTheme().warnTint); }
+QColor AppColors::dangerInk() { return argb(reportTheme().dangerInk); }
+QColor AppColors::dangerTint() { return argb(reportTheme().dangerTint); }
+QColor AppColors::page() { return argb(reportTheme().page); }
+QColor AppColors::card() { return argb(reportTheme().card); }
+QColor AppColors::fill() { return argb(reportTheme().fill); }
+QColor AppColors::border() { return argb(reportTheme().border); }
+QColor AppColors::track() { return argb(reportTheme().track); }
+QColor AppColors::dangerFill() { return argb(reportTheme().dangerFill); }
+QColor AppColors::ink() { return argb(reportTheme().ink); }
+QColor AppColors::muted() { return argb(reportTheme().muted); }
+QColor AppColors::accent() { return argb(reportTheme().accent); }
+QColor AppColors::errorInk() { return argb(reportTheme().errorInk); }
+QColor AppColors::reportSupport() { return argb(OnbText::reportSupport(dark())); }
+
+QColor AppColors::leadRowFill() {
+  return dark() ? QColor::fromRgbF(0.086f, 0.639f, 0.290f, 0.16f) : argb(0xFFECFDF3u);
+}
+QColor AppColors::rowFill() { return dark() ? fill() : argb(0xFFF7F8FAu); }
+QColor AppColors::amberNoteFill() { return dark() ? warnTint() : argb(0xFFFFFBEBu); }
+QColor AppColors::dangerEdge() {
+  if (!dark()) return argb(0xFFFECACAu);
+  QColor c = dangerInk();
+  return QColor::fromRgbF(c.redF(), c.greenF(), c.blueF(), 0.5f);
+}
+QColor AppColors::dangerWash() {
+  if (!dark()) return argb(0xFFFEE2E2u);
+  QColor c = dangerInk();
+  return QColor::fromRgbF(c.redF(), c.greenF(), c.blueF(), 0.16f);
+}
+QColor AppColors::lateInk() { return argb(dark() ? 0xFFF87171u : 0xFFDC2626u); }
+
+QColor AppColors::base(int family) { return argb(OnbTheme::base(onbFamilyOf(family))); }
+QColor AppColors::shade(int family, int index, int count) {
+  return argb(OnbTheme::shade(onbFamilyOf(family), index, count));
+}
+QColor AppColors::deltaColor(int family, double change) {
+  return argb(OnbTheme::deltaColor(onbFamilyOf(family), change, dark()));
 }

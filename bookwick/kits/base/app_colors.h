@@ -267,6 +267,156 @@ class AppColors : public QObject {
   // else the nearest shade of its hue (darker on a light ground, lighter on a dark one) that does.
   Q_INVOKABLE static QColor inkOn(const QColor& tone, const QColor& ground, double needed = 4.5);
 
+
+  // ---- The report palette: report screens, cards and decks. ----
+  // Themed roles of the report views.
+  Q_PROPERTY(QColor body READ body NOTIFY changed)
+  Q_PROPERTY(QColor selectedFill READ selectedFill NOTIFY changed)
+  Q_PROPERTY(QColor selectedInk READ selectedInk NOTIFY changed)
+  Q_PROPERTY(QColor warnInk READ warnInk NOTIFY changed)
+  Q_PROPERTY(QColor warnTint READ warnTint NOTIFY changed)
+  Q_PROPERTY(QColor dangerInk READ dangerInk NOTIFY changed)
+  Q_PROPERTY(QColor dangerTint READ dangerTint NOTIFY changed)
+  Q_PROPERTY(QColor page READ page NOTIFY changed)
+  Q_PROPERTY(QColor card READ card NOTIFY changed)
+  Q_PROPERTY(QColor fill READ fill NOTIFY changed)
+  Q_PROPERTY(QColor border READ border NOTIFY changed)
+  Q_PROPERTY(QColor track READ track NOTIFY changed)
+  Q_PROPERTY(QColor dangerFill READ dangerFill NOTIFY changed)
+  Q_PROPERTY(QColor ink READ ink NOTIFY changed)
+  Q_PROPERTY(QColor muted READ muted NOTIFY changed)
+  Q_PROPERTY(QColor accent READ accent NOTIFY changed)
+  Q_PROPERTY(QColor errorInk READ errorInk NOTIFY changed)
+  Q_PROPERTY(QColor reportSupport READ reportSupport NOTIFY changed)
+  // Report screens drawn light whatever the theme: page, text, card, edges and fills, a notice and a toast.
+  Q_PROPERTY(QColor lightDashPage READ lightDashPage CONSTANT)
+  Q_PROPERTY(QColor lightPage READ lightPage CONSTANT)
+  Q_PROPERTY(QColor lightInk READ lightInk CONSTANT)
+  Q_PROPERTY(QColor lightSupport READ lightSupport CONSTANT)
+  Q_PROPERTY(QColor lightCard READ lightCard CONSTANT)
+  Q_PROPERTY(QColor lightBorder READ lightBorder CONSTANT)
+  Q_PROPERTY(QColor lightFill READ lightFill CONSTANT)
+  Q_PROPERTY(QColor lightNoticeBand READ lightNoticeBand CONSTANT)
+  Q_PROPERTY(QColor lightToast READ lightToast CONSTANT)
+  // Fixed colours of report screens and decks.
+  // A change for the better and for the worse: its chip's fill and its text.
+  Q_PROPERTY(QColor gainFill READ gainFill CONSTANT)
+  Q_PROPERTY(QColor lossFill READ lossFill CONSTANT)
+  Q_PROPERTY(QColor gainInk READ gainInk CONSTANT)
+  Q_PROPERTY(QColor lossInk READ lossInk CONSTANT)
+  // Spending up on the burn deck.
+  Q_PROPERTY(QColor burnRiseInk READ burnRiseInk CONSTANT)
+  // Work under way: a pill's text and tint.
+  Q_PROPERTY(QColor progressInk READ progressInk CONSTANT)
+  Q_PROPERTY(QColor progressTint READ progressTint CONSTANT)
+  // The burn heat scale, least to most.
+  Q_PROPERTY(QColor heatLow READ heatLow CONSTANT)
+  Q_PROPERTY(QColor heatMid READ heatMid CONSTANT)
+  Q_PROPERTY(QColor heatHigh READ heatHigh CONSTANT)
+  Q_PROPERTY(QColor heatTop READ heatTop CONSTANT)
+  // The previous period's line in a legend.
+  Q_PROPERTY(QColor previousGrey READ previousGrey CONSTANT)
+  // Overdue and the oldest age band; not yet due.
+  Q_PROPERTY(QColor overdueRed READ overdueRed CONSTANT)
+  Q_PROPERTY(QColor notDueGrey READ notDueGrey CONSTANT)
+  // A green bar that is not the current one, the later age bands.
+  Q_PROPERTY(QColor greenBarQuiet READ greenBarQuiet CONSTANT)
+  Q_PROPERTY(QColor ageingRestFill READ ageingRestFill CONSTANT)
+  // The leading customer's card edge.
+  Q_PROPERTY(QColor leadCardBorder READ leadCardBorder CONSTANT)
+  // A count on a selected pill.
+  Q_PROPERTY(QColor selectedCountInk READ selectedCountInk CONSTANT)
+  // The shade over a credit balance's bar.
+  Q_PROPERTY(QColor creditShade READ creditShade CONSTANT)
+  // The shadow under a stock card.
+  Q_PROPERTY(QColor cardShadow READ cardShadow CONSTANT)
+  // Cover on the low stock page and its pale legend.
+  Q_PROPERTY(QColor stockCoverInk READ stockCoverInk CONSTANT)
+  Q_PROPERTY(QColor stockPurplePale READ stockPurplePale CONSTANT)
+  // The faint tiles behind a stock dashboard door, by tone.
+  Q_PROPERTY(QColor toneTintStock READ toneTintStock CONSTANT)
+  Q_PROPERTY(QColor toneTintRed READ toneTintRed CONSTANT)
+  Q_PROPERTY(QColor toneTintGreen READ toneTintGreen CONSTANT)
+  Q_PROPERTY(QColor toneTintAmber READ toneTintAmber CONSTANT)
+  // Themed colours of single report views.
+  // The leading row's fill, a plain row's fill.
+  Q_PROPERTY(QColor leadRowFill READ leadRowFill NOTIFY changed)
+  Q_PROPERTY(QColor rowFill READ rowFill NOTIFY changed)
+  // An amber note's ground.
+  Q_PROPERTY(QColor amberNoteFill READ amberNoteFill NOTIFY changed)
+  // A stock tile in danger: its edge and its wash.
+  Q_PROPERTY(QColor dangerEdge READ dangerEdge NOTIFY changed)
+  Q_PROPERTY(QColor dangerWash READ dangerWash NOTIFY changed)
+  // A late chase.
+  Q_PROPERTY(QColor lateInk READ lateInk NOTIFY changed)
+
+ public:
+  static QColor body();
+  static QColor selectedFill();
+  static QColor selectedInk();
+  static QColor warnInk();
+  static QColor warnTint();
+  static QColor dangerInk();
+  static QColor dangerTint();
+  static QColor page();
+  static QColor card();
+  static QColor fill();
+  static QColor border();
+  static QColor track();
+  static QColor dangerFill();
+  static QColor ink();
+  static QColor muted();
+  static QColor accent();
+  static QColor errorInk();
+  static QColor reportSupport();
+  static QColor lightDashPage() { return QColor::fromRgba(0xFFF6F7F9u); }
+  static QColor lightPage() { return QColor::fromRgba(0xFFF7F8FAu); }
+  static QColor lightInk() { return QColor::fromRgba(0xFF111827u); }
+  static QColor lightSupport() { return QColor::fromRgba(0xFF4B5563u); }
+  static QColor lightCard() { return QColor::fromRgba(0xFFFFFFFFu); }
+  static QColor lightBorder() { return QColor::fromRgba(0xFFE5E7EBu); }
+  static QColor lightFill() { return QColor::fromRgba(0xFFF3F4F6u); }
+  static QColor lightNoticeBand() { return QColor::fromRgba(0xFFFEF3C7u); }
+  static QColor lightToast() { return QColor::fromRgba(0xFF1F2937u); }
+  static QColor gainFill() { return QColor::fromRgba(0xFFDCFCE7u); }
+  static QColor lossFill() { return QColor::fromRgba(0xFFFEE2E2u); }
+  static QColor gainInk() { return QColor::fromRgba(0xFF166534u); }
+  static QColor lossInk() { return QColor::fromRgba(0xFF991B1Bu); }
+  static QColor burnRiseInk() { return QColor::fromRgba(0xFFB91C1Cu); }
+  static QColor progressInk() { return QColor::fromRgba(0xFFB26A00u); }
+  static QColor progressTint() { return QColor::fromRgba(0xFFFFF4E0u); }
+  static QColor heatLow() { return QColor::fromRgba(0xFFFEE2E2u); }
+  static QColor heatMid() { return QColor::fromRgba(0xFFFCA5A5u); }
+  static QColor heatHigh() { return QColor::fromRgba(0xFFF87171u); }
+  static QColor heatTop() { return QColor::fromRgba(0xFFDC2626u); }
+  static QColor previousGrey() { return QColor::fromRgba(0xFF9AA3AFu); }
+  static QColor overdueRed() { return QColor::fromRgba(0xFF991B1Bu); }
+  static QColor notDueGrey() { return QColor::fromRgba(0xFFAEB2B9u); }
+  static QColor greenBarQuiet() { return QColor::fromRgba(0xFF86EFACu); }
+  static QColor ageingRestFill() { return QColor::fromRgba(0xFFB9E4C9u); }
+  static QColor leadCardBorder() { return QColor::fromRgba(0xFFA6E2BCu); }
+  static QColor selectedCountInk() { return QColor::fromRgba(0xFFDCE8FBu); }
+  static QColor creditShade() { return QColor::fromRgba(0x804B5563u); }
+  static QColor cardShadow() { return QColor::fromRgba(0x0A000000u); }
+  static QColor stockCoverInk() { return QColor::fromRgba(0xFF6E4794u); }
+  static QColor stockPurplePale() { return QColor::fromRgba(0xFFC9B4DFu); }
+  static QColor toneTintStock() { return QColor::fromRgba(0x2973469Du); }
+  static QColor toneTintRed() { return QColor::fromRgba(0x29EF4444u); }
+  static QColor toneTintGreen() { return QColor::fromRgba(0x2916A34Au); }
+  static QColor toneTintAmber() { return QColor::fromRgba(0x29F59E0Bu); }
+  static QColor leadRowFill();
+  static QColor rowFill();
+  static QColor amberNoteFill();
+  static QColor dangerEdge();
+  static QColor dangerWash();
+  static QColor lateInk();
+
+  // Colours of the figure families (OnbKit.Family); the same in both themes but for a change's colour.
+  Q_INVOKABLE static QColor base(int family);
+  Q_INVOKABLE static QColor shade(int family, int index, int count);
+  Q_INVOKABLE static QColor deltaColor(int family, double change);
+  // ---- End of the report palette. ----
+
  Q_SIGNALS:
   void changed();
 };

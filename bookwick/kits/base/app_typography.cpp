@@ -4,6 +4,9 @@
 #include "kits/base/app_colors.h"
 #include "kits/base/text_scale.h"
 #include "kits/base/font_scale_notifier.h"
+#include "kits/report_theme/onb_theme.h"
+
+#include <optional>
 
 AppTypography::AppTypography(QObject* parent) : QObject(parent) {
   connect(&AppBrightness::instance(), &AppBrightness::changed, this, &AppTypography::changed);
@@ -39,3 +42,171 @@ TextStyle AppTypography::chartLegendLabel() { return make(11, 400, 0, AppColors:
 TextStyle AppTypography::chartLegendValue() { return make(12, 600, 0, AppColors::text(), true); }
 TextStyle AppTypography::chartAxisLabel() { return make(10, 500, 0, AppColors::mutedText(), true); }
 TextStyle AppTypography::body() { return make(14, 400, 0, AppColors::text()); }
+
+// ---- The report text styles. ----
+namespace {
+
+std::optional<quint32> colorOf(const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return std::nullopt;
+  const QColor c = v.value<QColor>();
+  if (!c.isValid()) return std::nullopt;
+  return quint32(c.rgba());
+}
+
+}  // namespace
+
+OnbContext AppTypography::current() {
+  OnbContext c;
+  c.dark = AppBrightness::instance().dark();
+  c.scale = scale();
+  return c;
+}
+
+OnbViewStyle AppTypography::textStyle(const OnbStyle& s, double scale) {
+  OnbViewStyle out;
+  out.size = s.size.value_or(14) * scale;
+  out.font = QFont(s.family.value_or(family()));
+  out.font.setPixelSize(qMax(1, qRound(out.size)));
+  out.font.setWeight(QFont::Weight(s.weight.value_or(400)));
+  out.font.setItalic(s.italic);
+  if (s.letterSpacing) out.font.setLetterSpacing(QFont::AbsoluteSpacing, *s.letterSpacing);
+  out.color = s.color ? QColor::fromRgba(*s.color) : QColor();
+  out.lineHeight = s.lineHeight.value_or(1.0);
+  out.tabular = s.tabular;
+  return out;
+}
+
+OnbViewStyle AppTypography::metric(const OnbContext& c, const QVariant& color, double size) {
+  return textStyle(OnbText::metric(c.dark, colorOf(color), size), c.scale);
+}
+OnbViewStyle AppTypography::caption(const OnbContext& c, const QVariant& color) {
+  return textStyle(OnbText::caption(c.dark, colorOf(color)), c.scale);
+}
+OnbViewStyle AppTypography::title(const OnbContext& c, double size) {
+  return textStyle(OnbText::title(c.dark, size), c.scale);
+}
+OnbViewStyle AppTypography::hero(const OnbContext& c, double size) {
+  return textStyle(OnbText::hero(c.dark, size), c.scale);
+}
+OnbViewStyle AppTypography::kicker(const OnbContext& c, const QVariant& color) {
+  return textStyle(OnbText::kicker(c.dark, colorOf(color)), c.scale);
+}
+OnbViewStyle AppTypography::label(const OnbContext& c) { return textStyle(OnbText::label(c.dark), c.scale); }
+OnbViewStyle AppTypography::labelStrong(const OnbContext& c) {
+  return textStyle(OnbText::labelStrong(c.dark), c.scale);
+}
+OnbViewStyle AppTypography::rowName(const OnbContext& c) { return textStyle(OnbText::rowName(c.dark), c.scale); }
+OnbViewStyle AppTypography::chip(const OnbContext& c, const QVariant& color, bool selected) {
+  return textStyle(OnbText::chip(c.dark, colorOf(color), selected), c.scale);
+}
+OnbViewStyle AppTypography::badge(const OnbContext& c, const QVariant& color) {
+  return textStyle(OnbText::badge(c.dark, colorOf(color)), c.scale);
+}
+OnbViewStyle AppTypography::detail(const OnbContext& c) { return textStyle(OnbText::detail(c.dark), c.scale); }
+OnbViewStyle AppTypography::chartMeta(const OnbContext& c, bool selected) {
+  return textStyle(OnbText::chartMeta(c.dark, selected), c.scale);
+}
+OnbViewStyle AppTypography::reportTitle(const OnbContext& c, double size) {
+  return textStyle(OnbText::reportTitle(c.dark, size), c.scale);
+}
+OnbViewStyle AppTypography::reportSection(const OnbContext& c) {
+  return textStyle(OnbText::reportSection(c.dark), c.scale);
+}
+OnbViewStyle AppTypography::reportName(const OnbContext& c) {
+  return textStyle(OnbText::reportName(c.dark), c.scale);
+}
+OnbViewStyle AppTypography::reportBody(const OnbContext& c, const QVariant& color) {
+  return textStyle(OnbText::reportBody(c.dark, colorOf(color)), c.scale);
+}
+OnbViewStyle AppTypography::reportExact(const OnbContext& c) {
+  return textStyle(OnbText::reportExact(c.dark), c.scale);
+}
+OnbViewStyle AppTypography::reportKicker(const OnbContext& c) {
+  return textStyle(OnbText::reportKicker(c.dark), c.scale);
+}
+OnbViewStyle AppTypography::reportMetric(const OnbContext& c, const QVariant& color, double size) {
+  return textStyle(OnbText::reportMetric(c.dark, colorOf(color), size), c.scale);
+}
+OnbViewStyle AppTypography::reportHero(const OnbContext& c, double size) {
+  return textStyle(OnbText::reportHero(c.dark, size), c.scale);
+}
+OnbViewStyle AppTypography::reportAction(const OnbContext& c, const QVariant& color, bool selected) {
+  return textStyle(OnbText::reportAction(c.dark, colorOf(color), selected), c.scale);
+}
+OnbViewStyle AppTypography::reportChart(const OnbContext& c, bool selected) {
+  return textStyle(OnbText::reportChart(c.dark, selected), c.scale);
+}
+OnbViewStyle AppTypography::plain(const OnbContext& c, double size, int weight, const QColor& color) {
+  OnbStyle s;
+  s.size = size;
+  s.weight = weight;
+  s.color = quint32(color.rgba());
+  return textStyle(s, c.scale);
+}
+OnbContext AppTypography::capped(const OnbContext& c, double maxScale) {
+  OnbContext out = c;
+  out.scale = qMin(c.scale, maxScale);
+  return out;
+}
+QFont AppTypography::plainFont(const QFont& ambient, const OnbContext& c) {
+  // Every property is set, not left to resolve, so that the parent control's own cannot fill it in.
+  QFont out;
+  out.setFamily(ambient.family());
+  out.setFamilies(ambient.families());
+  out.setPixelSize(qMax(1, qRound(14 * c.scale)));
+  out.setWeight(QFont::Normal);
+  out.setStyle(QFont::StyleNormal);
+  out.setUnderline(false);
+  out.setOverline(false);
+  out.setStrikeOut(false);
+  out.setCapitalization(QFont::MixedCase);
+  out.setLetterSpacing(QFont::PercentageSpacing, 100);
+  out.setWordSpacing(0);
+  out.setStretch(QFont::AnyStretch);
+  out.setKerning(true);
+  return out;
+}
+OnbViewStyle AppTypography::deck(const OnbContext& c, double size, int weight, const QVariant& color) {
+  const std::optional<quint32> col = colorOf(color);
+  if (weight >= 700) return textStyle(OnbDeckText::bold(c.dark, size, col), c.scale);
+  if (weight >= 600) return textStyle(OnbDeckText::semibold(c.dark, size, col), c.scale);
+  return textStyle(OnbDeckText::regular(c.dark, col, size), c.scale);
+}
+OnbViewStyle AppTypography::style(const QString& role, const OnbContext& c, const QVariant& color,
+                                  const QVariant& size, const QVariant& selected, int weight) {
+  const auto sized = [&](double fallback) { return size.isValid() && !size.isNull() ? size.toDouble() : fallback; };
+  const auto chosen = [&](bool fallback) {
+    return selected.isValid() && !selected.isNull() ? selected.toBool() : fallback;
+  };
+  if (role == u"metric") return metric(c, color, sized(14.5));
+  if (role == u"caption") return caption(c, color);
+  if (role == u"title") return title(c, sized(17));
+  if (role == u"hero") return hero(c, sized(34));
+  if (role == u"kicker") return kicker(c, color);
+  if (role == u"label") return label(c);
+  if (role == u"labelStrong") return labelStrong(c);
+  if (role == u"rowName") return rowName(c);
+  if (role == u"chip") return chip(c, color, chosen(true));
+  if (role == u"badge") return badge(c, color);
+  if (role == u"detail") return detail(c);
+  if (role == u"chartMeta") return chartMeta(c, chosen(false));
+  if (role == u"reportTitle") return reportTitle(c, sized(18));
+  if (role == u"reportSection") return reportSection(c);
+  if (role == u"reportName") return reportName(c);
+  if (role == u"reportBody") return reportBody(c, color);
+  if (role == u"reportExact") return reportExact(c);
+  if (role == u"reportKicker") return reportKicker(c);
+  if (role == u"reportMetric") return reportMetric(c, color, sized(15));
+  if (role == u"reportHero") return reportHero(c, sized(34));
+  if (role == u"reportAction") return reportAction(c, color, chosen(true));
+  if (role == u"reportChart") return reportChart(c, chosen(false));
+  if (role == u"plain") return plain(c, sized(14), weight, color.value<QColor>());
+  if (role == u"deck") return deck(c, sized(14), weight, color);
+  qWarning("AppTypography: no text style named %s", qPrintable(role));
+  return caption(c, color);
+}
+OnbViewStyle AppTypography::weighted(const OnbViewStyle& s, int weight) {
+  OnbViewStyle out = s;
+  out.font.setWeight(QFont::Weight(weight));
+  return out;
+}

@@ -1,9 +1,13 @@
 #pragma once
 // The shared text styles, for the brightness in use and with the app's font scale applied.
+#include "kits/base/onb_text_style.h"
 #include "kits/base/text_style.h"
 
 #include <QObject>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
+
+struct OnbStyle;
 
 class AppTypography : public QObject {
   Q_OBJECT
@@ -51,6 +55,70 @@ class AppTypography : public QObject {
 
   // A style of the given size (before scaling), weight, spacing and colour.
   static TextStyle make(double size, int weight, double letterSpacing, const QColor& color, bool tabular = false);
+
+
+  // ---- The report text styles: report screens, cards and decks. ----
+  // Every style takes `context` first (AppTypography.context), so a binding that passes it is redone when the
+  // theme or the text scale changes.
+  Q_PROPERTY(OnbContext context READ context NOTIFY changed)
+  // The light palette at the current text scale, for a view that draws light whatever the app theme.
+  Q_PROPERTY(OnbContext lightContext READ lightContext NOTIFY changed)
+  Q_PROPERTY(bool isDark READ isDark NOTIFY changed)
+
+ public:
+  static OnbContext current();
+  // A report style as views bind it, at a text scale.
+  static OnbViewStyle textStyle(const OnbStyle& s, double scale);
+  static OnbContext context() { return current(); }
+  static OnbContext lightContext() {
+    OnbContext c = current();
+    c.dark = false;
+    return c;
+  }
+  static bool isDark() { return current().dark; }
+
+  // A colour left undefined takes the style's own.
+  Q_INVOKABLE static OnbViewStyle metric(const OnbContext& ctx, const QVariant& color = {}, double size = 14.5);
+  Q_INVOKABLE static OnbViewStyle caption(const OnbContext& ctx, const QVariant& color = {});
+  Q_INVOKABLE static OnbViewStyle title(const OnbContext& ctx, double size = 17);
+  Q_INVOKABLE static OnbViewStyle hero(const OnbContext& ctx, double size = 34);
+  Q_INVOKABLE static OnbViewStyle kicker(const OnbContext& ctx, const QVariant& color = {});
+  Q_INVOKABLE static OnbViewStyle label(const OnbContext& ctx);
+  Q_INVOKABLE static OnbViewStyle labelStrong(const OnbContext& ctx);
+  Q_INVOKABLE static OnbViewStyle rowName(const OnbContext& ctx);
+  Q_INVOKABLE static OnbViewStyle chip(const OnbContext& ctx, const QVariant& color = {}, bool selected = true);
+  Q_INVOKABLE static OnbViewStyle badge(const OnbContext& ctx, const QVariant& color = {});
+  Q_INVOKABLE static OnbViewStyle detail(const OnbContext& ctx);
+  Q_INVOKABLE static OnbViewStyle chartMeta(const OnbContext& ctx, bool selected = false);
+  Q_INVOKABLE static OnbViewStyle reportTitle(const OnbContext& ctx, double size = 18);
+  Q_INVOKABLE static OnbViewStyle reportSection(const OnbContext& ctx);
+  Q_INVOKABLE static OnbViewStyle reportName(const OnbContext& ctx);
+  Q_INVOKABLE static OnbViewStyle reportBody(const OnbContext& ctx, const QVariant& color = {});
+  Q_INVOKABLE static OnbViewStyle reportExact(const OnbContext& ctx);
+  Q_INVOKABLE static OnbViewStyle reportKicker(const OnbContext& ctx);
+  Q_INVOKABLE static OnbViewStyle reportMetric(const OnbContext& ctx, const QVariant& color = {}, double size = 15);
+  Q_INVOKABLE static OnbViewStyle reportHero(const OnbContext& ctx, double size = 34);
+  Q_INVOKABLE static OnbViewStyle reportAction(const OnbContext& ctx, const QVariant& color = {},
+                                               bool selected = true);
+  Q_INVOKABLE static OnbViewStyle reportChart(const OnbContext& ctx, bool selected = false);
+  // Any of the styles above by its name ("caption", "reportTitle", "plain", ...): what StyledText binds.
+  // The arguments a style does not take are ignored; an undefined size or colour takes the style's own.
+  // An unknown name is a fault in the view: warned about, drawn as "caption".
+  Q_INVOKABLE static OnbViewStyle style(const QString& role, const OnbContext& ctx, const QVariant& color = {},
+                                        const QVariant& size = {}, const QVariant& selected = {}, int weight = 400);
+  // A style at another weight (views that choose the weight themselves).
+  Q_INVOKABLE static OnbViewStyle weighted(const OnbViewStyle& s, int weight);
+  // The kit's plain style (the app's family) at a size and weight, in a colour.
+  Q_INVOKABLE static OnbViewStyle plain(const OnbContext& ctx, double size, int weight, const QColor& color);
+  // The context with its text scale held at most `maxScale`, for text that must stay inside a fixed box.
+  Q_INVOKABLE static OnbContext capped(const OnbContext& ctx, double maxScale);
+  // The ambient font with only its family and fallback families kept: every other property is set to the
+  // kit's plain default (14 at the text scale, regular, no decoration), so that a control under it takes
+  // nothing else of the surrounding style.
+  Q_INVOKABLE static QFont plainFont(const QFont& ambient, const OnbContext& ctx);
+  // A deck text style: weight 400 regular, 600 semibold, 700 bold; ink unless a colour is given.
+  Q_INVOKABLE static OnbViewStyle deck(const OnbContext& ctx, double size, int weight, const QVariant& color = {});
+  // ---- End of the report text styles. ----
 
  Q_SIGNALS:
   void changed();

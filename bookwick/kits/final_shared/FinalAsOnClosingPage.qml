@@ -10,7 +10,7 @@ import Velmora.Final.Shared
 Column {
     id: page
     property FinalAsOnPicker asOn
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     spacing: 14
 
     // The switch of four kinds: the chosen one raised.
@@ -45,7 +45,7 @@ Column {
                     required property string label
                     required property string kind
                     required property bool selected
-                    readonly property var style: OnbPalette.plain(page.ctx, 13.5, segment.selected ? 700 : 500,
+                    readonly property var style: AppTypography.plain(page.ctx, 13.5, segment.selected ? 700 : 500,
                                                                   segment.selected ? FinalPickerLook.ink
                                                                                      : FinalPickerLook.muted)
                     readonly property real textHeight: segmentText.implicitHeight
@@ -104,7 +104,7 @@ Column {
             id: previousYear
             objectName: "final-as-on-year-prev"
             role: VButton.Text; alignment: Qt.AlignHCenter
-            textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+            textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
             padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
             hoverFill: FinalPickerLook.accentTint; tipDelay: 600
             x: 4
@@ -122,7 +122,7 @@ Column {
         VText {
             id: yearText
             objectName: "final-as-on-year"
-            readonly property var style: OnbPalette.plain(page.ctx, 16, 700, FinalPickerLook.ink)
+            readonly property var style: AppTypography.plain(page.ctx, 16, 700, FinalPickerLook.ink)
             anchors.centerIn: parent
             text: page.asOn.yearText
             font: style.font
@@ -131,7 +131,7 @@ Column {
         VButton {
             objectName: "final-as-on-year-next"
             role: VButton.Text; alignment: Qt.AlignHCenter
-            textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+            textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
             padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
             hoverFill: FinalPickerLook.accentTint; tipDelay: 600
             x: parent.width - width - 4
@@ -196,10 +196,10 @@ Column {
                 required property bool choosable
                 required property bool dimmed
                 required property int index
-                readonly property var nameStyle: OnbPalette.plain(page.ctx, 15, 700, tile.chosen ? FinalPickerLook.onAccent
+                readonly property var nameStyle: AppTypography.plain(page.ctx, 15, 700, tile.chosen ? FinalPickerLook.onAccent
                                                                   : tile.future ? FinalPickerLook.muted
                                                                   : FinalPickerLook.ink)
-                readonly property var secondStyle: OnbPalette.plain(page.ctx, 12.5, 500, tile.chosen
+                readonly property var secondStyle: AppTypography.plain(page.ctx, 12.5, 500, tile.chosen
                                                                     ? FinalPickerLook.onAccent : FinalPickerLook.muted)
                 objectName: tile.rowName
                 implicitHeight: tileTexts.height + 20

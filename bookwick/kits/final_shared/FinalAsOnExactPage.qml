@@ -10,14 +10,14 @@ import Velmora.Final.Shared
 Column {
     id: page
     property FinalAsOnPicker asOn
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property real cellWidth: width / 7
     spacing: 14
 
     Rectangle {
         id: box
-        readonly property var labelStyle: OnbPalette.plain(page.ctx, 12.5, 600, FinalPickerLook.muted)
-        readonly property var inputStyle: OnbPalette.plain(page.ctx, 16, 600, FinalPickerLook.ink)
+        readonly property var labelStyle: AppTypography.plain(page.ctx, 12.5, 600, FinalPickerLook.muted)
+        readonly property var inputStyle: AppTypography.plain(page.ctx, 16, 600, FinalPickerLook.ink)
         width: parent.width
         height: boxColumn.height + 16
         radius: 12
@@ -59,7 +59,7 @@ Column {
             id: calendarButton
             objectName: "final-as-on-calendar"
             role: VButton.Text; alignment: Qt.AlignHCenter
-            textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+            textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
             padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
             hoverFill: FinalPickerLook.accentTint; tipDelay: 600
             x: parent.width - width - 6
@@ -75,7 +75,7 @@ Column {
 
     VText {
         objectName: "final-date-error"
-        readonly property var style: OnbPalette.reportBody(page.ctx, FinalPickerLook.errorInk)
+        readonly property var style: AppTypography.reportBody(page.ctx, FinalPickerLook.errorInk)
         visible: text !== ""
         width: parent.width
         wrapMode: Text.Wrap
@@ -96,7 +96,7 @@ Column {
                 id: previousMonth
                 objectName: "final-as-on-month-prev"
                 role: VButton.Text; alignment: Qt.AlignHCenter
-                textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+                textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
                 padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
                 hoverFill: FinalPickerLook.accentTint; tipDelay: 600
                 width: 44
@@ -112,7 +112,7 @@ Column {
             VText {
                 id: monthTitle
                 objectName: "final-as-on-month-title"
-                readonly property var style: OnbPalette.plain(page.ctx, 15, 700, FinalPickerLook.ink)
+                readonly property var style: AppTypography.plain(page.ctx, 15, 700, FinalPickerLook.ink)
                 anchors.centerIn: parent
                 text: page.asOn.monthTitle
                 font: style.font
@@ -121,7 +121,7 @@ Column {
             VButton {
                 objectName: "final-as-on-month-next"
                 role: VButton.Text; alignment: Qt.AlignHCenter
-                textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+                textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
                 padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
                 hoverFill: FinalPickerLook.accentTint; tipDelay: 600
                 x: parent.width - width
@@ -147,7 +147,7 @@ Column {
                 model: page.asOn.weekdayLetters
                 VText {
                     required property string modelData
-                    readonly property var style: OnbPalette.plain(page.ctx, 12, 600, FinalPickerLook.muted)
+                    readonly property var style: AppTypography.plain(page.ctx, 12, 600, FinalPickerLook.muted)
                     width: page.cellWidth
                     horizontalAlignment: Text.AlignHCenter
                     text: modelData
@@ -189,7 +189,7 @@ Column {
                         radius: 18
                         color: !cell.empty && cell.chosen ? FinalPickerLook.accent : "transparent"
                         VText {
-                            readonly property var style: OnbPalette.plain(page.ctx, 14, cell.chosen ? 700 : 500,
+                            readonly property var style: AppTypography.plain(page.ctx, 14, cell.chosen ? 700 : 500,
                                                                           cell.chosen ? FinalPickerLook.onAccent
                                                                           : cell.future ? FinalPickerLook.muted
                                                                           : FinalPickerLook.ink)

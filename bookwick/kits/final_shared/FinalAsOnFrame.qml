@@ -14,7 +14,7 @@ FocusScope {
     readonly property FinalAsOnPicker asOn: pickerState ? pickerState.asOnPicker : null
     property real maxHeight: 800
     property real bottomRadius: 0
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     signal cancelled()
     signal applied(var answer)
 
@@ -46,7 +46,7 @@ FocusScope {
     Item {
         id: header
         readonly property bool onMain: frame.asOn.page === FinalAsOnPicker.AsOnMainPage
-        readonly property var titleStyle: OnbPalette.reportTitle(frame.ctx)
+        readonly property var titleStyle: AppTypography.reportTitle(frame.ctx)
         width: frame.width
         height: Math.max(cancel.height, title.height) + 16
 
@@ -54,7 +54,7 @@ FocusScope {
             id: back
             objectName: "final-date-back"
             role: VButton.Text; alignment: Qt.AlignHCenter
-            textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+            textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
             padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
             hoverFill: FinalPickerLook.accentTint; tipDelay: 600
             visible: !header.onMain
@@ -83,7 +83,7 @@ FocusScope {
             id: cancel
             objectName: "final-date-cancel"
             role: VButton.Text; alignment: Qt.AlignHCenter
-            textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+            textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
             padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
             hoverFill: FinalPickerLook.accentTint; tipDelay: 600
             x: header.width - width - 8
@@ -156,7 +156,7 @@ FocusScope {
                 spacing: 2
                 VText {
                     objectName: "final-date-selected-range"
-                    readonly property var style: OnbPalette.reportMetric(frame.ctx, frame.asOn.hasError
+                    readonly property var style: AppTypography.reportMetric(frame.ctx, frame.asOn.hasError
                                                                          ? FinalPickerLook.errorInk : FinalPickerLook.ink, 17)
                     width: parent.width
                     wrapMode: Text.Wrap
@@ -183,7 +183,7 @@ FocusScope {
             Rectangle {
                 id: applyButton
                 objectName: "final-date-apply"
-                readonly property var style: OnbPalette.plain(OnbPalette.context, 16, 700, FinalPickerLook.onAccent)
+                readonly property var style: AppTypography.plain(AppTypography.context, 16, 700, FinalPickerLook.onAccent)
                 enabled: frame.pickerState.applyEnabled
                 x: parent.width - width
                 anchors.verticalCenter: parent.verticalCenter

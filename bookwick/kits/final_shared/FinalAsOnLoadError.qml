@@ -8,7 +8,7 @@ import Velmora.Final.Shared
 Item {
     id: line
     property FinalAsOnPicker asOn
-    readonly property var style: OnbPalette.reportBody(OnbPalette.context, FinalPickerLook.errorInk)
+    readonly property var style: AppTypography.reportBody(AppTypography.context, FinalPickerLook.errorInk)
     objectName: "final-as-on-load-error"
     implicitHeight: Math.max(message.height, retry.height)
     VText {
@@ -24,7 +24,7 @@ Item {
         id: retry
         objectName: "final-as-on-retry"
         role: VButton.Text; alignment: Qt.AlignHCenter
-        textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+        textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
         padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
         hoverFill: FinalPickerLook.accentTint; tipDelay: 600
         anchors.right: parent.right

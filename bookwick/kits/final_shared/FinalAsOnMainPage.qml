@@ -10,7 +10,7 @@ import Velmora.Final.Shared
 Column {
     id: page
     property FinalAsOnPicker asOn
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     spacing: 14
 
     Rectangle {
@@ -26,14 +26,14 @@ Column {
             width: parent.width - 32
             spacing: 4
             VText {
-                readonly property var style: OnbPalette.kicker(page.ctx, FinalPickerLook.accent)
+                readonly property var style: AppTypography.kicker(page.ctx, FinalPickerLook.accent)
                 text: "SELECTED"
                 font: style.font
                 color: style.color
             }
             VText {
                 objectName: "final-as-on-selected-date"
-                readonly property var style: OnbPalette.plain(page.ctx, 22, 700, page.asOn.hasError
+                readonly property var style: AppTypography.plain(page.ctx, 22, 700, page.asOn.hasError
                                                               ? FinalPickerLook.errorInk : FinalPickerLook.ink)
                 width: parent.width
                 wrapMode: Text.Wrap
@@ -43,7 +43,7 @@ Column {
             }
             VText {
                 objectName: "final-as-on-selected-detail"
-                readonly property var style: OnbPalette.reportBody(page.ctx, page.asOn.hasError
+                readonly property var style: AppTypography.reportBody(page.ctx, page.asOn.hasError
                                                                    ? FinalPickerLook.errorInk : undefined)
                 width: parent.width
                 wrapMode: Text.Wrap
@@ -87,9 +87,9 @@ Column {
                 required property bool choosable
                 required property bool dimmed
                 required property int index
-                readonly property var labelStyle: OnbPalette.plain(page.ctx, 14.5, quick.picked ? 700 : 500,
+                readonly property var labelStyle: AppTypography.plain(page.ctx, 14.5, quick.picked ? 700 : 500,
                                                                    FinalPickerLook.ink)
-                readonly property var dateStyle: OnbPalette.plain(page.ctx, 14, 600, quick.picked
+                readonly property var dateStyle: AppTypography.plain(page.ctx, 14, 600, quick.picked
                                                                   ? FinalPickerLook.accent : FinalPickerLook.muted)
                 objectName: quick.rowName
                 width: page.width

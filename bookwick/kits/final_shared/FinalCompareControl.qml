@@ -22,7 +22,7 @@ Column {
     signal compareOn()
     signal compareRemoved()
     signal choiceChosen(var choice)
-    readonly property var bodyStyle: OnbPalette.reportBody(OnbPalette.context)
+    readonly property var bodyStyle: AppTypography.reportBody(AppTypography.context)
 
     spacing: 0
 
@@ -54,7 +54,7 @@ Column {
             wrapMode: Text.WordWrap
             text: parent.title
             font: root.bodyStyle.font
-            color: OnbPalette.muted
+            color: AppColors.muted
         }
         VText {
             objectName: parent.valueKey
@@ -84,9 +84,9 @@ Column {
         width: root.width
         height: visible ? boxRow.height + 16 : 0
         radius: 12
-        color: OnbPalette.card
+        color: AppColors.card
         border.width: 1
-        border.color: OnbPalette.border
+        border.color: AppColors.border
         Item {
             id: boxRow
             x: 12
@@ -101,7 +101,7 @@ Column {
                     value: viewState.mainText
                     valueKey: viewState.comparing ? "final-main-applied" : ""
                 }
-                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                 Line {
                     title: viewState.compareTitle
                     value: viewState.comparisonText

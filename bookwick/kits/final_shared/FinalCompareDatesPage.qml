@@ -11,7 +11,7 @@ Column {
     id: page
     property FinalDatePickerState pickerState
     readonly property FinalComparePicker cmp: pickerState.comparison
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property bool sideBySide: pickerState.fieldsSideBySide
     readonly property real fieldWidth: sideBySide ? (width - 12) / 2 : width
     spacing: 0
@@ -29,13 +29,13 @@ Column {
             width: parent.width - 24
             spacing: 2
             VText {
-                readonly property var style: OnbPalette.kicker(page.ctx, FinalPickerLook.accent)
+                readonly property var style: AppTypography.kicker(page.ctx, FinalPickerLook.accent)
                 text: "MAIN"
                 font: style.font
                 color: style.color
             }
             VText {
-                readonly property var style: OnbPalette.reportBody(page.ctx, page.cmp.mainIsError
+                readonly property var style: AppTypography.reportBody(page.ctx, page.cmp.mainIsError
                                                                    ? FinalPickerLook.errorInk : FinalPickerLook.ink)
                 width: parent.width
                 wrapMode: Text.Wrap
@@ -79,7 +79,7 @@ Column {
         VText {
             id: error
             objectName: "final-compare-error"
-            readonly property var style: OnbPalette.reportBody(page.ctx, FinalPickerLook.errorInk)
+            readonly property var style: AppTypography.reportBody(page.ctx, FinalPickerLook.errorInk)
             y: 8
             width: parent.width
             wrapMode: Text.Wrap
@@ -110,7 +110,7 @@ Column {
             }
             VText {
                 id: overlapRow
-                readonly property var style: OnbPalette.reportBody(page.ctx, FinalPickerLook.errorInk)
+                readonly property var style: AppTypography.reportBody(page.ctx, FinalPickerLook.errorInk)
                 x: overlapIcon.x + overlapIcon.width + 8
                 y: 10
                 width: parent.width - x - 10

@@ -12,7 +12,7 @@ Column {
     id: page
     property FinalDatePickerState pickerState
     readonly property FinalComparePicker cmp: pickerState.comparison
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     spacing: 0
 
     Rectangle {
@@ -34,7 +34,7 @@ Column {
                 height: Math.max(mainKicker.height, mainChange.height)
                 VText {
                     id: mainKicker
-                    readonly property var style: OnbPalette.kicker(page.ctx, FinalPickerLook.accent)
+                    readonly property var style: AppTypography.kicker(page.ctx, FinalPickerLook.accent)
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - mainChange.width - 8
                     elide: Text.ElideRight
@@ -46,7 +46,7 @@ Column {
                     id: mainChange
                     objectName: "final-compare-main-change"
                     role: VButton.Text; alignment: Qt.AlignHCenter
-                    textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+                    textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
                     padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
                     hoverFill: FinalPickerLook.accentTint; tipDelay: 600
                     anchors.right: parent.right
@@ -59,7 +59,7 @@ Column {
             }
             VText {
                 objectName: "final-date-selected-range"
-                readonly property var style: OnbPalette.reportMetric(page.ctx, page.cmp.mainIsError
+                readonly property var style: AppTypography.reportMetric(page.ctx, page.cmp.mainIsError
                                                                      ? FinalPickerLook.errorInk : FinalPickerLook.ink, 18)
                 width: parent.width
                 wrapMode: Text.Wrap
@@ -69,7 +69,7 @@ Column {
             }
             VText {
                 objectName: "final-compare-main-detail"
-                readonly property var style: OnbPalette.reportBody(page.ctx, page.cmp.mainIsError
+                readonly property var style: AppTypography.reportBody(page.ctx, page.cmp.mainIsError
                                                                    ? FinalPickerLook.errorInk : undefined)
                 width: parent.width
                 wrapMode: Text.Wrap
@@ -110,7 +110,7 @@ Column {
                 height: Math.max(cmpKicker.height, cmpChange.height)
                 VText {
                     id: cmpKicker
-                    readonly property var style: OnbPalette.kicker(page.ctx, FinalPickerLook.accent)
+                    readonly property var style: AppTypography.kicker(page.ctx, FinalPickerLook.accent)
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - cmpChange.width - 8
                     elide: Text.ElideRight
@@ -122,7 +122,7 @@ Column {
                     id: cmpChange
                     objectName: "final-compare-cmp-change"
                     role: VButton.Text; alignment: Qt.AlignHCenter
-                    textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+                    textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
                     padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
                     hoverFill: FinalPickerLook.accentTint; tipDelay: 600
                     anchors.right: parent.right
@@ -135,7 +135,7 @@ Column {
             }
             VText {
                 objectName: "final-compare-selected-range"
-                readonly property var style: OnbPalette.reportMetric(page.ctx, page.cmp.compareRangeIsError
+                readonly property var style: AppTypography.reportMetric(page.ctx, page.cmp.compareRangeIsError
                                                                      ? FinalPickerLook.errorInk : FinalPickerLook.ink, 18)
                 width: parent.width
                 wrapMode: Text.Wrap
@@ -145,7 +145,7 @@ Column {
             }
             VText {
                 objectName: "final-compare-detail"
-                readonly property var style: OnbPalette.reportBody(page.ctx, page.cmp.compareDetailIsError
+                readonly property var style: AppTypography.reportBody(page.ctx, page.cmp.compareDetailIsError
                                                                    ? FinalPickerLook.errorInk : undefined)
                 width: parent.width
                 wrapMode: Text.Wrap
@@ -155,7 +155,7 @@ Column {
             }
             VText {
                 objectName: "final-compare-overlap"
-                readonly property var style: OnbPalette.caption(page.ctx)
+                readonly property var style: AppTypography.caption(page.ctx)
                 visible: text !== ""
                 width: parent.width
                 wrapMode: Text.Wrap

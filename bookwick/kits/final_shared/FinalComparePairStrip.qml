@@ -36,14 +36,14 @@ Item {
         property bool withChevron: false
         signal tapped()
         readonly property int fadeMs: { OnbMotion.animationsOff; return OnbMotion.durationFor(200) }
-        readonly property var textStyle: OnbPalette.plain(OnbPalette.context, 13, 600,
-                                                          picked ? viewState.pickedInk(OnbPalette.isDark) : OnbPalette.ink)
+        readonly property var textStyle: AppTypography.plain(AppTypography.context, 13, 600,
+                                                          picked ? viewState.pickedInk(AppTypography.isDark) : AppColors.ink)
         implicitWidth: pillRow.implicitWidth + 24
         implicitHeight: pillRow.implicitHeight + 14
         radius: height / 2
-        color: picked ? OnbPalette.accent : OnbPalette.card
+        color: picked ? AppColors.accent : AppColors.card
         border.width: 1
-        border.color: picked ? OnbPalette.accent : OnbPalette.border
+        border.color: picked ? AppColors.accent : AppColors.border
         Behavior on color { ColorAnimation { duration: pill.fadeMs } }
         Behavior on border.color { ColorAnimation { duration: pill.fadeMs } }
         Accessible.role: Accessible.Button
@@ -66,7 +66,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "chevron-right"
                 size: 16
-                color: OnbPalette.accent
+                color: AppColors.accent
             }
         }
         MouseArea {

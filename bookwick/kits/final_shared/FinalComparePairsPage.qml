@@ -11,7 +11,7 @@ Column {
     id: page
     property FinalDatePickerState pickerState
     readonly property FinalComparePicker cmp: pickerState.comparison
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     spacing: 0
 
     StyledText {
@@ -34,7 +34,7 @@ Column {
         height: visible ? Math.max(quickError.height, retry.height) + 8 : 0
         VText {
             id: quickError
-            readonly property var style: OnbPalette.reportBody(page.ctx, FinalPickerLook.errorInk)
+            readonly property var style: AppTypography.reportBody(page.ctx, FinalPickerLook.errorInk)
             width: parent.width - retry.width - 8
             anchors.verticalCenter: parent.verticalCenter
             wrapMode: Text.Wrap
@@ -46,7 +46,7 @@ Column {
             id: retry
             objectName: "final-date-quick-retry"
             role: VButton.Text; alignment: Qt.AlignHCenter
-            textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+            textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
             padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
             hoverFill: FinalPickerLook.accentTint; tipDelay: 600
             anchors.right: parent.right
@@ -63,7 +63,7 @@ Column {
         VText {
             id: pairsError
             objectName: "final-compare-error"
-            readonly property var style: OnbPalette.reportBody(page.ctx, FinalPickerLook.errorInk)
+            readonly property var style: AppTypography.reportBody(page.ctx, FinalPickerLook.errorInk)
             y: 4
             width: parent.width
             wrapMode: Text.Wrap

@@ -20,15 +20,15 @@ Item {
     property string latestYmd: ""
     // A page's own palette, as FinalDateControl takes it (`tones`, `ctx`); by default the app theme's.
     property var tones: null
-    property var ctx: OnbPalette.context
-    readonly property color mutedColor: tones ? tones.muted : OnbPalette.muted
-    readonly property color borderColor: tones ? tones.border : OnbPalette.border
+    property var ctx: AppTypography.context
+    readonly property color mutedColor: tones ? tones.muted : AppColors.muted
+    readonly property color borderColor: tones ? tones.border : AppColors.border
     readonly property alias controlState: viewState
     signal mainChosen(var period)
     signal comparisonChosen(var period)
-    readonly property var bodyStyle: OnbPalette.reportBody(ctx)
+    readonly property var bodyStyle: AppTypography.reportBody(ctx)
     // The change buttons' text: the report action in the page's accent.
-    readonly property var changeStyle: OnbPalette.reportAction(ctx, tones ? tones.accent : OnbPalette.accent, true)
+    readonly property var changeStyle: AppTypography.reportAction(ctx, tones ? tones.accent : AppColors.accent, true)
 
     implicitWidth: 360
     implicitHeight: viewState.plain ? plainControl.implicitHeight : box.height
@@ -162,7 +162,7 @@ Item {
         width: root.width
         height: lines.height + 8
         radius: 12
-        color: root.tones ? root.tones.card : OnbPalette.card
+        color: root.tones ? root.tones.card : AppColors.card
         border.width: 1
         border.color: root.borderColor
         Column {

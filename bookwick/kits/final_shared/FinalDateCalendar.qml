@@ -11,7 +11,7 @@ import Velmora.Final.Shared
 Column {
     id: calendar
     property FinalDatePickerState pickerState
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     spacing: 4
 
     Item {
@@ -21,7 +21,7 @@ Column {
             id: previous
             objectName: "final-date-previous-month"
             role: VButton.Text; alignment: Qt.AlignHCenter
-            textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+            textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
             padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
             hoverFill: FinalPickerLook.accentTint; tipDelay: 600
             width: 44
@@ -58,7 +58,7 @@ Column {
         VButton {
             objectName: "final-date-next-month"
             role: VButton.Text; alignment: Qt.AlignHCenter
-            textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+            textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
             padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
             hoverFill: FinalPickerLook.accentTint; tipDelay: 600
             anchors.right: parent.right
@@ -81,7 +81,7 @@ Column {
         weekdayLetters: calendar.pickerState.weekdayLetters
         gridName: "final-date-calendar-days"
         dayName: (ymd) => "final-date-day-" + ymd
-        textFont: (size, weight) => OnbPalette.plain(calendar.ctx, size, weight, FinalPickerLook.ink).font
+        textFont: (size, weight) => AppTypography.plain(calendar.ctx, size, weight, FinalPickerLook.ink).font
         accent: FinalPickerLook.accent
         accentTint: FinalPickerLook.accentTint
         accentText: FinalPickerLook.onAccent

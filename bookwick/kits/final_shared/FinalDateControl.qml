@@ -19,11 +19,11 @@ Rectangle {
     // A page drawn in its own palette whatever the app theme (a light page in the dark app) passes it on:
     // `tones` (card, border, accent, muted, track) and the text context `ctx`. By default the app theme's.
     property var tones: null
-    property var ctx: OnbPalette.context
-    readonly property color cardColor: tones ? tones.card : OnbPalette.card
-    readonly property color borderColor: tones ? tones.border : OnbPalette.border
-    readonly property color accentColor: tones ? tones.accent : OnbPalette.accent
-    readonly property color mutedColor: tones ? tones.muted : OnbPalette.muted
+    property var ctx: AppTypography.context
+    readonly property color cardColor: tones ? tones.card : AppColors.card
+    readonly property color borderColor: tones ? tones.border : AppColors.border
+    readonly property color accentColor: tones ? tones.accent : AppColors.accent
+    readonly property color mutedColor: tones ? tones.muted : AppColors.muted
     readonly property alias controlState: viewState
     signal periodChosen(var period)
 
@@ -55,7 +55,7 @@ Rectangle {
     // while they take no taps.
     VButtonLook {
         id: textLook
-        readonly property var style: OnbPalette.reportAction(root.ctx, root.accentColor, true)
+        readonly property var style: AppTypography.reportAction(root.ctx, root.accentColor, true)
         font: style.font
         color: style.color
         fill: "transparent"
@@ -152,7 +152,7 @@ Rectangle {
                 text: "This FY"
                 width: shortcuts.cellWidth > 0 ? shortcuts.cellWidth : implicitWidth
                 active: !viewState.busy
-                textStyle: OnbPalette.chip(root.ctx,
+                textStyle: AppTypography.chip(root.ctx,
                                            viewState.thisFySelected ? root.accentColor : root.mutedColor,
                                            viewState.thisFySelected)
                 onTapped: viewState.shortcut("fy")
@@ -164,7 +164,7 @@ Rectangle {
                 text: "Last FY"
                 width: shortcuts.cellWidth > 0 ? shortcuts.cellWidth : implicitWidth
                 active: !viewState.busy
-                textStyle: OnbPalette.chip(root.ctx,
+                textStyle: AppTypography.chip(root.ctx,
                                            viewState.lastFySelected ? root.accentColor : root.mutedColor,
                                            viewState.lastFySelected)
                 onTapped: viewState.shortcut("lastfy")
@@ -172,7 +172,7 @@ Rectangle {
             Item {
                 id: more
                 objectName: "final-date-bar-more"
-                readonly property var textStyle: OnbPalette.chip(root.ctx,
+                readonly property var textStyle: AppTypography.chip(root.ctx,
                                                                   viewState.moreSelected ? root.accentColor : root.mutedColor,
                                                                   viewState.moreSelected)
                 width: shortcuts.cellWidth > 0 ? shortcuts.cellWidth : moreRow.implicitWidth + 8
@@ -219,7 +219,7 @@ Rectangle {
             width: parent.width
             height: visible ? 2 : 0
             clip: true
-            Rectangle { anchors.fill: parent; color: root.tones ? root.tones.track : OnbPalette.track }
+            Rectangle { anchors.fill: parent; color: root.tones ? root.tones.track : AppColors.track }
             Rectangle {
                 id: runner
                 width: parent.width / 3

@@ -9,7 +9,7 @@ import Velmora.Final.Shared
 Column {
     id: page
     property FinalDatePickerState pickerState
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property bool sideBySide: pickerState.fieldsSideBySide
     readonly property real fieldWidth: sideBySide ? (width - 12) / 2 : width
     spacing: 0
@@ -49,7 +49,7 @@ Column {
         VText {
             id: error
             objectName: "final-date-error"
-            readonly property var style: OnbPalette.reportBody(page.ctx, FinalPickerLook.errorInk)
+            readonly property var style: AppTypography.reportBody(page.ctx, FinalPickerLook.errorInk)
             y: 8
             width: parent.width
             wrapMode: Text.Wrap

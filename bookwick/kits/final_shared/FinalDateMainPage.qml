@@ -9,7 +9,7 @@ import Velmora.Final.Shared
 Column {
     id: page
     property FinalDatePickerState pickerState
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     spacing: 0
 
     Rectangle {
@@ -26,14 +26,14 @@ Column {
             width: parent.width - 32
             spacing: 4
             VText {
-                readonly property var style: OnbPalette.kicker(page.ctx, FinalPickerLook.accent)
+                readonly property var style: AppTypography.kicker(page.ctx, FinalPickerLook.accent)
                 text: "SELECTED"
                 font: style.font
                 color: style.color
             }
             VText {
                 objectName: "final-date-selected-range"
-                readonly property var style: OnbPalette.reportMetric(page.ctx, page.pickerState.rangeIsError
+                readonly property var style: AppTypography.reportMetric(page.ctx, page.pickerState.rangeIsError
                                                                      ? FinalPickerLook.errorInk : FinalPickerLook.ink, 20)
                 width: parent.width
                 wrapMode: Text.Wrap
@@ -43,7 +43,7 @@ Column {
             }
             VText {
                 objectName: "final-date-card-detail"
-                readonly property var style: OnbPalette.reportBody(page.ctx, page.pickerState.cardDetailIsError
+                readonly property var style: AppTypography.reportBody(page.ctx, page.pickerState.cardDetailIsError
                                                                    ? FinalPickerLook.errorInk : undefined)
                 width: parent.width
                 wrapMode: Text.Wrap
@@ -61,7 +61,7 @@ Column {
             }
             VText {
                 objectName: "final-date-overlap"
-                readonly property var style: OnbPalette.reportBody(page.ctx, FinalPickerLook.errorInk)
+                readonly property var style: AppTypography.reportBody(page.ctx, FinalPickerLook.errorInk)
                 visible: text !== ""
                 width: parent.width
                 wrapMode: Text.Wrap
@@ -94,7 +94,7 @@ Column {
         height: visible ? Math.max(quickError.height, retry.height) + 8 : 0
         VText {
             id: quickError
-            readonly property var style: OnbPalette.reportBody(page.ctx, FinalPickerLook.errorInk)
+            readonly property var style: AppTypography.reportBody(page.ctx, FinalPickerLook.errorInk)
             width: parent.width - retry.width - 8
             anchors.verticalCenter: parent.verticalCenter
             wrapMode: Text.Wrap
@@ -106,7 +106,7 @@ Column {
             id: retry
             objectName: "final-date-quick-retry"
             role: VButton.Text; alignment: Qt.AlignHCenter
-            textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+            textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
             padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
             hoverFill: FinalPickerLook.accentTint; tipDelay: 600
             anchors.right: parent.right

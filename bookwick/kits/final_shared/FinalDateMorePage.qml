@@ -11,7 +11,7 @@ import Velmora.Final.Shared
 Column {
     id: page
     property FinalDatePickerState pickerState
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     spacing: 0
 
     FinalPickerGrid {
@@ -62,7 +62,7 @@ Column {
         VText {
             id: periodsError
             objectName: "final-date-periods-error"
-            readonly property var style: OnbPalette.reportBody(page.ctx, FinalPickerLook.errorInk)
+            readonly property var style: AppTypography.reportBody(page.ctx, FinalPickerLook.errorInk)
             width: parent.width - retry.width - 8
             anchors.verticalCenter: parent.verticalCenter
             wrapMode: Text.Wrap
@@ -74,7 +74,7 @@ Column {
             id: retry
             objectName: "final-date-periods-retry"
             role: VButton.Text; alignment: Qt.AlignHCenter
-            textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+            textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
             padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
             hoverFill: FinalPickerLook.accentTint; tipDelay: 600
             anchors.right: parent.right
@@ -122,7 +122,7 @@ Column {
                 placeholderText: page.pickerState.countHint
                 placeholderTextColor: FinalPickerLook.muted
                 color: FinalPickerLook.ink
-                font: OnbPalette.plain(page.ctx, 15, 600, FinalPickerLook.ink).font
+                font: AppTypography.plain(page.ctx, 15, 600, FinalPickerLook.ink).font
                 inputMethodHints: Qt.ImhDigitsOnly
                 validator: RegularExpressionValidator { regularExpression: /[0-9]{0,5}/ }
                 Accessible.name: "Another number"

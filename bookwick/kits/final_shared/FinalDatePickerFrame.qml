@@ -144,7 +144,7 @@ FocusScope {
             Rectangle {
                 id: applyButton
                 objectName: "final-date-apply"
-                readonly property var style: OnbPalette.plain(OnbPalette.context, 16, 700, FinalPickerLook.onAccent)
+                readonly property var style: AppTypography.plain(AppTypography.context, 16, 700, FinalPickerLook.onAccent)
                 enabled: frame.pickerState.applyEnabled
                 width: parent.width
                 height: Math.max(48, applyLabel.implicitHeight + 20)

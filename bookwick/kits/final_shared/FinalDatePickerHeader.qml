@@ -14,14 +14,14 @@ Item {
     signal back()
     readonly property bool onMain: pickerState.onMain
     readonly property bool stacked: onMain && pickerState.largeText
-    readonly property var titleStyle: OnbPalette.reportTitle(OnbPalette.context)
+    readonly property var titleStyle: AppTypography.reportTitle(AppTypography.context)
     implicitHeight: stacked ? title.height + cancelButton.height + 20 : Math.max(cancelButton.height, title.height) + 16
 
     VButton {
         id: backButton
         objectName: "final-date-back"
         role: VButton.Text; alignment: Qt.AlignHCenter
-        textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+        textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
         padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
         hoverFill: FinalPickerLook.accentTint; tipDelay: 600
         visible: !header.onMain
@@ -50,7 +50,7 @@ Item {
         id: cancelButton
         objectName: "final-date-cancel"
         role: VButton.Text; alignment: Qt.AlignHCenter
-        textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+        textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
         padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
         hoverFill: FinalPickerLook.accentTint; tipDelay: 600
         x: header.width - width - 8

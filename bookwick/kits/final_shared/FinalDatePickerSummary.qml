@@ -9,11 +9,11 @@ import Velmora.Final.Shared
 Column {
     id: summary
     property FinalDatePickerState pickerState
-    readonly property var rangeStyle: OnbPalette.reportMetric(OnbPalette.context,
+    readonly property var rangeStyle: AppTypography.reportMetric(AppTypography.context,
                                                               pickerState.rangeIsError ? FinalPickerLook.errorInk
                                                                                        : FinalPickerLook.ink)
-    readonly property var nameStyle: OnbPalette.reportBody(OnbPalette.context)
-    readonly property var noteStyle: OnbPalette.caption(OnbPalette.context)
+    readonly property var nameStyle: AppTypography.reportBody(AppTypography.context)
+    readonly property var noteStyle: AppTypography.caption(AppTypography.context)
     spacing: 2
 
     VText {
@@ -26,7 +26,7 @@ Column {
     }
     VText {
         readonly property var cmp: summary.pickerState.comparison
-        readonly property var cmpStyle: OnbPalette.plain(OnbPalette.context, 14, 600, FinalPickerLook.ink)
+        readonly property var cmpStyle: AppTypography.plain(AppTypography.context, 14, 600, FinalPickerLook.ink)
         objectName: cmp ? "final-compare-selected-range" : "final-date-summary-name"
         width: parent.width
         wrapMode: Text.Wrap

@@ -12,7 +12,7 @@ QtObject {
     // picker icon (4 from it), at least 44 high, padded 8; at 0.45 when it takes no taps. A page with its
     // own palette gives its report action style as the button's textStyle.
     readonly property VButtonLook compare: VButtonLook {
-        readonly property var style: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent, true)
+        readonly property var style: AppTypography.reportAction(AppTypography.context, AppColors.accent, true)
         font: style.font
         color: style.color
         inactiveOpacity: 0.45
@@ -32,7 +32,7 @@ QtObject {
     readonly property VButtonLook asOn: VButtonLook {
         buttonName: "auditAsOnButton"
         labelName: "auditAsOnLabel"
-        font: OnbPalette.plain(OnbPalette.context, 14, 600, FinalPickerLook.accent).font
+        font: AppTypography.plain(AppTypography.context, 14, 600, FinalPickerLook.accent).font
         color: FinalPickerLook.accent
         fill: "transparent"
         hoverFill: FinalPickerLook.accentTint
@@ -52,14 +52,14 @@ QtObject {
     // card in the theme's border (Secondary), a dialog's main choice the accent filled (Primary), and a
     // paging or "Open full ledger" action a box as wide as its column. Each is at 0.45 when it takes no taps.
     readonly property VButtonLook linkAction: VButtonLook {
-        color: OnbPalette.accent
+        color: AppColors.accent
         inactiveOpacity: 0.45
     }
     readonly property VButtonLook boxAction: VButtonLook {
-        color: OnbPalette.ink
-        fill: OnbPalette.card
-        hoverFill: OnbPalette.fill
-        borderColor: OnbPalette.border
+        color: AppColors.ink
+        fill: AppColors.card
+        hoverFill: AppColors.fill
+        borderColor: AppColors.border
         inactiveOpacity: 0.45
     }
     // A failed read's "Try again" (the kit's retry action) drawn as a boxed action beside it is: boxAction's
@@ -76,36 +76,36 @@ QtObject {
         minHeight: 40
     }
     readonly property VButtonLook mainAction: VButtonLook {
-        color: OnbPalette.card
-        fill: OnbPalette.accent
+        color: AppColors.card
+        fill: AppColors.accent
         inactiveOpacity: 0.45
     }
     // One of a few choices side by side (a window of days, a tab of bills): a pill in the theme's border,
     // in the selected colours while it is the chosen one (`look: chosen ? choiceChosen : choice`).
     readonly property VButtonLook choice: VButtonLook {
-        color: OnbPalette.ink
-        fill: OnbPalette.card
-        borderColor: OnbPalette.border
+        color: AppColors.ink
+        fill: AppColors.card
+        borderColor: AppColors.border
         borderWidth: 1
     }
     readonly property VButtonLook choiceChosen: VButtonLook {
-        color: OnbPalette.selectedInk
-        fill: OnbPalette.selectedFill
-        borderColor: OnbPalette.selectedInk
+        color: AppColors.selectedInk
+        fill: AppColors.selectedFill
+        borderColor: AppColors.selectedInk
         borderWidth: 1
     }
     // The "×" that clears a search field, inside its right edge: the muted ink, 18 px.
     readonly property VButtonLook fieldClear: VButtonLook {
-        color: OnbPalette.muted
-        font: OnbPalette.plain(OnbPalette.context, 18, 400, OnbPalette.muted).font
+        color: AppColors.muted
+        font: AppTypography.plain(AppTypography.context, 18, 400, AppColors.muted).font
         padding: 12
         minHeight: 40
     }
     readonly property VButtonLook pageAction: VButtonLook {
-        color: OnbPalette.ink
-        fill: OnbPalette.card
-        hoverFill: OnbPalette.fill
-        borderColor: OnbPalette.border
+        color: AppColors.ink
+        fill: AppColors.card
+        hoverFill: AppColors.fill
+        borderColor: AppColors.border
         inactiveOpacity: 0.45
         fillsWidth: true
     }

@@ -12,7 +12,7 @@ Rectangle {
     property bool selected: false
     property bool live: false
     signal tap()
-    readonly property var style: OnbPalette.plain(OnbPalette.context, 14, 600,
+    readonly property var style: AppTypography.plain(AppTypography.context, 14, 600,
                                                   selected ? FinalPickerLook.card : FinalPickerLook.ink)
 
     implicitWidth: text.implicitWidth + 24

@@ -17,9 +17,9 @@ Rectangle {
     property bool live: false
     signal tap()
     property alias trailing: trailingSlot.data
-    readonly property var labelStyle: OnbPalette.plain(OnbPalette.context, 14.5, selected ? 700 : 500,
+    readonly property var labelStyle: AppTypography.plain(AppTypography.context, 14.5, selected ? 700 : 500,
                                                        FinalPickerLook.ink)
-    readonly property var detailStyle: OnbPalette.plain(OnbPalette.context, 13, selected ? 600 : 400,
+    readonly property var detailStyle: AppTypography.plain(AppTypography.context, 13, selected ? 600 : 400,
                                                         selected ? FinalPickerLook.accent : FinalPickerLook.muted)
     readonly property real textLeft: 16 + 22 + 12
     readonly property real textRight: width - 16 - (trailingSlot.width > 0 ? trailingSlot.width + 8 : 0)

@@ -16,8 +16,8 @@ Column {
     signal focused()
     signal calendar()
     property alias field: input
-    readonly property var labelStyle: OnbPalette.plain(OnbPalette.context, 12.5, 600, FinalPickerLook.muted)
-    readonly property var inputStyle: OnbPalette.plain(OnbPalette.context, 14, 500, FinalPickerLook.ink)
+    readonly property var labelStyle: AppTypography.plain(AppTypography.context, 12.5, 600, FinalPickerLook.muted)
+    readonly property var inputStyle: AppTypography.plain(AppTypography.context, 14, 500, FinalPickerLook.ink)
     spacing: 4
 
     VText {
@@ -55,7 +55,7 @@ Column {
             id: calendarButton
             objectName: box.objectName + "-calendar"
             role: VButton.Text; alignment: Qt.AlignHCenter
-            textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+            textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
             padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
             hoverFill: FinalPickerLook.accentTint; tipDelay: 600
             anchors.right: parent.right

@@ -11,7 +11,7 @@ ComboBox {
     id: list
     property bool numbered: false
     property int numberFrom: 0
-    readonly property var style: OnbPalette.plain(OnbPalette.context, 14, 600, FinalPickerLook.ink)
+    readonly property var style: AppTypography.plain(AppTypography.context, 14, 600, FinalPickerLook.ink)
     implicitHeight: Math.max(40, contentItem.implicitHeight + 16)
     font: style.font
     displayText: currentIndex >= 0 ? textAt(currentIndex) : ""

@@ -13,8 +13,8 @@ Rectangle {
     property string caption
     property bool divider: false
     signal tap()
-    readonly property var titleStyle: OnbPalette.plain(OnbPalette.context, 14.5, 600, FinalPickerLook.ink)
-    readonly property var captionStyle: OnbPalette.caption(OnbPalette.context)
+    readonly property var titleStyle: AppTypography.plain(AppTypography.context, 14.5, 600, FinalPickerLook.ink)
+    readonly property var captionStyle: AppTypography.caption(AppTypography.context)
 
     implicitHeight: Math.max(52, texts.height + 20)
     color: "transparent"

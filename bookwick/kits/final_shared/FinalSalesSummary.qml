@@ -29,10 +29,10 @@ Column {
     property Component chart: null
     property Component breakup: null
     property Component extra: null
-    property color cardColor: OnbPalette.card
-    property color borderColor: OnbPalette.border
-    property color inkColor: OnbPalette.ink
-    property color mutedColor: OnbPalette.muted
+    property color cardColor: AppColors.card
+    property color borderColor: AppColors.border
+    property color inkColor: AppColors.ink
+    property color mutedColor: AppColors.muted
     readonly property bool breakupShown: showBreakup && (breakupAlwaysOpen || source.breakupOpen)
     readonly property color green: AppColors.positiveInk
     readonly property color red: AppColors.negativeInk
@@ -40,7 +40,7 @@ Column {
 
     Component {
         id: plainTitleText
-        VText { wrapMode: Text.Wrap; text: summary.title; color: OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.DemiBold }
+        VText { wrapMode: Text.Wrap; text: summary.title; color: AppColors.muted; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.DemiBold }
     }
     Component {
         id: plainInformation
@@ -55,7 +55,7 @@ Column {
         VText {
             objectName: "sales-summary-net"
             text: summary.source.netCompact
-            color: OnbPalette.ink
+            color: AppColors.ink
             font.pixelSize: 30 * AppTypography.scale
             font.weight: Font.Bold
             VTapArea { enabled: summary.source.netOpens; onTapped: summary.source.openFigure("net_sales") }
@@ -69,12 +69,12 @@ Column {
             VText {
                 objectName: "sales-summary-net"
                 text: summary.source.netCompact
-                color: OnbPalette.ink
+                color: AppColors.ink
                 font.pixelSize: 32 * AppTypography.scale
                 font.weight: Font.Bold
                 VTapArea { enabled: summary.source.netOpens; onTapped: summary.source.openFigure("net_sales") }
             }
-            VText { objectName: summary.basisKey; width: parent.width; wrapMode: Text.Wrap; text: summary.source.netExactLine; color: OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale }
+            VText { objectName: summary.basisKey; width: parent.width; wrapMode: Text.Wrap; text: summary.source.netExactLine; color: AppColors.muted; font.pixelSize: 13 * AppTypography.scale }
         }
     }
 
@@ -162,7 +162,7 @@ Column {
         Item {
             width: parent.width
             height: Math.max(summaryInfo.height, companyLine.implicitHeight)
-            VText { id: companyLine; width: parent.width - summaryInfo.width - 8; anchors.verticalCenter: parent.verticalCenter; elide: Text.ElideRight; text: summary.companyName; color: OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
+            VText { id: companyLine; width: parent.width - summaryInfo.width - 8; anchors.verticalCenter: parent.verticalCenter; elide: Text.ElideRight; text: summary.companyName; color: AppColors.muted; font.pixelSize: 12 * AppTypography.scale }
             BoundLoader {
                 active: summary.pencil
                 id: summaryInfo
@@ -174,7 +174,7 @@ Column {
         BoundLoader { width: parent.width; active: summary.pencil && summary.extra !== null; visible: active; sourceComponent: summary.extra }
         Repeater {
             model: summary.showComparison ? summary.source.comparisonLines : null
-            delegate: VText { required property string modelData; required property int index; width: parent.width; wrapMode: Text.Wrap; text: modelData; color: index === 0 ? OnbPalette.ink : OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale }
+            delegate: VText { required property string modelData; required property int index; width: parent.width; wrapMode: Text.Wrap; text: modelData; color: index === 0 ? AppColors.ink : AppColors.muted; font.pixelSize: 13 * AppTypography.scale }
         }
         Flow {
             id: tileFlow
@@ -194,20 +194,20 @@ Column {
                     width: tileFlow.stacked ? tileFlow.width : (tileFlow.width - 16) / 3
                     height: tileColumn.implicitHeight + 16
                     radius: 10
-                    color: OnbPalette.fill
+                    color: AppColors.fill
                     Column {
                         id: tileColumn
                         x: 8; y: 8; width: parent.width - 16; spacing: 2
-                        VText { width: parent.width; wrapMode: Text.Wrap; text: rectangleDelegate.caption; color: OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
-                        VText { width: parent.width; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 10; text: rectangleDelegate.value; color: OnbPalette.ink; font.pixelSize: 16 * AppTypography.scale; font.weight: Font.DemiBold }
-                        VText { width: parent.width; wrapMode: Text.Wrap; text: rectangleDelegate.foot; color: OnbPalette.muted; font.pixelSize: 11 * AppTypography.scale }
+                        VText { width: parent.width; wrapMode: Text.Wrap; text: rectangleDelegate.caption; color: AppColors.muted; font.pixelSize: 12 * AppTypography.scale }
+                        VText { width: parent.width; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 10; text: rectangleDelegate.value; color: AppColors.ink; font.pixelSize: 16 * AppTypography.scale; font.weight: Font.DemiBold }
+                        VText { width: parent.width; wrapMode: Text.Wrap; text: rectangleDelegate.foot; color: AppColors.muted; font.pixelSize: 11 * AppTypography.scale }
                     }
                     VTapArea { enabled: rectangleDelegate.canOpen; onTapped: summary.source.openFigure(rectangleDelegate.key) }
                 }
             }
         }
         BoundLoader { width: parent.width; active: summary.pencil && summary.chart !== null; visible: active; sourceComponent: summary.chart }
-        VText { visible: !summary.chart; text: "Monthly sales"; color: OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
+        VText { visible: !summary.chart; text: "Monthly sales"; color: AppColors.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
         VText { visible: text !== "" && !summary.chart; objectName: "sales-month-pill"; text: summary.source.monthPill; color: summary.green; font.pixelSize: 13 * AppTypography.scale }
         Row {
             id: bars
@@ -253,8 +253,8 @@ Column {
         spacing: 2
         Row {
             width: parent.width
-            VText { width: parent.width / 2; wrapMode: Text.Wrap; text: "How the sales add up"; color: OnbPalette.ink; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.DemiBold }
-            VText { width: parent.width / 2; horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: summary.breakupTitle; color: OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale }
+            VText { width: parent.width / 2; wrapMode: Text.Wrap; text: "How the sales add up"; color: AppColors.ink; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.DemiBold }
+            VText { width: parent.width / 2; horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: summary.breakupTitle; color: AppColors.muted; font.pixelSize: 13 * AppTypography.scale }
         }
         BoundLoader { width: parent.width; active: summary.pencil && summary.breakup !== null; visible: active; sourceComponent: summary.breakup }
         Repeater {
@@ -272,7 +272,7 @@ Column {
                 width: parent.width
                 height: Math.max(48, lineRow.implicitHeight + 12)
                 radius: 8
-                color: tone === 2 ? OnbPalette.leadRowFill : "transparent"
+                color: tone === 2 ? AppColors.leadRowFill : "transparent"
                 Row {
                     id: lineRow
                     x: 6; anchors.verticalCenter: parent.verticalCenter
@@ -281,15 +281,15 @@ Column {
                     Rectangle {
                         width: 22; height: 22; radius: 11
                         anchors.verticalCenter: parent.verticalCenter
-                        color: rectangleDelegate2.sign === "" ? "transparent" : rectangleDelegate2.tone === 2 ? OnbPalette.card : OnbPalette.fill
-                        VText { anchors.centerIn: parent; text: rectangleDelegate2.sign; color: rectangleDelegate2.tone === 1 ? summary.red : rectangleDelegate2.tone === 2 ? summary.green : OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale }
+                        color: rectangleDelegate2.sign === "" ? "transparent" : rectangleDelegate2.tone === 2 ? AppColors.card : AppColors.fill
+                        VText { anchors.centerIn: parent; text: rectangleDelegate2.sign; color: rectangleDelegate2.tone === 1 ? summary.red : rectangleDelegate2.tone === 2 ? summary.green : AppColors.ink; font.pixelSize: 13 * AppTypography.scale }
                     }
-                    VText { width: parent.width * 0.5; anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap; text: rectangleDelegate2.label; color: OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale; font.weight: rectangleDelegate2.tone === 2 ? Font.DemiBold : Font.Normal }
+                    VText { width: parent.width * 0.5; anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap; text: rectangleDelegate2.label; color: AppColors.ink; font.pixelSize: 13 * AppTypography.scale; font.weight: rectangleDelegate2.tone === 2 ? Font.DemiBold : Font.Normal }
                     Column {
                         width: parent.width * 0.5 - 38
                         anchors.verticalCenter: parent.verticalCenter
-                        VText { width: parent.width; horizontalAlignment: Text.AlignRight; text: rectangleDelegate2.amount; color: rectangleDelegate2.tone === 1 ? summary.red : OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
-                        VText { width: parent.width; horizontalAlignment: Text.AlignRight; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 9; text: rectangleDelegate2.exact; color: OnbPalette.muted; font.pixelSize: 11 * AppTypography.scale }
+                        VText { width: parent.width; horizontalAlignment: Text.AlignRight; text: rectangleDelegate2.amount; color: rectangleDelegate2.tone === 1 ? summary.red : AppColors.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
+                        VText { width: parent.width; horizontalAlignment: Text.AlignRight; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 9; text: rectangleDelegate2.exact; color: AppColors.muted; font.pixelSize: 11 * AppTypography.scale }
                     }
                 }
                 VTapArea { enabled: rectangleDelegate2.canOpen; onTapped: summary.source.openFigure(rectangleDelegate2.key) }

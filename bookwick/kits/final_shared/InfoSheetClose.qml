@@ -17,14 +17,14 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: width / 2
-        color: hover.hovered ? OnbPalette.fill : "transparent"
+        color: hover.hovered ? AppColors.fill : "transparent"
     }
     InfoSheetGlyph {
         anchors.centerIn: parent
         width: 20
         height: 20
         kind: "close"
-        color: OnbPalette.muted
+        color: AppColors.muted
     }
     VTapArea {
         radius: root.width / 2

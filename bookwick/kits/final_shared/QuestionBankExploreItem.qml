@@ -26,7 +26,7 @@ Item {
         width: 32
         anchors.verticalCenter: parent.verticalCenter
         text: InfoSheets.number(root.index)
-        color: OnbPalette.muted
+        color: AppColors.muted
         font.pixelSize: 11 * root.s
         font.weight: Font.ExtraBold
         font.letterSpacing: 1.2
@@ -39,7 +39,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         wrapMode: Text.Wrap
         text: root.text
-        color: OnbPalette.accent
+        color: AppColors.accent
         font.pixelSize: 14.5 * root.s
         font.weight: Font.DemiBold
     }
@@ -51,6 +51,6 @@ Item {
         height: 20
         x: root.width - 16 - width
         anchors.verticalCenter: parent.verticalCenter
-        color: OnbPalette.accent
+        color: AppColors.accent
     }
 }

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Velmora
 import Velmora.Report
 import Velmora.Final.Shared
 
@@ -25,7 +26,7 @@ OnbCard {
                     visible: entry.index > 0
                     width: entry.width
                     height: entry.index > 0 ? 1 : 0
-                    color: OnbPalette.border
+                    color: AppColors.border
                 }
                 QuestionBankExploreItem {
                     width: entry.width

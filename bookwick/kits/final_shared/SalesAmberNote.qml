@@ -11,7 +11,7 @@ Rectangle {
     width: parent ? parent.width : implicitWidth
     height: line.implicitHeight + 16
     radius: 8
-    color: OnbPalette.amberNoteFill
+    color: AppColors.amberNoteFill
     Rectangle {
         id: icon
         x: 10
@@ -21,8 +21,8 @@ Rectangle {
         radius: 7
         color: "transparent"
         border.width: 1.2
-        border.color: OnbPalette.warnInk
-        VText { anchors.centerIn: parent; text: "i"; font.pixelSize: 9; font.weight: Font.Bold; color: OnbPalette.warnInk }
+        border.color: AppColors.warnInk
+        VText { anchors.centerIn: parent; text: "i"; font.pixelSize: 9; font.weight: Font.Bold; color: AppColors.warnInk }
     }
     VText {
         id: line
@@ -32,6 +32,6 @@ Rectangle {
         wrapMode: Text.Wrap
         text: note.text
         font.pixelSize: 12.5 * AppTypography.scale
-        color: OnbPalette.warnInk
+        color: AppColors.warnInk
     }
 }

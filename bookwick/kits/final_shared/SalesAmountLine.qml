@@ -17,8 +17,8 @@ Item {
     property bool stacked: false
     property string key
     property Component under: null
-    property color inkColor: OnbPalette.ink
-    property color accentColor: OnbPalette.accent
+    property color inkColor: AppColors.ink
+    property color accentColor: AppColors.accent
     signal tapped()
     objectName: key
     width: parent ? parent.width : implicitWidth

@@ -10,7 +10,7 @@ Rectangle {
     width: parent ? parent.width : implicitWidth
     height: column.implicitHeight + 32
     radius: 14
-    color: OnbPalette.card
-    border.color: OnbPalette.border
+    color: AppColors.card
+    border.color: AppColors.border
     Column { id: column; x: 16; y: 16; width: card.width - 32; spacing: 8 }
 }

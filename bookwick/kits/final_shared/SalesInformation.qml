@@ -25,7 +25,7 @@ Item {
         width: 32
         height: 32
         radius: 16
-        color: hover.hovered ? OnbPalette.fill : "transparent"
+        color: hover.hovered ? AppColors.fill : "transparent"
     }
     // The information-outline icon: a ring with an "i".
     Rectangle {
@@ -35,13 +35,13 @@ Item {
         radius: width / 2
         color: "transparent"
         border.width: 1.5
-        border.color: OnbPalette.muted
+        border.color: AppColors.muted
         VText {
             anchors.centerIn: parent
             text: "i"
             font.pixelSize: root.glyphSize * 0.62
             font.weight: Font.Bold
-            color: OnbPalette.muted
+            color: AppColors.muted
         }
     }
     VTapArea { radius: 16; onTapped: sheet.open() }
@@ -49,8 +49,8 @@ Item {
     BottomSheet {
         id: sheet
         objectName: root.key + "-sheet"
-        sheetColor: OnbPalette.card
-        edgeColor: OnbPalette.border
+        sheetColor: AppColors.card
+        edgeColor: AppColors.border
         dragHandle: true
         maxHeightRatio: 1
         // Made with the sheet (not deferred), so its parts may have ids.
@@ -73,7 +73,7 @@ Item {
                         wrapMode: Text.Wrap
                         font.pixelSize: 17 * AppTypography.scale
                         font.weight: Font.DemiBold
-                        color: OnbPalette.ink
+                        color: AppColors.ink
                     }
                 }
                 Repeater {

@@ -7,5 +7,5 @@ VText {
     width: parent ? parent.width : implicitWidth
     wrapMode: Text.Wrap
     font.pixelSize: 13 * AppTypography.scale
-    color: OnbPalette.muted
+    color: AppColors.muted
 }

@@ -1,6 +1,6 @@
 #include "kits/final_shared/final_picker_look.h"
 
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/app_typography.h"
 #include "kits/base/font_scale_notifier.h"

@@ -1,6 +1,6 @@
 #pragma once
 // How the period picker is drawn: in the report kit's palette of the app theme, light or dark, at the app's
-// text scale (its text styles take OnbPalette.context); and whether a window gets the dialog or the sheet. The layout rules inside the picker belong to its state, which decides everything it shows.
+// text scale (its text styles take AppTypography.context); and whether a window gets the dialog or the sheet. The layout rules inside the picker belong to its state, which decides everything it shows.
 
 #include <QColor>
 #include <QKeySequence>

@@ -2,7 +2,7 @@
 
 #include "core/async.h"
 #include "kits/final_shared/final_date_selector.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 #include "kits/base/app_typography.h"
 
 #include <QFontMetricsF>

@@ -2,7 +2,7 @@
 // One bar of the margin contribution chart: a bar between two fractions of the row's width on a scale whose
 // zero may lie anywhere, and the zero line over it. The shapes are worked out first (`marginBarShapes`) so
 // they can be checked without painting.
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 
 #include <QQuickPaintedItem>
 #include <QRectF>

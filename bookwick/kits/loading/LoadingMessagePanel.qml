@@ -67,7 +67,7 @@ Item {
             VText {
                 id: waitText
                 objectName: "loadingLabel"
-                readonly property var style: OnbPalette.caption(OnbPalette.context)
+                readonly property var style: AppTypography.caption(AppTypography.context)
                 x: spinner.visible ? spinner.width + 12 : 0
                 y: spinner.visible ? Math.max(0, (spinner.height - waitingRow.lineHeight) / 2) : 0
                 width: Math.max(0, parent.width - x)
@@ -82,7 +82,7 @@ Item {
 
         VText {
             objectName: "loadingSlowLine"
-            readonly property var style: OnbPalette.caption(OnbPalette.context)
+            readonly property var style: AppTypography.caption(AppTypography.context)
             visible: viewState.slow
             width: parent.width
             topPadding: 6
@@ -106,9 +106,9 @@ Item {
             visible: viewState.messageShown
             width: parent.width
             height: cardColumn.implicitHeight + 32
-            color: OnbPalette.card
+            color: AppColors.card
             border.width: 1
-            border.color: OnbPalette.border
+            border.color: AppColors.border
             radius: 16
 
             Column {
@@ -119,7 +119,7 @@ Item {
 
                 VText {
                     objectName: "loadingMessageTitle"
-                    readonly property var style: OnbPalette.labelStrong(OnbPalette.context)
+                    readonly property var style: AppTypography.labelStrong(AppTypography.context)
                     width: parent.width
                     text: viewState.messageTitle
                     font: style.font
@@ -129,7 +129,7 @@ Item {
                 }
                 VText {
                     objectName: "loadingMessageBody"
-                    readonly property var style: OnbPalette.rowName(OnbPalette.context)
+                    readonly property var style: AppTypography.rowName(AppTypography.context)
                     width: parent.width
                     topPadding: 12
                     text: viewState.messageBody
@@ -140,7 +140,7 @@ Item {
                 }
                 VText {
                     objectName: "loadingMessageMoney"
-                    readonly property var style: OnbPalette.metric(OnbPalette.context)
+                    readonly property var style: AppTypography.metric(AppTypography.context)
                     visible: text !== ""
                     width: parent.width
                     topPadding: 6
@@ -157,7 +157,7 @@ Item {
                             { name: "loadingMessageInstruction", text: viewState.instructionText }]
                     delegate: VText {
                         required property var modelData
-                        readonly property var style: OnbPalette.caption(OnbPalette.context)
+                        readonly property var style: AppTypography.caption(AppTypography.context)
                         objectName: modelData.name
                         visible: text !== ""
                         width: cardColumn.width

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Velmora
 import Velmora.Report
 
 // The waiting row's spinner: 18 by 18 with a stroke of 2, in the report accent.
@@ -12,7 +13,7 @@ Item {
         layer.enabled: true
         layer.samples: 4
         ShapePath {
-            strokeColor: OnbPalette.accent
+            strokeColor: AppColors.accent
             strokeWidth: 2
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap

@@ -12,17 +12,17 @@ Column {
     id: history
     objectName: "cashBankBalanceHistory"
     property CashBankBalanceHistoryState historyState
-    readonly property var ctx: OnbPalette.context
-    readonly property color income: OnbPalette.base(OnbKit.Income)
-    readonly property color expense: OnbPalette.base(OnbKit.Expense)
+    readonly property var ctx: AppTypography.context
+    readonly property color income: AppColors.base(OnbKit.Income)
+    readonly property color expense: AppColors.base(OnbKit.Expense)
     property var chosen: null
     spacing: 0
 
     VText {
         visible: history.historyState.rows.count === 0
         text: "Balance history unavailable"
-        font: OnbPalette.reportBody(history.ctx).font
-        color: OnbPalette.muted
+        font: AppTypography.reportBody(history.ctx).font
+        color: AppColors.muted
     }
 
     Row {
@@ -56,7 +56,7 @@ Column {
                     color: history.income
                     opacity: history.historyState.compactBars ? 0.38 : 1
                 }
-                Rectangle { y: 55; x: 3; width: parent.width - 6; height: 1; color: OnbPalette.border }
+                Rectangle { y: 55; x: 3; width: parent.width - 6; height: 1; color: AppColors.border }
                 Rectangle {
                     objectName: "credit-bar-" + pair.date
                     visible: pair.creditFraction > 0
@@ -77,16 +77,16 @@ Column {
         visible: strip.visible
         width: parent.width
         height: Math.max(first.implicitHeight, last.implicitHeight)
-        VText { id: first; text: history.historyState.firstDate; font: OnbPalette.chartMeta(history.ctx).font; color: OnbPalette.reportSupport }
-        VText { id: last; anchors.right: parent.right; text: history.historyState.lastDate; font: OnbPalette.chartMeta(history.ctx).font; color: OnbPalette.reportSupport }
+        VText { id: first; text: history.historyState.firstDate; font: AppTypography.chartMeta(history.ctx).font; color: AppColors.reportSupport }
+        VText { id: last; anchors.right: parent.right; text: history.historyState.lastDate; font: AppTypography.chartMeta(history.ctx).font; color: AppColors.reportSupport }
     }
     Item { width: 1; height: 8; visible: strip.visible }
     Flow {
         visible: strip.visible
         width: parent.width
         spacing: 16
-        VText { text: "↑ Balance"; font: OnbPalette.caption(history.ctx).font; color: history.income }
-        VText { text: "↓ Credit"; font: OnbPalette.caption(history.ctx).font; color: history.expense }
+        VText { text: "↑ Balance"; font: AppTypography.caption(history.ctx).font; color: history.income }
+        VText { text: "↓ Credit"; font: AppTypography.caption(history.ctx).font; color: history.expense }
     }
 
     component Pair: Item {
@@ -96,7 +96,7 @@ Column {
         readonly property bool side: history.historyState.pairSideBySide(width)
         width: parent ? parent.width : 0
         implicitHeight: side ? Math.max(l.implicitHeight, f.implicitHeight) : l.implicitHeight + 6 + f.implicitHeight
-        VText { id: l; width: twoSlot.side ? (twoSlot.width - 12) / 2 : twoSlot.width; wrapMode: Text.Wrap; text: twoSlot.label; font: OnbPalette.reportBody(history.ctx).font; color: OnbPalette.ink }
+        VText { id: l; width: twoSlot.side ? (twoSlot.width - 12) / 2 : twoSlot.width; wrapMode: Text.Wrap; text: twoSlot.label; font: AppTypography.reportBody(history.ctx).font; color: AppColors.ink }
         VText {
             id: f
             x: twoSlot.side ? (twoSlot.width - 12) / 2 + 12 : Math.max(0, twoSlot.width - width)
@@ -104,8 +104,8 @@ Column {
             width: Math.min(implicitWidth, twoSlot.side ? (twoSlot.width - 12) / 2 : twoSlot.width)
             wrapMode: Text.WrapAnywhere
             text: twoSlot.figure
-            font: OnbPalette.reportExact(history.ctx).font
-            color: OnbPalette.ink
+            font: AppTypography.reportExact(history.ctx).font
+            color: AppColors.ink
         }
     }
 
@@ -118,14 +118,14 @@ Column {
         height: Math.min(parent ? parent.height * 0.9 : 0, detailColumn.implicitHeight + 32)
         y: parent ? parent.height - height : 0
         padding: 16
-        background: Rectangle { color: OnbPalette.card; radius: 16 }
+        background: Rectangle { color: AppColors.card; radius: 16 }
         // Made with the detail (not deferred), so its parts may have ids.
         contentItem: detail.bodyItem
         readonly property Item bodyItem: Column {
             id: detailColumn
             spacing: 12
-            Rectangle { anchors.horizontalCenter: parent.horizontalCenter; width: 36; height: 4; radius: 2; color: OnbPalette.border }
-            VText { objectName: "history-detail-date"; text: history.chosen ? history.chosen.dateText : ""; font: OnbPalette.reportTitle(history.ctx).font; color: OnbPalette.ink }
+            Rectangle { anchors.horizontalCenter: parent.horizontalCenter; width: 36; height: 4; radius: 2; color: AppColors.border }
+            VText { objectName: "history-detail-date"; text: history.chosen ? history.chosen.dateText : ""; font: AppTypography.reportTitle(history.ctx).font; color: AppColors.ink }
             Item { width: 1; height: 6 }
             Pair { objectName: "history-detail-held"; label: "Money held"; figure: history.chosen ? history.chosen.balanceText : "" }
             Pair { label: "Credit balances"; figure: history.chosen ? history.chosen.creditText : "" }

@@ -33,7 +33,7 @@ Item {
                 spacing: 12
                 QbExactAmount { objectName: "movementEntryAmount"; width: Math.min(implicitWidth, 220); prominent: true; wrap: true
                                 text: root.texts.amount; align: Text.AlignRight }
-                VText { text: "›"; font.pixelSize: 20; color: OnbPalette.accent; anchors.verticalCenter: parent.verticalCenter }
+                VText { text: "›"; font.pixelSize: 20; color: AppColors.accent; anchors.verticalCenter: parent.verticalCenter }
             }
         }
         StyledText { objectName: "movementEntryVoucher"; width: parent.width; wrapMode: Text.WordWrap; role: "reportKicker"

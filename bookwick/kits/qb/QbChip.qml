@@ -14,15 +14,15 @@ Rectangle {
     property bool tappable: false
     signal tapped()
     readonly property bool cardLook: look === "card"
-    readonly property var style: cardLook ? OnbPalette.plain(OnbPalette.context, 15, 600, ink) : OnbPalette.chip(OnbPalette.context, ink, selected)
-    readonly property color ink: selected ? (cardLook ? OnbPalette.card : OnbPalette.selectedInk)
-                                          : (cardLook ? OnbPalette.ink : OnbPalette.muted)
+    readonly property var style: cardLook ? AppTypography.plain(AppTypography.context, 15, 600, ink) : AppTypography.chip(AppTypography.context, ink, selected)
+    readonly property color ink: selected ? (cardLook ? AppColors.card : AppColors.selectedInk)
+                                          : (cardLook ? AppColors.ink : AppColors.muted)
     implicitWidth: caption.implicitWidth + 28
     implicitHeight: Math.max(36, caption.implicitHeight + 14)
     radius: height / 2
-    color: selected ? (cardLook ? OnbPalette.accent : OnbPalette.selectedFill) : (cardLook ? OnbPalette.card : OnbPalette.fill)
+    color: selected ? (cardLook ? AppColors.accent : AppColors.selectedFill) : (cardLook ? AppColors.card : AppColors.fill)
     border.width: cardLook ? 1 : 0
-    border.color: selected ? OnbPalette.accent : OnbPalette.border
+    border.color: selected ? AppColors.accent : AppColors.border
     Accessible.role: Accessible.Button
     Accessible.name: label
     Accessible.checked: selected

@@ -34,7 +34,7 @@ OnbCard {
                 height: 18
                 rotation: root.open ? 90 : 0
                 kind: "chevronRight"
-                color: OnbPalette.accent
+                color: AppColors.accent
             }
             VTapArea {
                 radius: 16

@@ -14,8 +14,8 @@ Item {
     property var style: null
     property bool wrap: false
     readonly property var effectiveStyle: style ? style
-                                                : prominent ? OnbPalette.reportMetric(OnbPalette.context)
-                                                            : OnbPalette.reportExact(OnbPalette.context)
+                                                : prominent ? AppTypography.reportMetric(AppTypography.context)
+                                                            : AppTypography.reportExact(AppTypography.context)
     width: parent ? parent.width : implicitWidth
     implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight

@@ -14,8 +14,8 @@ BottomSheet {
     property QbExportSheetState sheetState: null
     signal answered()
 
-    sheetColor: OnbPalette.card
-    edgeColor: OnbPalette.border
+    sheetColor: AppColors.card
+    edgeColor: AppColors.border
     dragHandle: true
     maxHeightRatio: 1
     onClosed: answered()
@@ -34,7 +34,7 @@ BottomSheet {
                 objectName: "qbExportHeader"
                 title: VText {
                     objectName: "qbExportTitle"
-                    readonly property var style: OnbPalette.reportName(OnbPalette.context)
+                    readonly property var style: AppTypography.reportName(AppTypography.context)
                     text: sheet.sheetState ? sheet.sheetState.title : ""
                     font: style.font
                     color: style.color
@@ -54,14 +54,14 @@ BottomSheet {
                         width: 18
                         height: 18
                         kind: "share"
-                        color: OnbPalette.accent
+                        color: AppColors.accent
                     }
                     VText {
-                        readonly property var style: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                        readonly property var style: AppTypography.reportAction(AppTypography.context, AppColors.accent)
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Share CSV"
                         font: style.font
-                        color: OnbPalette.accent
+                        color: AppColors.accent
                     }
                 }
                 VTapArea {
@@ -95,7 +95,7 @@ BottomSheet {
             TextEdit {
                 id: csvText
                 objectName: "qb-export-data"
-                readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                readonly property var style: AppTypography.reportBody(AppTypography.context)
                 x: 16
                 y: 16
                 width: parent.width - 32
@@ -107,8 +107,8 @@ BottomSheet {
                 text: sheet.sheetState ? sheet.sheetState.csv : ""
                 font: style.font
                 color: style.color
-                selectionColor: OnbPalette.selectedFill
-                selectedTextColor: OnbPalette.selectedInk
+                selectionColor: AppColors.selectedFill
+                selectedTextColor: AppColors.selectedInk
             }
         }
     }

@@ -34,7 +34,7 @@ Column {
             rotation: root.open ? 90 : 0
             font.family: "DejaVu Sans"
             font.pixelSize: 20 * AppTypography.scale
-            color: OnbPalette.accent
+            color: AppColors.accent
         }
         VTapArea {
             Accessible.name: root.title

@@ -43,7 +43,7 @@ OnbCard {
         Item { width: 1; height: 14 }
         VText {
             objectName: "qbHeroFigure"
-            readonly property var style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(root.Window.width))
+            readonly property var style: AppTypography.reportHero(AppTypography.context, QbKit.heroSize(root.Window.width))
             width: parent.width
             text: root.figure
             font: style.font
@@ -81,7 +81,7 @@ OnbCard {
             width: parent.width
             height: linesColumn.implicitHeight + 24
             radius: 12
-            color: OnbPalette.fill
+            color: AppColors.fill
             Column {
                 id: linesColumn
                 x: 12

@@ -16,8 +16,8 @@ BottomSheet {
     property var paragraphs: []
     signal answered()
 
-    sheetColor: OnbPalette.card
-    edgeColor: OnbPalette.border
+    sheetColor: AppColors.card
+    edgeColor: AppColors.border
     dragHandle: true
     maxHeightRatio: 1
     onClosed: answered()
@@ -43,7 +43,7 @@ BottomSheet {
                 width: parent.width - 32
                 title: VText {
                     objectName: "qbInformationTitle"
-                    readonly property var style: OnbPalette.reportName(OnbPalette.context)
+                    readonly property var style: AppTypography.reportName(AppTypography.context)
                     text: sheet.title
                     font: style.font
                     color: style.color

@@ -61,7 +61,7 @@ OnbCard {
             height: root.header ? root.header.implicitHeight + 16 : 0
             Binding { target: root.header; property: "width"; value: headerSlot.width; when: root.header !== null }
         }
-        Rectangle { objectName: "qbListCardDivider"; width: parent.width; height: 1; color: OnbPalette.border }
+        Rectangle { objectName: "qbListCardDivider"; width: parent.width; height: 1; color: AppColors.border }
         Column {
             id: rowColumn
             objectName: "qbListCardRows"
@@ -72,7 +72,7 @@ OnbCard {
             visible: root.footer !== null
             width: parent.width
             height: 1
-            color: OnbPalette.border
+            color: AppColors.border
         }
         Item {
             id: footerSlot

@@ -11,10 +11,10 @@ QtObject {
     // end as the kit's glyphs in the accent with their labels as tooltips.
     readonly property PageBarLook bar: PageBarLook {
         barName: ""
-        fill: OnbPalette.page
-        lineColor: OnbPalette.border
-        accent: OnbPalette.accent
-        titleStyle: OnbPalette.reportTitle(OnbPalette.context)
+        fill: AppColors.page
+        lineColor: AppColors.border
+        accent: AppColors.accent
+        titleStyle: AppTypography.reportTitle(AppTypography.context)
         titleName: "qbPageTitle"
         minHeight: 56
         maxHeight: 112
@@ -46,7 +46,7 @@ QtObject {
                     }
                     VText {
                         visible: !back.bar.closes
-                        readonly property var style: OnbPalette.reportAction(OnbPalette.context, back.bar.accent)
+                        readonly property var style: AppTypography.reportAction(AppTypography.context, back.bar.accent)
                         text: "Back"; font: style.font; color: back.bar.accent; anchors.verticalCenter: parent.verticalCenter
                     }
                 }
@@ -60,7 +60,7 @@ QtObject {
                 required property PageBar bar
                 width: 20
                 height: 20
-                color: OnbPalette.accent
+                color: AppColors.accent
             }
         }
     }
@@ -68,7 +68,7 @@ QtObject {
     // A flat text link of a report page ("Open ledger ›", "Load more", a retry line): the report action's text
     // in the accent ink on no fill, padded 8 at either side, at least 44 high.
     readonly property VButtonLook link: VButtonLook {
-        readonly property var style: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+        readonly property var style: AppTypography.reportAction(AppTypography.context, AppColors.accent)
         font: style.font
         color: style.color
         padding: 8

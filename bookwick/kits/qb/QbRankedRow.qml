@@ -56,7 +56,7 @@ Item {
             VText {
             id: nameText
             objectName: "qbRankedRowName"
-            readonly property var style: OnbPalette.reportName(OnbPalette.context)
+            readonly property var style: AppTypography.reportName(AppTypography.context)
             x: root.rankWidth
             width: Math.max(0, (root.largeText ? chevron.x - (root.tappable ? 2 : 0)
                                                : valueInline.x - 10) - x)
@@ -69,7 +69,7 @@ Item {
         VText {
                 id: valueInline
                 objectName: "qbRankedRowValue"
-                readonly property var style: OnbPalette.reportMetric(OnbPalette.context)
+                readonly property var style: AppTypography.reportMetric(AppTypography.context)
                 visible: !root.largeText
                 x: chevron.x - (root.tappable ? 2 : 0) - width
                 text: root.valueText
@@ -85,7 +85,7 @@ Item {
                 width: root.tappable ? 18 : 0
                 height: 18
                 kind: "chevronRight"
-                color: OnbPalette.accent
+                color: AppColors.accent
             }
         }
         StyledText {
@@ -129,7 +129,7 @@ Item {
             Rectangle {
                 anchors.fill: parent
                 radius: 4
-                color: OnbPalette.track
+                color: AppColors.track
             }
             Rectangle {
                 objectName: "qbRankedRowBar"
@@ -137,7 +137,7 @@ Item {
                 width: track.width * root.filled / 1000
                 height: 6
                 radius: 4
-                color: OnbPalette.base(root.expense ? OnbKit.Expense : OnbKit.Income)
+                color: AppColors.base(root.expense ? OnbKit.Expense : OnbKit.Income)
             }
         }
     }

@@ -17,8 +17,8 @@ Column {
 
     VText {
         objectName: "qbSummaryFigure"
-        readonly property var style: root.hero ? OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(root.Window.width))
-                                               : OnbPalette.reportMetric(OnbPalette.context)
+        readonly property var style: root.hero ? AppTypography.reportHero(AppTypography.context, QbKit.heroSize(root.Window.width))
+                                               : AppTypography.reportMetric(AppTypography.context)
         width: root.width
         text: QbKit.summaryFigure(root.value, root.unit)
         font: style.font

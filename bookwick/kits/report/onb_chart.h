@@ -3,7 +3,7 @@
 // row (ordinary bars, comparison pairs, projection outlines, deck bars with their pace cap), the line with
 // its dashed comparison, the pointer's bucket, where the tip points and sits, and the axis labels. The views
 // only paint what these give. Every y is measured down from the top of the 96 px chart area.
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 
 #include <QPainterPath>
 #include <QPointF>

@@ -1,7 +1,7 @@
 #pragma once
 // What the kit's small report views show, decided here so the views only draw: the change chip, the
 // hero figure's size, the rank row's bar and colour, and the row-count menu.
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 
 #include <QString>
 #include <QStringList>

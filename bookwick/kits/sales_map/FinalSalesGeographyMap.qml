@@ -14,7 +14,7 @@ Rectangle {
     id: root
     property var map: null
     property var tones: null
-    readonly property var t: tones ? tones : OnbPalette
+    readonly property var t: tones ? tones : AppColors
     readonly property color pageColor: t.page  // the tones may give texts
     objectName: "sales-geography-map"
     width: parent ? parent.width : 360
@@ -35,7 +35,7 @@ Rectangle {
         objectName: "sales-geography-map-gestures"
         anchors.fill: parent
         map: root.map
-        dark: root.tones ? false : OnbPalette.isDark
+        dark: root.tones ? false : AppTypography.isDark
     }
     SalesMapAnchorsPainter { anchors.fill: parent; map: root.map }
     // While the place view reads, the state ignores the touches (no binding here: a keystroke would redraw the map).

@@ -2,7 +2,7 @@
 
 #include "core/log.h"
 #include "kits/base/app_typography.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 
 #include <QFile>
 #include <QFont>

@@ -2,7 +2,7 @@
 // The stock pages' drawing in plain geometry: the plot range every month of a chart shares, the received
 // against issued bar pair of one month, the line of closing quantities, the badge tint and the text style.
 // The painted items only walk these shapes.
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 
 #include <QLineF>
 #include <QRectF>

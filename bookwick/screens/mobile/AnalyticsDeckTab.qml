@@ -15,7 +15,7 @@ Rectangle {
     property var shellState: null
     property bool active: shellState ? shellState.tabScreenIds[shellState.currentTab] === ScreenIds.analyticsDeck : false
 
-    color: OnbPalette.page
+    color: AppColors.page
 
     AnalyticsDeckTabState {
         id: viewState
@@ -54,9 +54,9 @@ Rectangle {
                 radius: 18
                 x: (parent.width - width) / 2
                 y: -height + Math.min(1, pull.progress) * (height + 24)
-                color: OnbPalette.card
+                color: AppColors.card
                 border.width: 2.5
-                border.color: OnbPalette.accent
+                border.color: AppColors.accent
                 opacity: Math.min(1, pull.progress)
             }
         }

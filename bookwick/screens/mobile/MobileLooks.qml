@@ -276,9 +276,9 @@ QtObject {
     // 16-px glyph 6 before it when given, 14 either side and 8 above and below in 40 at least; at half
     // strength while they take no taps.
     readonly property VButtonLook selectedPill: VButtonLook {
-        font: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal).font
-        color: OnbPalette.selectedInk
-        fill: OnbPalette.selectedFill
+        font: AppTypography.style("labelStrong", AppTypography.context, undefined, undefined, undefined, Font.Normal).font
+        color: AppColors.selectedInk
+        fill: AppColors.selectedFill
         borderWidth: 0
         pill: true
         padding: 14

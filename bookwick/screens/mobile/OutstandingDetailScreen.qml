@@ -22,7 +22,7 @@ Rectangle {
     readonly property real s: AppTypography.scale
     readonly property real bodyWidth: Math.min(screen.width, 1400) - 32
     readonly property color accent: viewState.accent
-    color: OnbPalette.page
+    color: AppColors.page
 
     OutstandingDetailScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -35,14 +35,14 @@ Rectangle {
         z: 2
         width: screen.width
         height: Math.max(56 * screen.s, titleText.implicitHeight + 16)
-        color: OnbPalette.page
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+        color: AppColors.page
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
         Item {
             id: back
             objectName: "backButton"
             x: 8; width: 44; height: 44
             anchors.verticalCenter: parent.verticalCenter
-            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.ink; size: 24; text: "←" }
+            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.ink; size: 24; text: "←" }
             VTapArea { Accessible.name: "Back"; onTapped: Navigator.back(); HoverHandler { id: backHover } }
             VToolTip { text: "Back"; visible: backHover.hovered; delay: 500 }
         }
@@ -63,8 +63,8 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             color: "transparent"
             border.width: 1
-            border.color: OnbPalette.border
-            QbGlyph { kind: "open"; color: OnbPalette.ink; width: 18; height: 18; anchors.centerIn: parent }
+            border.color: AppColors.border
+            QbGlyph { kind: "open"; color: AppColors.ink; width: 18; height: 18; anchors.centerIn: parent }
             VTapArea { Accessible.name: "Share"; onTapped: shareSheet.open(); HoverHandler { id: shareHover } }
             VToolTip { text: "Share"; visible: shareHover.hovered; delay: 500 }
         }
@@ -95,10 +95,10 @@ Rectangle {
                         width: parent.width
                         height: Math.max(48, dateLine.implicitHeight + 20)
                         radius: 12
-                        color: OnbPalette.card
+                        color: AppColors.card
                         border.width: 1
-                        border.color: OnbPalette.border
-                        QbGlyph { id: cal; kind: "calendar"; x: 12; color: OnbPalette.muted; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter }
+                        border.color: AppColors.border
+                        QbGlyph { id: cal; kind: "calendar"; x: 12; color: AppColors.muted; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter }
                         StyledText {
                             id: dateLine
                             objectName: "outstanding-date-text"
@@ -116,7 +116,7 @@ Rectangle {
                             width: changeText.implicitWidth + 24
                             height: Math.max(32, changeText.implicitHeight + 10)
                             radius: 8
-                            color: viewState.tint(screen.accent, OnbPalette.card, 0.12)
+                            color: viewState.tint(screen.accent, AppColors.card, 0.12)
                             StyledText { id: changeText; anchors.centerIn: parent; role: "labelStrong"; color: viewState.readable(screen.accent, parent.color); text: "Change" }
                             VTapArea { Accessible.name: "Change"; onTapped: viewState.chooseDate() }
                         }
@@ -129,7 +129,7 @@ Rectangle {
                         width: parent.width
                         height: Math.max(40, 28 * screen.s + 12)
                         radius: height / 2
-                        color: OnbPalette.track
+                        color: AppColors.track
                         Row {
                             anchors.fill: parent
                             anchors.margins: 4
@@ -144,9 +144,9 @@ Rectangle {
                                     width: parent.width / 2
                                     height: parent.height
                                     radius: height / 2
-                                    color: raised ? OnbPalette.card : "transparent"
+                                    color: raised ? AppColors.card : "transparent"
                                     Behavior on color { ColorAnimation { duration: 200 } }
-                                    StyledText { anchors.centerIn: parent; role: parent.raised ? "labelStrong" : "label"; color: parent.raised ? OnbPalette.ink : OnbPalette.muted; text: parent.modelData }
+                                    StyledText { anchors.centerIn: parent; role: parent.raised ? "labelStrong" : "label"; color: parent.raised ? AppColors.ink : AppColors.muted; text: parent.modelData }
                                     VTapArea { Accessible.name: parent.modelData; onTapped: viewState.setToggleIndex(parent.index) }
                                 }
                             }
@@ -175,7 +175,7 @@ Rectangle {
                                     spacing: 4
                                     StyledText {
                                         objectName: "outstanding-hero-value"
-                                        role: "reportHero"; color: viewState.readable(viewState.tone, OnbPalette.card)
+                                        role: "reportHero"; color: viewState.readable(viewState.tone, AppColors.card)
                                         fontSizeMode: Text.HorizontalFit
                                         width: Math.min(implicitWidth, summaryTexts.width - unit.implicitWidth - 4)
                                         text: viewState.totalMissing ? "NA" : "₹" + viewState.valueText
@@ -185,7 +185,7 @@ Rectangle {
                                         objectName: "outstanding-hero-unit"
                                         visible: !viewState.totalMissing && viewState.unitText !== ""
                                         anchors.baseline: parent.children[0].baseline
-                                        role: "reportSection"; color: viewState.readable(viewState.tone, OnbPalette.card)
+                                        role: "reportSection"; color: viewState.readable(viewState.tone, AppColors.card)
                                         text: viewState.unitText
                                     }
                                 }
@@ -234,10 +234,10 @@ Rectangle {
                                             width: chipText.implicitWidth + 20
                                             height: chipText.implicitHeight + 12
                                             radius: height / 2
-                                            color: chosen ? viewState.tint(screen.accent, OnbPalette.card, 0.12) : OnbPalette.card
+                                            color: chosen ? viewState.tint(screen.accent, AppColors.card, 0.12) : AppColors.card
                                             border.width: 1
-                                            border.color: chosen ? screen.accent : OnbPalette.border
-                                            StyledText { id: chipText; anchors.centerIn: parent; role: "label"; color: parent.chosen ? viewState.readable(screen.accent, parent.color) : OnbPalette.muted; text: viewState.chipLabel(parent.index) }
+                                            border.color: chosen ? screen.accent : AppColors.border
+                                            StyledText { id: chipText; anchors.centerIn: parent; role: "label"; color: parent.chosen ? viewState.readable(screen.accent, parent.color) : AppColors.muted; text: viewState.chipLabel(parent.index) }
                                             VTapArea { Accessible.name: chipText.text; onTapped: viewState.setChartType(parent.index) }
                                         }
                                     }
@@ -252,7 +252,7 @@ Rectangle {
                                     objectName: "ageing-data-na"
                                     visible: !viewState.refreshing && viewState.bandsMissing
                                     anchors.centerIn: parent
-                                    color: OnbPalette.muted
+                                    color: AppColors.muted
                                     font.pixelSize: 18 * screen.s
                                 }
                                 ReportChart {
@@ -269,7 +269,7 @@ Rectangle {
                                     objectName: "outstanding-no-data"
                                     visible: !viewState.refreshing && !viewState.bandsMissing && !viewState.hasPoints
                                     anchors.centerIn: parent
-                                    role: "reportBody"; color: OnbPalette.muted
+                                    role: "reportBody"; color: AppColors.muted
                                     text: "No Data"
                                 }
                             }
@@ -278,7 +278,7 @@ Rectangle {
                                 visible: viewState.tieShown
                                 width: parent.width
                                 spacing: 6
-                                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                                 Repeater {
                                     // At most six lines.
                                     model: viewState.tie
@@ -395,9 +395,9 @@ Rectangle {
             width: parent.width
             height: parent.height + (seg.first ? 0 : 20) + (seg.last ? 0 : 20)
             radius: 16
-            color: OnbPalette.card
+            color: AppColors.card
             border.width: 1
-            border.color: OnbPalette.border
+            border.color: AppColors.border
         }
         Item {
             id: holder
@@ -428,7 +428,7 @@ Rectangle {
                 }
                 Column {
                     width: parent.width - 46
-                    StyledText { role: "reportSection"; color: viewState.readable(viewState.receivable ? viewState.earlyInk : viewState.vendorsInk, OnbPalette.card); text: ct.title }
+                    StyledText { role: "reportSection"; color: viewState.readable(viewState.receivable ? viewState.earlyInk : viewState.vendorsInk, AppColors.card); text: ct.title }
                     StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: ct.subtitle }
                 }
             }
@@ -442,7 +442,7 @@ Rectangle {
             StyledText {
                 objectName: "day-wise-oldest-first"
                 visible: ct.card !== "ranked" && ct.subtitle !== ""
-                role: "caption"; color: viewState.readable(viewState.tone, OnbPalette.card); text: ct.subtitle
+                role: "caption"; color: viewState.readable(viewState.tone, AppColors.card); text: ct.subtitle
             }
         }
     }
@@ -463,13 +463,13 @@ Rectangle {
         Item {
             width: parent.width
             height: Math.max(44, Math.max(left.implicitHeight, right.implicitHeight) + 10)
-            Rectangle { visible: partyRow.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+            Rectangle { visible: partyRow.index > 0; width: parent.width; height: 1; color: AppColors.border }
             Rectangle {
                 id: avatarTile
                 visible: partyRow.ledgerRows
                 y: 6
                 width: partyRow.ledgerRows ? 36 : 0; height: 36; radius: 10
-                color: viewState.tint(partyRow.avatar, OnbPalette.card, 0.15)
+                color: viewState.tint(partyRow.avatar, AppColors.card, 0.15)
                 StyledText { anchors.centerIn: parent; role: "labelStrong"; color: viewState.readable(partyRow.avatar, parent.color); text: partyRow.initial }
             }
             Column {
@@ -488,7 +488,7 @@ Rectangle {
                 Rectangle {
                     visible: partyRow.ledgerRows
                     anchors.right: parent.right
-                    width: pill.implicitWidth + 10; height: pill.implicitHeight + 4; radius: height / 2; color: OnbPalette.fill
+                    width: pill.implicitWidth + 10; height: pill.implicitHeight + 4; radius: height / 2; color: AppColors.fill
                     StyledText { id: pill; anchors.centerIn: parent; role: "caption"; text: partyRow.oldestPill }
                 }
             }
@@ -500,7 +500,7 @@ Rectangle {
         required property string card
         required property string title
         objectName: card + "-empty"
-        StyledText { width: parent.width; role: "reportBody"; color: OnbPalette.muted; wrapMode: Text.Wrap; text: cl.title }
+        StyledText { width: parent.width; role: "reportBody"; color: AppColors.muted; wrapMode: Text.Wrap; text: cl.title }
     }
 
     component SeeMoreRow: Segment {
@@ -511,13 +511,13 @@ Rectangle {
         Item {
             width: parent.width
             height: Math.max(36, seeText.implicitHeight + 12)
-            StyledText { id: seeText; anchors.centerIn: parent; role: "labelStrong"; color: viewState.readable(screen.accent, OnbPalette.card); text: sm.title }
+            StyledText { id: seeText; anchors.centerIn: parent; role: "labelStrong"; color: viewState.readable(screen.accent, AppColors.card); text: sm.title }
             VTapArea { Accessible.name: sm.title; onTapped: viewState.flipShowAll(sm.card) }
         }
     }
 
     component GroupNaRow: Segment {
-        DataNaText { objectName: "group-wise-data-na"; color: OnbPalette.muted; font.pixelSize: 16 * screen.s }
+        DataNaText { objectName: "group-wise-data-na"; color: AppColors.muted; font.pixelSize: 16 * screen.s }
     }
 
     component RankedRow: Segment {
@@ -533,7 +533,7 @@ Rectangle {
             width: parent.width
             height: Math.max(48, rankTexts.implicitHeight + 16)
             radius: 10
-            color: OnbPalette.fill
+            color: AppColors.fill
             Rectangle {
                 id: rankDisc
                 x: 8; width: 28; height: 28; radius: 14; color: rr.disc

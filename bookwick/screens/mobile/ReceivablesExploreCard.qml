@@ -27,7 +27,7 @@ OnbCard {
         StyledText { width: parent.width; role: "reportSection"; text: "Explore receivables" }
         StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: "See who owes you and how collections are moving." }
         SectionRow { section: 0; objectName: "receivables-explore-section-0" }
-        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+        Rectangle { width: parent.width; height: 1; color: AppColors.border }
         SectionRow { section: 2; objectName: "receivables-explore-section-2" }
     }
 
@@ -40,8 +40,8 @@ OnbCard {
             id: tile
             width: 46; height: 46; radius: 12
             anchors.verticalCenter: parent.verticalCenter
-            color: OnbPalette.selectedFill
-            QbGlyph { kind: viewState.sectionIcon(row.section); color: OnbPalette.accent; width: 22; height: 22; anchors.centerIn: parent }
+            color: AppColors.selectedFill
+            QbGlyph { kind: viewState.sectionIcon(row.section); color: AppColors.accent; width: 22; height: 22; anchors.centerIn: parent }
         }
         Column {
             id: texts
@@ -51,7 +51,7 @@ OnbCard {
             StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: viewState.sectionTitle(row.section) }
             StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: viewState.sectionSubtitle(row.section) }
         }
-        StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: "›" }
+        StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: AppColors.accent; text: "›" }
         VTapArea { Accessible.name: viewState.sectionTitle(row.section); onTapped: viewState.openSection(row.section) }
     }
 }

@@ -18,7 +18,7 @@ Rectangle {
     property string fromDate
     property string asOnDate
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
-    color: OnbPalette.page
+    color: AppColors.page
 
     ReceivablesExploreState { id: viewState }
     Component.onCompleted: viewState.open({ section: section, companyGuid: companyGuid, companyName: companyName,
@@ -29,14 +29,14 @@ Rectangle {
         z: 2
         width: screen.width
         height: Math.max(56 * AppTypography.scale, title.implicitHeight + 16)
-        color: OnbPalette.page
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+        color: AppColors.page
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
         Item {
             id: back
             objectName: "backButton"
             x: 8; width: 44; height: 44
             anchors.verticalCenter: parent.verticalCenter
-            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; size: 24; text: "‹" }
+            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.accent; size: 24; text: "‹" }
             VTapArea { Accessible.name: "Back"; onTapped: Navigator.back(); HoverHandler { id: backHover } }
             VToolTip { text: "Back"; visible: backHover.hovered; delay: 500 }
         }
@@ -66,7 +66,7 @@ Rectangle {
                 Row {
                     spacing: 10
                     width: parent.width
-                    QbGlyph { kind: "calendar"; color: OnbPalette.accent; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter }
+                    QbGlyph { kind: "calendar"; color: AppColors.accent; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter }
                     StyledText { objectName: "receivables-explore-period"; width: parent.width - 28; role: "reportBody"; wrapMode: Text.Wrap; text: viewState.periodLine }
                 }
             }
@@ -88,7 +88,7 @@ Rectangle {
                             objectName: rowKey
                             width: parent.width
                             height: Math.max(60, question.implicitHeight + 20)
-                            Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                            Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: AppColors.border }
                             StyledText { id: num; x: 16; anchors.verticalCenter: parent.verticalCenter; role: "caption"; text: row.number }
                             StyledText {
                                 id: question
@@ -96,18 +96,18 @@ Rectangle {
                                 width: row.width - x - 56
                                 anchors.verticalCenter: parent.verticalCenter
                                 role: "reportBody"; wrapMode: Text.Wrap
-                                color: row.available ? OnbPalette.accent : OnbPalette.ink
+                                color: row.available ? AppColors.accent : AppColors.ink
                                 text: row.text
                             }
                             StyledText {
                                 visible: row.available
                                 anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter
-                                role: "reportAction"; tint: OnbPalette.accent; text: "›"
+                                role: "reportAction"; tint: AppColors.accent; text: "›"
                             }
                             DataNaText {
                                 visible: !row.available
                                 anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter
-                                color: OnbPalette.muted
+                                color: AppColors.muted
                                 font.pixelSize: 13 * AppTypography.scale
                             }
                             VTapArea {

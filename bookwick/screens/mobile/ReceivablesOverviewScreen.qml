@@ -24,7 +24,7 @@ Rectangle {
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     readonly property real s: AppTypography.scale
     readonly property bool sideBySide: viewState.rowSideBySide(bodyWidth - 32, s)
-    color: OnbPalette.page
+    color: AppColors.page
 
     ReceivablesOverviewScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -38,14 +38,14 @@ Rectangle {
         z: 2
         width: screen.width
         height: Math.max(64 * screen.s, heading.implicitHeight + 16)
-        color: OnbPalette.page
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+        color: AppColors.page
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
         Item {
             id: back
             objectName: "backButton"
             x: 8; width: 44; height: 44
             anchors.verticalCenter: parent.verticalCenter
-            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; size: 24; text: "‹" }
+            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.accent; size: 24; text: "‹" }
             VTapArea { Accessible.name: "Back"; onTapped: Navigator.back(); HoverHandler { id: backHover } }
             VToolTip { text: "Back"; visible: backHover.hovered; delay: 500 }
         }
@@ -72,7 +72,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             enabled: viewState.shareEnabled
             opacity: enabled ? 1 : 0.4
-            QbGlyph { kind: "open"; color: OnbPalette.accent; width: 20; height: 20; anchors.centerIn: parent }
+            QbGlyph { kind: "open"; color: AppColors.accent; width: 20; height: 20; anchors.centerIn: parent }
             VTapArea { Accessible.name: "Share receivables"; onTapped: viewState.share(); HoverHandler { id: shareHover } }
             VToolTip { text: "Share receivables"; visible: shareHover.hovered; delay: 500 }
         }
@@ -89,7 +89,7 @@ Rectangle {
         Repeater {
             // Two blank cards, always two: not a row list.
             model: [154, 360]
-            Rectangle { required property int modelData; width: parent.width; height: modelData; radius: 16; color: OnbPalette.fill }
+            Rectangle { required property int modelData; width: parent.width; height: modelData; radius: 16; color: AppColors.fill }
         }
     }
 
@@ -101,15 +101,15 @@ Rectangle {
         width: screen.bodyWidth
         y: bar.height + Math.max(24, (screen.height - bar.height - height) / 3)
         spacing: 10
-        QbGlyph { kind: "info"; color: OnbPalette.muted; width: 36; height: 36; anchors.horizontalCenter: parent.horizontalCenter }
+        QbGlyph { kind: "info"; color: AppColors.muted; width: 36; height: 36; anchors.horizontalCenter: parent.horizontalCenter }
         StyledText { width: parent.width; role: "reportSection"; horizontalAlignment: Text.AlignHCenter; text: "Could not load receivables" }
         StyledText { width: parent.width; role: "reportBody"; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; text: "Check your connection and try again." }
         RetryAction {
             objectName: "receivables-retry"
             anchors.horizontalCenter: parent.horizontalCenter
-            font: OnbPalette.style("labelStrong", OnbPalette.context).font
-            color: OnbPalette.selectedInk
-            fill: OnbPalette.selectedFill
+            font: AppTypography.style("labelStrong", AppTypography.context).font
+            color: AppColors.selectedInk
+            fill: AppColors.selectedFill
             radius: height / 2
             padding: 14
             minHeight: 40
@@ -140,8 +140,8 @@ Rectangle {
                         rightPadding: text.length > 0 ? 44 : 12
                         text: viewState.query
                         placeholderText: viewState.searchHint
-                        placeholderTextColor: OnbPalette.muted
-                        color: OnbPalette.ink
+                        placeholderTextColor: AppColors.muted
+                        color: AppColors.ink
                         font.pixelSize: (viewState.searching ? 16 : 14.5) * screen.s
                         inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                         EnterKey.type: Qt.EnterKeySearch
@@ -150,9 +150,9 @@ Rectangle {
                         Accessible.name: viewState.searchHint
                         background: Rectangle {
                             radius: 12
-                            color: OnbPalette.card
+                            color: AppColors.card
                             border.width: search.activeFocus ? 2 : 1
-                            border.color: search.activeFocus ? OnbPalette.accent : OnbPalette.border
+                            border.color: search.activeFocus ? AppColors.accent : AppColors.border
                             QbGlyph { kind: "search"; x: 10; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter }
                         }
                         Item {
@@ -160,7 +160,7 @@ Rectangle {
                             visible: search.text.length > 0
                             anchors.right: parent.right
                             width: 44; height: parent.height
-                            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.muted; text: "×" }
+                            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.muted; text: "×" }
                             VTapArea { Accessible.name: "Clear search"; onTapped: viewState.clearQuery(); HoverHandler { id: clearHover } }
                             VToolTip { text: "Clear search"; visible: clearHover.hovered; delay: 500 }
                         }
@@ -232,7 +232,7 @@ Rectangle {
                             StyledText { objectName: "receivables-hero-title"; width: parent.width; role: "reportSection"; text: viewState.heroTitle }
                             StyledText {
                                 objectName: "receivables-hero-figure"; width: parent.width; role: "reportHero"
-                                color: viewState.heroCredit ? viewState.creditTone : OnbPalette.ink
+                                color: viewState.heroCredit ? viewState.creditTone : AppColors.ink
                                 text: viewState.heroFigure
                             }
                             StyledText {
@@ -243,7 +243,7 @@ Rectangle {
                                 width: parent.width
                                 height: working.implicitHeight + 24
                                 radius: 12
-                                color: OnbPalette.fill
+                                color: AppColors.fill
                                 Column {
                                     id: working
                                     x: 12; y: 12
@@ -254,7 +254,7 @@ Rectangle {
                                     WorkingLine {
                                         objectName: "receivables-working-net"; label: viewState.heroTitle; caption: "Debit less credit"
                                         value: viewState.netValue; strong: true
-                                        ink: viewState.heroCredit ? viewState.creditTone : OnbPalette.ink
+                                        ink: viewState.heroCredit ? viewState.creditTone : AppColors.ink
                                     }
                                 }
                             }
@@ -288,7 +288,7 @@ Rectangle {
                                         radius: 10
                                         color: chosen ? viewState.tabGround : "transparent"
                                         border.width: 1
-                                        border.color: chosen ? viewState.tabGround : OnbPalette.border
+                                        border.color: chosen ? viewState.tabGround : AppColors.border
                                         Behavior on color { ColorAnimation { duration: 160 } }
                                         StyledText {
                                             id: tabText
@@ -296,7 +296,7 @@ Rectangle {
                                             width: parent.width - 12
                                             horizontalAlignment: Text.AlignHCenter
                                             role: "labelStrong"; wrapMode: Text.Wrap
-                                            color: parent.chosen ? viewState.tabInk : OnbPalette.muted
+                                            color: parent.chosen ? viewState.tabInk : AppColors.muted
                                             text: parent.modelData ? viewState.creditTab : viewState.owingTab
                                             Behavior on color { ColorAnimation { duration: 160 } }
                                         }
@@ -421,7 +421,7 @@ Rectangle {
         property string caption
         property string value
         property bool strong: false
-        property color ink: OnbPalette.ink
+        property color ink: AppColors.ink
         width: parent ? parent.width : 0
         height: Math.max(left.implicitHeight, right.implicitHeight)
         Column {
@@ -449,7 +449,7 @@ Rectangle {
         signal opened()
         height: Math.max(44, (screen.sideBySide ? Math.max(nameText.implicitHeight, amountLabel.implicitHeight)
                                                  : nameText.implicitHeight + amountLabel.implicitHeight + 4) + 16)
-        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+        Rectangle { width: parent.width; height: 1; color: AppColors.border }
         StyledText {
             id: nameText
             objectName: "receivables-row-name"
@@ -488,7 +488,7 @@ Rectangle {
                 StyledText { width: parent.width; role: "reportSection"; wrapMode: Text.Wrap; text: door.title }
                 StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: door.subtitle }
             }
-            StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: "›" }
+            StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: AppColors.accent; text: "›" }
         }
         VTapArea { anchors.fill: parent; Accessible.name: door.title; onTapped: door.opened() }
     }

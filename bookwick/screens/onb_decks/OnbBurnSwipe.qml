@@ -16,9 +16,9 @@ Rectangle {
     property string side
     property string title: "Burn Report"
     readonly property alias deckState: st
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property bool pushed: root.StackView.view !== null
-    color: OnbPalette.page
+    color: AppColors.page
 
     OnbBurnSwipeState {
         id: st
@@ -42,18 +42,18 @@ Rectangle {
             Accessible.name: "Back"
             activeFocusOnTab: true
             Keys.onReturnPressed: Navigator.back()
-            OnbGlyph { anchors.centerIn: parent; kind: "back"; width: 20; height: 20; color: OnbPalette.ink }
+            OnbGlyph { anchors.centerIn: parent; kind: "back"; width: 20; height: 20; color: AppColors.ink }
             MouseArea { anchors.fill: parent; onClicked: Navigator.back() }
         }
     }
 
     component Line: StyledText {
-        property color ink: OnbPalette.muted
+        property color ink: AppColors.muted
         property int w: 400
         property real size: 12
         width: parent ? parent.width : implicitWidth
         wrapMode: Text.Wrap
-        font: OnbPalette.deck(root.ctx, size, w, ink).font
+        font: AppTypography.deck(root.ctx, size, w, ink).font
         color: ink
     }
     component Legend: Row {
@@ -66,8 +66,8 @@ Rectangle {
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 8
             text: parent.text
-            font: OnbPalette.deck(root.ctx, 11, 400, OnbPalette.ink).font
-            color: OnbPalette.ink
+            font: AppTypography.deck(root.ctx, 11, 400, AppColors.ink).font
+            color: AppColors.ink
         }
     }
     // What surrounds the deck reaches its cards only as colour and font family: a control placed in a card
@@ -75,15 +75,15 @@ Rectangle {
     Control { id: ambient; visible: false }
     component Plain: Control {
         objectName: "burn-plain"
-        font: OnbPalette.plainFont(ambient.font, root.ctx)
+        font: AppTypography.plainFont(ambient.font, root.ctx)
     }
     component Card: Rectangle {
         default property alias content: cardColumn.data
         width: list.width
         height: cardColumn.height + 32
         radius: 16
-        color: OnbPalette.card
-        border.color: OnbPalette.border
+        color: AppColors.card
+        border.color: AppColors.border
         Plain {
             x: 16
             y: 16
@@ -132,14 +132,14 @@ Rectangle {
                         width: parent.width - compareButton.width - 8
                         height: 52
                         radius: 12
-                        color: OnbPalette.card
-                        border.color: OnbPalette.border
+                        color: AppColors.card
+                        border.color: AppColors.border
                         opacity: st.hasPeriod ? 1 : 0
                         Accessible.role: Accessible.Button
                         Accessible.name: st.periodSpoken
                         activeFocusOnTab: st.hasPeriod
                         Keys.onReturnPressed: st.changeMainPeriod()
-                        OnbGlyph { id: calendarIcon; x: 12; anchors.verticalCenter: parent.verticalCenter; kind: "calendar"; width: 16; height: 16; color: OnbPalette.muted }
+                        OnbGlyph { id: calendarIcon; x: 12; anchors.verticalCenter: parent.verticalCenter; kind: "calendar"; width: 16; height: 16; color: AppColors.muted }
                         Column {
                             anchors.left: calendarIcon.right
                             anchors.leftMargin: 8
@@ -152,11 +152,11 @@ Rectangle {
                                 width: parent.width
                                 elide: Text.ElideRight
                                 text: st.periodRange
-                                font: OnbPalette.deck(root.ctx, 13, 700, OnbPalette.ink).font
-                                color: OnbPalette.ink
+                                font: AppTypography.deck(root.ctx, 13, 700, AppColors.ink).font
+                                color: AppColors.ink
                             }
                         }
-                        OnbGlyph { id: pillArrow; anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; kind: "chevronDown"; width: 14; height: 14; color: OnbPalette.muted }
+                        OnbGlyph { id: pillArrow; anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; kind: "chevronDown"; width: 14; height: 14; color: AppColors.muted }
                         MouseArea { anchors.fill: parent; enabled: st.hasPeriod; onClicked: st.changeMainPeriod() }
                     }
                     Rectangle {
@@ -165,8 +165,8 @@ Rectangle {
                         width: Math.max(84, compareWord.implicitWidth + 20)
                         height: 52
                         radius: 12
-                        color: st.compare ? OnbPalette.selectedFill : OnbPalette.card
-                        border.color: st.compare ? OnbPalette.accent : OnbPalette.border
+                        color: st.compare ? AppColors.selectedFill : AppColors.card
+                        border.color: st.compare ? AppColors.accent : AppColors.border
                         Accessible.role: Accessible.Button
                         Accessible.name: "Compare"
                         Accessible.checkable: true
@@ -176,12 +176,12 @@ Rectangle {
                         Column {
                             anchors.centerIn: parent
                             spacing: 2
-                            OnbGlyph { anchors.horizontalCenter: parent.horizontalCenter; kind: "compare"; width: 16; height: 16; color: st.compare ? OnbPalette.accent : OnbPalette.ink }
+                            OnbGlyph { anchors.horizontalCenter: parent.horizontalCenter; kind: "compare"; width: 16; height: 16; color: st.compare ? AppColors.accent : AppColors.ink }
                             StyledText {
                                 id: compareWord
                                 text: "Compare"
-                                font: OnbPalette.deck(root.ctx, 12, 600, st.compare ? OnbPalette.accent : OnbPalette.ink).font
-                                color: st.compare ? OnbPalette.accent : OnbPalette.ink
+                                font: AppTypography.deck(root.ctx, 12, 600, st.compare ? AppColors.accent : AppColors.ink).font
+                                color: st.compare ? AppColors.accent : AppColors.ink
                             }
                         }
                         MouseArea { anchors.fill: parent; onClicked: st.openCompare() }
@@ -193,10 +193,10 @@ Rectangle {
                     width: parent.width
                     height: Math.max(48, comparedColumn.height + 16)
                     radius: 12
-                    color: OnbPalette.card
-                    border.color: OnbPalette.border
+                    color: AppColors.card
+                    border.color: AppColors.border
                     MouseArea { anchors.fill: parent; onClicked: st.openCompare() }
-                    OnbGlyph { id: compareIcon; x: 12; anchors.verticalCenter: parent.verticalCenter; kind: "compare"; width: 16; height: 16; color: OnbPalette.muted }
+                    OnbGlyph { id: compareIcon; x: 12; anchors.verticalCenter: parent.verticalCenter; kind: "compare"; width: 16; height: 16; color: AppColors.muted }
                     Column {
                         id: comparedColumn
                         anchors.left: compareIcon.right
@@ -209,8 +209,8 @@ Rectangle {
                             width: parent.width
                             wrapMode: Text.Wrap
                             text: st.comparedRange
-                            font: OnbPalette.deck(root.ctx, 13, 700, OnbPalette.ink).font
-                            color: OnbPalette.ink
+                            font: AppTypography.deck(root.ctx, 13, 700, AppColors.ink).font
+                            color: AppColors.ink
                         }
                     }
                     OnbTextAction {
@@ -256,8 +256,8 @@ Rectangle {
                         width: list.width
                         height: modelData
                         radius: 16
-                        color: OnbPalette.card
-                        border.color: OnbPalette.border
+                        color: AppColors.card
+                        border.color: AppColors.border
                     }
                 }
                 Line { horizontalAlignment: Text.AlignHCenter; text: "Reading your books" }
@@ -267,17 +267,17 @@ Rectangle {
             Card {
                 objectName: "onb-burn-failed"
                 visible: st.body === OnbBurnSwipeState.Failed
-                Line { ink: OnbPalette.ink; w: 700; size: 14; text: "Your burn could not be read" }
+                Line { ink: AppColors.ink; w: 700; size: 14; text: "Your burn could not be read" }
                 Line { lineHeight: 1.4; text: "The books are there, but this reading failed. Nothing on this screen is a partial figure." }
                 RetryAction {
                     objectName: "onb-burn-try-again"
-                    readonly property var linkStyle: OnbPalette.style("labelStrong", OnbPalette.context)
+                    readonly property var linkStyle: AppTypography.style("labelStrong", AppTypography.context)
                     font: linkStyle.font
                     color: linkStyle.color
                     padding: 0
                     minHeight: 0
                     onRetried: st.retry()
-                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: AppColors.border }
                 }
             }
 
@@ -285,7 +285,7 @@ Rectangle {
                 objectName: "onb-burn-empty"
                 visible: st.body === OnbBurnSwipeState.Empty
                 OnbKicker { label: "TOTAL BURN" }
-                Line { ink: OnbPalette.body; size: 13; lineHeight: 1.4; text: st.emptyText }
+                Line { ink: AppColors.body; size: 13; lineHeight: 1.4; text: st.emptyText }
             }
 
             // The story card, fading in when a later read delivers its snapshot.
@@ -309,8 +309,8 @@ Rectangle {
                             fontSizeMode: Text.HorizontalFit
                             minimumPixelSize: 12
                             text: st.totalText
-                            font: OnbPalette.deck(root.ctx, 32, 700, OnbPalette.ink).font
-                            color: OnbPalette.ink
+                            font: AppTypography.deck(root.ctx, 32, 700, AppColors.ink).font
+                            color: AppColors.ink
                         }
                         Line { objectName: "burn-total-exact"; text: st.exactText }
                         Flow {
@@ -320,19 +320,19 @@ Rectangle {
                             spacing: 8
                             Rectangle {
                                 visible: st.delta.chip === true
-                                readonly property color ink: st.delta.direction > 0 ? OnbPalette.burnRiseInk
-                                                             : st.delta.direction < 0 ? OnbPalette.gainInk : OnbPalette.muted
+                                readonly property color ink: st.delta.direction > 0 ? AppColors.burnRiseInk
+                                                             : st.delta.direction < 0 ? AppColors.gainInk : AppColors.muted
                                 width: chipText.implicitWidth + 20
                                 height: 24
                                 radius: 12
-                                color: st.delta.direction > 0 ? OnbPalette.lossFill : st.delta.direction < 0 ? OnbPalette.gainFill : OnbPalette.track
+                                color: st.delta.direction > 0 ? AppColors.lossFill : st.delta.direction < 0 ? AppColors.gainFill : AppColors.track
                                 Accessible.role: Accessible.StaticText
                                 Accessible.name: st.delta.spoken || ""
                                 StyledText {
                                     id: chipText
                                     anchors.centerIn: parent
                                     text: (st.delta.direction > 0 ? "\u2197 " : st.delta.direction < 0 ? "\u2198 " : "\u2192 ") + (st.delta.chipText || "")
-                                    font: OnbPalette.deck(root.ctx, 13, 700, parent.ink).font
+                                    font: AppTypography.deck(root.ctx, 13, 700, parent.ink).font
                                     color: parent.ink
                                 }
                             }
@@ -354,7 +354,7 @@ Rectangle {
                                     height: 12
                                     radius: 3
                                     width: sectionBar.total > 0 ? (sectionBar.width - 2 * (st.bar.count - 1)) * model.weight / sectionBar.total : 0
-                                    color: model.colour === "track" ? OnbPalette.track : model.colour
+                                    color: model.colour === "track" ? AppColors.track : model.colour
                                 }
                             }
                         }
@@ -365,7 +365,7 @@ Rectangle {
                                 required property var model
                                 width: parent.width
                                 spacing: 6
-                                Rectangle { visible: !section.model.first; width: parent.width; height: 1; color: OnbPalette.border }
+                                Rectangle { visible: !section.model.first; width: parent.width; height: 1; color: AppColors.border }
                                 Item {
                                     objectName: "burn-section-" + section.model.id
                                     width: parent.width
@@ -385,8 +385,8 @@ Rectangle {
                                         anchors.verticalCenter: parent.verticalCenter
                                         wrapMode: Text.Wrap
                                         text: section.model.title
-                                        font: OnbPalette.deck(root.ctx, 13, 400, OnbPalette.body).font
-                                        color: OnbPalette.body
+                                        font: AppTypography.deck(root.ctx, 13, 400, AppColors.body).font
+                                        color: AppColors.body
                                     }
                                     StyledText {
                                         id: sectionTotal
@@ -394,8 +394,8 @@ Rectangle {
                                         anchors.rightMargin: 6
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: section.model.total
-                                        font: OnbPalette.deck(root.ctx, 13, 700, OnbPalette.ink).font
-                                        color: OnbPalette.ink
+                                        font: AppTypography.deck(root.ctx, 13, 700, AppColors.ink).font
+                                        color: AppColors.ink
                                     }
                                     OnbGlyph {
                                         id: chevron
@@ -404,7 +404,7 @@ Rectangle {
                                         kind: section.model.open ? "chevronDown" : "chevronRight"
                                         width: 14
                                         height: 14
-                                        color: OnbPalette.accent
+                                        color: AppColors.accent
                                     }
                                     MouseArea { anchors.fill: parent; onClicked: st.toggleSection(section.model.id) }
                                 }
@@ -414,7 +414,7 @@ Rectangle {
                                     width: parent.width
                                     height: visible ? details.height + 16 : 0
                                     radius: 12
-                                    color: OnbPalette.track
+                                    color: AppColors.track
                                     Column {
                                         id: details
                                         x: 10
@@ -433,7 +433,7 @@ Rectangle {
                                                 objectName: note ? "" : "burn-unit-" + modelData.path
                                                 width: details.width
                                                 height: note ? noteText.height + 8 : (stacked ? nameText.height + amountText.height + 14 : Math.max(nameText.height, amountText.height) + 12)
-                                                Rectangle { visible: unitLine.index > 0 && !unitLine.note && unitLine.modelData.depth === 0; width: parent.width; height: 1; color: OnbPalette.border }
+                                                Rectangle { visible: unitLine.index > 0 && !unitLine.note && unitLine.modelData.depth === 0; width: parent.width; height: 1; color: AppColors.border }
                                                 Line {
                                                     id: noteText
                                                     visible: unitLine.note
@@ -450,8 +450,8 @@ Rectangle {
                                                     x: unitLine.indent
                                                     y: 6
                                                     text: "\u24D8"
-                                                    font: OnbPalette.deck(root.ctx, 14, 700, OnbPalette.dangerInk).font
-                                                    color: OnbPalette.dangerInk
+                                                    font: AppTypography.deck(root.ctx, 14, 700, AppColors.dangerInk).font
+                                                    color: AppColors.dangerInk
                                                 }
                                                 StyledText {
                                                     id: nameText
@@ -461,10 +461,10 @@ Rectangle {
                                                     width: (unitLine.stacked ? parent.width : parent.width - amountText.implicitWidth - 10 - 18) - x
                                                     wrapMode: Text.Wrap
                                                     text: unitLine.note ? "" : unitLine.modelData.name
-                                                    font: OnbPalette.deck(root.ctx, unitLine.modelData.depth === 0 ? 13 : 12,
+                                                    font: AppTypography.deck(root.ctx, unitLine.modelData.depth === 0 ? 13 : 12,
                                                                           unitLine.modelData.depth === 0 ? 600 : 400,
-                                                                          unitLine.modelData.depth === 0 ? OnbPalette.ink : OnbPalette.body).font
-                                                    color: unitLine.modelData.depth === 0 ? OnbPalette.ink : OnbPalette.body
+                                                                          unitLine.modelData.depth === 0 ? AppColors.ink : AppColors.body).font
+                                                    color: unitLine.modelData.depth === 0 ? AppColors.ink : AppColors.body
                                                 }
                                                 StyledText {
                                                     id: amountText
@@ -473,8 +473,8 @@ Rectangle {
                                                     anchors.rightMargin: 18
                                                     y: unitLine.stacked ? nameText.y + nameText.height + 2 : 6
                                                     text: unitLine.note ? "" : unitLine.modelData.amount
-                                                    font: OnbPalette.deck(root.ctx, unitLine.modelData.depth === 0 ? 13 : 12, 700, OnbPalette.ink).font
-                                                    color: OnbPalette.ink
+                                                    font: AppTypography.deck(root.ctx, unitLine.modelData.depth === 0 ? 13 : 12, 700, AppColors.ink).font
+                                                    color: AppColors.ink
                                                 }
                                                 OnbGlyph {
                                                     visible: !unitLine.note && unitLine.modelData.nested === true
@@ -483,7 +483,7 @@ Rectangle {
                                                     kind: unitLine.modelData.open ? "chevronDown" : "chevronRight"
                                                     width: 12
                                                     height: 12
-                                                    color: OnbPalette.muted
+                                                    color: AppColors.muted
                                                 }
                                                 MouseArea {
                                                     anchors.fill: parent
@@ -510,7 +510,7 @@ Rectangle {
                     Accessible.ignored: true
                     current: st.paceCurrent
                     previous: st.pacePrevious
-                    gridColor: OnbPalette.border
+                    gridColor: AppColors.border
                 }
                 Item {
                     width: parent.width
@@ -523,7 +523,7 @@ Rectangle {
                     width: parent.width
                     spacing: 12
                     Legend { colour: AppColors.negativeRed; text: st.paceLegend }
-                    Legend { visible: st.paceLegendPrevious !== ""; colour: OnbPalette.previousGrey; text: st.paceLegendPrevious }
+                    Legend { visible: st.paceLegendPrevious !== ""; colour: AppColors.previousGrey; text: st.paceLegendPrevious }
                 }
                 Line { objectName: "burn-pace-sentence"; size: 11; lineHeight: 1.35; text: st.paceSentence }
             }
@@ -574,9 +574,9 @@ Rectangle {
                                 visible: !slot.blank
                                 anchors.fill: parent
                                 radius: 4
-                                color: slot.model.fill === "track" ? OnbPalette.track : (slot.model.fill || "transparent")
+                                color: slot.model.fill === "track" ? AppColors.track : (slot.model.fill || "transparent")
                                 border.width: slot.model.selected ? 1.5 : 0
-                                border.color: OnbPalette.ink
+                                border.color: AppColors.ink
                                 // The label keeps to its cell: its text scale goes no higher than 1.4.
                                 StyledText {
                                     objectName: "burn-day-label-" + slot.model.cell
@@ -587,8 +587,8 @@ Rectangle {
                                     clip: true
                                     wrapMode: Text.NoWrap
                                     text: slot.model.label || ""
-                                    font: OnbPalette.deck(OnbPalette.capped(root.ctx, 1.4), 9, 600, color).font
-                                    color: slot.model.labelOnShade ? OnbPalette.card : OnbPalette.muted
+                                    font: AppTypography.deck(AppTypography.capped(root.ctx, 1.4), 9, 600, color).font
+                                    color: slot.model.labelOnShade ? AppColors.card : AppColors.muted
                                 }
                             }
                             MouseArea { anchors.fill: parent; enabled: !slot.blank; onClicked: st.selectCell(slot.model.cell) }
@@ -600,14 +600,14 @@ Rectangle {
                     Accessible.ignored: true
                     Line { width: implicitWidth; size: 10; text: "Less" }
                     Repeater {
-                        model: ["track", OnbPalette.heatLow, OnbPalette.heatMid, OnbPalette.heatHigh, OnbPalette.heatTop]
+                        model: ["track", AppColors.heatLow, AppColors.heatMid, AppColors.heatHigh, AppColors.heatTop]
                         Rectangle {
                             required property var modelData
                             anchors.verticalCenter: parent.verticalCenter
                             width: 10
                             height: 10
                             radius: 2
-                            color: modelData === "track" ? OnbPalette.track : modelData
+                            color: modelData === "track" ? AppColors.track : modelData
                         }
                     }
                     Line { width: implicitWidth; size: 10; text: "More" }
@@ -624,8 +624,8 @@ Rectangle {
                             width: selectedFade.width
                             wrapMode: Text.Wrap
                             text: st.daysSelected
-                            font: OnbPalette.deck(root.ctx, 13, 700, OnbPalette.ink).font
-                            color: OnbPalette.ink
+                            font: AppTypography.deck(root.ctx, 13, 700, AppColors.ink).font
+                            color: AppColors.ink
                         }
                     }
                 }

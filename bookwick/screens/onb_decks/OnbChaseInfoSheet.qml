@@ -18,16 +18,16 @@ BottomSheet {
     readonly property int tallyDays: tallyMargin >= 0 ? tallyMargin : 3
     readonly property int estimateDays: estimateMargin >= 0 ? estimateMargin : 10
     readonly property bool example: tallyMargin === -2 || estimateMargin === -2
-    readonly property var ctx: OnbPalette.context
-    sheetColor: OnbPalette.card
-    edgeColor: OnbPalette.border
+    readonly property var ctx: AppTypography.context
+    sheetColor: AppColors.card
+    edgeColor: AppColors.border
     dragHandle: true
     maxHeightRatio: 0.88
     onClosed: answered()
 
-    readonly property color overdueColour: OnbPalette.overdueRed
+    readonly property color overdueColour: AppColors.overdueRed
     readonly property color dueNowColour: AppColors.positiveGreen
-    readonly property color notDueColour: OnbPalette.notDueGrey
+    readonly property color notDueColour: AppColors.notDueGrey
 
     function days(n) { return n === 1 ? "1 day" : n + " days" }
     function ordinal(n) {
@@ -42,25 +42,25 @@ BottomSheet {
     readonly property var expected: plus(billDate, 50)
 
     component Body: StyledText {
-        property color ink: OnbPalette.ink
+        property color ink: AppColors.ink
         width: parent ? parent.width : implicitWidth
         wrapMode: Text.Wrap
-        font: OnbPalette.deck(sheet.ctx, 13, 400, ink).font
+        font: AppTypography.deck(sheet.ctx, 13, 400, ink).font
         color: ink
         lineHeight: 1.3
     }
     component Caption: StyledText {
-        property color ink: OnbPalette.muted
+        property color ink: AppColors.muted
         width: parent ? parent.width : implicitWidth
         wrapMode: Text.Wrap
-        font: OnbPalette.deck(sheet.ctx, 12.5, 400, ink).font
+        font: AppTypography.deck(sheet.ctx, 12.5, 400, ink).font
         color: ink
         lineHeight: 1.4
     }
     component Name: StyledText {
         wrapMode: Text.Wrap
-        font: OnbPalette.deck(sheet.ctx, 13, 600, OnbPalette.ink).font
-        color: OnbPalette.ink
+        font: AppTypography.deck(sheet.ctx, 13, 600, AppColors.ink).font
+        color: AppColors.ink
     }
     component StepHead: Column {
         property string kicker
@@ -72,8 +72,8 @@ BottomSheet {
             width: parent.width
             wrapMode: Text.Wrap
             text: parent.title
-            font: OnbPalette.deck(sheet.ctx, 16, 700, OnbPalette.ink).font
-            color: OnbPalette.ink
+            font: AppTypography.deck(sheet.ctx, 16, 700, AppColors.ink).font
+            color: AppColors.ink
         }
     }
     component Badge: Rectangle {
@@ -81,13 +81,13 @@ BottomSheet {
         width: badgeText.implicitWidth + 14
         height: badgeText.implicitHeight + 6
         radius: 10
-        color: tally ? Qt.rgba(OnbPalette.accent.r, OnbPalette.accent.g, OnbPalette.accent.b, 0.09) : OnbPalette.fill
+        color: tally ? Qt.rgba(AppColors.accent.r, AppColors.accent.g, AppColors.accent.b, 0.09) : AppColors.fill
         StyledText {
             id: badgeText
             anchors.centerIn: parent
             text: parent.tally ? "From Tally" : "Estimated"
-            font: OnbPalette.deck(sheet.ctx, 11, 600, parent.tally ? OnbPalette.accent : OnbPalette.reportSupport).font
-            color: parent.tally ? OnbPalette.accent : OnbPalette.reportSupport
+            font: AppTypography.deck(sheet.ctx, 11, 600, parent.tally ? AppColors.accent : AppColors.reportSupport).font
+            color: parent.tally ? AppColors.accent : AppColors.reportSupport
         }
     }
     component Square: Rectangle { width: 10; height: 10; radius: 2 }
@@ -114,7 +114,7 @@ BottomSheet {
         height: ruleColumn.height + 28
         radius: 14
         color: "transparent"
-        border.color: OnbPalette.border
+        border.color: AppColors.border
         Column {
             id: ruleColumn
             x: 14; y: 14
@@ -140,7 +140,7 @@ BottomSheet {
                     Rectangle { width: band.width * card.weights[1] / band.sum; height: 10; color: sheet.dueNowColour }
                     Rectangle { width: band.width * card.weights[2] / band.sum; height: 10; radius: 5; color: sheet.overdueColour }
                 }
-                Rectangle { x: parent.width * card.marker - 1; width: 2; height: 18; color: OnbPalette.ink }
+                Rectangle { x: parent.width * card.marker - 1; width: 2; height: 18; color: AppColors.ink }
             }
             Item {
                 width: parent.width
@@ -149,8 +149,8 @@ BottomSheet {
                     id: position
                     x: (parent.width - width) * card.marker
                     text: card.positionLabel
-                    font: OnbPalette.deck(sheet.ctx, 11.5, 600, OnbPalette.ink).font
-                    color: OnbPalette.ink
+                    font: AppTypography.deck(sheet.ctx, 11.5, 600, AppColors.ink).font
+                    color: AppColors.ink
                 }
             }
             GroupLine { colour: sheet.notDueColour; group: "Not due"; line: card.lines[0] }
@@ -174,8 +174,8 @@ BottomSheet {
                 width: parent.width - 32 - done.width - 8
                 wrapMode: Text.Wrap
                 text: "When is a bill late?"
-                font: OnbPalette.deck(sheet.ctx, 20, 700, OnbPalette.ink).font
-                color: OnbPalette.ink
+                font: AppTypography.deck(sheet.ctx, 20, 700, AppColors.ink).font
+                color: AppColors.ink
             }
             StyledText {
                 id: done
@@ -184,8 +184,8 @@ BottomSheet {
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Done"
-                font: OnbPalette.deck(sheet.ctx, 14, 600, OnbPalette.accent).font
-                color: OnbPalette.accent
+                font: AppTypography.deck(sheet.ctx, 14, 600, AppColors.accent).font
+                color: AppColors.accent
                 Accessible.role: Accessible.Button
                 Accessible.name: "Done"
                 MouseArea { anchors.centerIn: parent; width: Math.max(44, parent.width); height: 44; onClicked: sheet.close() }
@@ -234,13 +234,13 @@ BottomSheet {
                     width: parent.width
                     spacing: 10
                     StepHead { kicker: "Step 1"; title: "How we find the pay-by date" }
-                    Body { ink: OnbPalette.muted; text: "We check these one by one and use the first one we find." }
+                    Body { ink: AppColors.muted; text: "We check these one by one and use the first one we find." }
                     Rectangle {
                         width: parent.width
                         height: sources.height
                         radius: 14
                         color: "transparent"
-                        border.color: OnbPalette.border
+                        border.color: AppColors.border
                         Column {
                             id: sources
                             width: parent.width
@@ -260,7 +260,7 @@ BottomSheet {
                                     required property var modelData
                                     required property int index
                                     width: sources.width
-                                    Rectangle { visible: columnDelegate.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                                    Rectangle { visible: columnDelegate.index > 0; width: parent.width; height: 1; color: AppColors.border }
                                     Row {
                                         x: 12
                                         width: parent.width - 24
@@ -269,12 +269,12 @@ BottomSheet {
                                         bottomPadding: 12
                                         Rectangle {
                                             width: 24; height: 24; radius: 12
-                                            color: OnbPalette.fill
+                                            color: AppColors.fill
                                             StyledText {
                                                 anchors.centerIn: parent
                                                 text: String(columnDelegate.index + 1)
-                                                font: OnbPalette.deck(sheet.ctx, 12, 600, OnbPalette.ink).font
-                                                color: OnbPalette.ink
+                                                font: AppTypography.deck(sheet.ctx, 12, 600, AppColors.ink).font
+                                                color: AppColors.ink
                                             }
                                         }
                                         Column {
@@ -296,7 +296,7 @@ BottomSheet {
                     width: parent.width
                     spacing: 14
                     StepHead { kicker: "Step 2"; title: "How we pick the group" }
-                    Body { ink: OnbPalette.muted; text: "We compare the pay-by date with today\u2019s date. The rule is stricter when the date comes from Tally." }
+                    Body { ink: AppColors.muted; text: "We compare the pay-by date with today\u2019s date. The rule is stricter when the date comes from Tally." }
                     Caption {
                         objectName: "onb-chase-info-example-note"
                         visible: sheet.example
@@ -339,7 +339,7 @@ BottomSheet {
                         height: ranges.height
                         radius: 14
                         color: "transparent"
-                        border.color: OnbPalette.border
+                        border.color: AppColors.border
                         clip: true
                         Column {
                             id: ranges
@@ -356,7 +356,7 @@ BottomSheet {
                                     required property var modelData
                                     required property int index
                                     width: ranges.width
-                                    Rectangle { visible: columnDelegate2.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                                    Rectangle { visible: columnDelegate2.index > 0; width: parent.width; height: 1; color: AppColors.border }
                                     Item {
                                         width: parent.width
                                         height: rangeText.height + 20
@@ -368,8 +368,8 @@ BottomSheet {
                                             Name { objectName: "onb-chase-info-range-" + columnDelegate2.index; width: parent.width; text: columnDelegate2.modelData.range }
                                             StyledText {
                                                 text: columnDelegate2.modelData.group
-                                                font: OnbPalette.deck(sheet.ctx, 11.5, 600, OnbPalette.muted).font
-                                                color: OnbPalette.muted
+                                                font: AppTypography.deck(sheet.ctx, 11.5, 600, AppColors.muted).font
+                                                color: AppColors.muted
                                             }
                                         }
                                     }
@@ -381,13 +381,13 @@ BottomSheet {
                         width: parent.width
                         height: tallyNote.implicitHeight + 20
                         radius: 10
-                        color: Qt.rgba(OnbPalette.accent.r, OnbPalette.accent.g, OnbPalette.accent.b, 0.08)
+                        color: Qt.rgba(AppColors.accent.r, AppColors.accent.g, AppColors.accent.b, 0.08)
                         Caption {
                             id: tallyNote
                             objectName: "onb-chase-info-tally-note"
                             x: 10; y: 10
                             width: parent.width - 20
-                            ink: OnbPalette.accent
+                            ink: AppColors.accent
                             text: "If Tally had 50 days: Due now only " + sheet.plus(sheet.expected, -3).getUTCDate() + "\u2013"
                                   + sheet.dayMonth(sheet.expected) + ", Overdue from " + sheet.dayMonth(sheet.plus(sheet.expected, 1)) + "."
                         }
@@ -401,14 +401,14 @@ BottomSheet {
                     Row {
                         width: parent.width
                         spacing: 10
-                        Rectangle { width: 18; height: 14; y: 2; radius: 2; color: "transparent"; border.color: OnbPalette.muted
-                            Rectangle { x: 8; width: 1.5; height: parent.height; color: OnbPalette.muted } }
+                        Rectangle { width: 18; height: 14; y: 2; radius: 2; color: "transparent"; border.color: AppColors.muted
+                            Rectangle { x: 8; width: 1.5; height: parent.height; color: AppColors.muted } }
                         Body { width: parent.width - 28; text: "A bill is only ever in one group. Not due does not include the bills that are Due now." }
                     }
                     Row {
                         width: parent.width
                         spacing: 10
-                        Rectangle { width: 14; height: 14; y: 2; radius: 7; color: "transparent"; border.color: OnbPalette.muted }
+                        Rectangle { width: 14; height: 14; y: 2; radius: 7; color: "transparent"; border.color: AppColors.muted }
                         Column {
                             width: parent.width - 24
                             spacing: 8

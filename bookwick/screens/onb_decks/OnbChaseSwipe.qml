@@ -15,11 +15,11 @@ Rectangle {
     property string side
     property string title: "Chase list"
     readonly property alias deckState: st
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property bool pushed: root.StackView.view !== null
     // Narrow: a box under 320, or text that draws 14 larger than 19.6.
     readonly property bool narrow: list.width < 320 || ctx.scale > 1.4
-    color: OnbPalette.page
+    color: AppColors.page
 
     OnbChaseSwipeState {
         id: st
@@ -43,17 +43,17 @@ Rectangle {
             Accessible.name: "Back"
             activeFocusOnTab: true
             Keys.onReturnPressed: Navigator.back()
-            OnbGlyph { anchors.centerIn: parent; kind: "back"; width: 20; height: 20; color: OnbPalette.ink }
+            OnbGlyph { anchors.centerIn: parent; kind: "back"; width: 20; height: 20; color: AppColors.ink }
             MouseArea { anchors.fill: parent; onClicked: Navigator.back() }
         }
     }
 
     component Small: StyledText {
-        property color ink: OnbPalette.muted
+        property color ink: AppColors.muted
         property int w: 400
         width: parent ? parent.width : implicitWidth
         wrapMode: Text.Wrap
-        font: OnbPalette.deck(root.ctx, 12, w, ink).font
+        font: AppTypography.deck(root.ctx, 12, w, ink).font
         color: ink
     }
     component Tile: Rectangle {
@@ -63,7 +63,7 @@ Rectangle {
         width: parent ? parent.width : 0
         implicitHeight: tileColumn.implicitHeight + 2 * inner
         radius: 12
-        color: OnbPalette.fill
+        color: AppColors.fill
         Column { id: tileColumn; x: tile.inner; y: tile.inner; width: tile.width - 2 * tile.inner; spacing: 4 }
     }
     component Message: Rectangle {
@@ -71,8 +71,8 @@ Rectangle {
         width: list.width
         height: messageColumn.height + 32
         radius: 18
-        color: OnbPalette.card
-        border.color: OnbPalette.border
+        color: AppColors.card
+        border.color: AppColors.border
         Column { id: messageColumn; x: 16; y: 16; width: parent.width - 32; spacing: 8 }
     }
 
@@ -101,8 +101,8 @@ Rectangle {
                     spacing: 2
                     StyledText {
                         text: "Chase list"
-                        font: OnbPalette.deck(root.ctx, 20, 700, OnbPalette.ink).font
-                        color: OnbPalette.ink
+                        font: AppTypography.deck(root.ctx, 20, 700, AppColors.ink).font
+                        color: AppColors.ink
                     }
                     Small { objectName: "onb-chase-sub"; text: st.countLine }
                     Small { objectName: "onb-chase-as-on"; text: st.asOnLine }
@@ -123,19 +123,19 @@ Rectangle {
                         height: 20
                         radius: 10
                         color: "transparent"
-                        border.color: OnbPalette.accent
+                        border.color: AppColors.accent
                         border.width: 1.5
                         StyledText {
                             anchors.centerIn: parent
                             text: "i"
-                            font: OnbPalette.deck(root.ctx, 12, 700, OnbPalette.accent).font
-                            color: OnbPalette.accent
+                            font: AppTypography.deck(root.ctx, 12, 700, AppColors.accent).font
+                            color: AppColors.accent
                         }
                     }
                     Rectangle {
                         anchors.fill: parent
                         radius: 22
-                        color: OnbPalette.ink
+                        color: AppColors.ink
                         opacity: infoTap.pressed ? 0.08 : 0
                     }
                     HoverHandler { id: infoHover }
@@ -147,7 +147,7 @@ Rectangle {
             Message {
                 objectName: "onb-chase-no-answer"
                 visible: st.body === OnbChaseSwipeState.NoAnswer
-                Small { ink: OnbPalette.body; text: "The chase list is read from the cloud copy of your books." }
+                Small { ink: AppColors.body; text: "The chase list is read from the cloud copy of your books." }
             }
             Column {
                 objectName: "onb-chase-loading"
@@ -160,14 +160,14 @@ Rectangle {
                         width: list.width
                         height: 180
                         radius: 18
-                        color: OnbPalette.card
-                        border.color: OnbPalette.border
+                        color: AppColors.card
+                        border.color: AppColors.border
                         Column {
                             x: 12; y: 12
                             width: parent.width - 24
                             spacing: 8
-                            Rectangle { width: parent.width; height: 74; radius: 12; color: OnbPalette.fill }
-                            Rectangle { width: parent.width; height: 74; radius: 12; color: OnbPalette.fill }
+                            Rectangle { width: parent.width; height: 74; radius: 12; color: AppColors.fill }
+                            Rectangle { width: parent.width; height: 74; radius: 12; color: AppColors.fill }
                         }
                     }
                 }
@@ -175,22 +175,22 @@ Rectangle {
             Message {
                 objectName: "onb-chase-failed"
                 visible: st.body === OnbChaseSwipeState.Failed
-                Small { ink: OnbPalette.body; text: "The chase list could not be loaded." }
+                Small { ink: AppColors.body; text: "The chase list could not be loaded." }
                 RetryAction {
                     objectName: "onb-chase-try-again"
-                    readonly property var linkStyle: OnbPalette.style("labelStrong", OnbPalette.context)
+                    readonly property var linkStyle: AppTypography.style("labelStrong", AppTypography.context)
                     font: linkStyle.font
                     color: linkStyle.color
                     padding: 0
                     minHeight: 0
                     onRetried: st.retry()
-                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: AppColors.border }
                 }
             }
             Message {
                 objectName: "onb-chase-empty"
                 visible: st.body === OnbChaseSwipeState.Empty
-                Small { ink: OnbPalette.body; text: "Nobody needs a follow-up on this date. Customers may still owe money that is not yet due." }
+                Small { ink: AppColors.body; text: "Nobody needs a follow-up on this date. Customers may still owe money that is not yet due." }
             }
 
             Repeater {
@@ -203,8 +203,8 @@ Rectangle {
                     width: list.width
                     height: boxColumn.height + 24
                     radius: 18
-                    color: model.dangerFill ? OnbPalette.dangerFill : OnbPalette.card
-                    border.color: OnbPalette.border
+                    color: model.dangerFill ? AppColors.dangerFill : AppColors.card
+                    border.color: AppColors.border
                     Accessible.role: model.openable ? Accessible.Button : Accessible.Grouping
                     Accessible.name: model.name
                     MouseArea {
@@ -227,8 +227,8 @@ Rectangle {
                                     width: parent.width - (chevron.visible ? 22 : 0)
                                     wrapMode: Text.Wrap
                                     text: box.model.name
-                                    font: OnbPalette.deck(root.ctx, 14, 700, OnbPalette.ink).font
-                                    color: OnbPalette.ink
+                                    font: AppTypography.deck(root.ctx, 14, 700, AppColors.ink).font
+                                    color: AppColors.ink
                                 }
                                 OnbGlyph {
                                     id: chevron
@@ -238,14 +238,14 @@ Rectangle {
                                     kind: "chevronRight"
                                     width: 16
                                     height: 16
-                                    color: OnbPalette.accent
+                                    color: AppColors.accent
                                 }
                             }
                             StyledText {
                                 objectName: "onb-chase-total-" + box.model.ledgerGuid
                                 text: box.model.total
-                                font: OnbPalette.deck(root.ctx, 18, 700, OnbPalette.ink).font
-                                color: OnbPalette.ink
+                                font: AppTypography.deck(root.ctx, 18, 700, AppColors.ink).font
+                                color: AppColors.ink
                             }
                         }
                         // Age of bills.
@@ -272,7 +272,7 @@ Rectangle {
                                         height: 8
                                         radius: 4
                                         width: bar8.total > 0 ? (bar8.width - 3 * (box.model.segments.length - 1)) * modelData.weight / bar8.total : 0
-                                        color: modelData.colour === "muted" ? OnbPalette.muted : modelData.colour
+                                        color: modelData.colour === "muted" ? AppColors.muted : modelData.colour
                                     }
                                 }
                             }
@@ -299,17 +299,17 @@ Rectangle {
                                                 width: parent.width - keyDot.width - parent.spacing
                                                 wrapMode: Text.Wrap
                                                 text: TextKeep.together(columnDelegate.modelData.label)
-                                                font: OnbPalette.deck(root.ctx, 11, 600, OnbPalette.muted).font
-                                                color: OnbPalette.muted
+                                                font: AppTypography.deck(root.ctx, 11, 600, AppColors.muted).font
+                                                color: AppColors.muted
                                             }
                                         }
                                         StyledText {
                                             objectName: "onb-chase-key-amount"
-                                            readonly property color tone: columnDelegate.modelData.tone === 0 ? OnbPalette.muted : modelData.tone === 2 ? OnbPalette.dangerInk : OnbPalette.ink
+                                            readonly property color tone: columnDelegate.modelData.tone === 0 ? AppColors.muted : modelData.tone === 2 ? AppColors.dangerInk : AppColors.ink
                                             width: parent.width
                                             wrapMode: Text.Wrap
                                             text: TextKeep.together(columnDelegate.modelData.amount)
-                                            font: OnbPalette.deck(root.ctx, 13, 700, tone).font
+                                            font: AppTypography.deck(root.ctx, 13, 700, tone).font
                                             color: tone
                                         }
                                     }
@@ -347,18 +347,18 @@ Rectangle {
                                         Rectangle {
                                             width: 7; height: 7; radius: 2
                                             anchors.verticalCenter: parent.verticalCenter
-                                            color: tileDelegate.modelData.dot === "danger" ? OnbPalette.dangerInk : modelData.dot
+                                            color: tileDelegate.modelData.dot === "danger" ? AppColors.dangerInk : modelData.dot
                                         }
                                         StyledText {
                                             text: tileDelegate.modelData.label
-                                            font: OnbPalette.deck(root.ctx, 11, 600, OnbPalette.muted).font
-                                            color: OnbPalette.muted
+                                            font: AppTypography.deck(root.ctx, 11, 600, AppColors.muted).font
+                                            color: AppColors.muted
                                         }
                                     }
                                     StyledText {
-                                        readonly property color tone: tileDelegate.modelData.tone === 0 ? OnbPalette.muted : modelData.tone === 2 ? OnbPalette.dangerInk : OnbPalette.ink
+                                        readonly property color tone: tileDelegate.modelData.tone === 0 ? AppColors.muted : modelData.tone === 2 ? AppColors.dangerInk : AppColors.ink
                                         text: tileDelegate.modelData.amount
-                                        font: OnbPalette.deck(root.ctx, 15, 700, tone).font
+                                        font: AppTypography.deck(root.ctx, 15, 700, tone).font
                                         color: tone
                                     }
                                     Small {
@@ -383,18 +383,18 @@ Rectangle {
                                 width: 12; height: 12; radius: 6
                                 y: 2
                                 color: "transparent"
-                                border.color: OnbPalette.muted
+                                border.color: AppColors.muted
                                 border.width: 1.2
-                                Rectangle { x: 5.4; y: 2.5; width: 1.2; height: 4; color: OnbPalette.muted }
+                                Rectangle { x: 5.4; y: 2.5; width: 1.2; height: 4; color: AppColors.muted }
                             }
                             StyledText {
                                 width: parent.width - 18
                                 wrapMode: Text.Wrap
                                 text: box.model.paysLine
                                 font.italic: true
-                                font.pixelSize: OnbPalette.deck(root.ctx, 12, 400, OnbPalette.body).font.pixelSize
-                                font.family: OnbPalette.deck(root.ctx, 12, 400, OnbPalette.body).font.family
-                                color: OnbPalette.body
+                                font.pixelSize: AppTypography.deck(root.ctx, 12, 400, AppColors.body).font.pixelSize
+                                font.family: AppTypography.deck(root.ctx, 12, 400, AppColors.body).font.family
+                                color: AppColors.body
                             }
                         }
                     }
@@ -418,8 +418,8 @@ Rectangle {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     text: st.footLink
-                    font: OnbPalette.deck(root.ctx, 12, 600, OnbPalette.accent).font
-                    color: OnbPalette.accent
+                    font: AppTypography.deck(root.ctx, 12, 600, AppColors.accent).font
+                    color: AppColors.accent
                     Accessible.role: Accessible.Button
                     Accessible.name: text
                     MouseArea {

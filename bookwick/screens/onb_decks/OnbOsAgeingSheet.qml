@@ -8,8 +8,8 @@ BottomSheet {
     objectName: "onb-os-ageing-information"
     property string basis
     signal answered()
-    sheetColor: OnbPalette.card
-    edgeColor: OnbPalette.border
+    sheetColor: AppColors.card
+    edgeColor: AppColors.border
     dragHandle: true
     maxHeightRatio: 0.88
     onClosed: answered()
@@ -26,8 +26,8 @@ BottomSheet {
             width: parent.width
             wrapMode: Text.Wrap
             text: "How this ageing is counted"
-            font: OnbPalette.deck(OnbPalette.context, 15, 600, OnbPalette.ink).font
-            color: OnbPalette.ink
+            font: AppTypography.deck(AppTypography.context, 15, 600, AppColors.ink).font
+            color: AppColors.ink
         }
         StyledText {
             objectName: "onb-os-ageing-basis"
@@ -35,8 +35,8 @@ BottomSheet {
             wrapMode: Text.Wrap
             lineHeight: 1.4
             text: sheet.basis
-            font: OnbPalette.deck(OnbPalette.context, 14, 400, OnbPalette.body).font
-            color: OnbPalette.body
+            font: AppTypography.deck(AppTypography.context, 14, 400, AppColors.body).font
+            color: AppColors.body
         }
     }
     }

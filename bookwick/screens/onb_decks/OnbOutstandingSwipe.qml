@@ -18,9 +18,9 @@ Rectangle {
     property string reference
     property string fromDate
     readonly property alias deckState: st
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property bool pushed: root.StackView.view !== null
-    color: OnbPalette.page
+    color: AppColors.page
 
     OnbOutstandingSwipeState {
         id: st
@@ -66,7 +66,7 @@ Rectangle {
             Accessible.name: "Back"
             activeFocusOnTab: true
             Keys.onReturnPressed: Navigator.back()
-            OnbGlyph { anchors.centerIn: parent; kind: "back"; width: 20; height: 20; color: OnbPalette.ink }
+            OnbGlyph { anchors.centerIn: parent; kind: "back"; width: 20; height: 20; color: AppColors.ink }
             MouseArea { anchors.fill: parent; onClicked: Navigator.back() }
         }
         StyledText {
@@ -76,28 +76,28 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             elide: Text.ElideRight
             text: root.title
-            font: OnbPalette.deck(root.ctx, 17, 700, OnbPalette.ink).font
-            color: OnbPalette.ink
+            font: AppTypography.deck(root.ctx, 17, 700, AppColors.ink).font
+            color: AppColors.ink
         }
     }
 
     component Line: StyledText {
-        property color ink: OnbPalette.muted
+        property color ink: AppColors.muted
         property int w: 400
         property real size: 12.5
         width: parent ? parent.width : implicitWidth
         wrapMode: Text.Wrap
-        font: OnbPalette.deck(root.ctx, size, w, ink).font
+        font: AppTypography.deck(root.ctx, size, w, ink).font
         color: ink
     }
     component Figure: StyledText {
-        property color ink: OnbPalette.ink
+        property color ink: AppColors.ink
         property real size: 20
         width: parent ? parent.width : implicitWidth
         maximumLineCount: 1
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: 10
-        font: OnbPalette.deck(root.ctx, size, 700, ink).font
+        font: AppTypography.deck(root.ctx, size, 700, ink).font
         color: ink
     }
 
@@ -129,8 +129,8 @@ Rectangle {
                         width: list.width
                         height: modelData
                         radius: 16
-                        color: OnbPalette.card
-                        border.color: OnbPalette.border
+                        color: AppColors.card
+                        border.color: AppColors.border
                     }
                 }
                 Line { horizontalAlignment: Text.AlignHCenter; text: "Reading your books" }
@@ -145,7 +145,7 @@ Rectangle {
                 spacing: 8
                 Line {
                     horizontalAlignment: Text.AlignHCenter
-                    ink: OnbPalette.ink
+                    ink: AppColors.ink
                     w: 700
                     size: 16
                     text: "Your outstanding could not be read"
@@ -157,13 +157,13 @@ Rectangle {
                 RetryAction {
                     objectName: "onb-os-try-again"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    readonly property var linkStyle: OnbPalette.style("labelStrong", OnbPalette.context)
+                    readonly property var linkStyle: AppTypography.style("labelStrong", AppTypography.context)
                     font: linkStyle.font
                     color: linkStyle.color
                     padding: 0
                     minHeight: 0
                     onRetried: st.retry()
-                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: AppColors.border }
                 }
             }
 
@@ -171,7 +171,7 @@ Rectangle {
                 objectName: "onb-os-empty"
                 visible: st.body === OnbOutstandingSwipeState.Empty
                 OnbOsKicker { heading: st.kicker }
-                Line { ink: OnbPalette.body; size: 14; text: st.emptyLine }
+                Line { ink: AppColors.body; size: 14; text: st.emptyLine }
             }
 
             // The story: the total, its ageing.
@@ -181,7 +181,7 @@ Rectangle {
                 OnbOsKicker { heading: st.kicker }
                 Figure { objectName: "onb-os-total"; size: 30; text: st.totalText }
                 Line { objectName: "onb-os-story-line"; text: st.storyLine }
-                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                 Item {
                     width: parent.width
                     height: 28
@@ -204,13 +204,13 @@ Rectangle {
                             height: 18
                             radius: 9
                             color: "transparent"
-                            border.color: OnbPalette.muted
+                            border.color: AppColors.muted
                             border.width: 1.3
                             StyledText {
                                 anchors.centerIn: parent
                                 text: "i"
-                                font: OnbPalette.deck(root.ctx, 11, 700, OnbPalette.muted).font
-                                color: OnbPalette.muted
+                                font: AppTypography.deck(root.ctx, 11, 700, AppColors.muted).font
+                                color: AppColors.muted
                             }
                         }
                         HoverHandler { id: infoHover }
@@ -246,22 +246,22 @@ Rectangle {
                     visible: st.ageingFailed
                     width: parent.width
                     spacing: 6
-                    Line { ink: OnbPalette.body; size: 13; text: "The age split could not be read." }
+                    Line { ink: AppColors.body; size: 13; text: "The age split could not be read." }
                     RetryAction {
                         objectName: "onb-os-ageing-try-again"
-                        readonly property var linkStyle: OnbPalette.style("labelStrong", OnbPalette.context)
+                        readonly property var linkStyle: AppTypography.style("labelStrong", AppTypography.context)
                         font: linkStyle.font
                         color: linkStyle.color
                         padding: 0
                         minHeight: 0
                         onRetried: st.retry()
-                        Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                        Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: AppColors.border }
                     }
                 }
                 Line {
                     objectName: "onb-os-nothing-to-age"
                     visible: !st.ageingFailed && st.bands.count === 0
-                    ink: OnbPalette.body
+                    ink: AppColors.body
                     size: 13
                     text: "Nothing is outstanding, so there is nothing to age."
                 }
@@ -319,7 +319,7 @@ Rectangle {
                             objectName: tile.model.key + "-figure"
                             size: 18
                             text: tile.model.figure
-                            ink: tile.model.absent ? OnbPalette.muted : tile.model.danger ? OnbPalette.dangerInk : OnbPalette.ink
+                            ink: tile.model.absent ? AppColors.muted : tile.model.danger ? AppColors.dangerInk : AppColors.ink
                             Accessible.name: tile.model.absent ? "Data not available" : text
                         }
                         Line { visible: text !== ""; text: tile.model.note }
@@ -342,16 +342,16 @@ Rectangle {
                         objectName: model.key
                         width: parent.width
                         height: Math.max(restLabel.height, restAmount.height) + 16
-                        Rectangle { visible: restRow.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                        Rectangle { visible: restRow.index > 0; width: parent.width; height: 1; color: AppColors.border }
                         StyledText {
                             id: restLabel
                             y: 8
                             width: parent.width - restAmount.width - 12
                             wrapMode: Text.Wrap
                             text: restRow.model.label
-                            font: OnbPalette.deck(root.ctx, 13, restRow.model.emphasised ? 700 : 400,
-                                                  restRow.model.emphasised ? OnbPalette.ink : OnbPalette.body).font
-                            color: restRow.model.emphasised ? OnbPalette.ink : OnbPalette.body
+                            font: AppTypography.deck(root.ctx, 13, restRow.model.emphasised ? 700 : 400,
+                                                  restRow.model.emphasised ? AppColors.ink : AppColors.body).font
+                            color: restRow.model.emphasised ? AppColors.ink : AppColors.body
                         }
                         StyledText {
                             id: restAmount
@@ -359,9 +359,9 @@ Rectangle {
                             y: 8
                             anchors.right: parent.right
                             text: restRow.model.amount
-                            font: OnbPalette.deck(root.ctx, 13, restRow.model.emphasised ? 700 : 600,
-                                                  restRow.model.absent ? OnbPalette.muted : OnbPalette.ink).font
-                            color: restRow.model.absent ? OnbPalette.muted : OnbPalette.ink
+                            font: AppTypography.deck(root.ctx, 13, restRow.model.emphasised ? 700 : 600,
+                                                  restRow.model.absent ? AppColors.muted : AppColors.ink).font
+                            color: restRow.model.absent ? AppColors.muted : AppColors.ink
                             Accessible.name: restRow.model.absent ? "Data not available" : text
                         }
                     }

@@ -20,7 +20,7 @@ Popup {
     anchors.centerIn: parent
     width: Math.min(360, parent ? parent.width - 32 : 360)
     padding: 20
-    background: Rectangle { radius: 16; color: OnbPalette.card; border.color: OnbPalette.border }
+    background: Rectangle { radius: 16; color: AppColors.card; border.color: AppColors.border }
     onClosed: answered(undefined)
     function accept() {
         problem = deck ? deck.figureProblem(field.text) : ""
@@ -35,8 +35,8 @@ Popup {
             width: parent.width
             wrapMode: Text.Wrap
             text: dialog.title
-            font: OnbPalette.deck(OnbPalette.context, 16, 700, OnbPalette.ink).font
-            color: OnbPalette.ink
+            font: AppTypography.deck(AppTypography.context, 16, 700, AppColors.ink).font
+            color: AppColors.ink
         }
         TextField {
             id: field
@@ -46,9 +46,9 @@ Popup {
             placeholderText: dialog.hint
             inputMethodHints: Qt.ImhFormattedNumbersOnly | Qt.ImhNoPredictiveText
             // The page's body text at the text scale, not the platform's small default.
-            font: OnbPalette.deck(OnbPalette.context, 14, 400, OnbPalette.ink).font
+            font: AppTypography.deck(AppTypography.context, 14, 400, AppColors.ink).font
             focus: true
-            color: OnbPalette.ink
+            color: AppColors.ink
             onAccepted: dialog.accept()
         }
         StyledText {
@@ -57,8 +57,8 @@ Popup {
             width: parent.width
             wrapMode: Text.Wrap
             text: dialog.problem
-            font: OnbPalette.deck(OnbPalette.context, 12, 400, OnbPalette.dangerInk).font
-            color: OnbPalette.dangerInk
+            font: AppTypography.deck(AppTypography.context, 12, 400, AppColors.dangerInk).font
+            color: AppColors.dangerInk
         }
         Row {
             anchors.right: parent.right

@@ -16,12 +16,12 @@ Rectangle {
     property string side
     property string title: "Outflow"
     readonly property alias deckState: st
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property bool pushed: root.StackView.view !== null
     // Large text: the category and biggest-payment rows stack their figures.
     readonly property bool big: AppTypography.scale >= 1.3
     readonly property real badgeWidth: Math.min(57.2, 44 * AppTypography.scale)
-    color: OnbPalette.page
+    color: AppColors.page
 
     OnbRunwaySwipeState {
         id: st
@@ -45,18 +45,18 @@ Rectangle {
             Accessible.name: "Back"
             activeFocusOnTab: true
             Keys.onReturnPressed: Navigator.back()
-            OnbGlyph { anchors.centerIn: parent; kind: "back"; width: 20; height: 20; color: OnbPalette.ink }
+            OnbGlyph { anchors.centerIn: parent; kind: "back"; width: 20; height: 20; color: AppColors.ink }
             MouseArea { anchors.fill: parent; onClicked: Navigator.back() }
         }
     }
 
     component Line: StyledText {
-        property color ink: OnbPalette.muted
+        property color ink: AppColors.muted
         property int w: 400
         property real size: 12
         width: parent ? parent.width : implicitWidth
         wrapMode: Text.Wrap
-        font: OnbPalette.deck(root.ctx, size, w, ink).font
+        font: AppTypography.deck(root.ctx, size, w, ink).font
         color: ink
     }
     component Card: Rectangle {
@@ -64,8 +64,8 @@ Rectangle {
         width: list.width
         height: cardColumn.height + 32
         radius: 16
-        color: OnbPalette.card
-        border.color: OnbPalette.border
+        color: AppColors.card
+        border.color: AppColors.border
         Column { id: cardColumn; x: 16; y: 16; width: parent.width - 32; spacing: 6 }
     }
 
@@ -80,18 +80,18 @@ Rectangle {
         anchors.centerIn: parent
         width: parent.width - 56
         spacing: 8
-        Line { horizontalAlignment: Text.AlignHCenter; ink: OnbPalette.ink; w: 600; size: 14; text: "Your outflow could not be read" }
+        Line { horizontalAlignment: Text.AlignHCenter; ink: AppColors.ink; w: 600; size: 14; text: "Your outflow could not be read" }
         Line { horizontalAlignment: Text.AlignHCenter; text: "The books are there, but this reading failed. Nothing on this screen is a partial figure." }
         RetryAction {
             objectName: "onb-runway-try-again"
             anchors.horizontalCenter: parent.horizontalCenter
-            readonly property var linkStyle: OnbPalette.style("labelStrong", OnbPalette.context)
+            readonly property var linkStyle: AppTypography.style("labelStrong", AppTypography.context)
             font: linkStyle.font
             color: linkStyle.color
             padding: 0
             minHeight: 0
             onRetried: st.retry()
-            Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+            Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: AppColors.border }
         }
     }
 
@@ -121,7 +121,7 @@ Rectangle {
                 objectName: "onb-runway-empty"
                 visible: st.body === OnbRunwaySwipeState.Empty
                 OnbKicker { label: "What leaves next" }
-                Line { ink: OnbPalette.ink; w: 600; size: 14; text: "Your Estimated Cash outflow in next 4 weeks" }
+                Line { ink: AppColors.ink; w: 600; size: 14; text: "Your Estimated Cash outflow in next 4 weeks" }
                 Line { text: st.emptyText }
             }
 
@@ -130,7 +130,7 @@ Rectangle {
                 objectName: "onb-runway-total"
                 visible: st.body === OnbRunwaySwipeState.Loaded
                 OnbKicker { label: "What leaves next" }
-                Line { ink: OnbPalette.ink; w: 600; size: 14; text: "Your Estimated Cash outflow in next 4 weeks" }
+                Line { ink: AppColors.ink; w: 600; size: 14; text: "Your Estimated Cash outflow in next 4 weeks" }
                 StyledText {
                     objectName: "onb-runway-total-figure"
                     width: parent.width
@@ -138,8 +138,8 @@ Rectangle {
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 12
                     text: st.totalText
-                    font: OnbPalette.deck(root.ctx, 32, 700, OnbPalette.ink).font
-                    color: OnbPalette.ink
+                    font: AppTypography.deck(root.ctx, 32, 700, AppColors.ink).font
+                    color: AppColors.ink
                 }
                 Line { objectName: "onb-runway-total-line"; text: st.totalLine }
                 Line { visible: text !== ""; text: st.booksEndLine }
@@ -153,8 +153,8 @@ Rectangle {
                         // With large text the link sits under the text, at the right.
                         height: strip.height + 16 + (root.big ? addFigure.height + 4 : 0)
                         radius: 10
-                        color: OnbPalette.warnTint
-                        Line { id: strip; x: 10; y: 8; width: parent.width - 20 - (root.big ? 0 : addFigure.width + 8); size: 11; ink: OnbPalette.warnInk; text: rectangleDelegate.model.text }
+                        color: AppColors.warnTint
+                        Line { id: strip; x: 10; y: 8; width: parent.width - 20 - (root.big ? 0 : addFigure.width + 8); size: 11; ink: AppColors.warnInk; text: rectangleDelegate.model.text }
                         StyledText {
                             id: addFigure
                             objectName: "onb-runway-add-figure"
@@ -162,8 +162,8 @@ Rectangle {
                             anchors.rightMargin: 10
                             y: root.big ? strip.y + strip.height + 4 : 8
                             text: "Add figure"
-                            font: OnbPalette.deck(root.ctx, 11, 700, OnbPalette.accent).font
-                            color: OnbPalette.accent
+                            font: AppTypography.deck(root.ctx, 11, 700, AppColors.accent).font
+                            color: AppColors.accent
                             Accessible.role: Accessible.Button
                             Accessible.name: rectangleDelegate.model.spoken
                             MouseArea { anchors.fill: parent; anchors.margins: -12; onClicked: st.askAmount(rectangleDelegate.model.lineKey) }
@@ -176,10 +176,10 @@ Rectangle {
                     width: parent.width
                     height: visible ? incomplete.height + 16 : 0
                     radius: 10
-                    color: OnbPalette.warnTint
-                    Line { id: incomplete; x: 10; y: 8; width: parent.width - 20; size: 11; ink: OnbPalette.warnInk; text: "\u26A0 " + st.incompleteText }
+                    color: AppColors.warnTint
+                    Line { id: incomplete; x: 10; y: 8; width: parent.width - 20; size: 11; ink: AppColors.warnInk; text: "\u26A0 " + st.incompleteText }
                 }
-                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                 Item {
                     objectName: "onb-runway-date-rules"
                     width: parent.width
@@ -192,8 +192,8 @@ Rectangle {
                     StyledText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "\u24D8  What determines each date"
-                        font: OnbPalette.deck(root.ctx, 12, 600, OnbPalette.accent).font
-                        color: OnbPalette.accent
+                        font: AppTypography.deck(root.ctx, 12, 600, AppColors.accent).font
+                        color: AppColors.accent
                     }
                     OnbGlyph {
                         anchors.right: parent.right
@@ -203,7 +203,7 @@ Rectangle {
                         Behavior on rotation { NumberAnimation { duration: OnbMotion.durationFor(160) } }
                         width: 14
                         height: 14
-                        color: OnbPalette.accent
+                        color: AppColors.accent
                     }
                     MouseArea { anchors.fill: parent; onClicked: st.toggleDateRules() }
                 }
@@ -215,7 +215,7 @@ Rectangle {
                     Repeater {
                         model: ["Booked bills keep their booked date.", "Instalments and statutory dues follow the books or legal calendar.",
                                 "Supplier lines use that party\u2019s settled payment habit.", "Estimated dates use your payment pattern, not a booked due date."]
-                        Line { required property var modelData; ink: OnbPalette.body; text: "\u2022  " + modelData }
+                        Line { required property var modelData; ink: AppColors.body; text: "\u2022  " + modelData }
                     }
                 }
             }
@@ -254,7 +254,7 @@ Rectangle {
                         required property int index
                         width: parent.width
                         spacing: 4
-                        Rectangle { visible: category.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                        Rectangle { visible: category.index > 0; width: parent.width; height: 1; color: AppColors.border }
                         Item {
                             objectName: "onb-runway-category-" + category.model.key
                             width: parent.width
@@ -276,7 +276,7 @@ Rectangle {
                                     anchors.leftMargin: 8
                                     anchors.right: root.big ? categoryChevron.left : categoryFiguresSlot.left
                                     anchors.rightMargin: 8
-                                    Line { ink: OnbPalette.ink; w: 600; size: 13; text: category.model.label }
+                                    Line { ink: AppColors.ink; w: 600; size: 13; text: category.model.label }
                                     Line { size: 11; text: category.model.sub }
                                 }
                                 Item { id: categoryFiguresSlot; anchors.right: categoryChevron.left; anchors.rightMargin: 6; width: root.big ? 0 : categoryFigures.width; height: 1 }
@@ -287,7 +287,7 @@ Rectangle {
                                     kind: "chevronDown"
                                     width: 14
                                     height: 14
-                                    color: OnbPalette.muted
+                                    color: AppColors.muted
                                     rotation: category.model.open ? 180 : 0
                                     Behavior on rotation { NumberAnimation { duration: OnbMotion.durationFor(160) } }
                                 }
@@ -307,8 +307,8 @@ Rectangle {
                                     fontSizeMode: Text.HorizontalFit
                                     minimumPixelSize: 9
                                     text: category.model.amount
-                                    font: OnbPalette.deck(root.ctx, 13, 700, OnbPalette.ink).font
-                                    color: OnbPalette.ink
+                                    font: AppTypography.deck(root.ctx, 13, 700, AppColors.ink).font
+                                    color: AppColors.ink
                                 }
                                 Line { horizontalAlignment: Text.AlignRight; size: 11; text: category.model.share }
                             }
@@ -330,8 +330,8 @@ Rectangle {
                                     width: parent.width
                                     height: descText.height + 12
                                     radius: 8
-                                    color: OnbPalette.track
-                                    Line { id: descText; x: 8; y: 6; width: parent.width - 16; size: 11; ink: OnbPalette.body; text: st.classDetail.description || "" }
+                                    color: AppColors.track
+                                    Line { id: descText; x: 8; y: 6; width: parent.width - 16; size: 11; ink: AppColors.body; text: st.classDetail.description || "" }
                                 }
                                 Line { visible: text !== ""; size: 11; text: st.classDetail.range || "" }
                                 Line { visible: text !== ""; size: 11; text: st.classDetail.withdrawals || "" }
@@ -346,14 +346,14 @@ Rectangle {
                                         readonly property bool stacked: root.big || Math.max(lineAmount.implicitWidth, lineAction.visible ? lineAction.implicitWidth : 0) + 12 > 0.6 * width
                                         width: classColumn.width
                                         spacing: 4
-                                        Rectangle { visible: classLine.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                                        Rectangle { visible: classLine.index > 0; width: parent.width; height: 1; color: AppColors.border }
                                         Item {
                                             width: parent.width
                                             height: classLine.stacked ? lineLeft.height + lineRight.height + 4 : Math.max(lineLeft.height, lineRight.height)
                                             Column {
                                                 id: lineLeft
                                                 width: classLine.stacked ? parent.width : parent.width - lineRight.width - 12
-                                                Line { ink: OnbPalette.ink; w: 600; size: 13; text: classLine.modelData.name }
+                                                Line { ink: AppColors.ink; w: 600; size: 13; text: classLine.modelData.name }
                                                 Line { size: 11; maximumLineCount: 3; elide: Text.ElideRight; text: classLine.modelData.basis }
                                             }
                                             Column {
@@ -370,8 +370,8 @@ Rectangle {
                                                     fontSizeMode: Text.HorizontalFit
                                                     minimumPixelSize: 9
                                                     text: classLine.modelData.amount
-                                                    font: OnbPalette.deck(root.ctx, 13, 700, OnbPalette.ink).font
-                                                    color: OnbPalette.ink
+                                                    font: AppTypography.deck(root.ctx, 13, 700, AppColors.ink).font
+                                                    color: AppColors.ink
                                                 }
                                                 OnbTextAction {
                                                     id: lineAction
@@ -439,8 +439,8 @@ Rectangle {
                                 width: parent.width
                                 horizontalAlignment: Text.AlignHCenter
                                 text: week.model.label
-                                font: OnbPalette.deck(root.ctx, 10, 400, week.model.open ? OnbPalette.ink : OnbPalette.muted).font
-                                color: week.model.open ? OnbPalette.ink : OnbPalette.muted
+                                font: AppTypography.deck(root.ctx, 10, 400, week.model.open ? AppColors.ink : AppColors.muted).font
+                                color: week.model.open ? AppColors.ink : AppColors.muted
                             }
                             Rectangle {
                                 id: weekBar
@@ -451,7 +451,7 @@ Rectangle {
                                 width: Math.min(44, parent.width)
                                 height: week.model.barHeight
                                 radius: 4
-                                color: week.model.bar === "border" ? OnbPalette.border : week.model.bar
+                                color: week.model.bar === "border" ? AppColors.border : week.model.bar
                             }
                             StyledText {
                                 anchors.bottom: weekBar.top
@@ -462,8 +462,8 @@ Rectangle {
                                 fontSizeMode: Text.HorizontalFit
                                 minimumPixelSize: 8
                                 text: week.model.amount
-                                font: OnbPalette.deck(root.ctx, 11, 700, week.model.heaviest ? OnbPalette.dangerInk : OnbPalette.ink).font
-                                color: week.model.heaviest ? OnbPalette.dangerInk : OnbPalette.ink
+                                font: AppTypography.deck(root.ctx, 11, 700, week.model.heaviest ? AppColors.dangerInk : AppColors.ink).font
+                                color: week.model.heaviest ? AppColors.dangerInk : AppColors.ink
                             }
                             MouseArea { anchors.fill: parent; onClicked: st.toggleWeek(week.model.week) }
                         }
@@ -474,14 +474,14 @@ Rectangle {
                     visible: st.weekDetail.shown
                     width: parent.width
                     height: visible ? detail.height + 8 : 0
-                    Rectangle { width: 2; height: parent.height; color: OnbPalette.border }
+                    Rectangle { width: 2; height: parent.height; color: AppColors.border }
                     Column {
                         id: detail
                         x: 12
                         y: 4
                         width: parent.width - 12
                         spacing: 6
-                        Line { ink: OnbPalette.body; w: 600; text: st.weekDetail.span || "" }
+                        Line { ink: AppColors.body; w: 600; text: st.weekDetail.span || "" }
                         Line { visible: text !== ""; size: 11; text: st.weekDetail.empty || "" }
                         Repeater {
                             model: st.weekDetail.classes || []
@@ -505,8 +505,8 @@ Rectangle {
                                         anchors.rightMargin: klassRow.stacked ? 0 : 10
                                         wrapMode: Text.Wrap
                                         text: klass.modelData.label
-                                        font: OnbPalette.deck(root.ctx, 13, 600, OnbPalette.ink).font
-                                        color: OnbPalette.ink
+                                        font: AppTypography.deck(root.ctx, 13, 600, AppColors.ink).font
+                                        color: AppColors.ink
                                     }
                                     StyledText {
                                         id: klassTotal
@@ -518,8 +518,8 @@ Rectangle {
                                         fontSizeMode: Text.HorizontalFit
                                         minimumPixelSize: 9
                                         text: klass.modelData.subtotal
-                                        font: OnbPalette.deck(root.ctx, 13, 700, OnbPalette.ink).font
-                                        color: OnbPalette.ink
+                                        font: AppTypography.deck(root.ctx, 13, 700, AppColors.ink).font
+                                        color: AppColors.ink
                                     }
                                 }
                                 Repeater {
@@ -534,7 +534,7 @@ Rectangle {
                                         Column {
                                             id: paymentLeft
                                             width: payment.stacked ? parent.width : parent.width - paymentAmount.width - 12
-                                            Line { ink: OnbPalette.ink; w: 600; text: payment.modelData.name }
+                                            Line { ink: AppColors.ink; w: 600; text: payment.modelData.name }
                                             Line { size: 11; text: payment.modelData.day }
                                             Line { visible: text !== ""; size: 11; text: payment.modelData.basis }
                                         }
@@ -547,8 +547,8 @@ Rectangle {
                                             fontSizeMode: Text.HorizontalFit
                                             minimumPixelSize: 9
                                             text: payment.modelData.amount
-                                            font: OnbPalette.deck(root.ctx, 12, 700, OnbPalette.ink).font
-                                            color: OnbPalette.ink
+                                            font: AppTypography.deck(root.ctx, 12, 700, AppColors.ink).font
+                                            color: AppColors.ink
                                         }
                                     }
                                 }
@@ -562,7 +562,7 @@ Rectangle {
                                     Column {
                                         id: restLeft
                                         width: restRow.stacked ? parent.width : parent.width - restAmount.width - 12
-                                        Line { ink: OnbPalette.body; text: "Your other suppliers, and purchases not yet raised" }
+                                        Line { ink: AppColors.body; text: "Your other suppliers, and purchases not yet raised" }
                                         Line { size: 11; text: klass.modelData.remainderNote }
                                     }
                                     StyledText {
@@ -571,8 +571,8 @@ Rectangle {
                                         anchors.right: parent.right
                                         y: restRow.stacked ? restLeft.height + 4 : 0
                                         text: klass.modelData.remainder
-                                        font: OnbPalette.deck(root.ctx, 12, 400, OnbPalette.body).font
-                                        color: OnbPalette.body
+                                        font: AppTypography.deck(root.ctx, 12, 400, AppColors.body).font
+                                        color: AppColors.body
                                     }
                                 }
                                 Item {
@@ -614,7 +614,7 @@ Rectangle {
                         spacing: 6
                         Accessible.role: Accessible.StaticText
                         Accessible.name: model.spoken
-                        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                        Rectangle { width: parent.width; height: 1; color: AppColors.border }
                         Item {
                             width: parent.width
                             height: Math.max(badge.height, bigText.height)
@@ -623,7 +623,7 @@ Rectangle {
                                 width: root.badgeWidth
                                 height: badgeColumn.height + 8
                                 radius: 8
-                                color: OnbPalette.track
+                                color: AppColors.track
                                 Column {
                                     id: badgeColumn
                                     y: 4
@@ -635,8 +635,8 @@ Rectangle {
                                         fontSizeMode: Text.HorizontalFit
                                         minimumPixelSize: 8
                                         text: big.model.day
-                                        font: OnbPalette.deck(root.ctx, 14, 700, OnbPalette.ink).font
-                                        color: OnbPalette.ink
+                                        font: AppTypography.deck(root.ctx, 14, 700, AppColors.ink).font
+                                        color: AppColors.ink
                                     }
                                     StyledText {
                                         width: parent.width
@@ -645,8 +645,8 @@ Rectangle {
                                         fontSizeMode: Text.HorizontalFit
                                         minimumPixelSize: 7
                                         text: big.model.month
-                                        font: OnbPalette.deck(root.ctx, 10, 400, OnbPalette.muted).font
-                                        color: OnbPalette.muted
+                                        font: AppTypography.deck(root.ctx, 10, 400, AppColors.muted).font
+                                        color: AppColors.muted
                                     }
                                 }
                             }
@@ -659,7 +659,7 @@ Rectangle {
                                 Column {
                                     id: bigTitle
                                     width: root.big ? parent.width : parent.width - bigAmount.width - 10
-                                    Line { ink: OnbPalette.ink; w: 600; size: 13; text: big.model.title }
+                                    Line { ink: AppColors.ink; w: 600; size: 13; text: big.model.title }
                                     Line { visible: text !== ""; size: 11; text: big.model.why }
                                 }
                                 StyledText {
@@ -673,8 +673,8 @@ Rectangle {
                                     fontSizeMode: Text.HorizontalFit
                                     minimumPixelSize: 9
                                     text: big.model.amount
-                                    font: OnbPalette.deck(root.ctx, 13, 700, OnbPalette.ink).font
-                                    color: OnbPalette.ink
+                                    font: AppTypography.deck(root.ctx, 13, 700, AppColors.ink).font
+                                    color: AppColors.ink
                                 }
                             }
                         }

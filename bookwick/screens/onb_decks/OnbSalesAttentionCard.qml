@@ -11,7 +11,7 @@ OnbCard {
     objectName: "sales-needs-attention"
     property bool declineGiven: false
     signal openDecline()
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
 
     component Tile: Rectangle {
         id: tile
@@ -24,7 +24,7 @@ OnbCard {
         width: parent ? parent.width : 0
         height: Math.max(46, texts.implicitHeight) + 20
         radius: 12
-        color: OnbPalette.fill
+        color: AppColors.fill
         Accessible.role: tappable ? Accessible.Button : Accessible.StaticText
         Accessible.name: title
         Rectangle {
@@ -47,7 +47,7 @@ OnbCard {
                 visible: !tile.falling
                 anchors.centerIn: parent
                 text: tile.mark
-                font: OnbPalette.deck(root.ctx, 20, 700, AppColors.negativeRed).font
+                font: AppTypography.deck(root.ctx, 20, 700, AppColors.negativeRed).font
                 color: AppColors.negativeRed
             }
         }
@@ -61,8 +61,8 @@ OnbCard {
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: tile.title
-                font: OnbPalette.rowName(root.ctx).font
-                color: OnbPalette.ink
+                font: AppTypography.rowName(root.ctx).font
+                color: AppColors.ink
             }
             StyledText {
                 width: parent.width
@@ -71,8 +71,8 @@ OnbCard {
                 elide: Text.ElideRight
                 lineHeight: 1.4
                 text: tile.line
-                font: OnbPalette.deck(root.ctx, 12.5, 400, OnbPalette.muted).font
-                color: OnbPalette.muted
+                font: AppTypography.deck(root.ctx, 12.5, 400, AppColors.muted).font
+                color: AppColors.muted
             }
         }
         OnbGlyph {
@@ -81,7 +81,7 @@ OnbCard {
             rotation: -90
             width: 16
             height: 16
-            color: OnbPalette.accent
+            color: AppColors.accent
             anchors.right: parent.right
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
@@ -98,8 +98,8 @@ OnbCard {
             OnbHeroLabel { label: "Needs attention" }
             StyledText {
                 text: "Only exceptions worth opening"
-                font: OnbPalette.caption(root.ctx).font
-                color: OnbPalette.muted
+                font: AppTypography.caption(root.ctx).font
+                color: AppColors.muted
             }
         }
         Tile {

@@ -13,7 +13,7 @@ Column {
     signal loadMore()
     signal retry()
     signal openRow(int index)
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property int stage: card ? card.stage : 0
     width: parent ? parent.width : implicitWidth
     spacing: 0
@@ -25,13 +25,13 @@ Column {
         width: parent.width
         height: visible ? 280 : 0
         radius: 16
-        color: OnbPalette.card
-        border.color: OnbPalette.border
+        color: AppColors.card
+        border.color: AppColors.border
         StyledText {
             anchors.centerIn: parent
             text: "Reading the comparison"
-            font: OnbPalette.caption(root.ctx).font
-            color: OnbPalette.muted
+            font: AppTypography.caption(root.ctx).font
+            color: AppColors.muted
         }
     }
 
@@ -46,18 +46,18 @@ Column {
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: "The comparison could not be read. Your Sales Summary above is unaffected."
-                font: OnbPalette.caption(root.ctx).font
-                color: OnbPalette.muted
+                font: AppTypography.caption(root.ctx).font
+                color: AppColors.muted
             }
             RetryAction {
                 objectName: "sales-contribution-try-again"
-                readonly property var linkStyle: OnbPalette.style("labelStrong", OnbPalette.context)
+                readonly property var linkStyle: AppTypography.style("labelStrong", AppTypography.context)
                 font: linkStyle.font
                 color: linkStyle.color
                 padding: 0
                 minHeight: 0
                 onRetried: root.retry()
-                Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: AppColors.border }
             }
         }
     }
@@ -82,8 +82,8 @@ Column {
                         width: parent.width
                         wrapMode: Text.Wrap
                         text: "Top three for the selected period. Open any row for detail."
-                        font: OnbPalette.caption(root.ctx).font
-                        color: OnbPalette.muted
+                        font: AppTypography.caption(root.ctx).font
+                        color: AppColors.muted
                     }
                 }
                 OnbSegmented {
@@ -100,8 +100,8 @@ Column {
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: root.card ? root.card.emptyLine : ""
-                    font: OnbPalette.caption(root.ctx).font
-                    color: OnbPalette.muted
+                    font: AppTypography.caption(root.ctx).font
+                    color: AppColors.muted
                 }
                 Column {
                     width: parent.width
@@ -125,7 +125,7 @@ Column {
                                 x: 18
                                 width: parent.width - 18
                                 height: 1
-                                color: OnbPalette.border
+                                color: AppColors.border
                             }
                             Rectangle {
                                 objectName: row.rowKey
@@ -146,8 +146,8 @@ Column {
                                         StyledText {
                                             width: 18
                                             text: String(row.position + 1)
-                                            font: OnbPalette.metric(root.ctx, OnbPalette.muted, 12.5).font
-                                            color: OnbPalette.muted
+                                            font: AppTypography.metric(root.ctx, AppColors.muted, 12.5).font
+                                            color: AppColors.muted
                                         }
                                         OnbLedgerName {
                                             id: nameText
@@ -161,15 +161,15 @@ Column {
                                             anchors.right: parent.right
                                             anchors.rightMargin: 18
                                             text: row.amount
-                                            font: OnbPalette.metric(root.ctx, OnbPalette.ink, 14).font
-                                            color: OnbPalette.ink
+                                            font: AppTypography.metric(root.ctx, AppColors.ink, 14).font
+                                            color: AppColors.ink
                                         }
                                         OnbGlyph {
                                             kind: "chevronDown"
                                             rotation: -90
                                             width: 14
                                             height: 14
-                                            color: OnbPalette.accent
+                                            color: AppColors.accent
                                             anchors.right: parent.right
                                             anchors.verticalCenter: parent.verticalCenter
                                         }
@@ -179,8 +179,8 @@ Column {
                                         width: parent.width - 18
                                         wrapMode: Text.Wrap
                                         text: row.shareLine
-                                        font: OnbPalette.caption(root.ctx).font
-                                        color: OnbPalette.muted
+                                        font: AppTypography.caption(root.ctx).font
+                                        color: AppColors.muted
                                     }
                                     StyledText {
                                         visible: row.previousLine !== ""
@@ -188,8 +188,8 @@ Column {
                                         width: parent.width - 18
                                         wrapMode: Text.Wrap
                                         text: row.previousLine
-                                        font: OnbPalette.caption(root.ctx).font
-                                        color: OnbPalette.muted
+                                        font: AppTypography.caption(root.ctx).font
+                                        color: AppColors.muted
                                     }
                                     StyledText {
                                         visible: row.changeLine !== ""
@@ -197,20 +197,20 @@ Column {
                                         width: parent.width - 18
                                         wrapMode: Text.Wrap
                                         text: row.changeLine
-                                        font: OnbPalette.caption(root.ctx).font
-                                        color: OnbPalette.deltaColor(0, row.change)
+                                        font: AppTypography.caption(root.ctx).font
+                                        color: AppColors.deltaColor(0, row.change)
                                     }
                                     Rectangle {
                                         x: 18
                                         width: parent.width - 18
                                         height: 6
                                         radius: 4
-                                        color: OnbPalette.track
+                                        color: AppColors.track
                                         Rectangle {
                                             width: parent.width * row.bar
                                             height: parent.height
                                             radius: 4
-                                            color: OnbPalette.shade(0, row.position, root.card ? root.card.rows.count : 1)
+                                            color: AppColors.shade(0, row.position, root.card ? root.card.rows.count : 1)
                                         }
                                     }
                                 }
@@ -222,7 +222,7 @@ Column {
                 Column {
                     visible: root.card && root.card.loadLabel !== ""
                     width: parent.width
-                    Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                    Rectangle { width: parent.width; height: 1; color: AppColors.border }
                     OnbTextAction {
                         objectName: root.card ? root.card.loadKey : ""
                         width: parent.width

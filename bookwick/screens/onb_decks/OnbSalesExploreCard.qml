@@ -9,7 +9,7 @@ OnbCard {
     id: root
     objectName: "sales-explore-card"
     signal open(int section)
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     padding: 0
 
     Column {
@@ -42,7 +42,7 @@ OnbCard {
                 required property var modelData
                 required property int index
                 width: root.width
-                Rectangle { visible: entry.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { visible: entry.index > 0; width: parent.width; height: 1; color: AppColors.border }
                 Item {
                     objectName: entry.modelData.key
                     width: parent.width
@@ -56,12 +56,12 @@ OnbCard {
                         width: 46
                         height: 46
                         radius: 14
-                        color: Qt.rgba(OnbPalette.accent.r, OnbPalette.accent.g, OnbPalette.accent.b, 0.12)
+                        color: Qt.rgba(AppColors.accent.r, AppColors.accent.g, AppColors.accent.b, 0.12)
                         StyledText {
                             anchors.centerIn: parent
                             text: entry.modelData.mark
-                            font: OnbPalette.deck(root.ctx, 22, 700, OnbPalette.accent).font
-                            color: OnbPalette.accent
+                            font: AppTypography.deck(root.ctx, 22, 700, AppColors.accent).font
+                            color: AppColors.accent
                         }
                     }
                     Column {
@@ -74,16 +74,16 @@ OnbCard {
                             width: parent.width
                             wrapMode: Text.Wrap
                             text: entry.modelData.title
-                            font: OnbPalette.deck(root.ctx, 14.5, 600).font
-                            color: OnbPalette.ink
+                            font: AppTypography.deck(root.ctx, 14.5, 600).font
+                            color: AppColors.ink
                         }
                         StyledText {
                             width: parent.width
                             wrapMode: Text.Wrap
                             lineHeight: 1.4
                             text: entry.modelData.note
-                            font: OnbPalette.deck(root.ctx, 12.5, 400, OnbPalette.accent).font
-                            color: OnbPalette.accent
+                            font: AppTypography.deck(root.ctx, 12.5, 400, AppColors.accent).font
+                            color: AppColors.accent
                         }
                     }
                     OnbGlyph {
@@ -92,7 +92,7 @@ OnbCard {
                         rotation: -90
                         width: 16
                         height: 16
-                        color: OnbPalette.accent
+                        color: AppColors.accent
                         anchors.right: parent.right
                         anchors.rightMargin: 16
                         anchors.verticalCenter: parent.verticalCenter

@@ -12,7 +12,7 @@ OnbCard {
     property bool bento: true
     signal reveal()
     signal collapse()
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     padding: 14
 
     Column {
@@ -21,8 +21,8 @@ OnbCard {
         StyledText {
             visible: root.bento
             text: root.card ? root.card.title.toUpperCase() : ""
-            font: OnbPalette.deck(root.ctx, 11, 700, OnbPalette.muted).font
-            color: OnbPalette.muted
+            font: AppTypography.deck(root.ctx, 11, 700, AppColors.muted).font
+            color: AppColors.muted
             bottomPadding: 8
         }
         OnbKicker {
@@ -44,7 +44,7 @@ OnbCard {
                     visible: root.bento
                     width: parent.width
                     height: 1
-                    color: OnbPalette.border
+                    color: AppColors.border
                 }
                 Rectangle {
                     id: badge
@@ -53,13 +53,13 @@ OnbCard {
                     width: Math.max(22, badgeText.implicitWidth + 8)
                     height: width
                     radius: width / 2
-                    color: row.position === 0 ? AppColors.positiveGreen : OnbPalette.fill
+                    color: row.position === 0 ? AppColors.positiveGreen : AppColors.fill
                     StyledText {
                         id: badgeText
                         anchors.centerIn: parent
                         text: String(row.position + 1)
-                        font: OnbPalette.deck(root.ctx, 11, 700).font
-                        color: row.position === 0 ? OnbPalette.card : OnbPalette.body
+                        font: AppTypography.deck(root.ctx, 11, 700).font
+                        color: row.position === 0 ? AppColors.card : AppColors.body
                     }
                 }
                 StyledText {
@@ -70,8 +70,8 @@ OnbCard {
                     width: parent.width - x - figure.width - 10
                     wrapMode: Text.Wrap
                     text: row.label
-                    font: OnbPalette.deck(root.ctx, 13, 600).font
-                    color: OnbPalette.ink
+                    font: AppTypography.deck(root.ctx, 13, 600).font
+                    color: AppColors.ink
                 }
                 StyledText {
                     id: figure
@@ -79,8 +79,8 @@ OnbCard {
                     anchors.right: parent.right
                     y: 8
                     text: row.amount
-                    font: OnbPalette.deck(root.ctx, 13, 700).font
-                    color: OnbPalette.ink
+                    font: AppTypography.deck(root.ctx, 13, 700).font
+                    color: AppColors.ink
                 }
                 OnbRankRow {
                     id: rank
@@ -101,14 +101,14 @@ OnbCard {
             topPadding: 10
             bottomPadding: 10
             text: root.card ? root.card.emptyText : ""
-            font: OnbPalette.deck(root.ctx, 12, 400, OnbPalette.muted).font
-            color: OnbPalette.muted
+            font: AppTypography.deck(root.ctx, 12, 400, AppColors.muted).font
+            color: AppColors.muted
         }
         Item {
             width: parent.width
             height: footerRow.height
             visible: root.card && (root.card.footer !== "" || root.card.revealLabel !== "" || root.card.canCollapse)
-            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+            Rectangle { width: parent.width; height: 1; color: AppColors.border }
             Row {
                 id: footerRow
                 width: parent.width
@@ -123,8 +123,8 @@ OnbCard {
                                                   : root.card.showingLine !== "" && root.card.note !== ""
                                                     ? root.card.showingLine + " " + root.card.note
                                                     : root.card.showingLine + root.card.note) : ""
-                    font: OnbPalette.deck(root.ctx, 11, 400, OnbPalette.muted).font
-                    color: OnbPalette.muted
+                    font: AppTypography.deck(root.ctx, 11, 400, AppColors.muted).font
+                    color: AppColors.muted
                 }
                 Column {
                     id: actions
@@ -135,8 +135,8 @@ OnbCard {
                         topPadding: 4
                         bottomPadding: 4
                         text: root.card ? root.card.revealLabel : ""
-                        font: OnbPalette.deck(root.ctx, 12, 600, OnbPalette.accent).font
-                        color: OnbPalette.accent
+                        font: AppTypography.deck(root.ctx, 12, 600, AppColors.accent).font
+                        color: AppColors.accent
                         Accessible.role: Accessible.Button
                         Accessible.name: text
                         MouseArea { anchors.fill: parent; onClicked: root.reveal() }
@@ -148,8 +148,8 @@ OnbCard {
                         topPadding: 4
                         bottomPadding: 4
                         text: "Show less"
-                        font: OnbPalette.deck(root.ctx, 12, 600, OnbPalette.accent).font
-                        color: OnbPalette.accent
+                        font: AppTypography.deck(root.ctx, 12, 600, AppColors.accent).font
+                        color: AppColors.accent
                         Accessible.role: Accessible.Button
                         Accessible.name: text
                         MouseArea { anchors.fill: parent; onClicked: root.collapse() }

@@ -11,16 +11,16 @@ Column {
     property OnbSalesSummary summary: null
     property bool bento: true
     signal selectPoint(int index)
-    readonly property var ctx: OnbPalette.context
-    readonly property bool stackTiles: OnbPalette.deck(root.ctx, 10, 400).font.pixelSize > 13
+    readonly property var ctx: AppTypography.context
+    readonly property bool stackTiles: AppTypography.deck(root.ctx, 10, 400).font.pixelSize > 13
     width: parent ? parent.width : implicitWidth
     spacing: 12
 
     component DeckText: StyledText {
         property real px: 11
         property int w: 400
-        property color ink: OnbPalette.muted
-        font: OnbPalette.deck(root.ctx, px, w, ink).font
+        property color ink: AppColors.muted
+        font: AppTypography.deck(root.ctx, px, w, ink).font
         color: ink
         wrapMode: Text.Wrap
     }
@@ -30,15 +30,15 @@ Column {
         radius: 12
         width: chipText.implicitWidth + 20
         height: chipText.implicitHeight + 8
-        color: root.summary.deltaTone > 0 ? OnbPalette.gainFill : root.summary.deltaTone < 0 ? OnbPalette.lossFill : OnbPalette.fill
+        color: root.summary.deltaTone > 0 ? AppColors.gainFill : root.summary.deltaTone < 0 ? AppColors.lossFill : AppColors.fill
         Accessible.name: root.summary.deltaLabel
         StyledText {
             id: chipText
             anchors.centerIn: parent
             text: (root.summary.deltaTone > 0 ? "\u2197 " : root.summary.deltaTone < 0 ? "\u2198 " : "\u2192 ")
                   + (root.summary.deltaTone === 0 ? "No change" : root.summary.deltaText)
-            font: OnbPalette.deck(root.ctx, 13, 700).font
-            color: root.summary.deltaTone > 0 ? OnbPalette.gainInk : root.summary.deltaTone < 0 ? OnbPalette.lossInk : OnbPalette.muted
+            font: AppTypography.deck(root.ctx, 13, 700).font
+            color: root.summary.deltaTone > 0 ? AppColors.gainInk : root.summary.deltaTone < 0 ? AppColors.lossInk : AppColors.muted
         }
     }
 
@@ -61,10 +61,10 @@ Column {
             width: parent.width
             wrapMode: Text.Wrap
             text: root.summary.readout
-            font: root.bento ? OnbPalette.deck(root.ctx, 12, root.summary.readoutStrong ? 700 : 400,
-                                               root.summary.readoutStrong ? OnbPalette.ink : OnbPalette.muted).font
-                             : (root.summary.readoutStrong ? OnbPalette.metric(root.ctx).font : OnbPalette.caption(root.ctx).font)
-            color: root.summary.readoutStrong ? OnbPalette.ink : OnbPalette.muted
+            font: root.bento ? AppTypography.deck(root.ctx, 12, root.summary.readoutStrong ? 700 : 400,
+                                               root.summary.readoutStrong ? AppColors.ink : AppColors.muted).font
+                             : (root.summary.readoutStrong ? AppTypography.metric(root.ctx).font : AppTypography.caption(root.ctx).font)
+            color: root.summary.readoutStrong ? AppColors.ink : AppColors.muted
         }
         Repeater {
             model: [root.summary.paceText, root.summary.cumulativeText, root.summary.booksOpenText]
@@ -75,8 +75,8 @@ Column {
                 wrapMode: Text.Wrap
                 lineHeight: 1.35
                 text: modelData
-                font: root.bento ? OnbPalette.deck(root.ctx, 11, 400, OnbPalette.muted).font : OnbPalette.caption(root.ctx).font
-                color: OnbPalette.muted
+                font: root.bento ? AppTypography.deck(root.ctx, 11, 400, AppColors.muted).font : AppTypography.caption(root.ctx).font
+                color: AppColors.muted
             }
         }
     }
@@ -86,7 +86,7 @@ Column {
         property string kicker
         property string figure
         property string note
-        property color figureColor: OnbPalette.ink
+        property color figureColor: AppColors.ink
         padding: 14
         Column {
             width: parent.width
@@ -96,7 +96,7 @@ Column {
                 width: parent.width
                 text: onbCardRoot.figure
                 wrapMode: Text.Wrap
-                font: OnbPalette.deck(root.ctx, 20, 700, onbCardRoot.figureColor).font
+                font: AppTypography.deck(root.ctx, 20, 700, onbCardRoot.figureColor).font
                 color: onbCardRoot.figureColor
             }
             DeckText { width: parent.width; text: onbCardRoot.note }
@@ -124,8 +124,8 @@ Column {
                         text: root.summary.netCompact
                         fontSizeMode: Text.HorizontalFit
                         minimumPixelSize: 16
-                        font: OnbPalette.deck(root.ctx, 32, 700).font
-                        color: OnbPalette.ink
+                        font: AppTypography.deck(root.ctx, 32, 700).font
+                        color: AppColors.ink
                     }
                     DeckText { text: root.summary.netMoney; px: 12 }
                 }
@@ -140,7 +140,7 @@ Column {
                 }
             }
             DeckText { width: parent.width; objectName: "sales-compare-sentence"; text: root.summary.compareSentence }
-            Rectangle { visible: root.summary.chartShown; width: parent.width; height: 1; color: OnbPalette.border }
+            Rectangle { visible: root.summary.chartShown; width: parent.width; height: 1; color: AppColors.border }
             ChartBlock {}
         }
     }
@@ -157,7 +157,7 @@ Column {
             width: parent.tileWidth
             kicker: "LESS: RETURNS"
             figure: root.summary.returnsTile
-            figureColor: root.summary.returnsDanger ? OnbPalette.dangerInk : OnbPalette.ink
+            figureColor: root.summary.returnsDanger ? AppColors.dangerInk : AppColors.ink
             note: root.summary.returnsNote
         }
         Tile { objectName: "sales-statement-gst"; width: parent.tileWidth; kicker: "GST"; figure: root.summary.gstTile; note: "on net sales" }
@@ -202,7 +202,7 @@ Column {
             Item { width: 1; height: 14 }
             ChartBlock {}
             Item { width: 1; height: root.summary.chartShown ? 12 : 0 }
-            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+            Rectangle { width: parent.width; height: 1; color: AppColors.border }
             Item { width: 1; height: 4 }
             Repeater {
                 model: root.summary.statement
@@ -213,7 +213,7 @@ Column {
                     required property bool strong
                     required property string value
                     width: parent.width
-                    Rectangle { visible: line.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                    Rectangle { visible: line.index > 0; width: parent.width; height: 1; color: AppColors.border }
                     Item {
                         width: parent.width
                         height: Math.max(lineLabel.implicitHeight, lineValue.implicitHeight) + 18
@@ -223,16 +223,16 @@ Column {
                             width: parent.width - lineValue.implicitWidth - 10
                             wrapMode: Text.Wrap
                             text: line.label
-                            font: OnbPalette.deck(root.ctx, 12.5, line.strong ? 700 : 400, line.strong ? OnbPalette.ink : OnbPalette.muted).font
-                            color: line.strong ? OnbPalette.ink : OnbPalette.muted
+                            font: AppTypography.deck(root.ctx, 12.5, line.strong ? 700 : 400, line.strong ? AppColors.ink : AppColors.muted).font
+                            color: line.strong ? AppColors.ink : AppColors.muted
                         }
                         StyledText {
                             id: lineValue
                             anchors.right: parent.right
                             y: 9
                             text: line.value
-                            font: OnbPalette.deck(root.ctx, 14.5, 800).font
-                            color: OnbPalette.ink
+                            font: AppTypography.deck(root.ctx, 14.5, 800).font
+                            color: AppColors.ink
                         }
                     }
                 }

@@ -38,10 +38,10 @@ Rectangle {
     signal salesDeclineRequested(string fromYmd, string toYmd)
     readonly property alias deckState: st
     readonly property bool bento: mode === 0
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     // Pushed as a page of its own (the top-sellers list, the registry): a bar with a way back.
     readonly property bool pushed: root.StackView.view !== null
-    color: OnbPalette.page
+    color: AppColors.page
 
     Item {
         id: bar
@@ -61,7 +61,7 @@ Rectangle {
                 kind: "back"
                 width: 20
                 height: 20
-                color: OnbPalette.ink
+                color: AppColors.ink
             }
             MouseArea { anchors.fill: parent; onClicked: Navigator.back() }
         }
@@ -128,8 +128,8 @@ Rectangle {
                     }
                     StyledText {
                         text: "Updating Sales\u2026"
-                        font: OnbPalette.deck(root.ctx, 11, 400, OnbPalette.muted).font
-                        color: OnbPalette.muted
+                        font: AppTypography.deck(root.ctx, 11, 400, AppColors.muted).font
+                        color: AppColors.muted
                         bottomPadding: 8
                     }
                 }
@@ -142,8 +142,8 @@ Rectangle {
                         width: parent.width - compareButton.width - 8
                         height: pillColumn.height + 18
                         radius: 12
-                        color: OnbPalette.card
-                        border.color: OnbPalette.border
+                        color: AppColors.card
+                        border.color: AppColors.border
                         Accessible.role: Accessible.Button
                         Accessible.name: st.periodLabel + " " + st.periodRange
                         activeFocusOnTab: true
@@ -159,7 +159,7 @@ Rectangle {
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: "calendar"
                                 size: 16
-                                color: OnbPalette.accent
+                                color: AppColors.accent
                             }
                             Column {
                                 id: pillColumn
@@ -168,16 +168,16 @@ Rectangle {
                                 StyledText {
                                     width: parent.width
                                     text: st.periodLabel
-                                    font: OnbPalette.deck(root.ctx, 11, 600, OnbPalette.muted).font
-                                    color: OnbPalette.muted
+                                    font: AppTypography.deck(root.ctx, 11, 600, AppColors.muted).font
+                                    color: AppColors.muted
                                     wrapMode: Text.Wrap
                                 }
                                 StyledText {
                                     objectName: root.bento ? "final-main-applied" : ""
                                     width: parent.width
                                     text: st.periodRange
-                                    font: OnbPalette.deck(root.ctx, 14, 700).font
-                                    color: OnbPalette.ink
+                                    font: AppTypography.deck(root.ctx, 14, 700).font
+                                    color: AppColors.ink
                                     wrapMode: Text.Wrap
                                 }
                             }
@@ -188,7 +188,7 @@ Rectangle {
                             kind: "chevronDown"
                             width: 16
                             height: 16
-                            color: OnbPalette.muted
+                            color: AppColors.muted
                             anchors.right: parent.right
                             anchors.rightMargin: 12
                             anchors.verticalCenter: parent.verticalCenter
@@ -201,8 +201,8 @@ Rectangle {
                         width: compareColumn.width + 20
                         height: pill.height
                         radius: 12
-                        color: st.compare ? OnbPalette.selectedFill : OnbPalette.card
-                        border.color: st.compare ? OnbPalette.accent : OnbPalette.border
+                        color: st.compare ? AppColors.selectedFill : AppColors.card
+                        border.color: st.compare ? AppColors.accent : AppColors.border
                         Accessible.role: Accessible.Button
                         Accessible.name: "Compare"
                         Accessible.selected: st.compare
@@ -216,12 +216,12 @@ Rectangle {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 name: "swap"
                                 size: 16
-                                color: OnbPalette.accent
+                                color: AppColors.accent
                             }
                             StyledText {
                                 text: "Compare"
-                                font: OnbPalette.deck(root.ctx, 10, 600, OnbPalette.accent).font
-                                color: OnbPalette.accent
+                                font: AppTypography.deck(root.ctx, 10, 600, AppColors.accent).font
+                                color: AppColors.accent
                             }
                         }
                         // Opens the compare picker; it never switches the comparison off.
@@ -235,8 +235,8 @@ Rectangle {
                     width: parent.width
                     height: visible ? Math.max(comparedRow.height, removeComparison.height) + 18 : 0
                     radius: 12
-                    color: OnbPalette.card
-                    border.color: OnbPalette.border
+                    color: AppColors.card
+                    border.color: AppColors.border
                     MouseArea { anchors.fill: parent; onClicked: st.openCompare() }
                     Row {
                         id: comparedRow
@@ -247,7 +247,7 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             name: "swap"
                             size: 16
-                            color: OnbPalette.accent
+                            color: AppColors.accent
                         }
                         Column {
                             id: comparedColumn
@@ -255,16 +255,16 @@ Rectangle {
                             spacing: 1
                             StyledText {
                                 text: "Compared with"
-                                font: OnbPalette.deck(root.ctx, 11, 600, OnbPalette.muted).font
-                                color: OnbPalette.muted
+                                font: AppTypography.deck(root.ctx, 11, 600, AppColors.muted).font
+                                color: AppColors.muted
                             }
                             StyledText {
                                 objectName: "final-comparison-applied"
                                 width: parent.width
                                 wrapMode: Text.Wrap
                                 text: st.compareRange
-                                font: OnbPalette.deck(root.ctx, 14, 700).font
-                                color: OnbPalette.ink
+                                font: AppTypography.deck(root.ctx, 14, 700).font
+                                color: AppColors.ink
                             }
                         }
                     }
@@ -279,8 +279,8 @@ Rectangle {
                         topPadding: 10
                         bottomPadding: 10
                         text: "Remove comparison"
-                        font: OnbPalette.deck(root.ctx, 12, 600, OnbPalette.accent).font
-                        color: OnbPalette.accent
+                        font: AppTypography.deck(root.ctx, 12, 600, AppColors.accent).font
+                        color: AppColors.accent
                         Accessible.role: Accessible.Button
                         Accessible.name: text
                         MouseArea { anchors.fill: parent; onClicked: st.toggleCompare() }
@@ -314,8 +314,8 @@ Rectangle {
                     }
                     StyledText {
                         text: "Updating Sales\u2026"
-                        font: OnbPalette.caption(root.ctx).font
-                        color: OnbPalette.muted
+                        font: AppTypography.caption(root.ctx).font
+                        color: AppColors.muted
                     }
                 }
                 BoundLoader {
@@ -350,14 +350,14 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             name: st.compare ? "close" : "add"
                             size: 18
-                            color: OnbPalette.accent
+                            color: AppColors.accent
                         }
                         StyledText {
                             topPadding: 8
                             bottomPadding: 8
                             text: st.compare ? "Remove comparison" : "Compare"
-                            font: OnbPalette.deck(root.ctx, 13, 600, OnbPalette.accent).font
-                            color: OnbPalette.accent
+                            font: AppTypography.deck(root.ctx, 13, 600, AppColors.accent).font
+                            color: AppColors.accent
                         }
                         TapHandler { onTapped: st.toggleCompare() }
                     }
@@ -379,14 +379,14 @@ Rectangle {
                         width: column.width
                         height: modelData
                         radius: 16
-                        color: OnbPalette.card
-                        border.color: OnbPalette.border
+                        color: AppColors.card
+                        border.color: AppColors.border
                     }
                 }
                 StyledText {
                     text: "Reading your books"
-                    font: root.bento ? OnbPalette.deck(root.ctx, 12, 400, OnbPalette.muted).font : OnbPalette.caption(root.ctx).font
-                    color: OnbPalette.muted
+                    font: root.bento ? AppTypography.deck(root.ctx, 12, 400, AppColors.muted).font : AppTypography.caption(root.ctx).font
+                    color: AppColors.muted
                 }
             }
 
@@ -401,21 +401,21 @@ Rectangle {
                         width: parent.width
                         wrapMode: Text.Wrap
                         text: "Your sales could not be read"
-                        font: OnbPalette.deck(root.ctx, 14, 600).font
-                        color: OnbPalette.ink
+                        font: AppTypography.deck(root.ctx, 14, 600).font
+                        color: AppColors.ink
                     }
                     StyledText {
                         width: parent.width
                         wrapMode: Text.Wrap
                         lineHeight: 1.35
                         text: "The books are there, but this reading failed. Nothing on this screen is a partial figure."
-                        font: OnbPalette.deck(root.ctx, 12, 400, OnbPalette.muted).font
-                        color: OnbPalette.muted
+                        font: AppTypography.deck(root.ctx, 12, 400, AppColors.muted).font
+                        color: AppColors.muted
                     }
                     RetryAction {
                         objectName: root.bento ? "sales-try-again" : ""
-                        font: OnbPalette.deck(root.ctx, 12, 600, OnbPalette.accent).font
-                        color: OnbPalette.accent
+                        font: AppTypography.deck(root.ctx, 12, 600, AppColors.accent).font
+                        color: AppColors.accent
                         padding: 0
                         minHeight: 0
                         onRetried: st.retry()
@@ -432,8 +432,8 @@ Rectangle {
                     width: parent.width - 56
                     wrapMode: Text.Wrap
                     text: "Your sales could not be read"
-                    font: OnbPalette.title(root.ctx).font
-                    color: OnbPalette.ink
+                    font: AppTypography.title(root.ctx).font
+                    color: AppColors.ink
                 }
                 Item { width: 1; height: 8 }
                 StyledText {
@@ -441,19 +441,19 @@ Rectangle {
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
                     text: "The books are there, but this reading failed. Nothing on this screen is a partial figure."
-                    font: OnbPalette.caption(root.ctx).font
-                    color: OnbPalette.muted
+                    font: AppTypography.caption(root.ctx).font
+                    color: AppColors.muted
                 }
                 Item { width: 1; height: 16 }
                 RetryAction {
                     objectName: root.bento ? "" : "sales-try-again"
-                    readonly property var linkStyle: OnbPalette.style("labelStrong", OnbPalette.context)
+                    readonly property var linkStyle: AppTypography.style("labelStrong", AppTypography.context)
                     font: linkStyle.font
                     color: linkStyle.color
                     padding: 0
                     minHeight: 0
                     onRetried: st.retry()
-                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: AppColors.border }
                 }
             }
 
@@ -467,8 +467,8 @@ Rectangle {
                     StyledText {
                         text: root.bento ? "SALES SUMMARY \u00b7 NET SALES"
                                          : (root.mode === 1 ? "Who bought the most" : "Sales Summary")
-                        font: root.bento ? OnbPalette.deck(root.ctx, 11, 700, OnbPalette.muted).font : OnbPalette.title(root.ctx).font
-                        color: root.bento ? OnbPalette.muted : OnbPalette.ink
+                        font: root.bento ? AppTypography.deck(root.ctx, 11, 700, AppColors.muted).font : AppTypography.title(root.ctx).font
+                        color: root.bento ? AppColors.muted : AppColors.ink
                     }
                     StyledText {
                         objectName: "sales-empty-message"
@@ -476,8 +476,8 @@ Rectangle {
                         wrapMode: Text.Wrap
                         lineHeight: 1.35
                         text: st.emptyMessage
-                        font: OnbPalette.deck(root.ctx, 12, 400, OnbPalette.muted).font
-                        color: OnbPalette.muted
+                        font: AppTypography.deck(root.ctx, 12, 400, AppColors.muted).font
+                        color: AppColors.muted
                     }
                 }
             }
@@ -562,15 +562,15 @@ Rectangle {
         width: Math.min(parent.width - 32, notice.implicitWidth + 32)
         height: notice.height + 24
         radius: 10
-        color: OnbPalette.ink
+        color: AppColors.ink
         StyledText {
             id: notice
             x: 16
             y: 12
             width: parent.width - 32
             wrapMode: Text.Wrap
-            font: OnbPalette.deck(root.ctx, 13, 500, OnbPalette.card).font
-            color: OnbPalette.card
+            font: AppTypography.deck(root.ctx, 13, 500, AppColors.card).font
+            color: AppColors.card
         }
         Timer { id: noticeTimer; interval: 4000 }
     }

@@ -11,8 +11,8 @@ BottomSheet {
     objectName: "onb-stock-information"
     property var entries: []
     signal answered()
-    sheetColor: OnbPalette.card
-    edgeColor: OnbPalette.border
+    sheetColor: AppColors.card
+    edgeColor: AppColors.border
     dragHandle: true
     onClosed: answered()
 
@@ -25,15 +25,15 @@ BottomSheet {
             width: parent.width
             wrapMode: Text.Wrap
             text: entry.modelData.title
-            font: OnbPalette.rowName(OnbPalette.context).font
-            color: OnbPalette.ink
+            font: AppTypography.rowName(AppTypography.context).font
+            color: AppColors.ink
         }
         StyledText {
             width: parent.width
             wrapMode: Text.Wrap
             text: entry.modelData.text
-            font: OnbPalette.caption(OnbPalette.context).font
-            color: OnbPalette.reportSupport
+            font: AppTypography.caption(AppTypography.context).font
+            color: AppColors.reportSupport
         }
     }
 

@@ -15,9 +15,9 @@ Rectangle {
     property string side
     property string title: "Stock"
     readonly property alias deckState: st
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property bool pushed: root.StackView.view !== null
-    color: OnbPalette.page
+    color: AppColors.page
 
     OnbStockSwipeState {
         id: st
@@ -41,7 +41,7 @@ Rectangle {
             Accessible.name: "Back"
             activeFocusOnTab: true
             Keys.onReturnPressed: Navigator.back()
-            OnbGlyph { anchors.centerIn: parent; kind: "back"; width: 20; height: 20; color: OnbPalette.ink }
+            OnbGlyph { anchors.centerIn: parent; kind: "back"; width: 20; height: 20; color: AppColors.ink }
             MouseArea { anchors.fill: parent; onClicked: Navigator.back() }
         }
         StyledText { anchors.centerIn: parent; role: "title"; text: root.title }
@@ -53,17 +53,17 @@ Rectangle {
         width: parent ? parent.width : 0
         height: inner.height + 24
         radius: 14
-        color: danger ? OnbPalette.dangerFill : OnbPalette.card
-        border.color: danger ? OnbPalette.dangerEdge
-                             : OnbPalette.border
+        color: danger ? AppColors.dangerFill : AppColors.card
+        border.color: danger ? AppColors.dangerEdge
+                             : AppColors.border
         Column { id: inner; x: 12; y: 12; width: parent.width - 24; spacing: 6 }
     }
     component Small: StyledText {
-        property color ink: OnbPalette.muted
+        property color ink: AppColors.muted
         property int w: 400
         width: parent ? parent.width : implicitWidth
         wrapMode: Text.Wrap
-        font: OnbPalette.deck(root.ctx, 12, w, ink).font
+        font: AppTypography.deck(root.ctx, 12, w, ink).font
         color: ink
     }
     component Chip: Rectangle {
@@ -75,8 +75,8 @@ Rectangle {
         width: chipText.implicitWidth + 24
         height: chipText.implicitHeight + 12
         radius: height / 2
-        color: selected ? OnbPalette.selectedFill : OnbPalette.card
-        border.color: selected ? OnbPalette.accent : OnbPalette.border
+        color: selected ? AppColors.selectedFill : AppColors.card
+        border.color: selected ? AppColors.accent : AppColors.border
         Accessible.role: Accessible.Button
         Accessible.name: label
         Accessible.selected: selected
@@ -87,8 +87,8 @@ Rectangle {
             id: chipText
             anchors.centerIn: parent
             text: chip.label + (chip.arrow === 1 ? " \u2193" : chip.arrow === 2 ? " \u2191" : "")
-            font: OnbPalette.deck(root.ctx, 12, 600, chip.selected ? OnbPalette.selectedInk : OnbPalette.body).font
-            color: chip.selected ? OnbPalette.selectedInk : OnbPalette.body
+            font: AppTypography.deck(root.ctx, 12, 600, chip.selected ? AppColors.selectedInk : AppColors.body).font
+            color: chip.selected ? AppColors.selectedInk : AppColors.body
         }
         MouseArea { anchors.fill: parent; onClicked: chip.tapped() }
     }
@@ -102,8 +102,8 @@ Rectangle {
         StyledText {
             anchors.verticalCenter: parent.verticalCenter
             text: chipRow.label
-            font: OnbPalette.deck(root.ctx, 11, 400, OnbPalette.muted).font
-            color: OnbPalette.muted
+            font: AppTypography.deck(root.ctx, 11, 400, AppColors.muted).font
+            color: AppColors.muted
         }
         Flickable {
             width: chipRow.width - x
@@ -139,8 +139,8 @@ Rectangle {
         width: parent ? parent.width : 0
         height: 44
         radius: 12
-        color: OnbPalette.card
-        border.color: OnbPalette.border
+        color: AppColors.card
+        border.color: AppColors.border
         Accessible.role: Accessible.Button
         Accessible.name: label
         activeFocusOnTab: true
@@ -149,8 +149,8 @@ Rectangle {
             visible: !st.loadingMore
             anchors.centerIn: parent
             text: more.label + "  \u203A"
-            font: OnbPalette.deck(root.ctx, 13, 600, OnbPalette.accent).font
-            color: OnbPalette.accent
+            font: AppTypography.deck(root.ctx, 13, 600, AppColors.accent).font
+            color: AppColors.accent
         }
         BusyIndicator { visible: st.loadingMore; running: visible; anchors.centerIn: parent; width: 22; height: 22 }
         MouseArea { anchors.fill: parent; enabled: !st.loadingMore; onClicked: more.tapped() }
@@ -164,8 +164,8 @@ Rectangle {
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         text: "Stock is read from the cloud copy of your books."
-        font: OnbPalette.deck(root.ctx, 13, 400).font
-        color: OnbPalette.body
+        font: AppTypography.deck(root.ctx, 13, 400).font
+        color: AppColors.body
     }
 
     Flickable {
@@ -203,16 +203,16 @@ Rectangle {
                 Row {
                     width: parent.width
                     spacing: 10
-                    Rectangle { width: parent.width - 132; height: 150; radius: 14; color: OnbPalette.card; border.color: OnbPalette.border }
+                    Rectangle { width: parent.width - 132; height: 150; radius: 14; color: AppColors.card; border.color: AppColors.border }
                     Column {
                         spacing: 10
-                        Rectangle { width: 122; height: 70; radius: 14; color: OnbPalette.card; border.color: OnbPalette.border }
-                        Rectangle { width: 122; height: 70; radius: 14; color: OnbPalette.card; border.color: OnbPalette.border }
+                        Rectangle { width: 122; height: 70; radius: 14; color: AppColors.card; border.color: AppColors.border }
+                        Rectangle { width: 122; height: 70; radius: 14; color: AppColors.card; border.color: AppColors.border }
                     }
                 }
                 Repeater {
                     model: 3
-                    delegate: Rectangle { width: column.width; height: 92; radius: 14; color: OnbPalette.card; border.color: OnbPalette.border }
+                    delegate: Rectangle { width: column.width; height: 92; radius: 14; color: AppColors.card; border.color: AppColors.border }
                 }
                 Small { text: "Reading your stock" }
             }
@@ -228,8 +228,8 @@ Rectangle {
                     width: parent.width - 132
                     height: parent.height
                     radius: 14
-                    color: OnbPalette.card
-                    border.color: OnbPalette.border
+                    color: AppColors.card
+                    border.color: AppColors.border
                     Column {
                         id: hero
                         x: 12
@@ -252,7 +252,7 @@ Rectangle {
                                 height: 28
                                 radius: 14
                                 color: "transparent"
-                                border.color: OnbPalette.muted
+                                border.color: AppColors.muted
                                 Accessible.role: Accessible.Button
                                 Accessible.name: "How these figures are worked out"
                                 activeFocusOnTab: true
@@ -260,8 +260,8 @@ Rectangle {
                                 StyledText {
                                     anchors.centerIn: parent
                                     text: "i"
-                                    font: OnbPalette.deck(root.ctx, 13, 700, OnbPalette.muted).font
-                                    color: OnbPalette.muted
+                                    font: AppTypography.deck(root.ctx, 13, 700, AppColors.muted).font
+                                    color: AppColors.muted
                                 }
                                 HoverHandler { id: infoHover }
                                 VToolTip { text: "How these figures are worked out"; visible: infoHover.hovered }
@@ -270,7 +270,7 @@ Rectangle {
                         }
                         Small {
                             visible: !st.heroAvailable
-                            ink: OnbPalette.body
+                            ink: AppColors.body
                             text: "Stock value is not available on this date."
                         }
                         StyledText {
@@ -281,8 +281,8 @@ Rectangle {
                             minimumPixelSize: 14
                             maximumLineCount: 1
                             text: st.heroCompact
-                            font: OnbPalette.deck(root.ctx, 28, 700).font
-                            color: OnbPalette.ink
+                            font: AppTypography.deck(root.ctx, 28, 700).font
+                            color: AppColors.ink
                         }
                         Small {
                             objectName: "onb-stock-hero-exact"
@@ -311,8 +311,8 @@ Rectangle {
                             width: 122
                             height: Math.max(70, tileColumn.implicitHeight + 16)
                             radius: 14
-                            color: OnbPalette.card
-                            border.color: OnbPalette.border
+                            color: AppColors.card
+                            border.color: AppColors.border
                             Column {
                                 id: tileColumn
                                 x: 10
@@ -323,21 +323,21 @@ Rectangle {
                                     fontSizeMode: Text.HorizontalFit
                                     minimumPixelSize: 8
                                     text: rectangleDelegate.modelData.mark + " " + modelData.label
-                                    font: OnbPalette.deck(root.ctx, 10, 700, OnbPalette.muted).font
-                                    color: OnbPalette.muted
+                                    font: AppTypography.deck(root.ctx, 10, 700, AppColors.muted).font
+                                    color: AppColors.muted
                                 }
                                 StyledText {
                                     width: parent.width
                                     fontSizeMode: Text.HorizontalFit
                                     minimumPixelSize: 10
                                     text: rectangleDelegate.modelData.value
-                                    font: OnbPalette.deck(root.ctx, 18, 700).font
-                                    color: OnbPalette.ink
+                                    font: AppTypography.deck(root.ctx, 18, 700).font
+                                    color: AppColors.ink
                                 }
                                 StyledText {
                                     text: rectangleDelegate.modelData.caption
-                                    font: OnbPalette.deck(root.ctx, 11, 400, OnbPalette.muted).font
-                                    color: OnbPalette.muted
+                                    font: AppTypography.deck(root.ctx, 11, 400, AppColors.muted).font
+                                    color: AppColors.muted
                                 }
                             }
                         }
@@ -365,7 +365,7 @@ Rectangle {
                             id: noteText
                             visible: note.kind !== 1
                             w: note.kind === 2 ? 600 : 400
-                            ink: note.kind === 2 ? OnbPalette.accent : OnbPalette.muted
+                            ink: note.kind === 2 ? AppColors.accent : AppColors.muted
                             text: note.label
                             Accessible.role: note.kind === 2 ? Accessible.Button : Accessible.StaticText
                             Accessible.name: note.label
@@ -378,7 +378,7 @@ Rectangle {
                             Small { width: parent.width * 0.4; text: note.label }
                             Row {
                                 spacing: 6
-                                Small { width: implicitWidth; w: 700; ink: OnbPalette.ink; text: note.compact }
+                                Small { width: implicitWidth; w: 700; ink: AppColors.ink; text: note.compact }
                                 Small { width: implicitWidth; text: note.exact }
                             }
                         }
@@ -402,8 +402,8 @@ Rectangle {
                         width: (column.width - 10) / 2
                         height: 48
                         radius: 12
-                        color: picked ? OnbPalette.card : OnbPalette.fill
-                        border.color: picked ? OnbPalette.accent : OnbPalette.border
+                        color: picked ? AppColors.card : AppColors.fill
+                        border.color: picked ? AppColors.accent : AppColors.border
                         border.width: picked ? 2 : 1
                         Accessible.role: Accessible.Button
                         Accessible.name: modelData.label
@@ -413,8 +413,8 @@ Rectangle {
                         StyledText {
                             anchors.centerIn: parent
                             text: rectangleDelegate2.modelData.mark + "  " + modelData.label
-                            font: OnbPalette.deck(root.ctx, 13, rectangleDelegate2.picked ? 700 : 500, rectangleDelegate2.picked ? OnbPalette.ink : OnbPalette.muted).font
-                            color: rectangleDelegate2.picked ? OnbPalette.ink : OnbPalette.muted
+                            font: AppTypography.deck(root.ctx, 13, rectangleDelegate2.picked ? 700 : 500, rectangleDelegate2.picked ? AppColors.ink : AppColors.muted).font
+                            color: rectangleDelegate2.picked ? AppColors.ink : AppColors.muted
                         }
                         MouseArea { anchors.fill: parent; onClicked: st.setView(rectangleDelegate2.modelData.view) }
                     }
@@ -447,12 +447,12 @@ Rectangle {
             Card {
                 objectName: "onb-stock-failed"
                 visible: st.body === OnbStockSwipeState.Failed || (st.body === OnbStockSwipeState.Shown && st.failedShown)
-                Small { ink: OnbPalette.body; text: "Stock could not be read for these dates." }
+                Small { ink: AppColors.body; text: "Stock could not be read for these dates." }
                 Small {
                     objectName: "onb-stock-retry"
                     width: implicitWidth
                     w: 600
-                    ink: OnbPalette.accent
+                    ink: AppColors.accent
                     text: "Retry"
                     Accessible.role: Accessible.Button
                     Accessible.name: text
@@ -471,7 +471,7 @@ Rectangle {
                 Small { objectName: "onb-stock-items-caption"; w: 600; text: st.itemsCaption }
                 Card {
                     visible: st.itemsEmpty !== ""
-                    Small { ink: OnbPalette.body; text: st.itemsEmpty }
+                    Small { ink: AppColors.body; text: st.itemsEmpty }
                 }
                 Small {
                     objectName: "onb-stock-nothing-running-out"
@@ -508,21 +508,21 @@ Rectangle {
                                 width: parent.width - itemFigure.width - 8
                                 wrapMode: Text.Wrap
                                 text: cardDelegate.name
-                                font: OnbPalette.deck(root.ctx, 14, 700).font
-                                color: OnbPalette.ink
+                                font: AppTypography.deck(root.ctx, 14, 700).font
+                                color: AppColors.ink
                             }
                             StyledText {
                                 id: itemFigure
                                 anchors.right: parent.right
                                 text: cardDelegate.compact
-                                font: OnbPalette.deck(root.ctx, 14, 700).font
-                                color: OnbPalette.ink
+                                font: AppTypography.deck(root.ctx, 14, 700).font
+                                color: AppColors.ink
                             }
                         }
                         Item {
                             width: parent.width
                             height: Math.max(qtyText.height, exactText.height)
-                            Small { id: qtyText; width: parent.width - exactText.width - 8; ink: OnbPalette.body; text: cardDelegate.qtyLine }
+                            Small { id: qtyText; width: parent.width - exactText.width - 8; ink: AppColors.body; text: cardDelegate.qtyLine }
                             Small { id: exactText; width: implicitWidth; anchors.right: parent.right; text: cardDelegate.exact }
                         }
                         Small { visible: cardDelegate.valueNote !== ""; text: cardDelegate.valueNote }
@@ -542,16 +542,16 @@ Rectangle {
                                     width: visible ? chipLabel.implicitWidth + 16 : 0
                                     height: chipLabel.implicitHeight + 8
                                     radius: 8
-                                    color: modelData.danger ? OnbPalette.dangerWash
-                                                            : OnbPalette.fill
+                                    color: modelData.danger ? AppColors.dangerWash
+                                                            : AppColors.fill
                                     Accessible.role: Accessible.StaticText
                                     Accessible.name: modelData.spoken
                                     StyledText {
                                         id: chipLabel
                                         anchors.centerIn: parent
                                         text: rectangleDelegate3.modelData.text
-                                        font: OnbPalette.deck(root.ctx, 11, 600, rectangleDelegate3.modelData.danger ? OnbPalette.dangerInk : OnbPalette.body).font
-                                        color: rectangleDelegate3.modelData.danger ? OnbPalette.dangerInk : OnbPalette.body
+                                        font: AppTypography.deck(root.ctx, 11, 600, rectangleDelegate3.modelData.danger ? AppColors.dangerInk : AppColors.body).font
+                                        color: rectangleDelegate3.modelData.danger ? AppColors.dangerInk : AppColors.body
                                     }
                                 }
                             }
@@ -595,21 +595,21 @@ Rectangle {
                                 width: parent.width - gFigure.width - 8
                                 wrapMode: Text.Wrap
                                 text: cardDelegate2.name
-                                font: OnbPalette.deck(root.ctx, 14, 700).font
-                                color: OnbPalette.ink
+                                font: AppTypography.deck(root.ctx, 14, 700).font
+                                color: AppColors.ink
                             }
                             StyledText {
                                 id: gFigure
                                 anchors.right: parent.right
                                 text: cardDelegate2.compact
-                                font: OnbPalette.deck(root.ctx, 14, 700).font
-                                color: OnbPalette.ink
+                                font: AppTypography.deck(root.ctx, 14, 700).font
+                                color: AppColors.ink
                             }
                         }
                         Item {
                             width: parent.width
                             height: Math.max(gDetail.height, gExact.height)
-                            Small { id: gDetail; width: parent.width - gExact.width - 8; ink: OnbPalette.body; text: cardDelegate2.detail }
+                            Small { id: gDetail; width: parent.width - gExact.width - 8; ink: AppColors.body; text: cardDelegate2.detail }
                             Small { id: gExact; width: implicitWidth; anchors.right: parent.right; text: cardDelegate2.exact }
                         }
                         Rectangle {
@@ -617,7 +617,7 @@ Rectangle {
                             width: parent.width
                             height: 6
                             radius: 3
-                            color: OnbPalette.track
+                            color: AppColors.track
                             Rectangle { width: parent.width * Math.max(0, bar); height: 6; radius: 3; color: AppColors.stockViolet }
                         }
                     }
@@ -640,7 +640,7 @@ Rectangle {
                         Item {
                             width: parent.width
                             height: Math.max(uText.height, uExact.height)
-                            Small { id: uText; width: parent.width - uExact.width - 8; ink: OnbPalette.body; text: unassignedCard.line }
+                            Small { id: uText; width: parent.width - uExact.width - 8; ink: AppColors.body; text: unassignedCard.line }
                             Small { id: uExact; width: implicitWidth; anchors.right: parent.right; text: unassignedCard.exact }
                         }
                     }

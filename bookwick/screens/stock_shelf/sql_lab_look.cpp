@@ -1,6 +1,6 @@
 #include "screens/stock_shelf/sql_lab_look.h"
 
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 #include "sql_lab/sql_lab_text.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 // The report palette, the ranking shades and change colours, and the style factories' defaults and
 // overrides.
 #include "kits/report/onb_fmt.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 #include "kits/report/onb_widgets.h"
 #include "sql_lab/fmt.h"
 #include "sql_lab/sql_lab_text.h"

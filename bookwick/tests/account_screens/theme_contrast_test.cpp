@@ -1,7 +1,7 @@
 // The theme's text colours against the grounds they are drawn on, in the light and the dark theme: body
 // text needs 4.5:1, large text and icons 3:1. The pairs name the theme's roles, so a colour changed in
 // the theme is measured here as it is drawn.
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 #include "kits/report/onb_widgets.h"
 #include "kits/workspace/ws_decor.h"
 #include "kits/workspace/ws_paint.h"

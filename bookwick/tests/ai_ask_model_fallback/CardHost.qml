@@ -6,7 +6,7 @@ import Velmora.LlmVevoru11Oct
 // A page holding one fallback answer card, scrolled, 16 in from the edges, as a turn of the chat shows it.
 Rectangle {
     id: page
-    color: OnbPalette.page
+    color: AppColors.page
     property alias card: card
     Flickable {
         anchors.fill: parent

@@ -6,7 +6,7 @@ import Velmora.Final.ComposedAnswer
 // A page holding one composed answer, scrolled, 16 in from the edges, as a turn of the chat shows it.
 Rectangle {
     id: page
-    color: OnbPalette.page
+    color: AppColors.page
     property alias answerView: view
     Flickable {
         anchors.fill: parent

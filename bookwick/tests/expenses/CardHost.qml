@@ -5,7 +5,7 @@ import Velmora.Final.Expenses
 
 // The home expenses card alone on a page, as the phone home hosts it.
 Rectangle {
-    color: OnbPalette.page
+    color: AppColors.page
     Flickable {
         anchors.fill: parent
         contentHeight: card.height + 32

@@ -8,7 +8,7 @@ import Velmora.Final.Shared
 // owns the periods and takes every change.
 Rectangle {
     id: page
-    color: OnbPalette.page
+    color: AppColors.page
     property var period: ({ fromYmd: "20260101", toYmd: "20260331", label: "Last quarter", key: "lastq" })
     property var comparison: ({ fromYmd: "20250101", toYmd: "20250331", label: "Same period last year", key: "compare_last_year" })
     property string relation: "lastYear"
@@ -36,7 +36,7 @@ Rectangle {
 
             VText {
                 x: 16
-                readonly property var style: OnbPalette.reportTitle(OnbPalette.context)
+                readonly property var style: AppTypography.reportTitle(AppTypography.context)
                 text: "Sales"
                 font: style.font
                 color: style.color

@@ -7,7 +7,7 @@ import Velmora.Final.Shared
 // page and a narrow one beside a figure. The page owns the period and takes every new one.
 Rectangle {
     id: page
-    color: OnbPalette.page
+    color: AppColors.page
     property var period: ({ fromYmd: "20240401", toYmd: "20250331", label: "This FY", key: "fy" })
     property string earliestYmd: ""
     property string latestYmd: ""
@@ -30,7 +30,7 @@ Rectangle {
 
         VText {
             x: 16
-            readonly property var style: OnbPalette.reportTitle(OnbPalette.context)
+            readonly property var style: AppTypography.reportTitle(AppTypography.context)
             text: "Sales"
             font: style.font
             color: style.color
@@ -69,7 +69,7 @@ Rectangle {
             }
             VText {
                 width: Math.max(0, page.width - 32 - 230 - 16)
-                readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                readonly property var style: AppTypography.reportBody(AppTypography.context)
                 text: "A narrow period button, as a card beside a figure holds it."
                 font: style.font
                 color: style.color

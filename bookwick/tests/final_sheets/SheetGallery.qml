@@ -6,7 +6,7 @@ import Velmora.Final.Shared
 // An info sheet with a title row and eleven questions, and a second sheet opened over it.
 Rectangle {
     id: host
-    color: OnbPalette.page
+    color: AppColors.page
     property var tapped: []
 
     function items(n) {
@@ -42,7 +42,7 @@ Rectangle {
                         wrapMode: Text.Wrap
                         font.pixelSize: 18 * AppTypography.scale
                         font.weight: Font.Bold
-                        color: OnbPalette.ink
+                        color: AppColors.ink
                     }
                 }
                 QuestionBankExploreList { objectName: "elevenQuestions"; items: host.items(11) }
@@ -58,7 +58,7 @@ Rectangle {
                     InfoSheetHeader {
                         objectName: "innerHeader"
                         width: inner.width - 32
-                        title: VText { text: "About this answer"; color: OnbPalette.ink; font.pixelSize: 17 * AppTypography.scale }
+                        title: VText { text: "About this answer"; color: AppColors.ink; font.pixelSize: 17 * AppTypography.scale }
                     }
                 }
             }

@@ -7,7 +7,7 @@ import Velmora.BalanceChart
 Rectangle {
     id: host
     property alias chartState: chart.chartState
-    color: OnbPalette.page
+    color: AppColors.page
     LedgerBalanceChart {
         id: chart
         x: 16

@@ -7,7 +7,7 @@ import Velmora.QbKit
 Rectangle {
     id: host
     property alias historyState: history.historyState
-    color: OnbPalette.page
+    color: AppColors.page
     CashBankBalanceHistory {
         id: history
         x: 16

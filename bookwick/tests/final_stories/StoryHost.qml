@@ -11,7 +11,7 @@ Rectangle {
     property alias kicker: story.kicker
     property alias title: story.title
     property alias period: story.period
-    color: OnbPalette.page
+    color: AppColors.page
     Flickable {
         anchors.fill: parent
         contentHeight: story.implicitHeight + 32

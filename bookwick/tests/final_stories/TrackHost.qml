@@ -9,7 +9,7 @@ Rectangle {
     property alias journey: track.journey
     property alias asOn: track.asOn
     property alias lastPaymentDate: track.lastPaymentDate
-    color: OnbPalette.page
+    color: AppColors.page
     OnbCard {
         x: 16
         y: 16

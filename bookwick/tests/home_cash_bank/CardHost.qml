@@ -13,7 +13,7 @@ Rectangle {
     property alias toYmd: card.toYmd
     property alias loadPeriodSummary: card.loadPeriodSummary
     property real cardWidth: Math.min(host.width - 32, 560)
-    color: OnbPalette.page
+    color: AppColors.page
     Flickable {
         anchors.fill: parent
         contentHeight: card.height + 32

@@ -10,7 +10,7 @@
 #include "kits/base/screen_registry.h"
 #include "kits/final_shared/final_date_control.h"
 #include "kits/report/onb_fmt.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"

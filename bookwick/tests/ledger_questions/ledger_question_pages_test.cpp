@@ -7,7 +7,7 @@
 #include "final/customer_questions/party_balance_question_screen.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"

@@ -18,7 +18,7 @@ class Host : public QmlSnippetHost {
  public:
   Host()
       : QmlSnippetHost({QStringLiteral("Velmora.Report"), QStringLiteral("Velmora.BalanceChart")},
-                       QStringLiteral("OnbPalette.page"), QSize(390, 844)) {}
+                       QStringLiteral("AppColors.page"), QSize(390, 844)) {}
 };
 
 class AdvancesPanelCases : public ::testing::Test {

@@ -1,8 +1,9 @@
 import QtQuick
+import Velmora
 import Velmora.Report
 
 // A page pushed over the waiting one.
 Rectangle {
     objectName: "coverPage"
-    color: OnbPalette.page
+    color: AppColors.page
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Report
 import Velmora.Final.Loading
 
@@ -12,7 +13,7 @@ Rectangle {
     property var fromDate: null
     property var toDate: null
     property bool compact: false
-    color: OnbPalette.page
+    color: AppColors.page
 
     LoadingMessagePanel {
         id: panel

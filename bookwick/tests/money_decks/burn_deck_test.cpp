@@ -12,7 +12,7 @@
 #include "kits/report/onb_remote_db.h"
 #include "kits/report/onb_runway_host.h"
 #include "kits/report/onb_sales_repository.h"
-#include "kits/report/views/onb_palette.h"
+#include "kits/base/app_typography.h"
 #include "tests/support/deck_looks.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
@@ -473,7 +473,7 @@ TEST(BurnDeckPlain, KeepsOnlyTheFamiliesOfTheAmbientFont) {
   page.setLetterSpacing(QFont::AbsoluteSpacing, 3);
   OnbContext ctx;
   ctx.scale = 1.3;
-  const QFont f = OnbPalette().plainFont(page, ctx);
+  const QFont f = AppTypography::plainFont(page, ctx);
   EXPECT_EQ(f.family(), u"DejaVu Serif"_s);
   EXPECT_EQ(f.families(), page.families());
   EXPECT_EQ(f.pixelSize(), 18) << "14 at the text scale";

@@ -96,7 +96,7 @@ import QtQuick
 import Velmora.Report
 Rectangle {
     id: page
-    color: OnbPalette.page
+    color: AppColors.page
     property int picked: -1
     property QtObject parties
     property var bands: [{"label": "Not due", "amount": 52000, "count": 4}, {"label": "0-30", "amount": 10, "count": 1},

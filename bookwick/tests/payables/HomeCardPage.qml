@@ -15,7 +15,7 @@ Rectangle {
     property var call
     property alias screenState: card.screenState
     property alias card: card
-    color: OnbPalette.page
+    color: AppColors.page
     Flickable {
         anchors.fill: parent
         contentHeight: card.implicitHeight + 40

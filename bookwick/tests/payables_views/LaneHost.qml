@@ -15,18 +15,18 @@ LaneFrame {
     companyName: "Sahyadri Traders"
     onRetried: retries++
     controls: Rectangle { objectName: "lane-control"; height: 44; color: "transparent"
-                          VText { anchors.verticalCenter: parent.verticalCenter; text: "As on 31-Mar-2024"; color: OnbPalette.ink } }
+                          VText { anchors.verticalCenter: parent.verticalCenter; text: "As on 31-Mar-2024"; color: AppColors.ink } }
     LaneLine { objectName: "line-amount"; label: "Total of these bills"; amount: "₹12,34,567.89" }
     LaneLine { objectName: "line-value"; label: "Terms"; value: "30 days"; amount: "₹1.00" }
     LaneCard {
         elementKey: "older-bill-pb1-1"
         tapAction: function() { page.taps++ }
-        VText { text: "Bill T/1"; font: OnbPalette.reportName(OnbPalette.context).font; color: OnbPalette.ink }
+        VText { text: "Bill T/1"; font: AppTypography.reportName(AppTypography.context).font; color: AppColors.ink }
         LaneLine { label: "Bill date 01-Dec-2023 · 121 days"; amount: "₹5,000.00" }
     }
     LaneCard {
         elementKey: "older-bill--1"
-        VText { text: "Bill OB/7"; font: OnbPalette.reportName(OnbPalette.context).font; color: OnbPalette.ink }
+        VText { text: "Bill OB/7"; font: AppTypography.reportName(AppTypography.context).font; color: AppColors.ink }
         QbNote { width: parent.width; text: "Opening balance: no original voucher." }
     }
 }

@@ -10,7 +10,7 @@ Rectangle {
     property var reply
     property bool debitSide: false
     property string lastAction
-    color: OnbPalette.page
+    color: AppColors.page
     Flickable {
         anchors.fill: parent
         contentHeight: column.height + 32

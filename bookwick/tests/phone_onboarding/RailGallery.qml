@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Report
 
 // Timeline points as a report screen stacks them: solid and dashed lines, a highlighted hollow point and
@@ -6,7 +7,7 @@ import Velmora.Report
 Rectangle {
     width: 200
     height: 150
-    color: OnbPalette.card
+    color: AppColors.card
     Column {
         x: 16
         y: 12

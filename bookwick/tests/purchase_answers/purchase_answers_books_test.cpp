@@ -15,7 +15,7 @@
 #include "services/drilldown_data/voucher_detail_models.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 #include "tests/home_figures/home_books_cloud.h"
 #include "tests/support/qml_harness.h"
 #include "tests/question_bank/recorded_question_pages.h"

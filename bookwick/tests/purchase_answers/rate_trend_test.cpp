@@ -9,7 +9,7 @@
 #include "kits/base/font_scale_notifier.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 #include "services/drilldown_data/voucher_detail_models.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"

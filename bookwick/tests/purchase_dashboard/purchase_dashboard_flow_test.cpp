@@ -14,7 +14,7 @@
 #include "kits/base/screen_registry.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 #include "kits/report/views/onb_motion.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"

@@ -7,7 +7,7 @@ import Velmora.Final.QuestionBank
 // footer, a note and a summary figure.
 Rectangle {
     id: host
-    color: OnbPalette.page
+    color: AppColors.page
     property int loads: 0
     property var tapped: []
 
@@ -49,7 +49,7 @@ Rectangle {
                 objectName: "qbGalleryList"
                 title: "Top customers by amount owed"
                 trailing: VText {
-                    readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                    readonly property var style: AppTypography.reportBody(AppTypography.context)
                     text: "5 of 42"
                     font: style.font
                     color: style.color
@@ -57,8 +57,8 @@ Rectangle {
                 footer: VButton {
                     role: VButton.Footer
                     width: parent ? parent.width : implicitWidth
-                    font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                    color: OnbPalette.accent
+                    font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+                    color: AppColors.accent
                     objectName: "qbGalleryLoadMore"
                     text: "Load more"
                     onTapped: { host.loads += 1 }

@@ -45,7 +45,7 @@ class Snippet {
     QFile f(dir_.filePath(u"Snippet%1.qml"_s.arg(++count_)));
     if (!f.open(QIODevice::WriteOnly)) return nullptr;
     f.write(("import QtQuick\nimport Velmora\nimport Velmora.Report\nimport Velmora.Final.QuestionBank\n"
-             "Rectangle { id: host; color: OnbPalette.page\n" + body + "\n}\n")
+             "Rectangle { id: host; color: AppColors.page\n" + body + "\n}\n")
                 .toUtf8());
     f.close();
     return harness.load(QUrl::fromLocalFile(f.fileName()), {}, size);

@@ -9,7 +9,7 @@ Rectangle {
     id: host
     property var properties: ({})
     property alias section: section
-    color: OnbPalette.page
+    color: AppColors.page
     Flickable {
         anchors.fill: parent
         contentHeight: section.height + 32

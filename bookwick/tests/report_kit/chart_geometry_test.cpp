@@ -1,7 +1,7 @@
 // The deck chart's geometry without drawing: the shared scale, bar and slot rectangles, deck bars and their
 // pace cap, dashes, line points, the pointer's bucket, where the tip points and sits, and the axis labels.
 #include "kits/report/onb_chart.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 
 #include <QColor>
 #include <gtest/gtest.h>

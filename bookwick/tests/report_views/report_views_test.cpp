@@ -1,8 +1,9 @@
 // The report kit's small views, loaded for real and driven as a user would: what each shows, in which
 // colour and size, and what a tap reports.
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 #include "kits/report/views/onb_motion.h"
-#include "kits/report/views/onb_palette.h"
+#include "kits/base/app_colors.h"
+#include "kits/base/app_typography.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/report_views/view_host.h"
@@ -447,10 +448,11 @@ TEST_F(ReportViewsTest, PaletteGivesEachFieldOfTheThemeInUse) {
                 {"dangerFill", &OnbTheme::dangerFill}, {"ink", &OnbTheme::ink},
                 {"muted", &OnbTheme::muted},         {"accent", &OnbTheme::accent},
                 {"errorInk", &OnbTheme::errorInk}};
-  OnbPalette palette;
+  AppColors palette;
+  AppTypography typography;
   for (const bool dark : {false, true}) {
     AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-    EXPECT_EQ(palette.property("isDark").toBool(), dark);
+    EXPECT_EQ(typography.property("isDark").toBool(), dark);
     for (const auto& f : fields)
       EXPECT_EQ(palette.property(f.name).value<QColor>(), argb(OnbTheme::of(dark).*f.field)) << f.name << dark;
     EXPECT_EQ(palette.property("reportSupport").value<QColor>(), argb(dark ? 0xFF9494A4 : 0xFF4B5563));

@@ -6,7 +6,7 @@ class ViewHost : public QmlSnippetHost {
  public:
   // On stepped animation time, unless the test watches an animation run on the real clock.
   explicit ViewHost(bool stepped = true)
-      : QmlSnippetHost({QStringLiteral("Velmora.Report")}, QStringLiteral("OnbPalette.page"), QSize(700, 600),
+      : QmlSnippetHost({QStringLiteral("Velmora.Report")}, QStringLiteral("AppColors.page"), QSize(700, 600),
                        Settle::Brief, Settle::Brief) {
     if (stepped) harness.stepAnimations();
   }

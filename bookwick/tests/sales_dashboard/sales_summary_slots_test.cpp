@@ -48,7 +48,7 @@ const char* const kSource = R"(
 
 class SalesSummarySlots : public ::testing::Test {
  protected:
-  QmlSnippetHost host{{QStringLiteral("Velmora.Report"), QStringLiteral("Velmora.Final.Shared")}, QStringLiteral("OnbPalette.page"),
+  QmlSnippetHost host{{QStringLiteral("Velmora.Report"), QStringLiteral("Velmora.Final.Shared")}, QStringLiteral("AppColors.page"),
                       QSize(390, 1200)};
   QObject* load(bool pencil, bool replaced) {
     const QString parts = replaced ? QStringLiteral(R"(

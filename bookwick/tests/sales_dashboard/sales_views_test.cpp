@@ -5,7 +5,7 @@
 #include "final/home/sales/final_sales_voucher.h"
 #include "final/home/sales/sales_small_views.h"
 
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 
 #include <QColor>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@ import Velmora.Final.Sales
 // The sales-by-place card on a page, as the dashboard holds it.
 Rectangle {
     id: host
-    color: OnbPalette.page
+    color: AppColors.page
     property var call: undefined
     property alias card: placeCard
     Flickable {

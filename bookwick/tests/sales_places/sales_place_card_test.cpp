@@ -8,7 +8,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/navigator.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 #include "tests/support/shown_item.h"
 #include "tests/sales_places/place_script.h"
 #include "tests/support/qml_harness.h"

@@ -10,7 +10,7 @@
 #include "final/question_bank/stock/stock_question_texts.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 #include "tests/stock_questions/stock_question_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"

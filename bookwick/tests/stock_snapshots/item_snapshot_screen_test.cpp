@@ -7,7 +7,7 @@
 #include "core/service_code_error.h"
 #include "final/stock_snapshot/screen/stock_snapshot_screen_state.h"
 #include "kits/final_shared/final_date_selector.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 

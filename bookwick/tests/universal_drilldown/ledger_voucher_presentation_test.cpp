@@ -1,5 +1,5 @@
 // The ledger-centred page of a voucher: its words, signs, dividers and light palette in either theme.
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 #include "kits/report/views/onb_kit.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"

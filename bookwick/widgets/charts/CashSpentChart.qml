@@ -13,13 +13,13 @@ Item {
     id: root
     property var series: null
     property bool bare: false
-    property var ctx: OnbPalette.context
+    property var ctx: AppTypography.context
     // A page that stays light passes its own.
-    property color mutedColor: OnbPalette.muted
-    property color borderColor: OnbPalette.border
+    property color mutedColor: AppColors.muted
+    property color borderColor: AppColors.border
     signal dayOpened(var day)
     readonly property alias chartState: chartState
-    readonly property color lineColor: OnbPalette.base(OnbKit.Expense)
+    readonly property color lineColor: AppColors.base(OnbKit.Expense)
     width: parent ? parent.width : implicitWidth
     implicitHeight: chartState.drawn ? (bare ? body.implicitHeight : body.implicitHeight + 32) : unavailable.implicitHeight
     height: implicitHeight
@@ -32,7 +32,7 @@ Item {
         visible: !chartState.drawn
         width: parent.width
         wrapMode: Text.Wrap
-        readonly property var style: OnbPalette.reportBody(root.ctx)
+        readonly property var style: AppTypography.reportBody(root.ctx)
         font: style.font; color: style.color
         text: "Daily spending is not available for this selection."
     }
@@ -42,9 +42,9 @@ Item {
         visible: chartState.drawn && !root.bare
         anchors.fill: parent
         radius: 16
-        color: OnbPalette.card
+        color: AppColors.card
         border.width: 1
-        border.color: OnbPalette.border
+        border.color: AppColors.border
     }
 
     Column {
@@ -56,14 +56,14 @@ Item {
         spacing: 0
         VText {
             width: parent.width; wrapMode: Text.Wrap
-            readonly property var style: OnbPalette.reportSection(root.ctx)
+            readonly property var style: AppTypography.reportSection(root.ctx)
             font: style.font; color: style.color
             text: "When the money left"
         }
         Item { width: 1; height: 4 }
         VText {
             width: parent.width; wrapMode: Text.Wrap
-            readonly property var style: OnbPalette.reportChart(root.ctx)
+            readonly property var style: AppTypography.reportChart(root.ctx)
             font: style.font; color: style.color
             text: "Total spent so far"
         }
@@ -78,7 +78,7 @@ Item {
             lineColor: root.lineColor
             labelColor: root.mutedColor
             gridColor: root.borderColor
-            labelFont: OnbPalette.reportChart(root.ctx).font
+            labelFont: AppTypography.reportChart(root.ctx).font
             onTapped: (index) => chartState.selectedIndex = index
         }
         Slider {
@@ -99,7 +99,7 @@ Item {
         VText {
             objectName: "cash-spent-cumulative"
             width: parent.width; wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-            readonly property var style: OnbPalette.reportExact(root.ctx)
+            readonly property var style: AppTypography.reportExact(root.ctx)
             font: style.font; color: style.color
             text: chartState.cumulative
         }
@@ -125,13 +125,13 @@ Item {
                     width: dayRow.inline ? dayContent.width - figure.width - 8 : dayContent.width
                     VText {
                         width: parent.width; wrapMode: Text.Wrap
-                        readonly property var style: OnbPalette.reportName(root.ctx)
+                        readonly property var style: AppTypography.reportName(root.ctx)
                         font: style.font; color: style.color
                         text: chartState.dayDate
                     }
                     VText {
                         width: parent.width; wrapMode: Text.Wrap
-                        readonly property var style: OnbPalette.reportBody(root.ctx)
+                        readonly property var style: AppTypography.reportBody(root.ctx)
                         font: style.font; color: style.color
                         text: chartState.dayLabel
                     }
@@ -144,7 +144,7 @@ Item {
                         id: compactText
                         width: parent.width
                         horizontalAlignment: dayRow.inline ? Text.AlignRight : Text.AlignLeft
-                        readonly property var style: OnbPalette.reportMetric(root.ctx)
+                        readonly property var style: AppTypography.reportMetric(root.ctx)
                         font: style.font; color: style.color
                         text: chartState.dayCompact
                     }
@@ -153,7 +153,7 @@ Item {
                         width: parent.width
                         wrap: true
                         align: dayRow.inline ? Text.AlignRight : Text.AlignLeft
-                        style: OnbPalette.reportExact(root.ctx)
+                        style: AppTypography.reportExact(root.ctx)
                         text: chartState.dayExact
                     }
                 }

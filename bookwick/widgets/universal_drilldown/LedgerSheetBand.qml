@@ -12,7 +12,7 @@ Rectangle {
     readonly property bool stacked: 14 * AppTypography.scale > 20
     implicitHeight: (stacked ? bandLabel.implicitHeight + bandValue.implicitHeight
                              : Math.max(bandLabel.implicitHeight, bandValue.implicitHeight)) + 24
-    color: strong ? OnbPalette.track : OnbPalette.fill
+    color: strong ? AppColors.track : AppColors.fill
     radius: 10
     LedgerSheetText {
         id: bandLabel

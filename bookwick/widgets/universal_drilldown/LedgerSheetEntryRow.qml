@@ -99,6 +99,6 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 1
-        color: OnbPalette.border
+        color: AppColors.border
     }
 }

@@ -22,7 +22,7 @@ Rectangle {
     // A month chosen in the story, or cleared, shows the narrowed list from its top.
     readonly property string monthFilter: sheetState.monthFilter
     onMonthFilterChanged: Later.call(list.positionViewAtBeginning)
-    color: OnbPalette.card
+    color: AppColors.card
     focus: true
     Keys.onEscapePressed: root.backRequested()
 
@@ -75,7 +75,7 @@ Rectangle {
                                         height: 22
                                         kind: "chevronRight"
                                         rotation: 180
-                                        color: OnbPalette.ink
+                                        color: AppColors.ink
                                     }
                                     LedgerSheetText { text: "Ledger"; size: 17; weight: Font.DemiBold }
                                 }
@@ -97,7 +97,7 @@ Rectangle {
                                     spacing: 3
                                     Repeater {
                                         model: 3
-                                        Rectangle { width: 4; height: 4; radius: 2; color: OnbPalette.ink }
+                                        Rectangle { width: 4; height: 4; radius: 2; color: AppColors.ink }
                                     }
                                 }
                                 TapHandler { onTapped: menu.open() }
@@ -114,9 +114,9 @@ Rectangle {
                                     bottomPadding: 6
                                     width: Math.max(200, menuColumn.implicitWidth)
                                     background: Rectangle {
-                                        color: OnbPalette.card
+                                        color: AppColors.card
                                         border.width: 1
-                                        border.color: OnbPalette.border
+                                        border.color: AppColors.border
                                         radius: 8
                                     }
                                     // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
@@ -197,7 +197,7 @@ Rectangle {
                             width: parent.width
                             height: Math.max(36, segmentRow.childrenRect.height + 6)
                             radius: 10
-                            color: OnbPalette.track
+                            color: AppColors.track
                             Row {
                                 id: segmentRow
                                 x: 3
@@ -214,9 +214,9 @@ Rectangle {
                                         width: segmentRow.width / 4
                                         height: Math.max(30, segmentText.implicitHeight + 8)
                                         radius: 8
-                                        color: segment.selected ? OnbPalette.card : "transparent"
+                                        color: segment.selected ? AppColors.card : "transparent"
                                         border.width: segment.selected ? 1 : 0
-                                        border.color: OnbPalette.border
+                                        border.color: AppColors.border
                                         Accessible.role: Accessible.Button
                                         Accessible.name: segment.label
                                         Accessible.checkable: true
@@ -229,7 +229,7 @@ Rectangle {
                                             text: segment.label
                                             size: 12
                                             weight: segment.selected ? Font.DemiBold : Font.Normal
-                                            tint: segment.selected ? OnbPalette.accent : OnbPalette.ink
+                                            tint: segment.selected ? AppColors.accent : AppColors.ink
                                             wrapMode: Text.Wrap
                                         }
                                         TapHandler {
@@ -258,7 +258,7 @@ Rectangle {
                                 anchors.fill: parent
                                 anchors.bottomMargin: 4
                                 radius: height / 2
-                                color: Qt.rgba(OnbPalette.accent.r, OnbPalette.accent.g, OnbPalette.accent.b, 0.12)
+                                color: Qt.rgba(AppColors.accent.r, AppColors.accent.g, AppColors.accent.b, 0.12)
                             }
                             LedgerSheetText {
                                 id: chipText
@@ -267,7 +267,7 @@ Rectangle {
                                 text: root.sheetState.monthChip
                                 size: 13
                                 weight: Font.DemiBold
-                                tint: OnbPalette.accent
+                                tint: AppColors.accent
                             }
                             TapHandler { onTapped: root.sheetState.clearMonth() }
                         }
@@ -318,7 +318,7 @@ Rectangle {
                             }
                         }
                         Item { width: 1; height: 14 }
-                        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                        Rectangle { width: parent.width; height: 1; color: AppColors.border }
                         Item { width: 1; height: 10 }
 
                         // Recent heading, or the opening band of a whole period.
@@ -328,7 +328,7 @@ Rectangle {
                             width: parent.width
                             height: visible ? recentFlow.implicitHeight + 20 : 0
                             radius: 10
-                            color: OnbPalette.fill
+                            color: AppColors.fill
                             id: recentCard
                             // "Latest first" at the end, or under the heading when both do not fit on one line.
                             readonly property bool oneLine: recentText.implicitWidth + latest.implicitWidth + 12 <= width - 28
@@ -480,9 +480,9 @@ Rectangle {
                                     width: (parent.width - 10) / 2
                                     height: Math.max(44, actionText.implicitHeight + 16)
                                     radius: 10
-                                    color: modelData.primary ? OnbPalette.accent : OnbPalette.card
+                                    color: modelData.primary ? AppColors.accent : AppColors.card
                                     border.width: modelData.primary ? 0 : 1
-                                    border.color: Qt.rgba(OnbPalette.accent.r, OnbPalette.accent.g, OnbPalette.accent.b, 0.35)
+                                    border.color: Qt.rgba(AppColors.accent.r, AppColors.accent.g, AppColors.accent.b, 0.35)
                                     Accessible.role: Accessible.Button
                                     Accessible.name: modelData.label
                                     LedgerSheetText {
@@ -494,7 +494,7 @@ Rectangle {
                                         size: 14
                                         weight: Font.DemiBold
                                         // The card colour on the accent: white in the light theme, dark on the dark theme's lighter accent.
-                                        tint: action.modelData.primary ? OnbPalette.card : OnbPalette.accent
+                                        tint: action.modelData.primary ? AppColors.card : AppColors.accent
                                         wrapMode: Text.Wrap
                                     }
                                     TapHandler { onTapped: root.sheetState.share() }

@@ -15,5 +15,5 @@ VText {
     font.weight: weight
     font.letterSpacing: spacing
     lineHeight: 1.3
-    color: tint !== undefined ? tint : muted ? OnbPalette.muted : OnbPalette.ink
+    color: tint !== undefined ? tint : muted ? AppColors.muted : AppColors.ink
 }

@@ -23,8 +23,8 @@ Item {
         y: 10
         width: row.width - valueText.width - 12
         VText {
-            readonly property var style: row.total ? OnbPalette.labelStrong(OnbPalette.context)
-                                                   : OnbPalette.weighted(OnbPalette.rowName(OnbPalette.context), 500)
+            readonly property var style: row.total ? AppTypography.labelStrong(AppTypography.context)
+                                                   : AppTypography.weighted(AppTypography.rowName(AppTypography.context), 500)
             width: parent.width
             text: row.name
             font: style.font
@@ -57,7 +57,7 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 1
-        color: OnbPalette.border
+        color: AppColors.border
     }
     MouseArea {
         anchors.fill: parent

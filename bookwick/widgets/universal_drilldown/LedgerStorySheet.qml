@@ -15,8 +15,8 @@ BottomSheet {
     property int section: 0
     readonly property alias scroller: flick
 
-    sheetColor: OnbPalette.card
-    edgeColor: OnbPalette.border
+    sheetColor: AppColors.card
+    edgeColor: AppColors.border
     dragHandle: true
     maxHeightRatio: 1
 

@@ -12,7 +12,7 @@ Rectangle {
     objectName: "ledger-voucher-presentation"
     property alias screenState: viewState
     property var presentation: ({})
-    readonly property var ctx: OnbPalette.lightContext
+    readonly property var ctx: AppTypography.lightContext
     color: viewState.page
     onPresentationChanged: viewState.setPresentation(presentation)
 
@@ -110,7 +110,7 @@ Rectangle {
                         width: parent.width
                         text: viewState.amountText
                         wrap: true
-                        style: OnbPalette.reportMetric(screen.ctx, undefined, 24)
+                        style: AppTypography.reportMetric(screen.ctx, undefined, 24)
                     }
                     StyledText {
                         objectName: "presentationSide"
@@ -164,7 +164,7 @@ Rectangle {
                                     y: 14
                                     width: parent.width - 16
                                     lead: VText {
-                                        readonly property var style: OnbPalette.caption(screen.ctx, viewState.ink)
+                                        readonly property var style: AppTypography.caption(screen.ctx, viewState.ink)
                                         text: entry.model.name
                                         wrapMode: Text.Wrap
                                         font.family: "Inter"
@@ -182,11 +182,11 @@ Rectangle {
                                             text: entry.model.amount
                                             align: pair.inline ? Text.AlignRight : Text.AlignLeft
                                             wrap: true
-                                            style: OnbPalette.reportMetric(screen.ctx)
+                                            style: AppTypography.reportMetric(screen.ctx)
                                         }
                                         VText {
                                             id: side
-                                            readonly property var style: OnbPalette.chartMeta(screen.ctx, false)
+                                            readonly property var style: AppTypography.chartMeta(screen.ctx, false)
                                             y: amount.height + 2
                                             width: parent.width
                                             horizontalAlignment: pair.inline ? Text.AlignRight : Text.AlignLeft

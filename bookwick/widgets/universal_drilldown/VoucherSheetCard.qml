@@ -43,7 +43,7 @@ OnbCard {
                 height: 20
                 kind: "chevronRight"
                 rotation: root.card.open ? -90 : 0
-                color: OnbPalette.muted
+                color: AppColors.muted
             }
             MouseArea {
                 anchors.fill: parent
@@ -139,7 +139,7 @@ OnbCard {
             visible: root.card.hasTotal
             width: parent.width
             height: 1
-            color: OnbPalette.border
+            color: AppColors.border
         }
         VoucherSheetRow {
             objectName: "voucher-sheet-total"

@@ -12,13 +12,13 @@ Column {
 
     VText {
         objectName: "clampedText"
-        readonly property var style: OnbPalette.caption(OnbPalette.context, OnbPalette.ink)
+        readonly property var style: AppTypography.caption(AppTypography.context, AppColors.ink)
         width: root.width
         text: root.text
         font.family: style.font.family
         font.weight: style.font.weight
         font.pixelSize: 14.5 * AppTypography.scale
-        color: OnbPalette.ink
+        color: AppColors.ink
         lineHeight: style.lineHeight
         wrapMode: Text.Wrap
         maximumLineCount: root.open ? 100000 : 3

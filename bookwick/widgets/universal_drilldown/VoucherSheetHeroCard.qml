@@ -49,11 +49,11 @@ OnbCard {
         StyledText {
             objectName: "voucher-sheet-cancelled"
             role: "caption"
-            tint: OnbPalette.ink
+            tint: AppColors.ink
             width: parent.width
             visible: root.cancelled
             text: root.hero.sentence
-            color: OnbPalette.ink
+            color: AppColors.ink
             lineHeight: roleStyle.lineHeight
             wrapMode: Text.Wrap
         }
@@ -64,7 +64,7 @@ OnbCard {
             visible: !root.cancelled && root.hero.figure.length > 0
             text: root.hero.figure
             wrap: true
-            style: OnbPalette.hero(OnbPalette.context, root.hero.figureSize)
+            style: AppTypography.hero(AppTypography.context, root.hero.figureSize)
         }
         Item { width: 1; height: 4; visible: !root.cancelled && root.hero.figure.length > 0 }
         StyledText {

@@ -13,7 +13,7 @@ Rectangle {
     // The list's scroll position, for a host that pages it with keys.
     readonly property alias flickable: list
     signal closeRequested()
-    color: OnbPalette.page
+    color: AppColors.page
 
     Flickable {
         id: list
@@ -62,14 +62,14 @@ Rectangle {
                     Rectangle {
                         anchors.fill: parent
                         radius: width / 2
-                        color: hover.hovered ? OnbPalette.fill : "transparent"
+                        color: hover.hovered ? AppColors.fill : "transparent"
                     }
                     InfoSheetGlyph {
                         anchors.centerIn: parent
                         width: 20
                         height: 20
                         kind: "close"
-                        color: OnbPalette.muted
+                        color: AppColors.muted
                     }
                     // Mouse areas take their presses: the sheet may sit in a popup over another page.
                     MouseArea {
@@ -124,12 +124,12 @@ Rectangle {
                                 required property int action
                                 objectName: "voucherSheetPill"
                                 // The accent's deeper ink: the accent itself reads below 4.5:1 on its tint.
-                                readonly property var style: OnbPalette.plain(OnbPalette.context, 12.5, 700,
-                                                                              OnbPalette.selectedInk)
+                                readonly property var style: AppTypography.plain(AppTypography.context, 12.5, 700,
+                                                                              AppColors.selectedInk)
                                 width: word.implicitWidth + 28
                                 height: Math.max(32, word.implicitHeight + 14)
                                 radius: height / 2
-                                color: Qt.rgba(OnbPalette.accent.r, OnbPalette.accent.g, OnbPalette.accent.b, 0.12)
+                                color: Qt.rgba(AppColors.accent.r, AppColors.accent.g, AppColors.accent.b, 0.12)
                                 Accessible.role: Accessible.Button
                                 Accessible.name: pill.label
                                 VText {

@@ -7,15 +7,15 @@ Rectangle {
     id: root
     property string label
     property string tone: "neutral"
-    readonly property color ink: tone === "positive" ? OnbPalette.gainInk
-                               : tone === "progress" ? OnbPalette.progressInk
-                               : tone === "danger" ? OnbPalette.dangerInk
-                               : OnbPalette.ink
-    readonly property color tint: tone === "positive" ? OnbPalette.gainFill
-                                : tone === "progress" ? OnbPalette.progressTint
-                                : tone === "danger" ? Qt.rgba(OnbPalette.dangerInk.r, OnbPalette.dangerInk.g,
-                                                              OnbPalette.dangerInk.b, 0.12)
-                                : OnbPalette.track
+    readonly property color ink: tone === "positive" ? AppColors.gainInk
+                               : tone === "progress" ? AppColors.progressInk
+                               : tone === "danger" ? AppColors.dangerInk
+                               : AppColors.ink
+    readonly property color tint: tone === "positive" ? AppColors.gainFill
+                                : tone === "progress" ? AppColors.progressTint
+                                : tone === "danger" ? Qt.rgba(AppColors.dangerInk.r, AppColors.dangerInk.g,
+                                                              AppColors.dangerInk.b, 0.12)
+                                : AppColors.track
     implicitWidth: Math.min(word.implicitWidth + 22, parent ? parent.width : word.implicitWidth + 22)
     implicitHeight: word.implicitHeight + 10
     width: implicitWidth

@@ -30,14 +30,14 @@ Item {
         VText {
             id: name
             objectName: "sheetRowLabel"
-            readonly property var style: root.total ? OnbPalette.labelStrong(OnbPalette.context)
-                                                    : OnbPalette.rowName(OnbPalette.context)
+            readonly property var style: root.total ? AppTypography.labelStrong(AppTypography.context)
+                                                    : AppTypography.rowName(AppTypography.context)
             width: parent.width
             text: root.label
             font.family: style.font.family
             font.weight: root.muted && !root.total ? Font.Medium : style.font.weight
             font.pixelSize: root.total ? 14.5 * root.scale : style.font.pixelSize
-            color: root.muted && !root.total ? OnbPalette.muted : style.color
+            color: root.muted && !root.total ? AppColors.muted : style.color
             wrapMode: Text.Wrap
         }
         StyledText {
@@ -83,7 +83,7 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 1
-        color: OnbPalette.border
+        color: AppColors.border
     }
     // A mouse area takes the press: the sheet may sit in a popup over another page.
     MouseArea {

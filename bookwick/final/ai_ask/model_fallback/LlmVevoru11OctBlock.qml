@@ -23,9 +23,9 @@ Item {
     // A text action: the report action's accent text (muted while it takes no taps) padded 8 and 6, at least
     // 40 high. Its label is an assistant text (the call site gives the shown one and names it by the English).
     readonly property VButtonLook textAction: VButtonLook {
-        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent, true).font
-        color: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent, true).color
-        inactiveColor: OnbPalette.reportAction(OnbPalette.context, OnbPalette.muted, true).color
+        font: AppTypography.reportAction(AppTypography.context, AppColors.accent, true).font
+        color: AppTypography.reportAction(AppTypography.context, AppColors.accent, true).color
+        inactiveColor: AppTypography.reportAction(AppTypography.context, AppColors.muted, true).color
         padding: 8
         verticalPadding: 6
         minHeight: 40
@@ -37,9 +37,9 @@ Item {
         y: root.block.ct ? 0 : -20
         width: root.width
         height: root.height + (root.block.ct ? 0 : 20) + (root.block.cb ? 0 : 20)
-        color: OnbPalette.card
+        color: AppColors.card
         border.width: 1
-        border.color: OnbPalette.border
+        border.color: AppColors.border
         radius: 16
     }
 
@@ -75,7 +75,7 @@ Item {
         property var tint: undefined
         property var size: undefined
         property int weight: Font.Normal
-        readonly property var roleStyle: OnbPalette.style(role, OnbPalette.context, tint, size, undefined, weight)
+        readonly property var roleStyle: AppTypography.style(role, AppTypography.context, tint, size, undefined, weight)
         font: roleStyle.font
         color: roleStyle.color
     }
@@ -98,7 +98,7 @@ Item {
         Rectangle {
             objectName: root.block.key || ""
             readonly property bool alert: root.block.alert === true
-            color: alert ? OnbPalette.dangerTint : OnbPalette.warnTint
+            color: alert ? AppColors.dangerTint : AppColors.warnTint
             radius: 10
             implicitHeight: noteText.implicitHeight + 20
             Said {
@@ -108,7 +108,7 @@ Item {
                 y: 10
                 width: parent.width - 24
                 role: "reportBody"
-                tint: parent.alert ? OnbPalette.dangerInk : OnbPalette.warnInk
+                tint: parent.alert ? AppColors.dangerInk : AppColors.warnInk
                 fromModel: root.block.fromModel === true
                 english: root.block.text || ""
             }
@@ -197,7 +197,7 @@ Item {
                 height: 6
                 radius: 3
                 width: parent.width * (root.block.fraction || 0)
-                color: OnbPalette.accent
+                color: AppColors.accent
             }
         }
     }
@@ -222,7 +222,7 @@ Item {
                 return out
             }
             // One style for every cell, so a row's texts look nothing up.
-            readonly property var cellStyle: OnbPalette.style("caption", OnbPalette.context, OnbPalette.reportSupport,
+            readonly property var cellStyle: AppTypography.style("caption", AppTypography.context, AppColors.reportSupport,
                                                               undefined, undefined, Font.Normal)
             readonly property real headHeight: headProbe.implicitHeight
             readonly property real rowHeight: cellProbe.implicitHeight + 4
@@ -340,7 +340,7 @@ Item {
                             role: "plain"
                             size: 12.5
                             weight: Font.Bold
-                            tint: OnbPalette.ink
+                            tint: AppColors.ink
                             text: modelData.label || ""
                         }
                     }
@@ -394,7 +394,7 @@ Item {
                         y: 3
                         width: Math.max(0, parent.width - bridgeAmount.implicitWidth - 12)
                         role: parent.modelData.result ? "rowName" : "caption"
-                        tint: parent.modelData.result ? undefined : OnbPalette.reportSupport
+                        tint: parent.modelData.result ? undefined : AppColors.reportSupport
                         wrapMode: Text.Wrap
                         text: parent.modelData.label
                     }
@@ -418,7 +418,7 @@ Item {
                 width: parent.width
                 role: "plain"
                 size: 12.5
-                tint: OnbPalette.muted
+                tint: AppColors.muted
                 lineHeight: 1.4
                 english: root.block.text || ""
             }
@@ -474,7 +474,7 @@ Item {
                         y: 6
                         width: parent.width
                         role: "caption"
-                        tint: OnbPalette.reportSupport
+                        tint: AppColors.reportSupport
                         fromModel: true
                         english: "• " + parent.modelData
                     }
@@ -502,7 +502,7 @@ Item {
                         y: 8
                         width: parent.width
                         role: "caption"
-                        tint: OnbPalette.accent
+                        tint: AppColors.accent
                         font.underline: true
                         fromModel: true
                         english: suggestion.modelData.text

@@ -40,7 +40,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: OnbPalette.page
+        color: AppColors.page
     }
 
     PageBar {

@@ -28,8 +28,8 @@ Rectangle {
     property var call
     property var api
     property var onOriginalVoucher
-    readonly property var ctx: OnbPalette.context
-    color: OnbPalette.page
+    readonly property var ctx: AppTypography.context
+    color: AppColors.page
 
     CustomerBillJourneyScreenState { id: viewState }
     Component.onCompleted: {
@@ -73,22 +73,22 @@ Rectangle {
                 width: parent.width
                 text: viewState.companyName
                 wrapMode: Text.Wrap
-                font: OnbPalette.reportBody(screen.ctx).font
-                color: OnbPalette.ink
+                font: AppTypography.reportBody(screen.ctx).font
+                color: AppColors.ink
             }
             VText {
                 width: parent.width
                 text: viewState.customerName
                 wrapMode: Text.Wrap
-                font: OnbPalette.reportTitle(screen.ctx).font
-                color: OnbPalette.ink
+                font: AppTypography.reportTitle(screen.ctx).font
+                color: AppColors.ink
             }
             VText {
                 width: parent.width
                 text: viewState.asOnLine
                 wrapMode: Text.Wrap
-                font: OnbPalette.reportBody(screen.ctx).font
-                color: OnbPalette.reportSupport
+                font: AppTypography.reportBody(screen.ctx).font
+                color: AppColors.reportSupport
             }
             BusyIndicator {
                 objectName: "customer-bill-journey-loading"
@@ -102,8 +102,8 @@ Rectangle {
                 width: parent.width
                 text: "This bill journey could not be verified."
                 wrapMode: Text.Wrap
-                font: OnbPalette.reportBody(screen.ctx).font
-                color: OnbPalette.ink
+                font: AppTypography.reportBody(screen.ctx).font
+                color: AppColors.ink
             }
             RetryAction {
                 objectName: "customer-bill-journey-retry"

@@ -28,10 +28,10 @@ Rectangle {
     property var api
     property var rpc
     property var call
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property real bodyWidth: Math.min(screen.width, 720) - 32
     readonly property real bodyX: (screen.width - bodyWidth) / 2
-    color: OnbPalette.page
+    color: AppColors.page
 
     CustomerDuesState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -51,16 +51,16 @@ Rectangle {
     component Caption: VText {
         width: parent ? parent.width : implicitWidth
         wrapMode: Text.Wrap
-        font: OnbPalette.caption(screen.ctx).font
-        color: OnbPalette.caption(screen.ctx).color
+        font: AppTypography.caption(screen.ctx).font
+        color: AppTypography.caption(screen.ctx).color
     }
     component Card: Rectangle {
         default property alias content: cardColumn.data
         width: parent ? parent.width : 0
         height: cardColumn.implicitHeight + 32
         radius: 16
-        color: OnbPalette.card
-        border.color: OnbPalette.border
+        color: AppColors.card
+        border.color: AppColors.border
         Column { id: cardColumn; x: 16; y: 16; width: parent.width - 32; spacing: 8 }
     }
     component Detail: Item {
@@ -69,10 +69,10 @@ Rectangle {
         width: parent ? parent.width : 0
         height: Math.max(dl.implicitHeight, dv.implicitHeight)
         VText { id: dl; width: parent.width - dv.width - 12; text: parent.label; wrapMode: Text.Wrap
-                font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.caption(screen.ctx).color }
+                font: AppTypography.caption(screen.ctx).font; color: AppTypography.caption(screen.ctx).color }
         VText { id: dv; x: parent.width - width; width: Math.min(implicitWidth, parent.width * 0.6); text: parent.value
                 wrapMode: Text.Wrap; horizontalAlignment: Text.AlignRight
-                font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
+                font: AppTypography.reportBody(screen.ctx).font; color: AppColors.ink }
     }
 
     ReportPage {
@@ -104,8 +104,8 @@ Rectangle {
                     width: parent.width
                     text: viewState.customerTitle
                     wrapMode: Text.Wrap
-                    font: OnbPalette.title(screen.ctx, 22).font
-                    color: OnbPalette.ink
+                    font: AppTypography.title(screen.ctx, 22).font
+                    color: AppColors.ink
                 }
                 Caption { text: viewState.companyName }
                 VButton {
@@ -134,14 +134,14 @@ Rectangle {
                                 y: 6
                                 width: parent.width
                                 VText { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: tabButton.modelData[1]
-                                        font: OnbPalette.labelStrong(screen.ctx).font
-                                        color: tabButton.selected ? OnbPalette.accent : OnbPalette.ink }
+                                        font: AppTypography.labelStrong(screen.ctx).font
+                                        color: tabButton.selected ? AppColors.accent : AppColors.ink }
                                 VText { width: parent.width; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap
-                                        text: tabButton.modelData[2]; font: OnbPalette.caption(screen.ctx).font
-                                        color: OnbPalette.caption(screen.ctx).color }
+                                        text: tabButton.modelData[2]; font: AppTypography.caption(screen.ctx).font
+                                        color: AppTypography.caption(screen.ctx).color }
                             }
                             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 3
-                                        color: tabButton.selected ? OnbPalette.accent : OnbPalette.border }
+                                        color: tabButton.selected ? AppColors.accent : AppColors.border }
                             VTapArea { Accessible.name: tabButton.modelData[1]; onTapped: viewState.selectTab(tabButton.index) }
                         }
                     }
@@ -153,8 +153,8 @@ Rectangle {
                         width: parent.width
                         wrapMode: Text.Wrap
                         text: "Upcoming and recently overdue use recorded Tally terms. Due now uses the same timing and oldest-first credit setting as your Chase list. Upcoming starts the day after the report date. Some bills can appear in both Due now and Upcoming, so do not add the tab totals."
-                        font: OnbPalette.reportBody(screen.ctx).font
-                        color: OnbPalette.ink
+                        font: AppTypography.reportBody(screen.ctx).font
+                        color: AppColors.ink
                     }
                 }
                 Flow {
@@ -184,7 +184,7 @@ Rectangle {
                 Card {
                     visible: viewState.failed
                     VText { width: parent.width; wrapMode: Text.Wrap; text: "Customer dues could not be read."
-                            font: OnbPalette.rowName(screen.ctx).font; color: OnbPalette.ink }
+                            font: AppTypography.rowName(screen.ctx).font; color: AppColors.ink }
                     RetryAction {
                         objectName: "dues-retry"
                         look: FinalLooks.retryBox
@@ -200,23 +200,23 @@ Rectangle {
                         text: viewState.hero.compact || ""
                         fontSizeMode: Text.HorizontalFit
                         minimumPixelSize: 14
-                        font: OnbPalette.hero(screen.ctx, 34).font
-                        color: OnbPalette.ink
+                        font: AppTypography.hero(screen.ctx, 34).font
+                        color: AppColors.ink
                     }
                     Caption { objectName: "dues-exact-amount"; text: viewState.hero.exact || "" }
                     Caption { text: viewState.hero.period || "" }
                     VText {
                         objectName: "dues-badge"
                         text: viewState.hero.badge || ""
-                        font: OnbPalette.labelStrong(screen.ctx).font
-                        color: viewState.hero.danger ? OnbPalette.dangerInk : OnbPalette.ink
+                        font: AppTypography.labelStrong(screen.ctx).font
+                        color: viewState.hero.danger ? AppColors.dangerInk : AppColors.ink
                     }
                     Caption { visible: text !== ""; text: viewState.hero.reason || "" }
                 }
                 Card {
                     visible: !viewState.busy && !viewState.failed
                     VText { objectName: "dues-empty"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
-                            text: viewState.emptyText; font: OnbPalette.rowName(screen.ctx).font; color: OnbPalette.ink }
+                            text: viewState.emptyText; font: AppTypography.rowName(screen.ctx).font; color: AppColors.ink }
                     Repeater {
                         model: viewState.bills
                         delegate: Column {
@@ -234,11 +234,11 @@ Rectangle {
                                     y: 4
                                     width: parent.width - billAmount.width - 12
                                     VText { width: parent.width; wrapMode: Text.Wrap; text: bill.model.title
-                                            font: OnbPalette.rowName(screen.ctx).font; color: OnbPalette.ink }
+                                            font: AppTypography.rowName(screen.ctx).font; color: AppColors.ink }
                                     Caption { text: bill.model.dueLine }
                                 }
                                 VText { id: billAmount; x: parent.width - width; y: 4; text: bill.model.amountText
-                                        font: OnbPalette.metric(screen.ctx, undefined, 12.5).font; color: OnbPalette.ink }
+                                        font: AppTypography.metric(screen.ctx, undefined, 12.5).font; color: AppColors.ink }
                                 VTapArea { Accessible.name: bill.model.title; onTapped: bill.expanded = !bill.expanded }
                             }
                             Column {
@@ -267,7 +267,7 @@ Rectangle {
                                     onTapped: viewState.openVoucher(bill.model.voucherGuid)
                                 }
                             }
-                            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                            Rectangle { width: parent.width; height: 1; color: AppColors.border }
                         }
                     }
                     VButton { objectName: "dues-load-more"; visible: viewState.moreLabel !== ""; text: viewState.moreLabel

@@ -32,13 +32,13 @@ Rectangle {
     property var sampleSize
     property string initialGroup
     property string view
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property real bodyWidth: Math.min(screen.width, 720) - 32
     readonly property real bodyX: (screen.width - bodyWidth) / 2
     // Money figures and the identity buttons stack on a narrow phone at large text.
     readonly property bool stacked: screen.width <= 360 && AppTypography.scale >= 1.3
     readonly property int phase: viewState.phase
-    color: OnbPalette.page
+    color: AppColors.page
 
     CustomerPaymentSpeedState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -59,14 +59,14 @@ Rectangle {
     component Caption: VText {
         width: parent ? parent.width : implicitWidth
         wrapMode: Text.Wrap
-        font: OnbPalette.caption(screen.ctx).font
-        color: OnbPalette.caption(screen.ctx).color
+        font: AppTypography.caption(screen.ctx).font
+        color: AppTypography.caption(screen.ctx).color
     }
     component Body: VText {
         width: parent ? parent.width : implicitWidth
         wrapMode: Text.Wrap
-        font: OnbPalette.reportBody(screen.ctx).font
-        color: OnbPalette.ink
+        font: AppTypography.reportBody(screen.ctx).font
+        color: AppColors.ink
     }
     component LinkRow: Item {
         id: link
@@ -77,10 +77,10 @@ Rectangle {
         implicitHeight: Math.max(44, linkText.implicitHeight + 24)
         VText { id: linkText; width: parent.width - 24; anchors.verticalCenter: parent.verticalCenter; text: link.label
                 wrapMode: Text.Wrap
-                font: link.strong ? OnbPalette.labelStrong(screen.ctx).font : OnbPalette.reportAction(screen.ctx).font
-                color: link.strong ? OnbPalette.ink : OnbPalette.accent }
+                font: link.strong ? AppTypography.labelStrong(screen.ctx).font : AppTypography.reportAction(screen.ctx).font
+                color: link.strong ? AppColors.ink : AppColors.accent }
         QbGlyph { kind: "open"; x: parent.width - 16; anchors.verticalCenter: parent.verticalCenter; width: 14; height: 14
-                  color: OnbPalette.accent }
+                  color: AppColors.accent }
         VTapArea { Accessible.name: link.label; onTapped: link.tapped() }
     }
     // A label with the compact figure over the exact one, beside it or under it when stacked.
@@ -95,15 +95,15 @@ Rectangle {
         implicitHeight: screen.stacked ? figLabel.implicitHeight + figMoney.implicitHeight
                                        : Math.max(figLabel.implicitHeight, figMoney.implicitHeight)
         VText { id: figLabel; width: screen.stacked ? parent.width : parent.width - figMoney.width - 12; text: fig.label
-                wrapMode: Text.Wrap; font: OnbPalette.rowName(screen.ctx).font; color: OnbPalette.ink }
+                wrapMode: Text.Wrap; font: AppTypography.rowName(screen.ctx).font; color: AppColors.ink }
         Column {
             id: figMoney
             x: screen.stacked ? 0 : parent.width - width
             y: screen.stacked ? figLabel.implicitHeight : 0
             VText { objectName: fig.compactName; anchors.right: screen.stacked ? undefined : parent.right; text: fig.compact
-                    font: OnbPalette.reportHero(screen.ctx, 27).font; color: OnbPalette.ink }
+                    font: AppTypography.reportHero(screen.ctx, 27).font; color: AppColors.ink }
             VText { objectName: fig.exactName; anchors.right: screen.stacked ? undefined : parent.right; text: fig.exact
-                    font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.caption(screen.ctx).color }
+                    font: AppTypography.caption(screen.ctx).font; color: AppTypography.caption(screen.ctx).color }
         }
     }
 
@@ -172,9 +172,9 @@ Rectangle {
                     height: Math.max(44, customerText.implicitHeight)
                     VText { id: customerText; width: parent.width - 28; anchors.verticalCenter: parent.verticalCenter
                             text: viewState.customerName; wrapMode: Text.Wrap
-                            font: OnbPalette.reportName(screen.ctx).font; color: OnbPalette.ink }
+                            font: AppTypography.reportName(screen.ctx).font; color: AppColors.ink }
                     QbGlyph { kind: "open"; x: parent.width - 16; anchors.verticalCenter: parent.verticalCenter; width: 14; height: 14
-                              color: OnbPalette.muted; rotation: 90 }
+                              color: AppColors.muted; rotation: 90 }
                     VTapArea { Accessible.name: "Choose customer: " + viewState.customerName; onTapped: viewState.chooseCustomer() }
                 }
                 Item { width: 1; height: 12 }
@@ -182,8 +182,8 @@ Rectangle {
                     width: parent.width
                     height: identityColumn.implicitHeight + 24
                     radius: 16
-                    color: OnbPalette.card
-                    border.color: OnbPalette.border
+                    color: AppColors.card
+                    border.color: AppColors.border
                     Column {
                         id: identityColumn
                         x: 12
@@ -207,7 +207,7 @@ Rectangle {
                 Item { width: 1; height: 18 }
                 // Not available: the reason.
                 Body { objectName: "payment-speed-reason"; visible: viewState.phase === CustomerPaymentSpeedState.Unavailable
-                       horizontalAlignment: Text.AlignHCenter; text: viewState.reasonText; color: OnbPalette.muted }
+                       horizontalAlignment: Text.AlignHCenter; text: viewState.reasonText; color: AppColors.muted }
                 // The summary view: the card and the way to the history.
                 Column {
                     visible: viewState.phase === CustomerPaymentSpeedState.Available && !viewState.changeView
@@ -240,12 +240,12 @@ Rectangle {
                         Body { id: typicalLabel; width: parent.width - typicalFigure.width - 12; text: "Typical payment time"
                                anchors.verticalCenter: parent.verticalCenter }
                         VText { id: typicalFigure; objectName: "payment-speed-typical"; x: parent.width - width
-                                text: viewState.group.typical || ""; font: OnbPalette.reportMetric(screen.ctx).font
-                                color: OnbPalette.ink }
+                                text: viewState.group.typical || ""; font: AppTypography.reportMetric(screen.ctx).font
+                                color: AppColors.ink }
                     }
                     VText { objectName: "payment-speed-range"; width: parent.width; wrapMode: Text.Wrap
                             text: "Payments completed\n" + (viewState.group.range || "")
-                            font: OnbPalette.reportChart(screen.ctx).font; color: OnbPalette.reportSupport }
+                            font: AppTypography.reportChart(screen.ctx).font; color: AppColors.reportSupport }
                     Item { width: 1; height: 10 }
                     Body { text: "Open a bill to see its journey." }
                     Repeater {
@@ -265,9 +265,9 @@ Rectangle {
                                     width: parent.width
                                     height: Math.max(tileLabel.implicitHeight, tileDays.implicitHeight)
                                     VText { id: tileLabel; width: parent.width - tileDays.width - 12; text: tile.model.label
-                                            wrapMode: Text.Wrap; font: OnbPalette.rowName(screen.ctx).font; color: OnbPalette.ink }
+                                            wrapMode: Text.Wrap; font: AppTypography.rowName(screen.ctx).font; color: AppColors.ink }
                                     VText { id: tileDays; x: parent.width - width; text: tile.model.days
-                                            font: OnbPalette.reportMetric(screen.ctx).font; color: OnbPalette.ink }
+                                            font: AppTypography.reportMetric(screen.ctx).font; color: AppColors.ink }
                                 }
                                 Item {
                                     width: parent.width
@@ -277,14 +277,14 @@ Rectangle {
                                                     x: parent.width - width; align: Text.AlignRight; wrap: true
                                                     text: tile.model.amount }
                                 }
-                                VText { text: "Bill Journey →"; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
+                                VText { text: "Bill Journey →"; font: AppTypography.reportAction(screen.ctx).font; color: AppColors.accent }
                             }
-                            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
                             VTapArea { Accessible.name: tile.model.label; onTapped: viewState.openBill(tile.model.key) }
                         }
                     }
                     VText { width: parent.width; wrapMode: Text.Wrap; text: "Bill days allow for part-payments by amount."
-                            font: OnbPalette.reportChart(screen.ctx).font; color: OnbPalette.reportSupport }
+                            font: AppTypography.reportChart(screen.ctx).font; color: AppColors.reportSupport }
                 }
                 Item { width: 1; height: 18 }
                 // The closing and overdue card.
@@ -294,8 +294,8 @@ Rectangle {
                     width: parent.width
                     height: visible ? cardColumn.implicitHeight + 32 : 0
                     radius: 16
-                    color: OnbPalette.card
-                    border.color: OnbPalette.border
+                    color: AppColors.card
+                    border.color: AppColors.border
                     Column {
                         id: cardColumn
                         x: 16
@@ -322,7 +322,7 @@ Rectangle {
                                   onTapped: viewState.openBalanceBills("open") }
                         Caption { visible: viewState.scopeShown
                                   text: "If no open bills are listed, Bill Payment Status shows another available group." }
-                        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                        Rectangle { width: parent.width; height: 1; color: AppColors.border }
                         Item {
                             objectName: "payment-speed-overdue-amount"
                             width: parent.width
@@ -346,17 +346,17 @@ Rectangle {
                             width: parent.width
                             height: Math.max(44, ruleText.implicitHeight + 16)
                             QbGlyph { id: ruleGlyph; kind: "info"; anchors.verticalCenter: parent.verticalCenter; width: 18; height: 18
-                                      color: OnbPalette.accent }
+                                      color: AppColors.accent }
                             VText { id: ruleText; x: 26; width: parent.width - 26; anchors.verticalCenter: parent.verticalCenter
                                     text: "How overdue is decided"; wrapMode: Text.Wrap
-                                    font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
+                                    font: AppTypography.reportAction(screen.ctx).font; color: AppColors.accent }
                             VTapArea { Accessible.name: "How overdue is decided"; onTapped: viewState.openOverdueInformation() }
                         }
                         Caption { visible: text !== ""; text: viewState.overdue.partial || "" }
                         Caption { objectName: "payment-speed-unassessed-exact"; visible: text !== ""; text: viewState.overdue.unassessed || "" }
                         LinkRow { objectName: "payment-speed-overdue-support"; visible: viewState.scopeShown; strong: true
                                   label: viewState.overdue.supportTitle || ""; onTapped: viewState.openOverdueBills() }
-                        Rectangle { visible: viewState.scopeShown; width: parent.width; height: 1; color: OnbPalette.border }
+                        Rectangle { visible: viewState.scopeShown; width: parent.width; height: 1; color: AppColors.border }
                         Flow {
                             visible: viewState.scopeShown
                             width: parent.width
@@ -389,17 +389,17 @@ Rectangle {
             minimum = sheet.min; maximum = sheet.max; value = sheet.value; moves = sheet.sliderEnabled
             open()
         }
-        sheetColor: OnbPalette.card
-        edgeColor: OnbPalette.border
+        sheetColor: AppColors.card
+        edgeColor: AppColors.border
         dragHandle: true
         contentItem: Column {
             spacing: 12
             padding: 16
             VText { width: screen.bodyWidth; text: "Bills to compare"; wrapMode: Text.Wrap
-                    font: OnbPalette.title(screen.ctx).font; color: OnbPalette.ink }
+                    font: AppTypography.title(screen.ctx).font; color: AppColors.ink }
             VText { objectName: "payment-speed-sample-value"; width: screen.bodyWidth; wrapMode: Text.Wrap
                     text: sample.value + " latest bills  ·  " + sample.value + " earlier bills"
-                    font: OnbPalette.labelStrong(screen.ctx).font; color: OnbPalette.ink }
+                    font: AppTypography.labelStrong(screen.ctx).font; color: AppColors.ink }
             Caption { width: screen.bodyWidth; text: "Minimum 3 bills per group, so the median is not based on only one or two bills." }
             Slider {
                 objectName: "payment-speed-sample-slider"

@@ -26,11 +26,11 @@ Rectangle {
     property var rpc
     property var call
     property var api
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property real bodyWidth: Math.min(screen.width, 720) - 32
     readonly property real bodyX: (screen.width - bodyWidth) / 2
     readonly property bool stacked: screen.width <= 360 && AppTypography.scale >= 1.3
-    color: OnbPalette.page
+    color: AppColors.page
 
     CustomerPaymentStatusState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -45,14 +45,14 @@ Rectangle {
     component Line: VText {
         width: parent ? parent.width : implicitWidth
         wrapMode: Text.Wrap
-        font: OnbPalette.reportBody(screen.ctx).font
-        color: OnbPalette.ink
+        font: AppTypography.reportBody(screen.ctx).font
+        color: AppColors.ink
     }
     component Caption: VText {
         width: parent ? parent.width : implicitWidth
         wrapMode: Text.Wrap
-        font: OnbPalette.caption(screen.ctx).font
-        color: OnbPalette.caption(screen.ctx).color
+        font: AppTypography.caption(screen.ctx).font
+        color: AppTypography.caption(screen.ctx).color
     }
     // A label with its exact amount at the end of the line, or under it when the screen is narrow and large.
     component LabelAmount: Item {
@@ -69,8 +69,8 @@ Rectangle {
             width: screen.stacked ? parent.width : parent.width - laMoney.width - 12
             text: la.label
             wrapMode: Text.Wrap
-            font: OnbPalette.reportBody(screen.ctx).font
-            color: OnbPalette.reportSupport
+            font: AppTypography.reportBody(screen.ctx).font
+            color: AppColors.reportSupport
         }
         CustomerLedgerMoney {
             id: laMoney
@@ -87,8 +87,8 @@ Rectangle {
         width: parent ? parent.width : 0
         height: cardColumn.implicitHeight + 32
         radius: 16
-        color: OnbPalette.card
-        border.color: OnbPalette.border
+        color: AppColors.card
+        border.color: AppColors.border
         Column { id: cardColumn; x: 16; y: 16; width: parent.width - 32; spacing: 8 }
     }
     component SearchField: TextField {
@@ -100,19 +100,19 @@ Rectangle {
         rightPadding: clearButton.visible ? clearButton.width + 8 : 12
         text: viewState.search
         placeholderText: viewState.searchHint
-        placeholderTextColor: OnbPalette.muted
-        color: OnbPalette.ink
+        placeholderTextColor: AppColors.muted
+        color: AppColors.ink
         font.pixelSize: 14.5 * AppTypography.scale
         inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
         onTextEdited: viewState.searchEdited(text)
         Accessible.name: placeholderText
         background: Rectangle {
             radius: 10
-            color: OnbPalette.card
+            color: AppColors.card
             border.width: field.activeFocus ? 2 : 1
-            border.color: field.activeFocus ? OnbPalette.accent : OnbPalette.border
+            border.color: field.activeFocus ? AppColors.accent : AppColors.border
         }
-        QbGlyph { kind: "search"; x: 10; anchors.verticalCenter: parent.verticalCenter; width: 16; height: 16; color: OnbPalette.muted }
+        QbGlyph { kind: "search"; x: 10; anchors.verticalCenter: parent.verticalCenter; width: 16; height: 16; color: AppColors.muted }
         VButton {
             look: FinalLooks.fieldClear
             id: clearButton
@@ -144,8 +144,8 @@ Rectangle {
                     width: parent.width
                     text: mrow.title + (mrow.expanded ? "  ⌃" : "  ⌄")
                     wrapMode: Text.Wrap
-                    font: OnbPalette.rowName(screen.ctx).font
-                    color: OnbPalette.ink
+                    font: AppTypography.rowName(screen.ctx).font
+                    color: AppColors.ink
                 }
                 Caption { text: mrow.dateText }
                 Item { visible: screen.stacked; width: 1; height: screen.stacked ? money.height : 0 }
@@ -171,7 +171,7 @@ Rectangle {
                 voucherOpener: viewState.voucherOpener
             }
         }
-        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+        Rectangle { width: parent.width; height: 1; color: AppColors.border }
     }
 
     // The bills are the list's rows, made only while in sight; a further page appends its own rows and leaves
@@ -227,8 +227,8 @@ Rectangle {
                                         width: parent.width
                                         text: viewState.customerLabel + " ⌄"
                                         wrapMode: Text.Wrap
-                                        font: OnbPalette.title(screen.ctx, screen.width > 360 ? 27 : 17).font
-                                        color: OnbPalette.ink
+                                        font: AppTypography.title(screen.ctx, screen.width > 360 ? 27 : 17).font
+                                        color: AppColors.ink
                                     }
                                     VTapArea { Accessible.name: viewState.customerLabel; onTapped: viewState.chooseCustomer() }
                                 }
@@ -293,8 +293,8 @@ Rectangle {
                                 VText {
                                     objectName: "payment-status-compact"
                                     text: viewState.hero.compact || ""
-                                    font: OnbPalette.hero(screen.ctx, 34).font
-                                    color: OnbPalette.ink
+                                    font: AppTypography.hero(screen.ctx, 34).font
+                                    color: AppColors.ink
                                 }
                                 CustomerLedgerMoney { objectName: "payment-status-exact"; amount: viewState.hero.amount; signedAmount: true }
                                 Caption { objectName: "payment-status-date-basis"; text: viewState.dateBasis }
@@ -431,8 +431,8 @@ Rectangle {
     BottomSheet {
         id: information
         objectName: "payment-status-information-sheet"
-        sheetColor: OnbPalette.card
-        edgeColor: OnbPalette.border
+        sheetColor: AppColors.card
+        edgeColor: AppColors.border
         dragHandle: true
         contentItem: InformationBody {}
     }
@@ -450,8 +450,8 @@ Rectangle {
             InfoSheetHeader {
                 title: VText {
                     text: "How these figures are read"
-                    font: OnbPalette.reportName(screen.ctx).font
-                    color: OnbPalette.ink
+                    font: AppTypography.reportName(screen.ctx).font
+                    color: AppColors.ink
                 }
             }
             Line { text: "The bill-wise setting is the current setting captured from Tally. It does not prove what the setting was on an earlier date." }
@@ -466,10 +466,10 @@ Rectangle {
                         width: parent.width
                         text: informationDelegate.label
                         wrapMode: Text.Wrap
-                        font: OnbPalette.plain(screen.ctx, 14.5, 600, OnbPalette.ink).font
-                        color: OnbPalette.ink
+                        font: AppTypography.plain(screen.ctx, 14.5, 600, AppColors.ink).font
+                        color: AppColors.ink
                     }
-                    Line { text: informationDelegate.infoText; color: OnbPalette.reportSupport }
+                    Line { text: informationDelegate.infoText; color: AppColors.reportSupport }
                 }
             }
         }

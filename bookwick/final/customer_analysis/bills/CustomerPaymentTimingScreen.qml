@@ -29,11 +29,11 @@ Rectangle {
     property var rpc
     property var call
     property var api
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property real bodyWidth: Math.min(screen.width, 720) - 32
     readonly property real bodyX: (screen.width - bodyWidth) / 2
     readonly property bool stacked: bodyWidth - 32 < 300 || AppTypography.scale > 1.3
-    color: OnbPalette.page
+    color: AppColors.page
 
     CustomerPaymentTimingState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -54,22 +54,22 @@ Rectangle {
     component Line: VText {
         width: parent ? parent.width : implicitWidth
         wrapMode: Text.Wrap
-        font: OnbPalette.reportBody(screen.ctx).font
-        color: OnbPalette.ink
+        font: AppTypography.reportBody(screen.ctx).font
+        color: AppColors.ink
     }
     component Caption: VText {
         width: parent ? parent.width : implicitWidth
         wrapMode: Text.Wrap
-        font: OnbPalette.caption(screen.ctx).font
-        color: OnbPalette.caption(screen.ctx).color
+        font: AppTypography.caption(screen.ctx).font
+        color: AppTypography.caption(screen.ctx).color
     }
     component Card: Rectangle {
         default property alias content: cardColumn.data
         width: parent ? parent.width : 0
         height: cardColumn.implicitHeight + 32
         radius: 16
-        color: OnbPalette.card
-        border.color: OnbPalette.border
+        color: AppColors.card
+        border.color: AppColors.border
         Column { id: cardColumn; x: 16; y: 16; width: parent.width - 32; spacing: 8 }
     }
     // A label with its amount at the end of the line, or under it when narrow or large.
@@ -86,8 +86,8 @@ Rectangle {
             width: screen.stacked ? parent.width : parent.width - laMoney.width - 12
             text: la.label
             wrapMode: Text.Wrap
-            font: la.strong ? OnbPalette.rowName(screen.ctx).font : OnbPalette.reportBody(screen.ctx).font
-            color: OnbPalette.ink
+            font: la.strong ? AppTypography.rowName(screen.ctx).font : AppTypography.reportBody(screen.ctx).font
+            color: AppColors.ink
         }
         VText {
             id: laMoney
@@ -96,8 +96,8 @@ Rectangle {
             width: Math.min(implicitWidth, parent.width)
             text: la.amount
             wrapMode: Text.Wrap
-            font: OnbPalette.metric(screen.ctx, undefined, 13).font
-            color: OnbPalette.ink
+            font: AppTypography.metric(screen.ctx, undefined, 13).font
+            color: AppColors.ink
         }
     }
 
@@ -132,15 +132,15 @@ Rectangle {
                     width: parent.width
                     text: viewState.customerLabel
                     wrapMode: Text.Wrap
-                    font: OnbPalette.title(screen.ctx, 20).font
-                    color: OnbPalette.ink
+                    font: AppTypography.title(screen.ctx, 20).font
+                    color: AppColors.ink
                 }
                 Item {
                     width: parent.width
                     height: Math.max(dateText.implicitHeight, dateButton.implicitHeight)
                     VText { id: dateText; objectName: "payment-timing-date-line"; width: parent.width - dateButton.width - 12
                             anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap; text: viewState.dateLine
-                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
+                            font: AppTypography.reportBody(screen.ctx).font; color: AppColors.ink }
                     VButton { id: dateButton; objectName: "payment-timing-date"; x: parent.width - width; text: "Change"
                               role: VButton.Secondary; look: FinalLooks.boxAction
                               active: viewState.dateReady; onTapped: viewState.changeDate() }
@@ -156,16 +156,16 @@ Rectangle {
                     height: Math.max(44, contentHeight + 20)
                     leftPadding: 34
                     placeholderText: viewState.searchHint
-                    placeholderTextColor: OnbPalette.muted
-                    color: OnbPalette.ink
+                    placeholderTextColor: AppColors.muted
+                    color: AppColors.ink
                     font.pixelSize: 14.5 * AppTypography.scale
                     inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                     onTextEdited: viewState.searchEdited(text)
                     Accessible.name: placeholderText
-                    background: Rectangle { radius: 10; color: OnbPalette.card
+                    background: Rectangle { radius: 10; color: AppColors.card
                                             border.width: field.activeFocus ? 2 : 1
-                                            border.color: field.activeFocus ? OnbPalette.accent : OnbPalette.border }
-                    QbGlyph { kind: "search"; x: 10; anchors.verticalCenter: parent.verticalCenter; width: 16; height: 16; color: OnbPalette.muted }
+                                            border.color: field.activeFocus ? AppColors.accent : AppColors.border }
+                    QbGlyph { kind: "search"; x: 10; anchors.verticalCenter: parent.verticalCenter; width: 16; height: 16; color: AppColors.muted }
                 }
                 BusyIndicator { visible: viewState.phase === CustomerPaymentTimingState.Loading; running: visible
                                 anchors.horizontalCenter: parent.horizontalCenter }
@@ -202,7 +202,7 @@ Rectangle {
                                 objectName: "timing-row-" + model.key
                                 width: parent.width
                                 spacing: 4
-                                Rectangle { visible: billRow.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                                Rectangle { visible: billRow.index > 0; width: parent.width; height: 1; color: AppColors.border }
                                 Item {
                                     width: parent.width
                                     height: rowWords.implicitHeight + 8
@@ -216,7 +216,7 @@ Rectangle {
                                         Caption { visible: text !== ""; text: billRow.model.detail }
                                     }
                                     QbGlyph { kind: "open"; x: parent.width - 16; anchors.verticalCenter: parent.verticalCenter
-                                              width: 14; height: 14; color: OnbPalette.muted }
+                                              width: 14; height: 14; color: AppColors.muted }
                                     VTapArea { Accessible.name: billRow.model.label; onTapped: viewState.openRow(billRow.model.key) }
                                 }
                             }
@@ -238,7 +238,7 @@ Rectangle {
                     width: parent.width
                     spacing: 10
                     VText { objectName: "payment-timing-heading"; width: parent.width; wrapMode: Text.Wrap
-                            text: viewState.hero.heading || ""; font: OnbPalette.rowName(screen.ctx).font; color: OnbPalette.ink }
+                            text: viewState.hero.heading || ""; font: AppTypography.rowName(screen.ctx).font; color: AppColors.ink }
                     Column {
                         objectName: "payment-timing-hero"
                         visible: viewState.hero.shown === true && viewState.hero.exactOnly !== true
@@ -262,7 +262,7 @@ Rectangle {
                                 objectName: "timing-group-" + model.key
                                 width: parent.width
                                 spacing: 4
-                                Rectangle { visible: groupRow.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                                Rectangle { visible: groupRow.index > 0; width: parent.width; height: 1; color: AppColors.border }
                                 Item {
                                     width: parent.width
                                     height: groupWords.implicitHeight + 8
@@ -276,7 +276,7 @@ Rectangle {
                                         Caption { visible: text !== ""; text: groupRow.model.doubtful }
                                     }
                                     QbGlyph { visible: groupRow.model.tappable; kind: "open"; x: parent.width - 16
-                                              anchors.verticalCenter: parent.verticalCenter; width: 14; height: 14; color: OnbPalette.muted }
+                                              anchors.verticalCenter: parent.verticalCenter; width: 14; height: 14; color: AppColors.muted }
                                     VTapArea { enabled: groupRow.model.tappable; Accessible.name: groupRow.model.label
                                                onTapped: viewState.openGroup(groupRow.model.key) }
                                 }
@@ -312,7 +312,7 @@ Rectangle {
                             Caption { text: viewState.lastPayment.line || "" }
                         }
                         QbGlyph { visible: viewState.lastPayment.tappable === true; kind: "open"; x: parent.width - 16
-                                  anchors.verticalCenter: parent.verticalCenter; width: 14; height: 14; color: OnbPalette.muted }
+                                  anchors.verticalCenter: parent.verticalCenter; width: 14; height: 14; color: AppColors.muted }
                         VTapArea { enabled: viewState.lastPayment.tappable === true; Accessible.name: "Last payment received"
                                    onTapped: viewState.openLastPayment() }
                     }
@@ -334,16 +334,16 @@ Rectangle {
     BottomSheet {
         id: information
         objectName: "payment-timing-information"
-        sheetColor: OnbPalette.card
-        edgeColor: OnbPalette.border
+        sheetColor: AppColors.card
+        edgeColor: AppColors.border
         dragHandle: true
         contentItem: Column {
             spacing: 10
             padding: 16
             VText { width: screen.bodyWidth; text: "How payment timing is read"; wrapMode: Text.Wrap
-                    font: OnbPalette.reportName(screen.ctx).font; color: OnbPalette.ink }
+                    font: AppTypography.reportName(screen.ctx).font; color: AppColors.ink }
             VText { width: screen.bodyWidth; text: viewState.infoText; wrapMode: Text.Wrap
-                    font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
+                    font: AppTypography.reportBody(screen.ctx).font; color: AppColors.ink }
             VButton { text: "Close"; onTapped: information.close()
                       role: VButton.Secondary; look: FinalLooks.boxAction }
         }

@@ -18,8 +18,8 @@ Rectangle {
     property var rpc
     property var call
     property var api
-    readonly property var ctx: OnbPalette.context
-    color: OnbPalette.page
+    readonly property var ctx: AppTypography.context
+    color: AppColors.page
 
     DuesCustomerPickerState { id: viewState }
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, rpc: rpc, call: call, api: api })
@@ -30,7 +30,7 @@ Rectangle {
         y: frame.bodyTop
         width: screen.width
         height: 2
-        color: OnbPalette.accent
+        color: AppColors.accent
     }
     ReportPage {
         id: frame
@@ -62,8 +62,8 @@ Rectangle {
                                 width: parent.width
                                 text: viewState.companyName
                                 wrapMode: Text.Wrap
-                                font: OnbPalette.caption(screen.ctx).font
-                                color: OnbPalette.caption(screen.ctx).color
+                                font: AppTypography.caption(screen.ctx).font
+                                color: AppTypography.caption(screen.ctx).color
                             }
                             TextField {
                                 id: field
@@ -71,17 +71,17 @@ Rectangle {
                                 width: parent.width
                                 height: Math.max(44, contentHeight + 20)
                                 placeholderText: "Search customer"
-                                placeholderTextColor: OnbPalette.muted
-                                color: OnbPalette.ink
+                                placeholderTextColor: AppColors.muted
+                                color: AppColors.ink
                                 font.pixelSize: 14.5 * AppTypography.scale
                                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                                 onTextEdited: viewState.searchEdited(text)
                                 Accessible.name: "Search customer"
                                 background: Rectangle {
                                     radius: 10
-                                    color: OnbPalette.card
+                                    color: AppColors.card
                                     border.width: field.activeFocus ? 2 : 1
-                                    border.color: field.activeFocus ? OnbPalette.accent : OnbPalette.border
+                                    border.color: field.activeFocus ? AppColors.accent : AppColors.border
                                 }
                             }
                             RetryAction {
@@ -109,10 +109,10 @@ Rectangle {
                     width: parent.width
                     text: pick.customer
                     wrapMode: Text.Wrap
-                    font: OnbPalette.plain(screen.ctx, 14.5, 600, OnbPalette.ink).font
-                    color: OnbPalette.ink
+                    font: AppTypography.plain(screen.ctx, 14.5, 600, AppColors.ink).font
+                    color: AppColors.ink
                 }
-                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
                 VTapArea { Accessible.name: pick.customer; onTapped: Navigator.pop(viewState.rowAt(pick.ledgerGuid)) }
             }
         }

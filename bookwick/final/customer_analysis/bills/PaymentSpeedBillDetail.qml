@@ -11,8 +11,8 @@ Rectangle {
     id: page
     objectName: "paymentSpeedBillDetail"
     property var row
-    readonly property var ctx: OnbPalette.context
-    color: OnbPalette.page
+    readonly property var ctx: AppTypography.context
+    color: AppColors.page
     PaymentSpeedBillDetailState { id: detail }
     Component.onCompleted: detail.open({ row: row })
     Component.onDestruction: detail.setShown(false)
@@ -23,11 +23,11 @@ Rectangle {
         width: Math.min(page.width, 720) - 32
         spacing: 6
         VText { objectName: "payment-speed-bill-days"; width: parent.width; wrapMode: Text.Wrap; text: detail.daysLine
-                font: OnbPalette.reportTitle(page.ctx).font; color: OnbPalette.ink }
+                font: AppTypography.reportTitle(page.ctx).font; color: AppColors.ink }
         VText { width: parent.width; wrapMode: Text.Wrap; text: "Weighted for part-payments"
-                font: OnbPalette.reportBody(page.ctx).font; color: OnbPalette.ink }
+                font: AppTypography.reportBody(page.ctx).font; color: AppColors.ink }
         VText { objectName: "payment-speed-bill-as-on"; width: parent.width; wrapMode: Text.Wrap; text: detail.asOnLine
-                font: OnbPalette.reportBody(page.ctx).font; color: OnbPalette.ink }
+                font: AppTypography.reportBody(page.ctx).font; color: AppColors.ink }
         Item { width: 1; height: 12 }
         OnbEmpty { width: parent.width; text: "Bill journey could not be verified. Refresh this report." }
     }

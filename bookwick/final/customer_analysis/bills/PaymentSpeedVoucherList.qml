@@ -26,9 +26,9 @@ Rectangle {
     property var rpc
     property var call
     property var api
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property real bodyWidth: Math.min(page.width, 720) - 32
-    color: OnbPalette.page
+    color: AppColors.page
     PaymentSpeedVoucherListState {
         id: list
         layoutWidth: page.width
@@ -63,7 +63,7 @@ Rectangle {
             required property int index
             width: entriesView.width
             spacing: 4
-            Rectangle { visible: entry.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+            Rectangle { visible: entry.index > 0; width: parent.width; height: 1; color: AppColors.border }
             Item {
                 objectName: entry.model.key
                 width: parent.width
@@ -74,14 +74,14 @@ Rectangle {
                     width: list.narrow ? parent.width : parent.width - tileAmount.width - 12
                     spacing: 2
                     VText { width: parent.width; wrapMode: Text.Wrap; text: entry.model.title
-                            font: OnbPalette.rowName(page.ctx).font; color: OnbPalette.ink }
+                            font: AppTypography.rowName(page.ctx).font; color: AppColors.ink }
                     VText { width: parent.width; wrapMode: Text.Wrap; text: entry.model.caption
-                            font: OnbPalette.caption(page.ctx).font; color: OnbPalette.caption(page.ctx).color }
+                            font: AppTypography.caption(page.ctx).font; color: AppTypography.caption(page.ctx).color }
                     VText { visible: list.narrow; text: entry.model.amount
-                            font: OnbPalette.metric(page.ctx).font; color: OnbPalette.ink }
+                            font: AppTypography.metric(page.ctx).font; color: AppColors.ink }
                 }
                 VText { id: tileAmount; visible: !list.narrow; x: parent.width - width; y: 8; text: entry.model.amount
-                        font: OnbPalette.metric(page.ctx).font; color: OnbPalette.ink }
+                        font: AppTypography.metric(page.ctx).font; color: AppColors.ink }
                 VTapArea { enabled: entry.model.tappable; Accessible.name: entry.model.title; onTapped: list.tap(entry.model.key) }
             }
             BillDueDateJourneyLink {
@@ -94,16 +94,16 @@ Rectangle {
                 call: page.rpc !== undefined ? page.rpc : page.call
             }
             VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: entry.model.basis
-                    font: OnbPalette.caption(page.ctx).font; color: OnbPalette.caption(page.ctx).color }
+                    font: AppTypography.caption(page.ctx).font; color: AppTypography.caption(page.ctx).color }
             VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: entry.model.dueLine
-                    font: OnbPalette.caption(page.ctx).font; color: OnbPalette.caption(page.ctx).color }
+                    font: AppTypography.caption(page.ctx).font; color: AppTypography.caption(page.ctx).color }
             VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: entry.model.overdueLine
-                    font: OnbPalette.caption(page.ctx).font; color: OnbPalette.caption(page.ctx).color }
+                    font: AppTypography.caption(page.ctx).font; color: AppTypography.caption(page.ctx).color }
             VButton { objectName: "payment-speed-open-journey-" + entry.model.key; visible: entry.model.journey
                       role: VButton.Secondary; look: FinalLooks.boxAction
                       text: "Open Bill Journey"; onTapped: list.openJourney(entry.model.key) }
             VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: entry.model.unavailable
-                    font: OnbPalette.caption(page.ctx).font; color: OnbPalette.caption(page.ctx).color }
+                    font: AppTypography.caption(page.ctx).font; color: AppTypography.caption(page.ctx).color }
             Item { width: 1; height: 8 }
         }
     }

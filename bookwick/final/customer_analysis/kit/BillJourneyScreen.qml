@@ -23,10 +23,10 @@ Rectangle {
     property var rpc
     property var call
     property bool dueJourneyOnly: false
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property real bodyWidth: Math.min(screen.width, 720) - 32
     readonly property real bodyX: (screen.width - bodyWidth) / 2
-    color: OnbPalette.page
+    color: AppColors.page
 
     BillJourneyScreenState { id: viewState; layoutWidth: screen.bodyWidth; textScale: AppTypography.scale }
     Component.onCompleted: viewState.open({ bill: bill, selectedReference: selectedReference, companyName: companyName,
@@ -64,8 +64,8 @@ Rectangle {
     component Line: VText {
         width: parent ? parent.width : implicitWidth
         wrapMode: Text.Wrap
-        font: OnbPalette.reportBody(screen.ctx).font
-        color: OnbPalette.reportSupport
+        font: AppTypography.reportBody(screen.ctx).font
+        color: AppColors.reportSupport
     }
     // A label with its exact figure: on one line when there is room, else the figure under it at the right.
     component Fact: Item {
@@ -85,8 +85,8 @@ Rectangle {
             width: viewState.factsInline ? parent.width - factMoney.width - 12 : parent.width
             text: fact.label
             wrapMode: Text.Wrap
-            font: OnbPalette.reportBody(screen.ctx).font
-            color: fact.supporting ? OnbPalette.reportSupport : OnbPalette.ink
+            font: AppTypography.reportBody(screen.ctx).font
+            color: fact.supporting ? AppColors.reportSupport : AppColors.ink
         }
         VText {
             id: factMoney
@@ -98,8 +98,8 @@ Rectangle {
             horizontalAlignment: Text.AlignRight
             text: viewState.breakMoney ? fact.money.replace(/,/g, ",\u200b") : fact.money
             wrapMode: Text.Wrap
-            font: OnbPalette.reportName(screen.ctx).font
-            color: fact.muted ? OnbPalette.muted : OnbPalette.ink
+            font: AppTypography.reportName(screen.ctx).font
+            color: fact.muted ? AppColors.muted : AppColors.ink
         }
         TextMetrics { id: moneyRuler; font: factMoney.font; text: factMoney.text }
     }
@@ -107,10 +107,10 @@ Rectangle {
     // in 44 at least, corners of 8 filled while the pointer rests on them; never wider than their parent.
     VButtonLook {
         id: linkLook
-        font: OnbPalette.reportAction(screen.ctx).font
-        color: OnbPalette.accent
+        font: AppTypography.reportAction(screen.ctx).font
+        color: AppColors.accent
         fill: "transparent"
-        hoverFill: OnbPalette.fill
+        hoverFill: AppColors.fill
         radius: 8
         padding: 8
         labelLeft: 8
@@ -151,24 +151,24 @@ Rectangle {
                             width: parent.width
                             text: viewState.header.company || ""
                             wrapMode: Text.Wrap
-                            font: OnbPalette.reportBody(screen.ctx).font
-                            color: OnbPalette.ink
+                            font: AppTypography.reportBody(screen.ctx).font
+                            color: AppColors.ink
                         }
                         VText {
                             width: parent.width
                             visible: text !== ""
                             text: viewState.header.customer || ""
                             wrapMode: Text.Wrap
-                            font: OnbPalette.reportName(screen.ctx).font
-                            color: OnbPalette.ink
+                            font: AppTypography.reportName(screen.ctx).font
+                            color: AppColors.ink
                         }
                         VText {
                             objectName: "bill-journey-bill-title"
                             width: parent.width
                             text: viewState.header.title || ""
                             wrapMode: Text.Wrap
-                            font: OnbPalette.reportTitle(screen.ctx).font
-                            color: OnbPalette.ink
+                            font: AppTypography.reportTitle(screen.ctx).font
+                            color: AppColors.ink
                         }
                         Line { objectName: "bill-journey-date-line"; text: viewState.header.dateLine || "" }
                         Line { visible: text !== ""; text: viewState.header.sourceNoun || "" }
@@ -179,8 +179,8 @@ Rectangle {
                             width: parent.width
                             height: visible ? selectedColumn.implicitHeight + 32 : 0
                             radius: 16
-                            color: OnbPalette.card
-                            border.color: OnbPalette.border
+                            color: AppColors.card
+                            border.color: AppColors.border
                             Column {
                                 id: selectedColumn
                                 x: 16; y: 16
@@ -191,8 +191,8 @@ Rectangle {
                                     width: parent.width
                                     text: viewState.selected.label || ""
                                     wrapMode: Text.Wrap
-                                    font: OnbPalette.reportName(screen.ctx).font
-                                    color: OnbPalette.ink
+                                    font: AppTypography.reportName(screen.ctx).font
+                                    color: AppColors.ink
                                 }
                                 Fact { key: "selected"; label: "Unpaid on this reference"; money: viewState.selected.money || "" }
                                 Line { visible: text !== ""; text: viewState.selected.basis || "" }
@@ -208,8 +208,8 @@ Rectangle {
                             width: parent.width
                             text: AppTypography.scale > 1.3 ? viewState.heroMoney.replace(/,/g, ",\u200b") : viewState.heroMoney
                             wrapMode: Text.Wrap
-                            font: OnbPalette.reportHero(screen.ctx, 27).font
-                            color: OnbPalette.ink
+                            font: AppTypography.reportHero(screen.ctx, 27).font
+                            color: AppColors.ink
                         }
                         Repeater {
                             model: viewState.facts
@@ -234,8 +234,8 @@ Rectangle {
                             width: parent.width
                             height: visible ? statusColumn.implicitHeight + 28 : 0
                             radius: 12
-                            color: statusHover.hovered ? OnbPalette.fill : OnbPalette.card
-                            border.color: OnbPalette.border
+                            color: statusHover.hovered ? AppColors.fill : AppColors.card
+                            border.color: AppColors.border
                             activeFocusOnTab: true
                             Accessible.role: Accessible.Button
                             Accessible.name: viewState.status.text + ". See due-date journey"
@@ -250,8 +250,8 @@ Rectangle {
                                     width: parent.width
                                     text: viewState.status.text || ""
                                     wrapMode: Text.Wrap
-                                    font: OnbPalette.reportAction(screen.ctx).font
-                                    color: viewState.status.late ? OnbPalette.dangerInk : OnbPalette.ink
+                                    font: AppTypography.reportAction(screen.ctx).font
+                                    color: viewState.status.late ? AppColors.dangerInk : AppColors.ink
                                 }
                                 BillDueTrack {
                                     visible: viewState.status.track === true
@@ -275,24 +275,24 @@ Rectangle {
                                             required property var modelData
                                             VText {
                                                 text: asOnLineDelegate.modelData[0]
-                                                font: asOnLineDelegate.modelData[1] === "" ? OnbPalette.plain(screen.ctx, 20, 400, OnbPalette.muted).font : OnbPalette.reportBody(screen.ctx).font
-                                                color: asOnLineDelegate.modelData[1] === "" ? OnbPalette.muted : OnbPalette.reportSupport
+                                                font: asOnLineDelegate.modelData[1] === "" ? AppTypography.plain(screen.ctx, 20, 400, AppColors.muted).font : AppTypography.reportBody(screen.ctx).font
+                                                color: asOnLineDelegate.modelData[1] === "" ? AppColors.muted : AppColors.reportSupport
                                             }
                                             VText {
                                                 visible: asOnLineDelegate.modelData[1] !== ""
                                                 text: asOnLineDelegate.modelData[1]
-                                                font: OnbPalette.reportExact(screen.ctx).font
-                                                color: OnbPalette.ink
+                                                font: AppTypography.reportExact(screen.ctx).font
+                                                color: AppColors.ink
                                             }
                                         }
                                     }
                                 }
                                 Line { objectName: "bill-journey-basis"; visible: text !== ""; text: viewState.status.basis || "" }
-                                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                                 VText {
                                     text: "See due-date journey ›"
-                                    font: OnbPalette.reportAction(screen.ctx).font
-                                    color: OnbPalette.accent
+                                    font: AppTypography.reportAction(screen.ctx).font
+                                    color: AppColors.accent
                                 }
                             }
                             HoverHandler { id: statusHover }
@@ -324,15 +324,15 @@ Rectangle {
                                 width: parent.width
                                 height: parent.height + 32
                                 radius: 16
-                                color: OnbPalette.card
-                                border.color: OnbPalette.border
+                                color: AppColors.card
+                                border.color: AppColors.border
                             }
                             VText {
                                 id: panelTitle
                                 x: 16; y: 16
                                 text: "Bill & settlements"
-                                font: OnbPalette.reportSection(screen.ctx).font
-                                color: OnbPalette.ink
+                                font: AppTypography.reportSection(screen.ctx).font
+                                color: AppColors.ink
                             }
                         }
                     }
@@ -358,9 +358,9 @@ Rectangle {
             height: pointRow.implicitHeight + 4
             ListView.onPooled: point.visible = false
             ListView.onReused: point.visible = true
-            Rectangle { anchors.fill: parent; color: OnbPalette.card }
-            Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
-            Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
+            Rectangle { anchors.fill: parent; color: AppColors.card }
+            Rectangle { width: 1; height: parent.height; color: AppColors.border }
+            Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: AppColors.border }
             Row {
                 id: pointRow
                 x: 16
@@ -369,10 +369,10 @@ Rectangle {
                 BillJourneyRail {
                     width: 18
                     height: pointColumn.implicitHeight + 12
-                    border: OnbPalette.border
-                    accent: OnbPalette.accent
-                    muted: OnbPalette.muted
-                    card: OnbPalette.card
+                    border: AppColors.border
+                    accent: AppColors.accent
+                    muted: AppColors.muted
+                    card: AppColors.card
                 }
                 Column {
                     id: pointColumn
@@ -382,8 +382,8 @@ Rectangle {
                         width: parent.width
                         text: point.heading
                         wrapMode: Text.Wrap
-                        font: OnbPalette.reportBody(screen.ctx).font
-                        color: OnbPalette.ink
+                        font: AppTypography.reportBody(screen.ctx).font
+                        color: AppColors.ink
                     }
                     Fact { key: "event-" + point.index; label: point.label; money: point.money; muted: point.muted; supporting: false }
                     Line { objectName: "bill-journey-bounce-" + point.index; visible: point.note !== ""; text: point.note }
@@ -393,8 +393,8 @@ Rectangle {
                         width: parent.width
                         horizontalAlignment: Text.AlignRight
                         text: point.leftText
-                        font: OnbPalette.reportBody(screen.ctx).font
-                        color: OnbPalette.reportSupport
+                        font: AppTypography.reportBody(screen.ctx).font
+                        color: AppColors.reportSupport
                     }
                     VButton {
                         role: VButton.Text
@@ -411,7 +411,7 @@ Rectangle {
                         objectName: "bill-journey-velmora-" + point.index
                         visible: point.velmoraNote !== ""
                         text: point.velmoraNote
-                        color: OnbPalette.muted
+                        color: AppColors.muted
                     }
                 }
             }
@@ -437,8 +437,8 @@ Rectangle {
                                 width: parent.width
                                 height: parent.height + 32
                                 radius: 16
-                                color: OnbPalette.card
-                                border.color: OnbPalette.border
+                                color: AppColors.card
+                                border.color: AppColors.border
                             }
                         }
                         Column {
@@ -455,10 +455,10 @@ Rectangle {
                                         height: closingColumn.implicitHeight
                                         current: true
                                         last: true
-                                        border: OnbPalette.border
-                                        accent: OnbPalette.accent
-                                        muted: OnbPalette.muted
-                                        card: OnbPalette.card
+                                        border: AppColors.border
+                                        accent: AppColors.accent
+                                        muted: AppColors.muted
+                                        card: AppColors.card
                                     }
                                     Column {
                                         id: closingColumn
@@ -466,8 +466,8 @@ Rectangle {
                                         VText {
                                             width: parent.width
                                             text: viewState.closingHeading
-                                            font: OnbPalette.reportBody(screen.ctx).font
-                                            color: OnbPalette.ink
+                                            font: AppTypography.reportBody(screen.ctx).font
+                                            color: AppColors.ink
                                         }
                                         Fact { key: "closing"; label: viewState.closingLabel; money: viewState.closingMoney; supporting: false }
                                     }
@@ -486,8 +486,8 @@ Rectangle {
         // A busy bill's sheet holds lines for every event: they are made the first time it opens.
         property bool made: false
         onAboutToShow: made = true
-        sheetColor: OnbPalette.card
-        edgeColor: OnbPalette.border
+        sheetColor: AppColors.card
+        edgeColor: AppColors.border
         dragHandle: true
         contentItem: InformationBody {}
     }
@@ -505,8 +505,8 @@ Rectangle {
             InfoSheetHeader {
                 title: VText {
                     text: "Bill details"
-                    font: OnbPalette.reportName(screen.ctx).font
-                    color: OnbPalette.ink
+                    font: AppTypography.reportName(screen.ctx).font
+                    color: AppColors.ink
                 }
             }
             Repeater {
@@ -527,9 +527,9 @@ Rectangle {
                         VText {
                             text: sheetLine.lineText
                             wrapMode: Text.Wrap
-                            font: sheetLine.kind === BillSheetLine.Title ? OnbPalette.plain(screen.ctx, 15, 600, OnbPalette.ink).font
-                                                   : OnbPalette.reportBody(screen.ctx).font
-                            color: sheetLine.kind === BillSheetLine.Title ? OnbPalette.ink : OnbPalette.reportSupport
+                            font: sheetLine.kind === BillSheetLine.Title ? AppTypography.plain(screen.ctx, 15, 600, AppColors.ink).font
+                                                   : AppTypography.reportBody(screen.ctx).font
+                            color: sheetLine.kind === BillSheetLine.Title ? AppColors.ink : AppColors.reportSupport
                         }
                     }
                 }

@@ -18,7 +18,7 @@ Item {
     property bool journeyOnly: false
     property bool eventOnly: false
     readonly property alias rowState: rowState
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property bool stacked: rowState.stacked(Window.window ? Window.window.width : width, AppTypography.scale)
     objectName: rowState.form === CustomerBillJourneyState.Bill ? rowState.key : "bill-event"
     implicitHeight: rowState.form === CustomerBillJourneyState.Journey ? (parent ? parent.height : 600)
@@ -49,8 +49,8 @@ Item {
             width: view.stacked ? parent.width : parent.width - lmMoney.width - 8
             text: lm.label
             wrapMode: Text.Wrap
-            font: OnbPalette.caption(view.ctx).font
-            color: OnbPalette.caption(view.ctx).color
+            font: AppTypography.caption(view.ctx).font
+            color: AppTypography.caption(view.ctx).color
         }
         CustomerLedgerMoney {
             id: lmMoney
@@ -82,8 +82,8 @@ Item {
         width: parent.width
         height: visible ? billColumn.implicitHeight + 24 : 0
         radius: 12
-        color: billHover.hovered ? OnbPalette.fill : OnbPalette.card
-        border.color: OnbPalette.border
+        color: billHover.hovered ? AppColors.fill : AppColors.card
+        border.color: AppColors.border
         activeFocusOnTab: visible
         Accessible.role: Accessible.Button
         Accessible.name: rowState.title
@@ -97,15 +97,15 @@ Item {
                 width: parent.width
                 text: rowState.title
                 wrapMode: Text.Wrap
-                font: OnbPalette.reportName(view.ctx).font
-                color: OnbPalette.ink
+                font: AppTypography.reportName(view.ctx).font
+                color: AppColors.ink
             }
             VText {
                 width: parent.width
                 text: rowState.subtitle
                 wrapMode: Text.Wrap
-                font: OnbPalette.caption(view.ctx).font
-                color: OnbPalette.caption(view.ctx).color
+                font: AppTypography.caption(view.ctx).font
+                color: AppTypography.caption(view.ctx).color
             }
             LabelMoney { label: "Balance remaining"; amount: rowState.amount }
         }
@@ -115,8 +115,8 @@ Item {
             anchors.rightMargin: 14
             anchors.verticalCenter: parent.verticalCenter
             text: "›"
-            font: OnbPalette.plain(view.ctx, 22, 600, OnbPalette.accent).font
-            color: OnbPalette.accent
+            font: AppTypography.plain(view.ctx, 22, 600, AppColors.accent).font
+            color: AppColors.accent
         }
         HoverHandler { id: billHover }
         VTapArea { enabled: billCard.visible; onTapped: rowState.tap() }
@@ -139,8 +139,8 @@ Item {
                 id: turn
                 y: 8
                 text: "↳"
-                font: OnbPalette.plain(view.ctx, 18, 400, OnbPalette.muted).font
-                color: OnbPalette.muted
+                font: AppTypography.plain(view.ctx, 18, 400, AppColors.muted).font
+                color: AppColors.muted
             }
             Column {
                 id: eventWords
@@ -152,15 +152,15 @@ Item {
                     width: parent.width
                     text: rowState.title
                     wrapMode: Text.Wrap
-                    font: view.stacked ? OnbPalette.caption(view.ctx).font : OnbPalette.rowName(view.ctx).font
-                    color: OnbPalette.ink
+                    font: view.stacked ? AppTypography.caption(view.ctx).font : AppTypography.rowName(view.ctx).font
+                    color: AppColors.ink
                 }
                 VText {
                     width: parent.width
                     text: rowState.subtitle
                     wrapMode: Text.Wrap
-                    font: OnbPalette.caption(view.ctx).font
-                    color: OnbPalette.caption(view.ctx).color
+                    font: AppTypography.caption(view.ctx).font
+                    color: AppTypography.caption(view.ctx).color
                 }
                 Item { visible: view.stacked; width: 1; height: view.stacked ? eventMoney.height : 0 }
             }
@@ -187,8 +187,8 @@ Item {
             topPadding: 6
             bottomPadding: 6
             text: "Whole voucher entries · Dr − / Cr +"
-            font: OnbPalette.caption(view.ctx).font
-            color: OnbPalette.caption(view.ctx).color
+            font: AppTypography.caption(view.ctx).font
+            color: AppTypography.caption(view.ctx).color
         }
         Repeater {
             model: rowState.lines
@@ -206,8 +206,8 @@ Item {
                     width: view.stacked || !lineRow.hasAmount ? parent.width : parent.width - lineMoney.width - 8
                     text: lineRow.name
                     wrapMode: Text.Wrap
-                    font: OnbPalette.caption(view.ctx).font
-                    color: OnbPalette.caption(view.ctx).color
+                    font: AppTypography.caption(view.ctx).font
+                    color: AppTypography.caption(view.ctx).color
                 }
                 CustomerLedgerMoney {
                     id: lineMoney

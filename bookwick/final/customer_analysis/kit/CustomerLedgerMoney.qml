@@ -15,9 +15,9 @@ Item {
     property bool large: false
     property bool signedAmount: false
     property int align: Text.AlignLeft
-    readonly property var ctx: OnbPalette.context
-    readonly property var amountStyle: OnbPalette.metric(ctx, undefined, large ? 34 : 14.5)
-    readonly property var captionStyle: OnbPalette.caption(ctx)
+    readonly property var ctx: AppTypography.context
+    readonly property var amountStyle: AppTypography.metric(ctx, undefined, large ? 34 : 14.5)
+    readonly property var captionStyle: AppTypography.caption(ctx)
     readonly property var parts: CustomerKit.money(amount, prefix, suffix, large, signedAmount)
     readonly property alias contentWidth: label.contentWidth
     implicitWidth: label.implicitWidth

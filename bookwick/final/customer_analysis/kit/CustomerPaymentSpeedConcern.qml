@@ -14,13 +14,13 @@ Rectangle {
     objectName: "paymentSpeedConcern"
     property var answer
     signal informationClicked()
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property bool under: AppTypography.scale > 1.3 + 1e-9
     width: parent ? parent.width : 320
     implicitHeight: column.implicitHeight + 32
     radius: 16
-    color: OnbPalette.card
-    border.color: OnbPalette.border
+    color: AppColors.card
+    border.color: AppColors.border
     onAnswerChanged: concern.setAnswerValue(answer === undefined ? null : answer)
     Component.onCompleted: concern.setAnswerValue(answer === undefined ? null : answer)
 
@@ -36,24 +36,24 @@ Rectangle {
             height: Math.max(headerText.implicitHeight, infoButton.height)
             VText { id: headerText; width: parent.width - infoButton.width - 8; anchors.verticalCenter: parent.verticalCenter
                     text: "Payment speed"; wrapMode: Text.Wrap
-                    font: OnbPalette.reportBody(card.ctx).font; color: OnbPalette.ink }
+                    font: AppTypography.reportBody(card.ctx).font; color: AppColors.ink }
             Item {
                 id: infoButton
                 objectName: "payment-concern-information"
                 x: parent.width - width
                 width: 44
                 height: 44
-                QbGlyph { kind: "info"; anchors.centerIn: parent; width: 20; height: 20; color: OnbPalette.accent }
+                QbGlyph { kind: "info"; anchors.centerIn: parent; width: 20; height: 20; color: AppColors.accent }
                 VTapArea { Accessible.name: "About this comparison"; onTapped: card.informationClicked() }
                 HoverHandler { id: infoHover }
                 VToolTip { text: "About this comparison"; visible: infoHover.hovered }
             }
         }
         VText { objectName: "payment-speed-headline"; width: parent.width; wrapMode: Text.Wrap; text: concern.headline
-                font: OnbPalette.reportHero(card.ctx, 26).font; color: OnbPalette.ink }
+                font: AppTypography.reportHero(card.ctx, 26).font; color: AppColors.ink }
         Item { width: 1; height: 12 }
         VText { width: parent.width; wrapMode: Text.Wrap; text: "Typical payment time · median"
-                font: OnbPalette.reportBody(card.ctx).font; color: OnbPalette.ink }
+                font: AppTypography.reportBody(card.ctx).font; color: AppColors.ink }
         Item { width: 1; height: 18 }
         Repeater {
             model: concern.groups
@@ -70,12 +70,12 @@ Rectangle {
                             width: card.under ? parent.width : parent.width - groupFigure.width - 12
                             text: group.model.label; wrapMode: Text.Wrap
                             font.family: "Inter"; font.pixelSize: 14 * AppTypography.scale
-                            color: OnbPalette.reportSupport }
+                            color: AppColors.reportSupport }
                     VText { id: groupFigure; objectName: "payment-concern-figure-" + group.model.key
                             x: parent.width - width; y: card.under ? groupLabel.implicitHeight : 0
                             text: group.model.figure
                             font.family: "Inter"; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.Bold
-                            color: OnbPalette.ink }
+                            color: AppColors.ink }
                 }
                 Item { width: 1; height: 12 }
                 Rectangle {
@@ -84,12 +84,12 @@ Rectangle {
                     width: parent.width
                     height: visible ? 12 : 0
                     radius: 16
-                    color: OnbPalette.track
+                    color: AppColors.track
                     Rectangle {
                         width: parent.width * group.model.fraction
                         height: parent.height
                         radius: 16
-                        color: OnbPalette.base(OnbKit.Income)
+                        color: AppColors.base(OnbKit.Income)
                         opacity: group.model.barOpacity
                     }
                 }
@@ -115,12 +115,12 @@ Rectangle {
                     model: concern.axisLabels
                     delegate: VText { required property string modelData; text: modelData
                                       font.family: "Inter"; font.pixelSize: 12 * AppTypography.scale
-                                      color: OnbPalette.reportSupport }
+                                      color: AppColors.reportSupport }
                 }
             }
         }
         Item { width: 1; height: 18 }
         VText { objectName: "payment-concern-as-on"; width: parent.width; wrapMode: Text.Wrap; text: concern.asOnLine
-                font: OnbPalette.reportBody(card.ctx).font; color: OnbPalette.ink }
+                font: AppTypography.reportBody(card.ctx).font; color: AppColors.ink }
     }
 }

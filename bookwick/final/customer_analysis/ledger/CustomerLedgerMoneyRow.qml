@@ -14,7 +14,7 @@ Item {
     property var amount
     property string side
     property bool stacked: false
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     implicitHeight: stacked ? labels.implicitHeight + 4 + money.implicitHeight
                             : Math.max(labels.implicitHeight, money.implicitHeight)
     Column {
@@ -24,14 +24,14 @@ Item {
             width: parent.width
             text: root.label
             wrapMode: Text.Wrap
-            readonly property var style: OnbPalette.labelStrong(root.ctx)
+            readonly property var style: AppTypography.labelStrong(root.ctx)
             font: style.font; color: style.color
         }
         VText {
             width: parent.width
             text: root.dateLine
             wrapMode: Text.Wrap
-            readonly property var style: OnbPalette.caption(root.ctx)
+            readonly property var style: AppTypography.caption(root.ctx)
             font: style.font; color: style.color
         }
     }

@@ -29,10 +29,10 @@ Rectangle {
     property var api
     property var rpc
     property var openVoucher
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property real bodyWidth: Math.min(screen.width, 600) - 32
     readonly property real bodyX: (screen.width - bodyWidth) / 2
-    color: OnbPalette.page
+    color: AppColors.page
 
     CustomerLedgerScreenState { id: viewState; layoutWidth: screen.bodyWidth }
     PageDialogHost { page: screen; screenState: viewState }
@@ -56,7 +56,7 @@ Rectangle {
         y: bar.height
         width: screen.width
         height: 2
-        color: OnbPalette.accent
+        color: AppColors.accent
     }
 
     ListView {
@@ -91,7 +91,7 @@ Rectangle {
                             text: viewState.companyName
                             objectName: "ledger-company"
                             wrapMode: Text.Wrap
-                            readonly property var style: OnbPalette.caption(screen.ctx)
+                            readonly property var style: AppTypography.caption(screen.ctx)
                             font: style.font; color: style.color
                         }
                         VText {
@@ -99,12 +99,12 @@ Rectangle {
                             width: parent.width
                             text: viewState.customerTitle
                             wrapMode: Text.Wrap
-                            readonly property var style: OnbPalette.title(screen.ctx, 27)
+                            readonly property var style: AppTypography.title(screen.ctx, 27)
                             font: style.font; color: style.color
                         }
                         VText {
                             text: "Sundry Debtors"
-                            readonly property var style: OnbPalette.caption(screen.ctx)
+                            readonly property var style: AppTypography.caption(screen.ctx)
                             font: style.font; color: style.color
                         }
                         CustomerLedgerMoney {
@@ -118,7 +118,7 @@ Rectangle {
                             width: parent.width
                             text: viewState.statusLine
                             wrapMode: Text.Wrap
-                            readonly property var style: OnbPalette.caption(screen.ctx)
+                            readonly property var style: AppTypography.caption(screen.ctx)
                             font: style.font; color: style.color
                         }
                         OnbCard {
@@ -135,14 +135,14 @@ Rectangle {
                                         width: parent.width - change.width - 8
                                         VText {
                                             text: "Period"
-                                            readonly property var style: OnbPalette.caption(screen.ctx)
+                                            readonly property var style: AppTypography.caption(screen.ctx)
                                             font: style.font; color: style.color
                                         }
                                         VText {
                                             width: parent.width
                                             text: viewState.periodLine
                                             wrapMode: Text.Wrap
-                                            readonly property var style: OnbPalette.labelStrong(screen.ctx)
+                                            readonly property var style: AppTypography.labelStrong(screen.ctx)
                                             font: style.font; color: style.color
                                         }
                                     }
@@ -155,7 +155,7 @@ Rectangle {
                                         onTapped: viewState.choosePeriod()
                                     }
                                 }
-                                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                                 Item {
                                     width: parent.width
                                     implicitHeight: Math.max(viewLabel.implicitHeight, monthBox.height)
@@ -163,7 +163,7 @@ Rectangle {
                                         id: viewLabel
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: "View entries"
-                                        readonly property var style: OnbPalette.label(screen.ctx)
+                                        readonly property var style: AppTypography.label(screen.ctx)
                                         font: style.font; color: style.color
                                     }
                                     VComboBox {
@@ -225,13 +225,13 @@ Rectangle {
                             leftPadding: 12
                             text: viewState.search
                             placeholderText: "Search anything in this customer"
-                            placeholderTextColor: OnbPalette.muted
-                            color: OnbPalette.ink
+                            placeholderTextColor: AppColors.muted
+                            color: AppColors.ink
                             background: Rectangle {
                                 radius: 10
-                                color: OnbPalette.card
+                                color: AppColors.card
                                 border.width: parent.activeFocus ? 2 : 1
-                                border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+                                border.color: parent.activeFocus ? AppColors.accent : AppColors.border
                             }
                             font.pixelSize: 14.5 * AppTypography.scale
                             inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
@@ -242,7 +242,7 @@ Rectangle {
                             width: parent.width
                             text: "+ Dr adds to receivable     − Cr reduces receivable"
                             wrapMode: Text.Wrap
-                            readonly property var style: OnbPalette.caption(screen.ctx)
+                            readonly property var style: AppTypography.caption(screen.ctx)
                             font: style.font; color: style.color
                         }
                         VButton {
@@ -272,14 +272,14 @@ Rectangle {
                                 width: parent.width
                                 text: viewState.reason
                                 wrapMode: Text.Wrap
-                                readonly property var style: OnbPalette.caption(screen.ctx)
+                                readonly property var style: AppTypography.caption(screen.ctx)
                                 font: style.font; color: style.color
                             }
                             VText {
                                 objectName: "ledger-empty"
                                 visible: list.count === 0
                                 text: "No vouchers in this selection."
-                                readonly property var style: OnbPalette.caption(screen.ctx)
+                                readonly property var style: AppTypography.caption(screen.ctx)
                                 font: style.font; color: style.color
                             }
                         }
@@ -305,7 +305,7 @@ Rectangle {
             height: rowBody.implicitHeight + 20
             ListView.onPooled: row.visible = false
             ListView.onReused: row.visible = true
-            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+            Rectangle { width: parent.width; height: 1; color: AppColors.border }
             Column {
                 id: rowBody
                 y: 10
@@ -320,21 +320,21 @@ Rectangle {
                         VText {
                             width: parent.width
                             text: row.dateText
-                            readonly property var style: OnbPalette.caption(screen.ctx)
+                            readonly property var style: AppTypography.caption(screen.ctx)
                             font: style.font; color: style.color
                         }
                         VText {
                             width: parent.width
                             text: row.number
                             elide: Text.ElideRight
-                            readonly property var style: OnbPalette.rowName(screen.ctx)
+                            readonly property var style: AppTypography.rowName(screen.ctx)
                             font: style.font; color: style.color
                         }
                         VText {
                             width: parent.width
                             text: row.voucherType
                             elide: Text.ElideRight
-                            readonly property var style: OnbPalette.caption(screen.ctx)
+                            readonly property var style: AppTypography.caption(screen.ctx)
                             font: style.font; color: style.color
                         }
                     }
@@ -386,7 +386,7 @@ Rectangle {
                         VText {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "Balance"
-                            readonly property var style: OnbPalette.caption(screen.ctx)
+                            readonly property var style: AppTypography.caption(screen.ctx)
                             font: style.font; color: style.color
                         }
                         CustomerLedgerMoney {
@@ -425,7 +425,7 @@ Rectangle {
                             text: viewState.loadMoreLabel
                             onTapped: viewState.loadMore()
                         }
-                        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                        Rectangle { width: parent.width; height: 1; color: AppColors.border }
                         CustomerLedgerMoneyRow {
                             objectName: "ledger-closing"
                             width: parent.width
@@ -441,7 +441,7 @@ Rectangle {
                             VText {
                                 objectName: "ledger-count"
                                 text: viewState.countLine
-                                readonly property var style: OnbPalette.caption(screen.ctx)
+                                readonly property var style: AppTypography.caption(screen.ctx)
                                 font: style.font; color: style.color
                             }
                             VButton {
@@ -452,7 +452,7 @@ Rectangle {
                                 onTapped: viewState.toggleRunning()
                             }
                         }
-                        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                        Rectangle { width: parent.width; height: 1; color: AppColors.border }
                         Flow {
                             width: parent.width
                             spacing: 8
@@ -474,7 +474,7 @@ Rectangle {
                         VText {
                             visible: text !== ""
                             text: viewState.syncedLine
-                            readonly property var style: OnbPalette.caption(screen.ctx)
+                            readonly property var style: AppTypography.caption(screen.ctx)
                             font: style.font; color: style.color
                         }
                     }

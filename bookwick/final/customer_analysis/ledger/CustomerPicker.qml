@@ -19,9 +19,9 @@ Rectangle {
     property var api
     property var rpc
     property bool allSalesPartiesAction: false
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property real bodyWidth: Math.min(screen.width, 600) - 32
-    color: OnbPalette.page
+    color: AppColors.page
 
     CustomerPickerState { id: viewState }
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, call: call, api: api,
@@ -64,7 +64,7 @@ Rectangle {
                                 width: parent.width
                                 text: viewState.companyName
                                 wrapMode: Text.Wrap
-                                readonly property var style: OnbPalette.caption(screen.ctx)
+                                readonly property var style: AppTypography.caption(screen.ctx)
                                 font: style.font; color: style.color
                             }
                             TextField {
@@ -73,13 +73,13 @@ Rectangle {
                                 height: Math.max(44, contentHeight + 20)
                                 leftPadding: 12
                                 placeholderText: "Search customer"
-                                placeholderTextColor: OnbPalette.muted
-                                color: OnbPalette.ink
+                                placeholderTextColor: AppColors.muted
+                                color: AppColors.ink
                                 background: Rectangle {
                                     radius: 10
-                                    color: OnbPalette.card
+                                    color: AppColors.card
                                     border.width: parent.activeFocus ? 2 : 1
-                                    border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+                                    border.color: parent.activeFocus ? AppColors.accent : AppColors.border
                                 }
                                 font.pixelSize: 14.5 * AppTypography.scale
                                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
@@ -105,7 +105,7 @@ Rectangle {
                                 visible: viewState.reading && !viewState.failed
                                 width: parent.width
                                 height: 2
-                                color: OnbPalette.accent
+                                color: AppColors.accent
                             }
                         }
                     }
@@ -129,10 +129,10 @@ Rectangle {
                     width: parent.width
                     text: pick.name
                     wrapMode: Text.Wrap
-                    readonly property var style: OnbPalette.rowName(screen.ctx)
+                    readonly property var style: AppTypography.rowName(screen.ctx)
                     font: style.font; color: style.color
                 }
-                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
                 VTapArea {
                     Accessible.name: pick.name
                     onTapped: Navigator.pop(viewState.rowAt(pick.index))

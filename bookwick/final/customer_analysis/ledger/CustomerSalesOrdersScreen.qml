@@ -24,10 +24,10 @@ Rectangle {
     property var call
     property var api
     property var rpc
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property real bodyWidth: Math.min(screen.width, 720) - 32
     readonly property real bodyX: (screen.width - bodyWidth) / 2
-    color: OnbPalette.page
+    color: AppColors.page
     // The texts of a line that hold something.
     function filled(texts) { return texts.filter(t => t !== "") }
 
@@ -92,7 +92,7 @@ Rectangle {
                                 width: parent.width
                                 text: viewState.customerName
                                 wrapMode: Text.Wrap
-                                readonly property var style: OnbPalette.reportName(screen.ctx)
+                                readonly property var style: AppTypography.reportName(screen.ctx)
                                 font: style.font; color: style.color
                             }
                             VButton {
@@ -107,7 +107,7 @@ Rectangle {
                                 width: parent.width
                                 text: viewState.asOnLine
                                 wrapMode: Text.Wrap
-                                readonly property var style: OnbPalette.caption(screen.ctx)
+                                readonly property var style: AppTypography.caption(screen.ctx)
                                 font: style.font; color: style.color
                             }
                             VText {
@@ -115,7 +115,7 @@ Rectangle {
                                 width: parent.width
                                 text: viewState.valueHeading
                                 wrapMode: Text.Wrap
-                                readonly property var style: OnbPalette.labelStrong(screen.ctx)
+                                readonly property var style: AppTypography.labelStrong(screen.ctx)
                                 font: style.font; color: style.color
                             }
                             VText {
@@ -123,7 +123,7 @@ Rectangle {
                                 width: parent.width
                                 text: viewState.valueCompact
                                 wrapMode: Text.Wrap
-                                readonly property var style: OnbPalette.reportHero(screen.ctx, 34)
+                                readonly property var style: AppTypography.reportHero(screen.ctx, 34)
                                 font: style.font; color: style.color
                             }
                             QbExactAmount {
@@ -135,7 +135,7 @@ Rectangle {
                                 width: parent.width
                                 text: "Recorded orders of all dates stay in this report. A same-day or later Sales bill for the same item under another reference needs checking; it is not deducted."
                                 wrapMode: Text.Wrap
-                                readonly property var style: OnbPalette.caption(screen.ctx)
+                                readonly property var style: AppTypography.caption(screen.ctx)
                                 font: style.font; color: style.color
                             }
                             VText {
@@ -144,7 +144,7 @@ Rectangle {
                                 width: parent.width
                                 text: viewState.emptyText
                                 wrapMode: Text.Wrap
-                                readonly property var style: OnbPalette.caption(screen.ctx)
+                                readonly property var style: AppTypography.caption(screen.ctx)
                                 font: style.font; color: style.color
                             }
                         }
@@ -171,7 +171,7 @@ Rectangle {
                 height: body.implicitHeight + 16
                 ListView.onPooled: entry.visible = false
                 ListView.onReused: entry.visible = true
-                Rectangle { visible: entry.header; width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { visible: entry.header; width: parent.width; height: 1; color: AppColors.border }
                 Column {
                     id: body
                     y: 8
@@ -186,15 +186,15 @@ Rectangle {
                             width: parent.width - valueText.implicitWidth - 12
                             text: entry.title
                             wrapMode: Text.Wrap
-                            readonly property var style: entry.header ? OnbPalette.reportAction(screen.ctx, OnbPalette.accent)
-                                                                      : OnbPalette.rowName(screen.ctx)
+                            readonly property var style: entry.header ? AppTypography.reportAction(screen.ctx, AppColors.accent)
+                                                                      : AppTypography.rowName(screen.ctx)
                             font: style.font; color: style.color
                         }
                         VText {
                             id: valueText
                             anchors.right: parent.right
                             text: entry.value
-                            readonly property var style: OnbPalette.metric(screen.ctx)
+                            readonly property var style: AppTypography.metric(screen.ctx)
                             font: style.font; color: style.color
                         }
                     }
@@ -206,7 +206,7 @@ Rectangle {
                             width: body.width
                             text: modelData
                             wrapMode: Text.Wrap
-                            readonly property var style: OnbPalette.caption(screen.ctx)
+                            readonly property var style: AppTypography.caption(screen.ctx)
                             font: style.font; color: style.color
                         }
                     }
@@ -249,7 +249,7 @@ Rectangle {
                             VText {
                                 visible: text !== ""
                                 text: viewState.checksHeading
-                                readonly property var style: OnbPalette.labelStrong(screen.ctx)
+                                readonly property var style: AppTypography.labelStrong(screen.ctx)
                                 font: style.font; color: style.color
                             }
                             Repeater {
@@ -263,7 +263,7 @@ Rectangle {
                                         width: parent.width
                                         text: parent.title
                                         wrapMode: Text.Wrap
-                                        readonly property var style: OnbPalette.reportBody(screen.ctx)
+                                        readonly property var style: AppTypography.reportBody(screen.ctx)
                                         font: style.font; color: style.color
                                     }
                                     VButton {

@@ -24,11 +24,11 @@ Rectangle {
     property var call
     property var api
     property var rpc
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property real bodyWidth: Math.min(screen.width, 720) - 32
     readonly property real bodyX: (screen.width - bodyWidth) / 2
     readonly property bool narrowChoices: screen.width < 360 || AppTypography.scale > 1.3
-    color: OnbPalette.page
+    color: AppColors.page
 
     CustomerVouchersScreenState { id: viewState; layoutWidth: screen.bodyWidth; textScale: AppTypography.scale }
     PageDialogHost { page: screen; screenState: viewState }
@@ -43,7 +43,7 @@ Rectangle {
         y: frame.bodyTop
         width: screen.width
         height: 2
-        color: OnbPalette.accent
+        color: AppColors.accent
     }
 
     ReportPage {
@@ -83,7 +83,7 @@ Rectangle {
                                 width: parent.width
                                 text: viewState.companyName
                                 wrapMode: Text.Wrap
-                                readonly property var style: OnbPalette.caption(screen.ctx)
+                                readonly property var style: AppTypography.caption(screen.ctx)
                                 font: style.font; color: style.color
                             }
                             Item {
@@ -96,7 +96,7 @@ Rectangle {
                                     width: parent.width
                                     text: viewState.customerLabel + " ⌄"
                                     wrapMode: Text.Wrap
-                                    readonly property var style: OnbPalette.title(screen.ctx, 22)
+                                    readonly property var style: AppTypography.title(screen.ctx, 22)
                                     font: style.font; color: style.color
                                 }
                                 VTapArea { Accessible.name: viewState.customerLabel; onTapped: viewState.changeCustomer() }
@@ -128,13 +128,13 @@ Rectangle {
                                 rightPadding: clear.visible ? clear.width + 8 : 12
                                 text: viewState.search
                                 placeholderText: "Search anything…"
-                                placeholderTextColor: OnbPalette.muted
-                                color: OnbPalette.ink
+                                placeholderTextColor: AppColors.muted
+                                color: AppColors.ink
                                 background: Rectangle {
                                     radius: 10
-                                    color: OnbPalette.card
+                                    color: AppColors.card
                                     border.width: parent.activeFocus ? 2 : 1
-                                    border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+                                    border.color: parent.activeFocus ? AppColors.accent : AppColors.border
                                 }
                                 font.pixelSize: 14.5 * AppTypography.scale
                                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
@@ -157,14 +157,14 @@ Rectangle {
                                 width: parent.width
                                 text: "Item · date · voucher no. · amount\nDescription · narration · cheque no. · reference"
                                 wrapMode: Text.Wrap
-                                readonly property var style: OnbPalette.caption(screen.ctx)
+                                readonly property var style: AppTypography.caption(screen.ctx)
                                 font: style.font; color: style.color
                             }
                             VText {
                                 width: parent.width
                                 text: "Within this customer & selected period"
                                 wrapMode: Text.Wrap
-                                readonly property var style: OnbPalette.caption(screen.ctx)
+                                readonly property var style: AppTypography.caption(screen.ctx)
                                 font: style.font; color: style.color
                             }
                             Flow {
@@ -208,7 +208,7 @@ Rectangle {
                                     width: parent.width
                                     text: "Could not read the vouchers. Refresh or try again."
                                     wrapMode: Text.Wrap
-                                    readonly property var style: OnbPalette.reportBody(screen.ctx)
+                                    readonly property var style: AppTypography.reportBody(screen.ctx)
                                     font: style.font; color: style.color
                                 }
                                 Flow {
@@ -232,7 +232,7 @@ Rectangle {
                                 objectName: "customer-vouchers-empty"
                                 visible: viewState.emptyShown
                                 text: "No matching vouchers in this period."
-                                readonly property var style: OnbPalette.caption(screen.ctx)
+                                readonly property var style: AppTypography.caption(screen.ctx)
                                 font: style.font; color: style.color
                             }
                         }
@@ -253,7 +253,7 @@ Rectangle {
                 height: body.implicitHeight + 20
                 ListView.onPooled: row.visible = false
                 ListView.onReused: row.visible = true
-                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                 Item {
                     id: body
                     y: 10
@@ -266,7 +266,7 @@ Rectangle {
                         kind: "receipt"
                         width: visible ? 20 * AppTypography.scale : 0
                         height: width
-                        color: OnbPalette.muted
+                        color: AppColors.muted
                     }
                     Column {
                         id: words
@@ -276,12 +276,12 @@ Rectangle {
                             width: parent.width
                             text: row.title
                             wrapMode: Text.Wrap
-                            readonly property var style: OnbPalette.rowName(screen.ctx)
+                            readonly property var style: AppTypography.rowName(screen.ctx)
                             font: style.font; color: style.color
                         }
                         VText {
                             text: row.dateText
-                            readonly property var style: OnbPalette.caption(screen.ctx)
+                            readonly property var style: AppTypography.caption(screen.ctx)
                             font: style.font; color: style.color
                         }
                     }
@@ -293,14 +293,14 @@ Rectangle {
                             visible: text !== ""
                             anchors.right: parent.right
                             text: row.debitLine
-                            readonly property var style: OnbPalette.metric(screen.ctx)
+                            readonly property var style: AppTypography.metric(screen.ctx)
                             font: style.font; color: style.color
                         }
                         VText {
                             visible: text !== ""
                             anchors.right: parent.right
                             text: row.creditLine
-                            readonly property var style: OnbPalette.metric(screen.ctx)
+                            readonly property var style: AppTypography.metric(screen.ctx)
                             font: style.font; color: style.color
                         }
                     }
@@ -328,7 +328,7 @@ Rectangle {
                                 objectName: "customer-vouchers-count"
                                 visible: text !== ""
                                 text: viewState.countLine
-                                readonly property var style: OnbPalette.caption(screen.ctx)
+                                readonly property var style: AppTypography.caption(screen.ctx)
                                 font: style.font; color: style.color
                             }
                             VButton {

@@ -22,9 +22,9 @@ Rectangle {
     property string orderGuid
     property string orderNumber
     property var rpc
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property real bodyWidth: Math.min(screen.width, 720) - 32
-    color: OnbPalette.page
+    color: AppColors.page
 
     SalesOrderLinesState { id: viewState }
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, ledgerGuid: ledgerGuid,
@@ -75,7 +75,7 @@ Rectangle {
                             bottomPadding: 8
                             text: viewState.heading
                             wrapMode: Text.Wrap
-                            readonly property var style: OnbPalette.labelStrong(screen.ctx)
+                            readonly property var style: AppTypography.labelStrong(screen.ctx)
                             font: style.font; color: style.color
                         }
                     }
@@ -96,24 +96,24 @@ Rectangle {
                 bottomPadding: 10
                 ListView.onPooled: line.visible = false
                 ListView.onReused: line.visible = true
-                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                 VText {
                     width: parent.width
                     text: line.item
                     wrapMode: Text.Wrap
-                    readonly property var style: OnbPalette.rowName(screen.ctx)
+                    readonly property var style: AppTypography.rowName(screen.ctx)
                     font: style.font; color: style.color
                 }
                 VText {
                     width: parent.width
                     text: line.quantities
                     wrapMode: Text.Wrap
-                    readonly property var style: OnbPalette.caption(screen.ctx)
+                    readonly property var style: AppTypography.caption(screen.ctx)
                     font: style.font; color: style.color
                 }
                 VText {
                     text: line.value
-                    readonly property var style: OnbPalette.metric(screen.ctx)
+                    readonly property var style: AppTypography.metric(screen.ctx)
                     font: style.font; color: style.color
                 }
                 VText {
@@ -121,7 +121,7 @@ Rectangle {
                     width: parent.width
                     text: line.warning
                     wrapMode: Text.Wrap
-                    readonly property var style: OnbPalette.caption(screen.ctx)
+                    readonly property var style: AppTypography.caption(screen.ctx)
                     font: style.font; color: style.color
                 }
                 VButton {

@@ -23,7 +23,7 @@ Rectangle {
     property var rpc
     readonly property real bodyWidth: Math.min(screen.width, 720) - 32
     readonly property real bodyX: (screen.width - bodyWidth) / 2
-    color: OnbPalette.page
+    color: AppColors.page
 
     BuyingPaymentSupportState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -81,8 +81,8 @@ Rectangle {
                             VButton {
                                 alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
                                 wrap: true; horizontalAlignment: Text.AlignHCenter
-                                textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
-                                color: OnbPalette.accent; inactiveColor: OnbPalette.muted
+                                textStyle: AppTypography.style("labelStrong", AppTypography.context, undefined, undefined, undefined, Font.Normal)
+                                color: AppColors.accent; inactiveColor: AppColors.muted
                                 id: more
                                 objectName: "buying-payment-load-more"
                                 visible: viewState.moreLabel !== ""
@@ -115,7 +115,7 @@ Rectangle {
                 x: screen.bodyX
                 width: screen.bodyWidth
                 height: body.height + 24
-                Rectangle { width: parent.width; height: 1; color: OnbPalette.border; visible: row.index > 0 || viewState.note !== "" }
+                Rectangle { width: parent.width; height: 1; color: AppColors.border; visible: row.index > 0 || viewState.note !== "" }
                 Column {
                     id: body
                     y: 12

@@ -26,11 +26,11 @@ Rectangle {
     property var rpc
     readonly property real bodyWidth: Math.min(screen.width, 720) - 32
     readonly property real bodyX: (screen.width - bodyWidth) / 2
-    readonly property color salesColor: OnbPalette.base(OnbKit.Income)
-    readonly property color receiptsColor: OnbPalette.shade(OnbKit.Income, 1, 2)
+    readonly property color salesColor: AppColors.base(OnbKit.Income)
+    readonly property color receiptsColor: AppColors.shade(OnbKit.Income, 1, 2)
     readonly property var headline: viewState.headline
     readonly property var month: viewState.month
-    color: OnbPalette.page
+    color: AppColors.page
 
     CustomerBuyingPaymentTrendScreenState {
         id: viewState
@@ -66,7 +66,7 @@ Rectangle {
         reportState: viewState
         statesOverBar: true
         defaultFailed: false
-        barItem: PageBar { look: QbLooks.bar; title: "Buying & payment"; titleName: "buying-payment-title"; titleLines: 2; color: OnbPalette.card }
+        barItem: PageBar { look: QbLooks.bar; title: "Buying & payment"; titleName: "buying-payment-title"; titleLines: 2; color: AppColors.card }
         loadingShown: viewState.body === CustomerBuyingPaymentTrendScreenState.Loading
         failedShown: viewState.body === CustomerBuyingPaymentTrendScreenState.Failed
         emptyShown: viewState.body === CustomerBuyingPaymentTrendScreenState.NoCustomer
@@ -78,7 +78,7 @@ Rectangle {
             visible: running
         }
         failedContent: RetryPrompt {
-            readonly property var sentenceStyle: OnbPalette.style("reportBody", OnbPalette.context, undefined, undefined,
+            readonly property var sentenceStyle: AppTypography.style("reportBody", AppTypography.context, undefined, undefined,
                                                                   undefined, Font.Normal)
             anchors.centerIn: parent
             width: screen.bodyWidth
@@ -94,8 +94,8 @@ Rectangle {
         emptyContent: VButton {
             alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
             wrap: true; horizontalAlignment: Text.AlignHCenter
-            textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
-            color: OnbPalette.accent; inactiveColor: OnbPalette.muted
+            textStyle: AppTypography.style("labelStrong", AppTypography.context, undefined, undefined, undefined, Font.Normal)
+            color: AppColors.accent; inactiveColor: AppColors.muted
             objectName: "buying-payment-choose-customer"
             anchors.centerIn: parent
             text: "Choose customer"
@@ -184,7 +184,7 @@ Rectangle {
                         Item { width: 1; height: 12 }
                         StyledText {
                             objectName: "overdue-habit"
-                            role: "labelStrong"; color: OnbPalette.dangerInk; width: parent.width; wrapMode: Text.Wrap
+                            role: "labelStrong"; color: AppColors.dangerInk; width: parent.width; wrapMode: Text.Wrap
                             text: screen.headline.habitLine || ""
                         }
                         StyledText {
@@ -217,8 +217,8 @@ Rectangle {
                                 VButton {
                                     alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
                                     wrap: true; horizontalAlignment: Text.AlignHCenter
-                                    textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
-                                    color: OnbPalette.accent; inactiveColor: OnbPalette.muted
+                                    textStyle: AppTypography.style("labelStrong", AppTypography.context, undefined, undefined, undefined, Font.Normal)
+                                    color: AppColors.accent; inactiveColor: AppColors.muted
                                     objectName: "sales-since-support"
                                     text: screen.headline.salesSinceButton || ""
                                     active: !!screen.headline.salesSinceEnabled
@@ -229,8 +229,8 @@ Rectangle {
                         VButton {
                             alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
                             wrap: true; horizontalAlignment: Text.AlignHCenter
-                            textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
-                            color: OnbPalette.accent; inactiveColor: OnbPalette.muted
+                            textStyle: AppTypography.style("labelStrong", AppTypography.context, undefined, undefined, undefined, Font.Normal)
+                            color: AppColors.accent; inactiveColor: AppColors.muted
                             objectName: "overdue-bills-support"
                             text: screen.headline.overdueBillsButton || ""
                             active: !!screen.headline.overdueBillsEnabled
@@ -291,7 +291,7 @@ Rectangle {
                                             anchors.fill: parent
                                             fraction: slot.sales
                                             fillColor: screen.salesColor
-                                            lineColor: OnbPalette.border
+                                            lineColor: AppColors.border
                                         }
                                         StyledText { visible: !slot.salesKnown; anchors.centerIn: parent; role: "caption"; text: "?" }
                                     }
@@ -302,7 +302,7 @@ Rectangle {
                                             anchors.fill: parent
                                             fraction: slot.receipts
                                             fillColor: screen.receiptsColor
-                                            lineColor: OnbPalette.border
+                                            lineColor: AppColors.border
                                         }
                                         StyledText { visible: !slot.receiptsKnown; anchors.centerIn: parent; role: "caption"; text: "?" }
                                     }
@@ -314,7 +314,7 @@ Rectangle {
                                     }
                                     Rectangle {
                                         y: 220; width: parent.width - 8; x: 4; height: 2
-                                        color: slot.selected ? OnbPalette.accent : "transparent"
+                                        color: slot.selected ? AppColors.accent : "transparent"
                                     }
                                     VTapArea { Accessible.name: "Select " + slot.label; onTapped: viewState.selectMonth(slot.index) }
                                 }
@@ -326,8 +326,8 @@ Rectangle {
                             VButton {
                                 alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
                                 wrap: true; horizontalAlignment: Text.AlignHCenter
-                                textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
-                                color: OnbPalette.accent; inactiveColor: OnbPalette.muted
+                                textStyle: AppTypography.style("labelStrong", AppTypography.context, undefined, undefined, undefined, Font.Normal)
+                                color: AppColors.accent; inactiveColor: AppColors.muted
                                 objectName: "buying-payment-earlier"
                                 text: "Earlier months"
                                 active: !!screen.month.earlierEnabled
@@ -336,8 +336,8 @@ Rectangle {
                             VButton {
                                 alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
                                 wrap: true; horizontalAlignment: Text.AlignHCenter
-                                textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
-                                color: OnbPalette.accent; inactiveColor: OnbPalette.muted
+                                textStyle: AppTypography.style("labelStrong", AppTypography.context, undefined, undefined, undefined, Font.Normal)
+                                color: AppColors.accent; inactiveColor: AppColors.muted
                                 objectName: "buying-payment-later"
                                 text: "Later months"
                                 active: !!screen.month.laterEnabled
@@ -349,7 +349,7 @@ Rectangle {
                             role: "caption"; width: parent.width; wrapMode: Text.Wrap
                             text: "Below the line: negative amount. ?: receipt split unavailable."
                         }
-                        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                        Rectangle { width: parent.width; height: 1; color: AppColors.border }
                         Item {
                             width: parent.width
                             height: Math.max(selectedLabel.implicitHeight, where.implicitHeight)
@@ -412,19 +412,19 @@ Rectangle {
                             height: 58
                             values: viewState.closingValues
                             selected: viewState.selectedIndex
-                            lineColor: OnbPalette.muted
-                            dotColor: OnbPalette.ink
+                            lineColor: AppColors.muted
+                            dotColor: AppColors.ink
                         }
                         StyledText {
                             role: "caption"; width: parent.width; wrapMode: Text.Wrap
                             text: "Dr: customer owes you. Cr: credit balance. Includes amounts not yet overdue."
                         }
-                        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                        Rectangle { width: parent.width; height: 1; color: AppColors.border }
                         VButton {
                             alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
                             wrap: true; horizontalAlignment: Text.AlignHCenter
-                            textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
-                            color: OnbPalette.accent; inactiveColor: OnbPalette.muted
+                            textStyle: AppTypography.style("labelStrong", AppTypography.context, undefined, undefined, undefined, Font.Normal)
+                            color: AppColors.accent; inactiveColor: AppColors.muted
                             objectName: "month-details"
                             text: "View month details"
                             onTapped: viewState.showMonthDetails()
@@ -470,8 +470,8 @@ Rectangle {
         VButton {
             alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
             wrap: true; horizontalAlignment: Text.AlignHCenter
-            textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
-            color: OnbPalette.accent; inactiveColor: OnbPalette.muted
+            textStyle: AppTypography.style("labelStrong", AppTypography.context, undefined, undefined, undefined, Font.Normal)
+            color: AppColors.accent; inactiveColor: AppColors.muted
             objectName: metric.buttonKey
             width: Math.min(implicitWidth, metric.width)
             text: metric.buttonText

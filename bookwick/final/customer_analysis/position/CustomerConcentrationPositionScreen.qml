@@ -25,7 +25,7 @@ Rectangle {
     property var rpc
     readonly property real bodyWidth: Math.min(screen.width, 720) - 32
     readonly property real bodyX: (screen.width - bodyWidth) / 2
-    color: OnbPalette.page
+    color: AppColors.page
 
     CustomerConcentrationPositionScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -40,7 +40,7 @@ Rectangle {
         reportState: viewState
         statesOverBar: true
         defaultFailed: false
-        topBar: Component { PageBar { look: QbLooks.bar; title: "Customer concentration"; titleName: "concentration-title"; titleLines: 2; color: OnbPalette.card } }
+        topBar: Component { PageBar { look: QbLooks.bar; title: "Customer concentration"; titleName: "concentration-title"; titleLines: 2; color: AppColors.card } }
         loadingShown: viewState.loading
         loadedShown: viewState.loadedShown
         loadingContent: BusyIndicator {
@@ -50,7 +50,7 @@ Rectangle {
             visible: running
         }
         failedContent: RetryPrompt {
-            readonly property var sentenceStyle: OnbPalette.style("reportBody", OnbPalette.context, undefined, undefined,
+            readonly property var sentenceStyle: AppTypography.style("reportBody", AppTypography.context, undefined, undefined,
                                                                   undefined, Font.Normal)
             anchors.centerIn: parent
             width: screen.bodyWidth
@@ -84,7 +84,7 @@ Rectangle {
                     width: Math.min(parent.width, chip.implicitWidth + 48)
                     height: Math.max(44, chip.implicitHeight + 16)
                     radius: height / 2
-                    color: OnbPalette.fill
+                    color: AppColors.fill
                     StyledText {
                         id: chip
                         x: 16
@@ -97,7 +97,7 @@ Rectangle {
                     StyledText {
                         anchors.right: parent.right; anchors.rightMargin: 14
                         anchors.verticalCenter: parent.verticalCenter
-                        role: "reportName"; color: OnbPalette.ink
+                        role: "reportName"; color: AppColors.ink
                         text: "▾"
                     }
                     VTapArea { Accessible.name: "Choose position date"; onTapped: viewState.chooseDate() }
@@ -114,21 +114,21 @@ Rectangle {
                 }
                 StyledText {
                     role: "reportTitle"; size: 21
-                    color: OnbPalette.reportSupport
+                    color: AppColors.reportSupport
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: viewState.outstandingHeadline
                 }
                 Item { width: 1; height: 18 }
-                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                 Item { width: 1; height: 18 }
-                ShareSection { figures: viewState.sales; keyPart: "sales"; barColor: OnbPalette.base(OnbKit.Income) }
+                ShareSection { figures: viewState.sales; keyPart: "sales"; barColor: AppColors.base(OnbKit.Income) }
                 Item { width: 1; height: 18 }
-                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                 Item { width: 1; height: 18 }
-                ShareSection { figures: viewState.outstanding; keyPart: "outstanding"; barColor: OnbPalette.base(OnbKit.Neutral) }
+                ShareSection { figures: viewState.outstanding; keyPart: "outstanding"; barColor: AppColors.base(OnbKit.Neutral) }
                 Item { width: 1; height: 18 }
-                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                 Item {
                     id: how
                     property bool open: false
@@ -136,7 +136,7 @@ Rectangle {
                     height: 48
                     StyledText {
                         anchors.verticalCenter: parent.verticalCenter
-                        role: "reportAction"; tint: OnbPalette.accent
+                        role: "reportAction"; tint: AppColors.accent
                         text: "How are these shares calculated?"
                     }
                     VTapArea { Accessible.name: "How are these shares calculated?"; onTapped: how.open = !how.open }
@@ -180,7 +180,7 @@ Rectangle {
             width: parent.width
             height: 10
             radius: 4
-            color: OnbPalette.track
+            color: AppColors.track
             Accessible.name: (section.figures.heading || "") + " " + (section.figures.share || "")
             Rectangle {
                 width: parent.width * (section.figures.fill || 0)

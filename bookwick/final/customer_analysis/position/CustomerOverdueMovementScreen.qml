@@ -24,20 +24,20 @@ Rectangle {
     property var call
     property var api
     property var rpc
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property real bodyWidth: Math.min(screen.width, 720) - 32
     readonly property real bodyX: (screen.width - bodyWidth) / 2
     readonly property color toneColor: viewState.tone === CustomerOverdueMovementScreenState.Improved
-                                       ? OnbPalette.base(OnbKit.Income)
+                                       ? AppColors.base(OnbKit.Income)
                                        : viewState.tone === CustomerOverdueMovementScreenState.Worsened
-                                         ? OnbPalette.dangerInk : OnbPalette.muted
+                                         ? AppColors.dangerInk : AppColors.muted
     // The same tone as text: the family's green in a shade that reads on the page.
     readonly property color toneInk: viewState.tone === CustomerOverdueMovementScreenState.Improved
-                                     ? OnbPalette.deltaColor(OnbKit.Income, 1) : screen.toneColor
-    color: OnbPalette.page
+                                     ? AppColors.deltaColor(OnbKit.Income, 1) : screen.toneColor
+    color: AppColors.page
     // A colour blended toward the card's by t.
     function towardCard(c, t) {
-        const k = OnbPalette.card
+        const k = AppColors.card
         return Qt.rgba(c.r + (k.r - c.r) * t, c.g + (k.g - c.g) * t, c.b + (k.b - c.b) * t, 1)
     }
 
@@ -61,7 +61,7 @@ Rectangle {
         reportState: viewState
         statesOverBar: true
         defaultFailed: false
-        barItem: PageBar { look: QbLooks.bar; title: "Overdue position"; titleName: "overdue-movement-title"; titleLines: 2; color: OnbPalette.card }
+        barItem: PageBar { look: QbLooks.bar; title: "Overdue position"; titleName: "overdue-movement-title"; titleLines: 2; color: AppColors.card }
         loadingShown: viewState.body === CustomerOverdueMovementScreenState.Loading
         failedShown: viewState.body === CustomerOverdueMovementScreenState.Failed
         emptyShown: viewState.body === CustomerOverdueMovementScreenState.NoCustomer
@@ -74,7 +74,7 @@ Rectangle {
             visible: running
         }
         failedContent: RetryPrompt {
-            readonly property var sentenceStyle: OnbPalette.style("reportBody", OnbPalette.context, undefined, undefined,
+            readonly property var sentenceStyle: AppTypography.style("reportBody", AppTypography.context, undefined, undefined,
                                                                   undefined, Font.Normal)
             anchors.centerIn: parent
             width: screen.bodyWidth
@@ -90,8 +90,8 @@ Rectangle {
         emptyContent: VButton {
             alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
             wrap: true; horizontalAlignment: Text.AlignHCenter
-            textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
-            color: OnbPalette.accent; inactiveColor: OnbPalette.muted
+            textStyle: AppTypography.style("labelStrong", AppTypography.context, undefined, undefined, undefined, Font.Normal)
+            color: AppColors.accent; inactiveColor: AppColors.muted
             objectName: "overdue-choose-customer"
             anchors.centerIn: parent
             text: "Choose customer"
@@ -190,7 +190,7 @@ Rectangle {
                     visible: viewState.body === CustomerOverdueMovementScreenState.Report
                     width: parent.width
                     spacing: 12
-                    Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                    Rectangle { width: parent.width; height: 1; color: AppColors.border }
                     Item {
                         width: parent.width
                         height: Math.max(44, changeLabel.implicitHeight)
@@ -219,7 +219,7 @@ Rectangle {
                             horizontalAlignment: Text.AlignRight
                             wrapMode: Text.Wrap
                             role: viewState.changeText === "Not flagged" ? "caption" : "labelStrong"
-                            color: viewState.changeText === "Not flagged" ? OnbPalette.muted : screen.toneInk
+                            color: viewState.changeText === "Not flagged" ? AppColors.muted : screen.toneInk
                             text: viewState.changeText
                         }
                     }
@@ -231,7 +231,7 @@ Rectangle {
                         rowSpacing: 12
                         readonly property real cell: viewState.stacked ? width : (width - 18) / 2
                         PositionCard { width: parent.cell; position: viewState.latest; latestCard: true; keyPart: "latest" }
-                        Rectangle { visible: viewState.stacked; width: parent.cell; height: 1; color: OnbPalette.border }
+                        Rectangle { visible: viewState.stacked; width: parent.cell; height: 1; color: AppColors.border }
                         PositionCard { width: parent.cell; position: viewState.earlier; latestCard: false; keyPart: "earlier" }
                     }
                 }
@@ -256,9 +256,9 @@ Rectangle {
                         earlierValue: viewState.trendEarlier
                         latestValue: viewState.trendLatest
                         lineColor: screen.toneColor
-                        borderColor: OnbPalette.border
-                        cardColor: OnbPalette.card
-                        mutedColor: OnbPalette.muted
+                        borderColor: AppColors.border
+                        cardColor: AppColors.card
+                        mutedColor: AppColors.muted
                     }
                     Item {
                         width: parent.width
@@ -301,7 +301,7 @@ Rectangle {
                     width: parent.width
                     height: exposureColumn.height + 32
                     radius: 16
-                    color: OnbPalette.fill
+                    color: AppColors.fill
                     Column {
                         id: exposureColumn
                         x: 16; y: 16
@@ -311,7 +311,7 @@ Rectangle {
                             width: parent.width
                             height: exposureTitle.implicitHeight
                             StyledText { id: exposureTitle; role: "title"; text: "Open exposure" }
-                            StyledText { anchors.right: parent.right; role: "title"; text: "›"; color: OnbPalette.accent }
+                            StyledText { anchors.right: parent.right; role: "title"; text: "›"; color: AppColors.accent }
                         }
                         Grid {
                             width: parent.width
@@ -320,7 +320,7 @@ Rectangle {
                             rowSpacing: 12
                             readonly property real cell: viewState.stacked ? width : (width - 18) / 2
                             SmallAmount { width: parent.cell; figure: viewState.exposureLatest }
-                            Rectangle { visible: viewState.stacked; width: parent.cell; height: 1; color: OnbPalette.border }
+                            Rectangle { visible: viewState.stacked; width: parent.cell; height: 1; color: AppColors.border }
                             SmallAmount { width: parent.cell; figure: viewState.exposureEarlier }
                         }
                     }
@@ -353,7 +353,7 @@ Rectangle {
         objectName: keyPart + "-overdue-view"
         height: cardColumn.height + 24
         radius: 12
-        color: OnbPalette.card
+        color: AppColors.card
         Column {
             id: cardColumn
             y: 12
@@ -362,7 +362,7 @@ Rectangle {
             StyledText {
                 anchors.horizontalCenter: parent.horizontalCenter
                 role: "labelStrong"
-                color: card.latestCard ? OnbPalette.accent : OnbPalette.ink
+                color: card.latestCard ? AppColors.accent : AppColors.ink
                 text: card.position.label || ""
             }
             StyledText { anchors.horizontalCenter: parent.horizontalCenter; role: "caption"; text: card.position.dateText || "" }
@@ -382,7 +382,7 @@ Rectangle {
                     visible: text !== " "
                     anchors.baseline: parent.children[0].baseline
                     role: "label"
-                    color: OnbPalette.ink
+                    color: AppColors.ink
                     text: " " + (card.position.heroSmall || "")
                 }
             }
@@ -402,7 +402,7 @@ Rectangle {
                 width: parent.width - 24
                 height: 8
                 radius: 4
-                color: OnbPalette.fill
+                color: AppColors.fill
                 Rectangle {
                     width: parent.width * (card.position.barFraction || 0)
                     height: parent.height
@@ -413,8 +413,8 @@ Rectangle {
             VButton {
                 alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
                 wrap: true; horizontalAlignment: Text.AlignHCenter
-                textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
-                color: OnbPalette.accent; inactiveColor: OnbPalette.muted
+                textStyle: AppTypography.style("labelStrong", AppTypography.context, undefined, undefined, undefined, Font.Normal)
+                color: AppColors.accent; inactiveColor: AppColors.muted
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "View ›"
                 active: !!card.position.history
@@ -446,14 +446,14 @@ Rectangle {
         width: parent ? parent.width : 0
         height: Math.max(52, rowText.implicitHeight + 24)
         radius: 16
-        color: OnbPalette.card
+        color: AppColors.card
         StyledText {
             id: rowText
             x: 16
             width: parent.width - 56
             anchors.verticalCenter: parent.verticalCenter
             role: "labelStrong"
-            color: row.enabledRow ? OnbPalette.accent : OnbPalette.muted
+            color: row.enabledRow ? AppColors.accent : AppColors.muted
             wrapMode: Text.Wrap
             text: row.text
         }
@@ -461,7 +461,7 @@ Rectangle {
             anchors.right: parent.right; anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             role: "title"
-            color: row.enabledRow ? OnbPalette.accent : OnbPalette.muted
+            color: row.enabledRow ? AppColors.accent : AppColors.muted
             text: "›"
         }
         VTapArea { enabled: row.enabledRow; Accessible.name: row.text; onTapped: row.opened() }

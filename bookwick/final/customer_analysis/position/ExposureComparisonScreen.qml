@@ -20,7 +20,7 @@ Rectangle {
     property var rpc
     readonly property real bodyWidth: Math.min(screen.width, 720) - 32
     readonly property real bodyX: (screen.width - bodyWidth) / 2
-    color: OnbPalette.page
+    color: AppColors.page
 
     ExposureComparisonState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -57,7 +57,7 @@ Rectangle {
                 width: parent.width
                 height: noHistory.implicitHeight + 32
                 radius: 16
-                color: OnbPalette.card
+                color: AppColors.card
                 StyledText { id: noHistory; x: 16; y: 16; role: "title"; text: "Earlier · No customer history" }
             }
         }
@@ -70,7 +70,7 @@ Rectangle {
         width: parent ? parent.width : 0
         height: cardColumn.height + 32
         radius: 16
-        color: OnbPalette.card
+        color: AppColors.card
         Column {
             id: cardColumn
             x: 16; y: 16
@@ -81,7 +81,7 @@ Rectangle {
             StyledText { role: "hero"; text: card.figures.compact || "" }
             StyledText { role: "caption"; text: card.figures.exact || "" }
             Item { width: 1; height: 9 }
-            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+            Rectangle { width: parent.width; height: 1; color: AppColors.border }
             Item { width: 1; height: 8 }
             AmountRow { label: "Overdue for follow-up"; value: card.figures.overdue || "" }
             Item {
@@ -91,7 +91,7 @@ Rectangle {
                 height: visible ? 48 : 0
                 StyledText {
                     anchors.verticalCenter: parent.verticalCenter
-                    role: "label"; color: OnbPalette.accent
+                    role: "label"; color: AppColors.accent
                     text: "Small balances"
                 }
                 Row {

@@ -23,7 +23,7 @@ Rectangle {
     property var rpc
     readonly property real bodyWidth: Math.min(screen.width, 720) - 32
     readonly property real bodyX: (screen.width - bodyWidth) / 2
-    color: OnbPalette.page
+    color: AppColors.page
 
     OverdueBillsScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -92,10 +92,10 @@ Rectangle {
             x: screen.bodyX
             width: screen.bodyWidth
             height: content.height + (gapAfter ? 12 : 0)
-            color: OnbPalette.card
+            color: AppColors.card
             Rectangle {
                 visible: entry.firstOfBill && entry.index > 0
-                width: parent.width; height: 1; color: OnbPalette.border
+                width: parent.width; height: 1; color: AppColors.border
             }
             Item {
                 id: content

@@ -32,17 +32,17 @@ Popup {
             placeholderText: check.placeholderFor(dialog.kind)
             inputMethodHints: Qt.ImhDialableCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
             // The page's body text at the text scale, not the platform's small default.
-            font: OnbPalette.reportBody(OnbPalette.context).font
+            font: AppTypography.reportBody(AppTypography.context).font
         }
         StyledText { id: error; objectName: "contactNumberError"; visible: false; role: "caption"; text: "Enter a complete phone number." }
         Row {
             spacing: 8
-            VButton { role: VButton.Footer; width: parent ? parent.width : implicitWidth; font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font; color: OnbPalette.accent; objectName: "contactNumberCancel"; text: "Cancel"; onTapped: dialog.close() }
+            VButton { role: VButton.Footer; width: parent ? parent.width : implicitWidth; font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font; color: AppColors.accent; objectName: "contactNumberCancel"; text: "Cancel"; onTapped: dialog.close() }
             VButton {
                 role: VButton.Footer
                 width: parent ? parent.width : implicitWidth
-                font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                color: OnbPalette.accent
+                font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+                color: AppColors.accent
                 objectName: "contactNumberContinue"
                 text: "Continue"
                 onTapped: {

@@ -20,7 +20,7 @@ Rectangle {
     property string compareToDate
     property string companyName
     property string customerName
-    color: OnbPalette.page
+    color: AppColors.page
 
     CustomerSnapshotLedgerScreenState { id: viewState }
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, ledgerGuid: ledgerGuid, fromDate: fromDate, toDate: toDate,
@@ -45,10 +45,10 @@ Rectangle {
             anchors.centerIn: parent
             width: Math.min(parent.width - 32, 480)
             text: "Could not read the entries."
-            textFont: OnbPalette.reportBody(OnbPalette.context).font
-            textColor: OnbPalette.ink
-            actionFont: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-            actionColor: OnbPalette.accent
+            textFont: AppTypography.reportBody(AppTypography.context).font
+            textColor: AppColors.ink
+            actionFont: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+            actionColor: AppColors.accent
             onRetried: viewState.retry()
         }
 
@@ -74,10 +74,10 @@ Rectangle {
                     visible: viewState.failed
                     width: parent.width
                     text: "Refresh failed."
-                    textFont: OnbPalette.reportBody(OnbPalette.context).font
-                    textColor: OnbPalette.ink
-                    actionFont: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                    actionColor: OnbPalette.accent
+                    textFont: AppTypography.reportBody(AppTypography.context).font
+                    textColor: AppColors.ink
+                    actionFont: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+                    actionColor: AppColors.accent
                     onRetried: viewState.retry()
                 }
                 OnbCard {
@@ -127,8 +127,8 @@ Rectangle {
                 VButton {
                     role: VButton.Footer
                     width: parent ? parent.width : implicitWidth
-                    font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                    color: OnbPalette.accent
+                    font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+                    color: AppColors.accent
                     objectName: "customerLedgerMore"
                     visible: viewState.moreEntries
                     text: "Load more entries"

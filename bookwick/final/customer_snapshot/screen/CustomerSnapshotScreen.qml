@@ -34,7 +34,7 @@ Rectangle {
     property string title
     property string wording
     property var loader: undefined
-    color: OnbPalette.page
+    color: AppColors.page
 
     CustomerSnapshotScreenState {
         id: viewState
@@ -102,8 +102,8 @@ Rectangle {
                 objectName: "customerSnapshotRetry"
                 visible: screen.bodyKind !== CustomerSnapshotScreenState.Unavailable
                 width: parent.width
-                readonly property var look: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
-                font: look.font; color: OnbPalette.accent
+                readonly property var look: AppTypography.reportAction(AppTypography.context, AppColors.accent)
+                font: look.font; color: AppColors.accent
                 minHeight: 0; height: Math.max(48, implicitHeight + 8)
                 onRetried: viewState.retry()
             }
@@ -154,8 +154,8 @@ Rectangle {
                 VButton {
                     role: VButton.Footer
                     width: parent ? parent.width : implicitWidth
-                    font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                    color: OnbPalette.accent
+                    font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+                    color: AppColors.accent
                     objectName: "customerSnapshotRefreshFailed"
                     visible: viewState.refreshFailed
                     text: "Refresh failed. Tap to try again."
@@ -204,10 +204,10 @@ Rectangle {
                             // Four across while they fit, else two rows of two.
                             columns: width >= 4 * 96 ? 4 : 2
                             readonly property real cell: width / columns
-                            VButton { role: VButton.Footer; font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font; color: OnbPalette.accent; width: actionsGrid.cell; objectName: "customer-snapshot-call"; text: "Call"; onTapped: viewState.contact("call") }
-                            VButton { role: VButton.Footer; font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font; color: OnbPalette.accent; width: actionsGrid.cell; objectName: "customer-snapshot-whatsapp"; text: "WhatsApp"; onTapped: viewState.contact("whatsapp") }
-                            VButton { role: VButton.Footer; font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font; color: OnbPalette.accent; width: actionsGrid.cell; objectName: "customer-snapshot-details"; text: "Details"; onTapped: viewState.showDetails() }
-                            VButton { role: VButton.Footer; font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font; color: OnbPalette.accent; width: actionsGrid.cell; objectName: "customer-snapshot-open-ledger"; text: "Ledger"; onTapped: viewState.openLedger() }
+                            VButton { role: VButton.Footer; font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font; color: AppColors.accent; width: actionsGrid.cell; objectName: "customer-snapshot-call"; text: "Call"; onTapped: viewState.contact("call") }
+                            VButton { role: VButton.Footer; font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font; color: AppColors.accent; width: actionsGrid.cell; objectName: "customer-snapshot-whatsapp"; text: "WhatsApp"; onTapped: viewState.contact("whatsapp") }
+                            VButton { role: VButton.Footer; font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font; color: AppColors.accent; width: actionsGrid.cell; objectName: "customer-snapshot-details"; text: "Details"; onTapped: viewState.showDetails() }
+                            VButton { role: VButton.Footer; font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font; color: AppColors.accent; width: actionsGrid.cell; objectName: "customer-snapshot-open-ledger"; text: "Ledger"; onTapped: viewState.openLedger() }
                         }
                         AnalysisDoor { width: parent.width }
                     }
@@ -255,7 +255,7 @@ Rectangle {
                                         spacing: 2
                                         Row {
                                             spacing: 6
-                                            Rectangle { visible: tile.attention; width: 8; height: 8; radius: 4; color: OnbPalette.dangerInk; anchors.verticalCenter: parent.verticalCenter }
+                                            Rectangle { visible: tile.attention; width: 8; height: 8; radius: 4; color: AppColors.dangerInk; anchors.verticalCenter: parent.verticalCenter }
                                             StyledText { objectName: "tileLabel"; role: "label"; text: tile.label + " ›" }
                                         }
                                         StyledText { objectName: "tileValue"; width: parent.width; role: "reportMetric"; text: tile.value; elide: Text.ElideRight }
@@ -265,9 +265,9 @@ Rectangle {
                                 }
                             }
                         }
-                        Rectangle { visible: body.blocks.metricsExtras === true; width: parent.width; height: 1; color: OnbPalette.border }
+                        Rectangle { visible: body.blocks.metricsExtras === true; width: parent.width; height: 1; color: AppColors.border }
                         HabitBlock { visible: body.blocks.metricsExtras === true; width: parent.width }
-                        Rectangle { visible: body.blocks.metricsExtras === true; width: parent.width; height: 1; color: OnbPalette.border }
+                        Rectangle { visible: body.blocks.metricsExtras === true; width: parent.width; height: 1; color: AppColors.border }
                         Column {
                             objectName: "customerSnapshotComparison"
                             visible: body.blocks.metricsExtras === true
@@ -320,8 +320,8 @@ Rectangle {
                         VButton {
                             role: VButton.Footer
                             width: parent ? parent.width : implicitWidth
-                            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                            color: OnbPalette.accent
+                            font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+                            color: AppColors.accent
                             objectName: "customerSnapshotMoreItems"
                             visible: viewState.moreItems
                             text: "Load more items"
@@ -369,7 +369,7 @@ Rectangle {
                             visible: body.blocks.lastSaleFold === true && viewState.folds.lastSaleOpen === true
                             width: parent.width
                         }
-                        Rectangle { visible: body.blocks.lastSaleFold === true && body.blocks.movementFold === true; width: parent.width; height: 1; color: OnbPalette.border }
+                        Rectangle { visible: body.blocks.lastSaleFold === true && body.blocks.movementFold === true; width: parent.width; height: 1; color: AppColors.border }
                         MovementFold { visible: body.blocks.movementFold === true; width: parent.width }
                     }
                 }
@@ -383,8 +383,8 @@ Rectangle {
                         width: parent.width
                         VButton {
                             role: VButton.Footer
-                            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                            color: OnbPalette.accent
+                            font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+                            color: AppColors.accent
                             width: parent.width / 2
                             objectName: "customerSnapshotDownload"
                             text: "Download"
@@ -393,8 +393,8 @@ Rectangle {
                         }
                         VButton {
                             role: VButton.Footer
-                            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                            color: OnbPalette.accent
+                            font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+                            color: AppColors.accent
                             width: parent.width / 2
                             objectName: "customerSnapshotShare"
                             text: "Share"
@@ -430,8 +430,8 @@ Rectangle {
                 VButton {
                     role: VButton.Footer
                     width: parent ? parent.width : implicitWidth
-                    font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                    color: OnbPalette.accent
+                    font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+                    color: AppColors.accent
                     objectName: "customerQuestionRefreshFailed"
                     visible: viewState.refreshFailed
                     text: "Refresh failed. Tap to try again."
@@ -473,8 +473,8 @@ Rectangle {
                         VButton {
                             role: VButton.Footer
                             width: parent ? parent.width : implicitWidth
-                            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                            color: OnbPalette.accent
+                            font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+                            color: AppColors.accent
                             objectName: "customerQuestionViewEntries"
                             visible: questionBody.f.viewEntries === true
                             text: "View entries"
@@ -493,8 +493,8 @@ Rectangle {
                         VButton {
                             role: VButton.Footer
                             width: parent ? parent.width : implicitWidth
-                            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                            color: OnbPalette.accent
+                            font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+                            color: AppColors.accent
                             objectName: "customerQuestionOpenBills"
                             visible: questionBody.f.openBills === true
                             text: "Open bills behind overdue"
@@ -517,8 +517,8 @@ Rectangle {
                         VButton {
                             role: VButton.Footer
                             width: parent ? parent.width : implicitWidth
-                            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                            color: OnbPalette.accent
+                            font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+                            color: AppColors.accent
                             objectName: "customerQuestionMoreVouchers"
                             visible: questionBody.f.moreVouchers === true
                             text: "Load next 20 vouchers"
@@ -559,8 +559,8 @@ Rectangle {
     BottomSheet {
         id: infoSheet
         objectName: "customerSnapshotSheet"
-        sheetColor: OnbPalette.card
-        edgeColor: OnbPalette.border
+        sheetColor: AppColors.card
+        edgeColor: AppColors.border
         dragHandle: true
         maxHeightRatio: 0.85
         onClosed: if (viewState.sheet.shown) viewState.closeSheet()
@@ -608,7 +608,7 @@ Rectangle {
                     role: "label"
                     text: viewState.header.asOnLine || ""
                 }
-                VButton { id: asOnChange; role: VButton.Footer; font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font; color: OnbPalette.accent; objectName: "customer-snapshot-as-on-change"; anchors.right: parent.right; width: 128; text: "Change"; onTapped: viewState.changeAsOn() }
+                VButton { id: asOnChange; role: VButton.Footer; font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font; color: AppColors.accent; objectName: "customer-snapshot-as-on-change"; anchors.right: parent.right; width: 128; text: "Change"; onTapped: viewState.changeAsOn() }
             }
             FinalDateControl {
                 objectName: "customer-snapshot-date-control"
@@ -662,8 +662,8 @@ Rectangle {
         VButton {
             role: VButton.Footer
             width: parent ? parent.width : implicitWidth
-            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-            color: OnbPalette.accent
+            font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+            color: AppColors.accent
             objectName: "customerSnapshotMoreActivity"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: viewState.moreActivity
@@ -693,7 +693,7 @@ Rectangle {
             StyledText { role: "label"; text: "Sales adjustments" }
             StyledText { id: adjustments; anchors.right: parent.right; role: "labelStrong"; text: lastSaleBody.sale.adjustments || "" }
         }
-        Rectangle { visible: lastSaleBody.sale.available === true; width: parent.width; height: 1; color: OnbPalette.border }
+        Rectangle { visible: lastSaleBody.sale.available === true; width: parent.width; height: 1; color: AppColors.border }
         Item {
             visible: lastSaleBody.sale.available === true
             width: parent.width
@@ -708,8 +708,8 @@ Rectangle {
         VButton {
             role: VButton.Footer
             width: parent ? parent.width : implicitWidth
-            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-            color: OnbPalette.accent
+            font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+            color: AppColors.accent
             objectName: "customer-snapshot-open-last-sale"
             visible: (lastSaleBody.sale.openBill || "") !== ""
             text: "🧾 " + (lastSaleBody.sale.openBill || "")
@@ -798,8 +798,8 @@ Rectangle {
             VButton {
                 role: VButton.Footer
                 width: parent ? parent.width : implicitWidth
-                font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                color: OnbPalette.accent
+                font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+                color: AppColors.accent
                 objectName: "customerSnapshotSheetMonths"
                 visible: viewState.sheet.monthButton === true
                 text: "Receipts counted, by month"

@@ -88,8 +88,8 @@ Item {
             width: parent.width
             height: 4
             radius: 2
-            color: OnbPalette.border
-            Rectangle { width: parent.width * Math.max(0, Math.min(1, row.bar)); height: 4; radius: 2; color: OnbPalette.accent }
+            color: AppColors.border
+            Rectangle { width: parent.width * Math.max(0, Math.min(1, row.bar)); height: 4; radius: 2; color: AppColors.accent }
         }
         StyledText {
             visible: row.note !== ""

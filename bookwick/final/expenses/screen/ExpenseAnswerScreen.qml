@@ -26,7 +26,7 @@ Rectangle {
     property string month
     property string ledgerGuid
     property string headName
-    color: OnbPalette.page
+    color: AppColors.page
 
     ExpenseAnswerScreenState {
         id: viewState
@@ -129,11 +129,11 @@ Rectangle {
                         objectName: "expense-retry"
                         onRetried: viewState.retry()
                         // The link look: the strong label, underlined, the whole padded line pressable.
-                        font: OnbPalette.style("labelStrong", OnbPalette.context).font
-                        color: OnbPalette.style("labelStrong", OnbPalette.context).color
+                        font: AppTypography.style("labelStrong", AppTypography.context).font
+                        color: AppTypography.style("labelStrong", AppTypography.context).color
                         padding: 0
                         minHeight: 0
-                        Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                        Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: AppColors.border }
                     }
                 }
 
@@ -217,7 +217,7 @@ Rectangle {
                                 visible: slot.divided
                                 width: parent.width
                                 height: 1
-                                color: OnbPalette.border
+                                color: AppColors.border
                             }
                             QbRankedRow {
                                 width: parent.width
@@ -249,7 +249,7 @@ Rectangle {
                         delegate: StyledText {
                             required property string modelData
                             role: "caption"
-                            tint: OnbPalette.reportSupport
+                            tint: AppColors.reportSupport
                             width: parent.width
                             wrapMode: Text.Wrap
                             text: modelData
@@ -273,8 +273,8 @@ Rectangle {
     VButton {
         id: footerButton
         role: VButton.Footer
-        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-        color: OnbPalette.accent
+        font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+        color: AppColors.accent
         objectName: "expense-footer"
         visible: viewState.footerLabel.length > 0
         width: screen.bodyWidth
@@ -285,14 +285,14 @@ Rectangle {
     component SearchField: TextField {
         id: search
         property bool shown: true
-        readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+        readonly property var style: AppTypography.reportBody(AppTypography.context)
         objectName: viewState.searchKey
         visible: shown
         height: Math.max(44, contentHeight + 18)
         leftPadding: 34
         placeholderText: "Search by head or group"
-        placeholderTextColor: OnbPalette.muted
-        color: OnbPalette.ink
+        placeholderTextColor: AppColors.muted
+        color: AppColors.ink
         font: style.font
         selectByMouse: true
         inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
@@ -301,14 +301,14 @@ Rectangle {
         onTextEdited: viewState.setSearchText(text)
         background: Rectangle {
             radius: 10
-            color: OnbPalette.fill
+            color: AppColors.fill
             border.width: search.activeFocus ? 2 : 0
-            border.color: OnbPalette.accent
+            border.color: AppColors.accent
             Canvas {
                 // The search glass.
                 x: 10; width: 16; height: 16
                 anchors.verticalCenter: parent.verticalCenter
-                property color ink: OnbPalette.muted
+                property color ink: AppColors.muted
                 onInkChanged: requestPaint()
                 onPaint: {
                     const c = getContext("2d"); c.reset()

@@ -20,13 +20,13 @@ Rectangle {
     // 14-point text past 20 points.
     readonly property bool large: 14 * AppTypography.scale > 20
     readonly property bool menu: menuWhenLarge && large
-    readonly property var titleStyle: OnbPalette.reportTitle(OnbPalette.context)
+    readonly property var titleStyle: AppTypography.reportTitle(AppTypography.context)
     width: parent ? parent.width : 360
     height: Math.max(56, titleText.implicitHeight + 20)
-    color: OnbPalette.page
+    color: AppColors.page
     z: 2
 
-    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
     Item {
         id: back
         objectName: "backButton"
@@ -39,9 +39,9 @@ Rectangle {
             id: backRow
             anchors.centerIn: parent
             spacing: 4
-            VText { text: "‹"; font.family: "DejaVu Sans"; font.pixelSize: 22 * AppTypography.scale; color: OnbPalette.accent; anchors.verticalCenter: parent.verticalCenter }
+            VText { text: "‹"; font.family: "DejaVu Sans"; font.pixelSize: 22 * AppTypography.scale; color: AppColors.accent; anchors.verticalCenter: parent.verticalCenter }
             VText {
-                readonly property var style: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                readonly property var style: AppTypography.reportAction(AppTypography.context, AppColors.accent)
                 text: "Back"; font: style.font; color: style.color; anchors.verticalCenter: parent.verticalCenter
             }
         }
@@ -73,8 +73,8 @@ Rectangle {
         Accessible.name: tip
         VToolTip { text: action.tip; visible: hover.hovered; delay: 500 }
         HoverHandler { id: hover }
-        QbGlyph { visible: !action.more; anchors.centerIn: parent; width: 20; height: 20; kind: action.kind; color: OnbPalette.accent }
-        VText { visible: action.more; anchors.centerIn: parent; text: "⋮"; font.pixelSize: 22; font.bold: true; color: OnbPalette.accent }
+        QbGlyph { visible: !action.more; anchors.centerIn: parent; width: 20; height: 20; kind: action.kind; color: AppColors.accent }
+        VText { visible: action.more; anchors.centerIn: parent; text: "⋮"; font.pixelSize: 22; font.bold: true; color: AppColors.accent }
         VTapArea { enabled: action.enabled; onTapped: action.pressed() }
     }
     Row {

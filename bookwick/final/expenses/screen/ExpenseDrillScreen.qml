@@ -26,7 +26,7 @@ Rectangle {
     property string groupGuid
     property string subjectName
     property string basisLine
-    color: OnbPalette.page
+    color: AppColors.page
 
     ExpenseDrillScreenState {
         id: viewState
@@ -123,11 +123,11 @@ Rectangle {
                                     objectName: "expense-drill-retry"
                                     onRetried: viewState.retry()
                                     // The link look: the strong label, underlined, the whole padded line pressable.
-                                    font: OnbPalette.style("labelStrong", OnbPalette.context).font
-                                    color: OnbPalette.style("labelStrong", OnbPalette.context).color
+                                    font: AppTypography.style("labelStrong", AppTypography.context).font
+                                    color: AppTypography.style("labelStrong", AppTypography.context).color
                                     padding: 0
                                     minHeight: 0
-                                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: AppColors.border }
                                 }
                             }
                             OnbCard {
@@ -155,18 +155,18 @@ Rectangle {
                                 visible: screen.ready
                                 width: parent.width
                                 height: listTitle.implicitHeight + 33
-                                color: OnbPalette.card
+                                color: AppColors.card
                                 radius: 16
                                 border.width: 1
-                                border.color: OnbPalette.border
+                                border.color: AppColors.border
                                 Rectangle {
                                     anchors.bottom: parent.bottom
                                     width: parent.width
                                     height: 16
-                                    color: OnbPalette.card
-                                    Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
-                                    Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
-                                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                                    color: AppColors.card
+                                    Rectangle { width: 1; height: parent.height; color: AppColors.border }
+                                    Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: AppColors.border }
+                                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
                                 }
                                 StyledText {
                                     id: listTitle
@@ -205,11 +205,11 @@ Rectangle {
                 x: screen.bodyX
                 width: screen.bodyWidth
                 height: rowColumn.implicitHeight
-                color: OnbPalette.card
+                color: AppColors.card
                 ListView.onPooled: visible = false
                 ListView.onReused: visible = true
-                Rectangle { z: 1; width: 1; height: parent.height; color: OnbPalette.border }
-                Rectangle { z: 1; x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
+                Rectangle { z: 1; width: 1; height: parent.height; color: AppColors.border }
+                Rectangle { z: 1; x: parent.width - 1; width: 1; height: parent.height; color: AppColors.border }
                 Column {
                     id: rowColumn
                     width: parent.width
@@ -219,7 +219,7 @@ Rectangle {
                         visible: slot.sectionStart
                         width: parent.width
                         height: visible ? Math.max(sectionName.implicitHeight, sectionAmount.implicitHeight) + 24 : 0
-                        Rectangle { width: parent.width; height: 1; color: OnbPalette.border; visible: slot.index > 0 }
+                        Rectangle { width: parent.width; height: 1; color: AppColors.border; visible: slot.index > 0 }
                         StyledText {
                             id: sectionName
                             role: "reportSection"
@@ -237,7 +237,7 @@ Rectangle {
                             text: slot.sectionValue
                         }
                     }
-                    Rectangle { visible: slot.divided; width: parent.width; height: 1; color: OnbPalette.border }
+                    Rectangle { visible: slot.divided; width: parent.width; height: 1; color: AppColors.border }
                     QbRankedRow {
                         width: parent.width
                         rank: slot.rank === undefined ? null : slot.rank
@@ -267,16 +267,16 @@ Rectangle {
                                 visible: screen.ready
                                 width: parent.width
                                 height: (note.visible ? note.implicitHeight : 0) + 28
-                                color: OnbPalette.card
+                                color: AppColors.card
                                 radius: 16
                                 border.width: 1
-                                border.color: OnbPalette.border
+                                border.color: AppColors.border
                                 Rectangle {
                                     width: parent.width
                                     height: 16
-                                    color: OnbPalette.card
-                                    Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
-                                    Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
+                                    color: AppColors.card
+                                    Rectangle { width: 1; height: parent.height; color: AppColors.border }
+                                    Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: AppColors.border }
                                 }
                                 QbNote {
                                     id: note

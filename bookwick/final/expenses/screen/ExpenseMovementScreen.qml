@@ -34,7 +34,7 @@ Rectangle {
     property bool allVouchers: false
     // The router's name for the same flag.
     property bool voucherView: false
-    color: OnbPalette.page
+    color: AppColors.page
 
     ExpenseMovementScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -52,8 +52,8 @@ Rectangle {
     readonly property var w: viewState.words
     // Side by side from 290 wide while 14-point text stays within 20 points.
     readonly property bool wide: bodyWidth >= 290 && 14 * AppTypography.scale <= 20
-    readonly property color previousInk: OnbPalette.shade(OnbKit.Expense, 1, 2)
-    readonly property color currentInk: OnbPalette.shade(OnbKit.Expense, 0, 2)
+    readonly property color previousInk: AppColors.shade(OnbKit.Expense, 1, 2)
+    readonly property color currentInk: AppColors.shade(OnbKit.Expense, 0, 2)
 
     ExpenseCompareBar {
         id: bar
@@ -91,7 +91,7 @@ Rectangle {
         property real zeroHeight: 12
         property real barHeight: 7
         height: zeroHeight + 6
-        Rectangle { visible: parent.drawn; x: parent.zero * parent.width; y: 3; width: 1; height: parent.zeroHeight; color: OnbPalette.border }
+        Rectangle { visible: parent.drawn; x: parent.zero * parent.width; y: 3; width: 1; height: parent.zeroHeight; color: AppColors.border }
         Rectangle {
             visible: parent.drawn
             x: parent.start * parent.width
@@ -243,11 +243,11 @@ Rectangle {
                                 objectName: "movement-retry"
                                 onRetried: viewState.retry()
                                 // The link look: the strong label, underlined, the whole padded line pressable.
-                                font: OnbPalette.style("labelStrong", OnbPalette.context).font
-                                color: OnbPalette.style("labelStrong", OnbPalette.context).color
+                                font: AppTypography.style("labelStrong", AppTypography.context).font
+                                color: AppTypography.style("labelStrong", AppTypography.context).color
                                 padding: 0
                                 minHeight: 0
-                                Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                                Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: AppColors.border }
                             }
                         }
 
@@ -278,14 +278,14 @@ Rectangle {
                                         width: viewLabel.implicitWidth + 24
                                         height: Math.max(40, viewLabel.implicitHeight + 16)
                                         radius: 8
-                                        color: open ? OnbPalette.selectedFill : OnbPalette.card
-                                        border.color: open ? OnbPalette.accent : OnbPalette.border
-                                        StyledText { id: viewLabel; role: "reportBody"; anchors.centerIn: parent; tint: parent.open ? OnbPalette.selectedInk : OnbPalette.muted; text: viewTab.modelData }
+                                        color: open ? AppColors.selectedFill : AppColors.card
+                                        border.color: open ? AppColors.accent : AppColors.border
+                                        StyledText { id: viewLabel; role: "reportBody"; anchors.centerIn: parent; tint: parent.open ? AppColors.selectedInk : AppColors.muted; text: viewTab.modelData }
                                         VTapArea { onTapped: viewState.setView(viewTab.index) }
                                     }
                                 }
                             }
-                            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                            Rectangle { width: parent.width; height: 1; color: AppColors.border }
                             // What changed
                             Column {
                                 visible: viewState.view === 0
@@ -381,10 +381,10 @@ Rectangle {
             x: screen.bodyX
             width: screen.bodyWidth
             height: inner.implicitHeight + (head ? 14 : 24)
-            color: head ? OnbPalette.page : OnbPalette.card
+            color: head ? AppColors.page : AppColors.card
             ListView.onPooled: visible = false
             ListView.onReused: visible = true
-            Rectangle { visible: slot.divided && !slot.head; width: parent.width; height: 1; color: OnbPalette.border }
+            Rectangle { visible: slot.divided && !slot.head; width: parent.width; height: 1; color: AppColors.border }
             Column {
                 id: inner
                 x: slot.head ? 0 : 16
@@ -401,7 +401,7 @@ Rectangle {
                     width: parent.width
                     height: Math.max(title.implicitHeight, chevron.implicitHeight)
                     StyledText { id: title; role: "rowName"; size: 15; width: parent.width - chevron.width - 8; wrapMode: Text.Wrap; text: slot.name }
-                    StyledText { id: chevron; visible: slot.tappable; x: parent.width - width; role: "reportAction"; tint: OnbPalette.accent; text: "›" }
+                    StyledText { id: chevron; visible: slot.tappable; x: parent.width - width; role: "reportAction"; tint: AppColors.accent; text: "›" }
                 }
                 StyledText { visible: slot.kind === ExpenseMovementScreenState.PartyLine; role: "caption"; size: 14; width: parent.width; wrapMode: Text.Wrap; text: slot.line }
                 StyledText { visible: slot.kind === ExpenseMovementScreenState.PartyLine && slot.note !== ""; role: "caption"; width: parent.width; wrapMode: Text.Wrap; text: slot.note }
@@ -457,7 +457,7 @@ Rectangle {
                         Body { text: (barLine.current ? slot.currentCredit : slot.previousCredit) ? "Net credit in this expense ledger" : "" }
                     }
                 }
-                Rectangle { visible: slot.kind === ExpenseMovementScreenState.LedgerLine; width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { visible: slot.kind === ExpenseMovementScreenState.LedgerLine; width: parent.width; height: 1; color: AppColors.border }
                 Line { visible: slot.kind === ExpenseMovementScreenState.LedgerLine; label: slot.changeLabel; value: slot.amount }
             }
             VTapArea { enabled: slot.tappable; onTapped: viewState.tapLine(slot.key) }

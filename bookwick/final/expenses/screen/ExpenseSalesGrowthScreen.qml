@@ -22,7 +22,7 @@ Rectangle {
     property string fromYmd
     property string toYmd
     property string salesApi
-    color: OnbPalette.page
+    color: AppColors.page
 
     ExpenseSalesGrowthScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -73,7 +73,7 @@ Rectangle {
             width: parent.width
             height: 12
             radius: 4
-            color: OnbPalette.fill
+            color: AppColors.fill
             Accessible.name: growth.g.reader || ""
             Rectangle {
                 visible: growth.g.drawn === true
@@ -84,7 +84,7 @@ Rectangle {
                 radius: 4
                 color: growth.ink
             }
-            Rectangle { visible: growth.g.drawn === true; x: (growth.g.zero || 0) * (parent.width - 1); width: 1; height: parent.height; color: OnbPalette.muted }
+            Rectangle { visible: growth.g.drawn === true; x: (growth.g.zero || 0) * (parent.width - 1); width: 1; height: parent.height; color: AppColors.muted }
         }
         StyledText { role: "reportBody"; visible: growth.g.ready !== true; width: parent.width; wrapMode: Text.Wrap; text: growth.g.reason || "" }
     }
@@ -107,7 +107,7 @@ Rectangle {
             Aligned { label: amountLine.label; value: amountLine.figure }
             QbExactAmount { width: parent.width; align: screen.wide ? Text.AlignRight : Text.AlignLeft; text: amountLine.exact }
         }
-        StyledText { x: parent.width - width; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: "›" }
+        StyledText { x: parent.width - width; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: AppColors.accent; text: "›" }
         VTapArea { onTapped: amountLine.opened() }
     }
     component AmountCard: OnbCard {
@@ -125,7 +125,7 @@ Rectangle {
                 exact: card.amounts.previousExact || ""
                 onOpened: viewState.openAmount(card.family === "sales", "previous")
             }
-            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+            Rectangle { width: parent.width; height: 1; color: AppColors.border }
             Amount {
                 key: "growth-" + card.family + "-current"
                 label: "Selected period"
@@ -185,11 +185,11 @@ Rectangle {
                     objectName: "growth-retry"
                     onRetried: viewState.retry()
                     // The link look: the strong label, underlined, the whole padded line pressable.
-                    font: OnbPalette.style("labelStrong", OnbPalette.context).font
-                    color: OnbPalette.style("labelStrong", OnbPalette.context).color
+                    font: AppTypography.style("labelStrong", AppTypography.context).font
+                    color: AppTypography.style("labelStrong", AppTypography.context).color
                     padding: 0
                     minHeight: 0
-                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: AppColors.border }
                 }
             }
             Column {
@@ -201,8 +201,8 @@ Rectangle {
                         width: parent.width
                         spacing: 10
                         StyledText { objectName: "growth-verdict"; role: "reportSection"; width: parent.width; wrapMode: Text.Wrap; text: screen.w.verdict || "" }
-                        Growth { objectName: "growth-expense-line"; g: screen.w.expenseGrowth || ({}); ink: OnbPalette.deltaColor(OnbKit.Income, -1) }
-                        Growth { objectName: "growth-sales-line"; g: screen.w.salesGrowth || ({}); ink: OnbPalette.deltaColor(OnbKit.Income, 1) }
+                        Growth { objectName: "growth-expense-line"; g: screen.w.expenseGrowth || ({}); ink: AppColors.deltaColor(OnbKit.Income, -1) }
+                        Growth { objectName: "growth-sales-line"; g: screen.w.salesGrowth || ({}); ink: AppColors.deltaColor(OnbKit.Income, 1) }
                         Body { text: screen.w.scopeLine || "" }
                     }
                 }
@@ -272,7 +272,7 @@ Rectangle {
                                         exact: month.salesExact
                                         onOpened: viewState.openAmount(true, month.key)
                                     }
-                                    Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                                    Rectangle { width: parent.width; height: 1; color: AppColors.border }
                                 }
                             }
                         }

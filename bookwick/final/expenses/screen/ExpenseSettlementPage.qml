@@ -28,7 +28,7 @@ Rectangle {
     property string toYmd
     property var item: null
     property string headName
-    color: OnbPalette.page
+    color: AppColors.page
 
     ExpenseSettlementScreenState {
         id: viewState
@@ -180,11 +180,11 @@ Rectangle {
                                     visible: viewState.phase === ExpenseSettlementScreenState.Failed
                                     onRetried: viewState.retry()
                                     // The link look: the strong label, underlined, the whole padded line pressable.
-                                    font: OnbPalette.style("labelStrong", OnbPalette.context).font
-                                    color: OnbPalette.style("labelStrong", OnbPalette.context).color
+                                    font: AppTypography.style("labelStrong", AppTypography.context).font
+                                    color: AppTypography.style("labelStrong", AppTypography.context).color
                                     padding: 0
                                     minHeight: 0
-                                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: AppColors.border }
                                 }
                             }
                             // The summary block: the hero on the company page, "Booked" on the others.
@@ -223,7 +223,7 @@ Rectangle {
                                         label: "Booked"
                                         amount: viewState.summary.booked || ""
                                     }
-                                    Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                                    Rectangle { width: parent.width; height: 1; color: AppColors.border }
                                     MoneyLine { name: "expense-settlement-paid"; label: "Paid incl. TDS"; amount: viewState.summary.paid || "" }
                                     MoneyLine {
                                         name: "expense-settlement-unpaid"
@@ -244,7 +244,7 @@ Rectangle {
                                         wrapMode: Text.Wrap
                                         text: "Unmatched bookings are not an unpaid balance."
                                     }
-                                    Rectangle { visible: split.visible; width: parent.width; height: 1; color: OnbPalette.border }
+                                    Rectangle { visible: split.visible; width: parent.width; height: 1; color: AppColors.border }
                                     QbFoldOut {
                                         id: split
                                         name: "expense-settlement-split"
@@ -303,9 +303,9 @@ Rectangle {
                         width: parent.width
                         height: cut.height - y + (slot.cardEnd ? 0 : 16)
                         radius: 16
-                        color: OnbPalette.card
+                        color: AppColors.card
                         border.width: 1
-                        border.color: OnbPalette.border
+                        border.color: AppColors.border
                     }
                 }
                 Column {
@@ -323,7 +323,7 @@ Rectangle {
                         wrapMode: Text.Wrap
                         text: slot.cardTitle
                     }
-                    Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                    Rectangle { width: parent.width; height: 1; color: AppColors.border }
                 }
                 Rectangle {
                     visible: slot.divided
@@ -331,7 +331,7 @@ Rectangle {
                     x: 16
                     width: parent.width - 32
                     height: 1
-                    color: OnbPalette.border
+                    color: AppColors.border
                 }
                 Column {
                     id: block
@@ -359,7 +359,7 @@ Rectangle {
                             width: 18
                             height: 18
                             kind: "chevronRight"
-                            color: OnbPalette.accent
+                            color: AppColors.accent
                         }
                         VTapArea {
                             enabled: slot.tappable
@@ -411,11 +411,11 @@ Rectangle {
                             Row {
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 8
-                                QbGlyph { width: 18; height: 18; kind: "receipt"; color: OnbPalette.accent; anchors.verticalCenter: parent.verticalCenter }
+                                QbGlyph { width: 18; height: 18; kind: "receipt"; color: AppColors.accent; anchors.verticalCenter: parent.verticalCenter }
                                 StyledText {
                                     id: linkText
                                     role: "reportAction"
-                                    color: OnbPalette.accent
+                                    color: AppColors.accent
                                     width: Math.min(implicitWidth, link.width - 26)
                                     wrapMode: Text.Wrap
                                     text: "Linked payment / adjustment"

@@ -20,7 +20,7 @@ Rectangle {
     property string fromYmd
     property string toYmd
     property var api: null
-    color: OnbPalette.page
+    color: AppColors.page
 
     FinalExpensesDashboardScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -133,11 +133,11 @@ Rectangle {
                             visible: viewState.heroRetry
                             onRetried: viewState.retrySummary()
                             // The link look: the strong label, underlined, the whole padded line pressable.
-                            font: OnbPalette.style("labelStrong", OnbPalette.context).font
-                            color: OnbPalette.style("labelStrong", OnbPalette.context).color
+                            font: AppTypography.style("labelStrong", AppTypography.context).font
+                            color: AppTypography.style("labelStrong", AppTypography.context).color
                             padding: 0
                             minHeight: 0
-                            Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                            Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: AppColors.border }
                         }
                     }
                 }
@@ -179,11 +179,11 @@ Rectangle {
                         objectName: "expenses-dashboard-directory-retry"
                         onRetried: viewState.retryDirectory()
                         // The link look: the strong label, underlined, the whole padded line pressable.
-                        font: OnbPalette.style("labelStrong", OnbPalette.context).font
-                        color: OnbPalette.style("labelStrong", OnbPalette.context).color
+                        font: AppTypography.style("labelStrong", AppTypography.context).font
+                        color: AppTypography.style("labelStrong", AppTypography.context).color
                         padding: 0
                         minHeight: 0
-                        Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                        Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: AppColors.border }
                     }
                 }
                 BusyIndicator {
@@ -221,7 +221,7 @@ Rectangle {
                                 required property bool callable
                                 objectName: key
                                 width: parent ? parent.width : 0
-                                Rectangle { visible: plainDoor.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                                Rectangle { visible: plainDoor.index > 0; width: parent.width; height: 1; color: AppColors.border }
                                 Door {
                                     x: 16
                                     width: parent.width - 32
@@ -284,7 +284,7 @@ Rectangle {
         StyledText {
             visible: door.callable
             role: "reportBody"
-            tint: OnbPalette.accent
+            tint: AppColors.accent
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: "›"

@@ -67,11 +67,11 @@ HomeMoneyCard {
                 x: 20
                 onRetried: viewState.retry()
                 // The link look: the strong label, underlined, the whole padded line pressable.
-                font: OnbPalette.style("labelStrong", OnbPalette.context).font
-                color: OnbPalette.style("labelStrong", OnbPalette.context).color
+                font: AppTypography.style("labelStrong", AppTypography.context).font
+                color: AppTypography.style("labelStrong", AppTypography.context).color
                 padding: 0
                 minHeight: 0
-                Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: AppColors.border }
             }
             Repeater {
                 // Three more a tap: the heads the answer gives.
@@ -133,13 +133,13 @@ HomeMoneyCard {
                             from: 0
                             to: 1
                             value: Math.min(1, Math.max(0, head.fraction))
-                            background: Rectangle { radius: 4; color: OnbPalette.track }
+                            background: Rectangle { radius: 4; color: AppColors.track }
                             contentItem: Item {
                                 Rectangle {
                                     width: parent.width * Math.min(1, Math.max(0, head.fraction))
                                     height: parent.height
                                     radius: 4
-                                    color: OnbPalette.base(OnbKit.Expense)
+                                    color: AppColors.base(OnbKit.Expense)
                                 }
                             }
                         }

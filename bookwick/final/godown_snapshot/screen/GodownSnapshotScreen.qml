@@ -20,8 +20,8 @@ Rectangle {
     property string asOnDate
     property string focusKey
     property var api: undefined
-    readonly property var ctx: OnbPalette.lightContext
-    color: OnbPalette.lightDashPage
+    readonly property var ctx: AppTypography.lightContext
+    color: AppColors.lightDashPage
 
     GodownSnapshotScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -45,7 +45,7 @@ Rectangle {
             look: QbLooks.bar
             title: "Godown snapshot"
             titleName: "godownSnapshotTitle"
-            titleStyle: OnbPalette.reportTitle(screen.ctx)
+            titleStyle: AppTypography.reportTitle(screen.ctx)
             accent: viewState.accent
             color: screen.color
         }
@@ -78,7 +78,7 @@ Rectangle {
                 objectName: "godownSnapshotTryAgain"
                 width: parent.width
                 minHeight: 48
-                font: OnbPalette.reportAction(OnbPalette.context, color).font
+                font: AppTypography.reportAction(AppTypography.context, color).font
                 color: viewState.accent
                 onRetried: viewState.retry()
             }
@@ -123,7 +123,7 @@ Rectangle {
                 visible: viewState.failed
                 width: parent.width
                 height: visible ? bannerRow.implicitHeight + 16 : 0
-                color: OnbPalette.lightNoticeBand
+                color: AppColors.lightNoticeBand
                 Row {
                     id: bannerRow
                     x: 16
@@ -141,7 +141,7 @@ Rectangle {
                     VButton {
                         id: retryButton
                         role: VButton.Footer
-                        font: OnbPalette.reportAction(OnbPalette.context, color).font
+                        font: AppTypography.reportAction(AppTypography.context, color).font
                         color: viewState.accent
                         objectName: "godownSnapshotRetry"
                         width: 96

@@ -14,10 +14,10 @@ Flickable {
     objectName: "godown-snapshot-scroll"
     property var viewState
     property var ctx
-    readonly property color ink: OnbPalette.lightInk
-    readonly property color support: OnbPalette.lightSupport
-    readonly property color cardColor: OnbPalette.lightCard
-    readonly property color border: OnbPalette.lightBorder
+    readonly property color ink: AppColors.lightInk
+    readonly property color support: AppColors.lightSupport
+    readonly property color cardColor: AppColors.lightCard
+    readonly property color border: AppColors.lightBorder
     readonly property bool narrowFigures: AppTypography.scale > 1.15
     contentHeight: body.implicitHeight + 32
     clip: true
@@ -144,10 +144,10 @@ Flickable {
                 leftPadding: 36
                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                 // The page's body text at the text scale, not the platform's small default.
-                font: OnbPalette.reportBody(OnbPalette.context).font
+                font: AppTypography.reportBody(AppTypography.context).font
                 color: view.ink
                 placeholderTextColor: view.support
-                background: Rectangle { radius: 10; color: OnbPalette.lightFill; border.color: search.activeFocus ? AppColors.brand : view.border }
+                background: Rectangle { radius: 10; color: AppColors.lightFill; border.color: search.activeFocus ? AppColors.brand : view.border }
                 QbGlyph { x: 10; anchors.verticalCenter: parent.verticalCenter; kind: "search"; width: 18; height: 18; color: view.support }
                 onTextEdited: view.viewState.searchItems(text)
             }
@@ -211,7 +211,7 @@ Flickable {
             }
             VButton {
                 role: VButton.Footer
-                font: OnbPalette.reportAction(OnbPalette.context, color).font
+                font: AppTypography.reportAction(AppTypography.context, color).font
                 color: view.viewState.accent
                 objectName: "godown-items-load-more"
                 visible: view.viewState.itemsCard.hasMore === true
@@ -258,7 +258,7 @@ Flickable {
             // The page keeps its own palette: the action takes the page's accent in its context.
             VButton {
                 look: FinalLooks.linkAction
-                textStyle: OnbPalette.reportAction(view.ctx, view.viewState.accent, true)
+                textStyle: AppTypography.reportAction(view.ctx, view.viewState.accent, true)
                 width: Math.min(implicitWidth, parent.width); wrap: true
                 objectName: "godown-movement-period-change"
                 active: !view.viewState.busy && viewState.movementCard.periodKnown === true

@@ -7,7 +7,7 @@
 #include "kits/final_shared/final_date_selector_open.h"
 #include "kits/base/navigator.h"
 #include "kits/qb/final_question_api.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 #include "screens/stock_shelf/sql_lab_screen_ids.h"
 
 #include <QPointer>

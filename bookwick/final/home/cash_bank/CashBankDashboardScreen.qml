@@ -22,8 +22,8 @@ Rectangle {
     property string toYmd
     property string moneyScope: "all"
     property var rpc: undefined
-    readonly property var ctx: OnbPalette.lightContext
-    color: OnbPalette.lightDashPage
+    readonly property var ctx: AppTypography.lightContext
+    color: AppColors.lightDashPage
 
     CashBankDashboardScreenState { id: viewState; textScale: AppTypography.scale }
     PageDialogHost { page: screen; screenState: viewState }
@@ -35,11 +35,11 @@ Rectangle {
     onRpcChanged: if (completed) reopen()
     Component.onCompleted: { completed = true; reopen() }
 
-    readonly property color ink: OnbPalette.lightInk
-    readonly property color support: OnbPalette.lightSupport
+    readonly property color ink: AppColors.lightInk
+    readonly property color support: AppColors.lightSupport
     readonly property color accent: AppColors.brand
-    readonly property color cardColor: OnbPalette.lightCard
-    readonly property color border: OnbPalette.lightBorder
+    readonly property color cardColor: AppColors.lightCard
+    readonly property color border: AppColors.lightBorder
 
     component Heading: Item {
         id: heading
@@ -54,7 +54,7 @@ Rectangle {
             id: headingText
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 24
-            readonly property var style: OnbPalette.reportSection(screen.ctx)
+            readonly property var style: AppTypography.reportSection(screen.ctx)
             text: heading.title; font: style.font; color: screen.ink; wrapMode: Text.Wrap
         }
         VText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 20 * AppTypography.scale; color: screen.support }
@@ -72,7 +72,7 @@ Rectangle {
     }
     component BodyText: VText {
         width: parent ? parent.width : implicitWidth
-        readonly property var style: OnbPalette.reportBody(screen.ctx)
+        readonly property var style: AppTypography.reportBody(screen.ctx)
         font: style.font; color: screen.support; wrapMode: Text.Wrap
     }
     component Link: Item {
@@ -86,7 +86,7 @@ Rectangle {
         VText {
             id: linkText
             anchors.verticalCenter: parent.verticalCenter
-            readonly property var style: OnbPalette.reportAction(screen.ctx, screen.accent)
+            readonly property var style: AppTypography.reportAction(screen.ctx, screen.accent)
             text: link.label; font: style.font; color: screen.accent
         }
         VTapArea { onTapped: link.tapped() }
@@ -113,7 +113,7 @@ Rectangle {
             id: barTitle
             objectName: "cash-bank-dashboard-title"
             anchors.centerIn: parent
-            readonly property var style: OnbPalette.reportTitle(screen.ctx)
+            readonly property var style: AppTypography.reportTitle(screen.ctx)
             text: "Cash & bank"; font: style.font; color: screen.ink
         }
     }
@@ -138,7 +138,7 @@ Rectangle {
             VText {
                 objectName: "cash-bank-dashboard-company"
                 width: parent.width
-                readonly property var style: OnbPalette.reportName(screen.ctx)
+                readonly property var style: AppTypography.reportName(screen.ctx)
                 text: viewState.companyName; font: style.font; color: screen.ink; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
             }
             Item { width: 1; height: 8 }
@@ -151,7 +151,7 @@ Rectangle {
                 onPeriodChosen: (period) => viewState.choosePeriod(period)
             }
             Item { width: 1; height: 12 }
-            VText { text: "Accounts included"; font: OnbPalette.reportChart(screen.ctx).font; color: screen.support }
+            VText { text: "Accounts included"; font: AppTypography.reportChart(screen.ctx).font; color: screen.support }
             Item { width: 1; height: 4 }
             ComboBox {
                 id: scopeBox
@@ -164,12 +164,12 @@ Rectangle {
                 currentIndex: indexOfValue(viewState.scope)
                 onActivated: viewState.chooseScope(currentValue)
                 Accessible.name: "Accounts included"
-                background: Rectangle { radius: 16; color: OnbPalette.lightFill }
+                background: Rectangle { radius: 16; color: AppColors.lightFill }
                 contentItem: VText {
                     leftPadding: 16
                     verticalAlignment: Text.AlignVCenter
                     text: viewState.scopeLabel
-                    font: OnbPalette.reportBody(screen.ctx).font
+                    font: AppTypography.reportBody(screen.ctx).font
                     color: screen.ink
                 }
             }
@@ -194,7 +194,7 @@ Rectangle {
                     VText {
                         objectName: "cash-bank-dashboard-as-on"
                         width: parent.width
-                        readonly property var style: OnbPalette.reportChart(screen.ctx)
+                        readonly property var style: AppTypography.reportChart(screen.ctx)
                         text: viewState.balanceCard.asOnLine || ""; font: style.font; color: screen.support; wrapMode: Text.Wrap
                     }
                     Item { width: 1; height: 12 }
@@ -228,11 +228,11 @@ Rectangle {
                         VText {
                             objectName: "cash-bank-dashboard-spend-total"
                             width: parent.width
-                            readonly property var style: OnbPalette.reportHero(screen.ctx, 27)
+                            readonly property var style: AppTypography.reportHero(screen.ctx, 27)
                             text: viewState.spendCard.compact || ""; font: style.font; color: screen.ink
                         }
                         Item { width: 1; height: 4 }
-                        QbExactAmount { width: parent.width; text: viewState.spendCard.exact || ""; style: OnbPalette.reportExact(screen.ctx) }
+                        QbExactAmount { width: parent.width; text: viewState.spendCard.exact || ""; style: AppTypography.reportExact(screen.ctx) }
                         Item { width: 1; height: 8 }
                         // The daily chart stands bare in this card; a day opens that day's payments.
                         Item {
@@ -254,7 +254,7 @@ Rectangle {
                         Item { width: 1; height: 12 }
                         VText {
                             width: parent.width
-                            readonly property var style: OnbPalette.reportSection(screen.ctx)
+                            readonly property var style: AppTypography.reportSection(screen.ctx)
                             text: "Where it went"; font: style.font; color: screen.ink
                         }
                         Repeater {
@@ -266,7 +266,7 @@ Rectangle {
                                 objectName: "cash-bank-purpose-" + index
                                 width: parent.width
                                 height: Math.max(purposeLabel.implicitHeight, purposeAmount.implicitHeight) + 20
-                                readonly property var style: OnbPalette.reportName(screen.ctx)
+                                readonly property var style: AppTypography.reportName(screen.ctx)
                                 VText {
                                     id: purposeLabel
                                     y: 10
@@ -292,11 +292,11 @@ Rectangle {
                         VText {
                             objectName: "cash-bank-dashboard-receipts-total"
                             width: parent.width
-                            readonly property var style: OnbPalette.reportHero(screen.ctx, 27)
+                            readonly property var style: AppTypography.reportHero(screen.ctx, 27)
                             text: viewState.receiptsCard.compact || ""; font: style.font; color: screen.ink
                         }
                         Item { width: 1; height: 4 }
-                        QbExactAmount { width: parent.width; text: viewState.receiptsCard.exact || ""; style: OnbPalette.reportExact(screen.ctx) }
+                        QbExactAmount { width: parent.width; text: viewState.receiptsCard.exact || ""; style: AppTypography.reportExact(screen.ctx) }
                         Item { width: 1; height: 12 }
                         BodyText { objectName: "cash-bank-dashboard-no-receipts"; visible: (viewState.receiptsCard.emptyText || "") !== ""; text: viewState.receiptsCard.emptyText || "" }
                         Repeater {
@@ -311,7 +311,7 @@ Rectangle {
                                 height: receiptColumn.implicitHeight + 16
                                 Accessible.role: Accessible.Button
                                 Accessible.name: modelData.rank + ". " + modelData.name + ", " + modelData.value
-                                readonly property var style: OnbPalette.reportName(screen.ctx)
+                                readonly property var style: AppTypography.reportName(screen.ctx)
                                 VText {
                                     id: rankText
                                     y: 8
@@ -336,7 +336,7 @@ Rectangle {
                                     }
                                     BodyText { visible: receipt.modelData.group !== ""; text: receipt.modelData.group }
                                     Rectangle {
-                                        width: parent.width; height: 6; radius: 3; color: OnbPalette.lightBorder
+                                        width: parent.width; height: 6; radius: 3; color: AppColors.lightBorder
                                         Rectangle { width: parent.width * Math.max(0, Math.min(1, receipt.modelData.fraction)); height: parent.height; radius: 3; color: AppColors.positiveGreen }
                                     }
                                 }
@@ -353,7 +353,7 @@ Rectangle {
                 Item { width: 1; height: 20 }
                 VText {
                     width: parent.width
-                    readonly property var style: OnbPalette.reportSection(screen.ctx)
+                    readonly property var style: AppTypography.reportSection(screen.ctx)
                     text: "All cash & bank questions"; font: style.font; color: screen.ink
                 }
                 Item { width: 1; height: 8 }
@@ -391,7 +391,7 @@ Rectangle {
                                     width: parent.width - 24
                                     VText {
                                         width: parent.width
-                                        readonly property var style: OnbPalette.reportName(screen.ctx)
+                                        readonly property var style: AppTypography.reportName(screen.ctx)
                                         text: question.wording; font.family: style.font.family; font.weight: style.font.weight
                                         font.pixelSize: 15 * AppTypography.scale; color: screen.ink; wrapMode: Text.Wrap
                                     }
@@ -399,7 +399,7 @@ Rectangle {
                                         objectName: question.key + "-note"
                                         visible: question.note !== ""
                                         width: parent.width
-                                        readonly property var style: OnbPalette.chartMeta(screen.ctx)
+                                        readonly property var style: AppTypography.chartMeta(screen.ctx)
                                         text: question.note; font.family: style.font.family
                                         font.pixelSize: 12 * AppTypography.scale; color: screen.support; wrapMode: Text.Wrap
                                     }

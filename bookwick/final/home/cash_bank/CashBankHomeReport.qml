@@ -18,10 +18,10 @@ OnbCard {
     property string fromYmd
     property string toYmd
     property var loadPeriodSummary: undefined
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property color income: AppColors.positiveGreen
     readonly property color expense: AppColors.negativeRed
-    readonly property color expenseInk: OnbPalette.dangerInk
+    readonly property color expenseInk: AppColors.dangerInk
 
     CashBankHomeReportState { id: viewState; textScale: AppTypography.scale }
     PageDialogHost { page: card; screenState: viewState }
@@ -38,7 +38,7 @@ OnbCard {
     // The retry lines: the report action in the accent, as wide as the card and wrapping, 44 high at least.
     VButtonLook {
         id: retryLook
-        readonly property var style: OnbPalette.style("reportAction", card.ctx, OnbPalette.accent, undefined, undefined, Font.Normal)
+        readonly property var style: AppTypography.style("reportAction", card.ctx, AppColors.accent, undefined, undefined, Font.Normal)
         font: style.font
         color: style.color
         padding: 0
@@ -61,8 +61,8 @@ OnbCard {
                 id: wallet
                 width: 22; height: 16; radius: 4
                 anchors.verticalCenter: parent.verticalCenter
-                color: "transparent"; border.width: 2; border.color: OnbPalette.accent
-                Rectangle { width: 6; height: 6; radius: 3; color: OnbPalette.accent; anchors.right: parent.right; anchors.rightMargin: 3; anchors.verticalCenter: parent.verticalCenter }
+                color: "transparent"; border.width: 2; border.color: AppColors.accent
+                Rectangle { width: 6; height: 6; radius: 3; color: AppColors.accent; anchors.right: parent.right; anchors.rightMargin: 3; anchors.verticalCenter: parent.verticalCenter }
             }
             StyledText {
                 id: titleText
@@ -85,8 +85,8 @@ OnbCard {
                 HoverHandler { id: infoHover }
                 Rectangle {
                     width: 20; height: 20; radius: 10; anchors.centerIn: parent
-                    color: "transparent"; border.width: 1.5; border.color: OnbPalette.muted
-                    VText { anchors.centerIn: parent; text: "i"; font.pixelSize: 12; font.bold: true; color: OnbPalette.muted }
+                    color: "transparent"; border.width: 1.5; border.color: AppColors.muted
+                    VText { anchors.centerIn: parent; text: "i"; font.pixelSize: 12; font.bold: true; color: AppColors.muted }
                 }
                 VTapArea { onTapped: viewState.openInfo() }
             }
@@ -143,7 +143,7 @@ OnbCard {
                             height: rowContent.implicitHeight + 20 + (index > 0 ? 1 : 0)
                             Accessible.role: Accessible.Button
                             Accessible.name: modelData.name + ", " + modelData.amount + (modelData.subline ? ", " + modelData.subline : "")
-                            Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                            Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: AppColors.border }
                             Item {
                                 id: rowContent
                                 y: (row.index > 0 ? 1 : 0) + 10
@@ -154,7 +154,7 @@ OnbCard {
                                     id: nameText
                                     objectName: row.modelData.key + "-name"
                                     width: row.inline ? parent.width - figures.width - 12 : parent.width
-                                    readonly property var style: OnbPalette.weighted(OnbPalette.reportName(card.ctx), Font.Normal)
+                                    readonly property var style: AppTypography.weighted(AppTypography.reportName(card.ctx), Font.Normal)
                                     text: row.modelData.name; font: style.font; color: style.color
                                     wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
                                 }
@@ -174,14 +174,14 @@ OnbCard {
                                             objectName: row.modelData.key + "-subline"
                                             visible: row.modelData.subline !== ""
                                             anchors.right: parent.right
-                                            readonly property var style: OnbPalette.reportChart(card.ctx)
+                                            readonly property var style: AppTypography.reportChart(card.ctx)
                                             text: row.modelData.subline; font: style.font
                                             color: row.modelData.red ? card.expenseInk : style.color
                                         }
                                     }
                                     VText {
                                         text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 18 * AppTypography.scale
-                                        color: OnbPalette.muted; anchors.verticalCenter: parent.verticalCenter
+                                        color: AppColors.muted; anchors.verticalCenter: parent.verticalCenter
                                     }
                                 }
                             }
@@ -193,7 +193,7 @@ OnbCard {
         }
 
         Item { width: 1; height: 12 }
-        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+        Rectangle { width: parent.width; height: 1; color: AppColors.border }
         Item { width: 1; height: 8 }
         StyledText {
             width: parent.width
@@ -260,7 +260,7 @@ OnbCard {
                         report: viewState
                         incomeColor: card.income
                         expenseColor: card.expense
-                        gridColor: OnbPalette.border
+                        gridColor: AppColors.border
                     }
                     Row {
                         id: labels
@@ -275,7 +275,7 @@ OnbCard {
                                 required property int index
                                 width: chart.width / Math.max(1, viewState.months.count)
                                 monthKey: month
-                                textStyle: OnbPalette.chartMeta(card.ctx)
+                                textStyle: AppTypography.chartMeta(card.ctx)
                                 VTapArea { onTapped: viewState.openMonth(parent.index) }
                             }
                         }
@@ -303,7 +303,7 @@ OnbCard {
                                     anchors.centerIn: parent
                                     text: "—"
                                     font.pixelSize: 14 * AppTypography.scale
-                                    color: OnbPalette.reportSupport
+                                    color: AppColors.reportSupport
                                 }
                                 VTapArea { onTapped: viewState.openMonth(column.index) }
                             }
@@ -315,7 +315,7 @@ OnbCard {
             Flow {
                 width: parent.width
                 spacing: 16
-                readonly property var style: OnbPalette.reportChart(card.ctx)
+                readonly property var style: AppTypography.reportChart(card.ctx)
                 VText { text: "● Received"; font: parent.style.font; color: card.income }
                 VText { text: "▪ Paid"; font: parent.style.font; color: card.expenseInk }
                 VText { text: "Tap a month"; font: parent.style.font; color: parent.style.color }
@@ -337,7 +337,7 @@ OnbCard {
             StyledText {
                 id: exploreText
                 anchors.verticalCenter: parent.verticalCenter
-                role: "reportAction"; context: card.ctx; tint: OnbPalette.accent
+                role: "reportAction"; context: card.ctx; tint: AppColors.accent
                 text: "Explore Cash & Bank ›"
             }
             VTapArea { onTapped: viewState.openDashboard() }

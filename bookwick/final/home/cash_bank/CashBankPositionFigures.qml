@@ -14,7 +14,7 @@ Item {
     width: parent ? parent.width : implicitWidth
     implicitHeight: stacked ? column.implicitHeight : row.implicitHeight
     // The page's text context (the cash and bank page passes its light one).
-    property var ctx: OnbPalette.context
+    property var ctx: AppTypography.context
 
     component Figure: Column {
         id: figure
@@ -31,7 +31,7 @@ Item {
             role: "reportHero"; context: root.ctx; size: 27
             text: figure.figureData.compact || ""; wrapMode: Text.Wrap
         }
-        QbExactAmount { width: figure.width; text: figure.figureData.exact || ""; wrap: true; style: OnbPalette.reportExact(root.ctx) }
+        QbExactAmount { width: figure.width; text: figure.figureData.exact || ""; wrap: true; style: AppTypography.reportExact(root.ctx) }
     }
 
     Row {

@@ -29,7 +29,7 @@ SalesPage {
     SalesNote { text: viewState.periodText }
     SalesCard {
         visible: viewState.hasReply
-        VText { objectName: "sales-drill-amount"; text: viewState.amountCompact; color: OnbPalette.ink; font.pixelSize: 28 * AppTypography.scale; font.weight: Font.Bold }
+        VText { objectName: "sales-drill-amount"; text: viewState.amountCompact; color: AppColors.ink; font.pixelSize: 28 * AppTypography.scale; font.weight: Font.Bold }
         SalesNote { text: viewState.amountExact }
         SalesNote { text: viewState.basis }
         Repeater { model: viewState.notes; delegate: SalesNote { required property string modelData; text: modelData } }
@@ -40,9 +40,9 @@ SalesPage {
         placeholderText: "Search these vouchers"
         inputMethodHints: Qt.ImhNoPredictiveText
         font.pixelSize: 14 * AppTypography.scale
-        color: OnbPalette.ink
-        placeholderTextColor: OnbPalette.muted
-        background: Rectangle { radius: 8; color: OnbPalette.card; border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border }
+        color: AppColors.ink
+        placeholderTextColor: AppColors.muted
+        background: Rectangle { radius: 8; color: AppColors.card; border.color: parent.activeFocus ? AppColors.accent : AppColors.border }
         onTextEdited: viewState.setSearch(text)
     }
     BoundLoader {
@@ -90,19 +90,19 @@ SalesPage {
                     width: Math.min(parent.width, implicitWidth)
                     wrapMode: Text.Wrap
                     text: card.title
-                    color: card.customerLink ? OnbPalette.accent : OnbPalette.ink
+                    color: card.customerLink ? AppColors.accent : AppColors.ink
                     font.pixelSize: 14.5 * AppTypography.scale
                     font.weight: Font.DemiBold
                     VTapArea { enabled: card.customerLink; onTapped: viewState.openCustomer(card.index) }
                 }
-                VText { width: parent.width; wrapMode: Text.Wrap; text: card.summary; color: OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale }
+                VText { width: parent.width; wrapMode: Text.Wrap; text: card.summary; color: AppColors.ink; font.pixelSize: 13 * AppTypography.scale }
                 SalesNote { text: card.date }
                 Row {
                     width: parent.width
-                    VText { width: parent.width * 0.45; wrapMode: Text.Wrap; text: card.amountLabel; color: OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
-                    VText { width: parent.width * 0.55; horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: card.amount; color: OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
+                    VText { width: parent.width * 0.45; wrapMode: Text.Wrap; text: card.amountLabel; color: AppColors.muted; font.pixelSize: 12 * AppTypography.scale }
+                    VText { width: parent.width * 0.55; horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: card.amount; color: AppColors.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
                 }
-                VText { visible: card.canOpen; text: "View recorded voucher"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale }
+                VText { visible: card.canOpen; text: "View recorded voucher"; color: AppColors.accent; font.pixelSize: 13 * AppTypography.scale }
             }
         }
     }
@@ -111,7 +111,7 @@ SalesPage {
         visible: viewState.hasMore
         width: parent.width
         height: 44
-        VText { anchors.centerIn: parent; text: "Load more vouchers"; color: viewState.reading ? OnbPalette.muted : OnbPalette.accent; font.pixelSize: 14 * AppTypography.scale }
+        VText { anchors.centerIn: parent; text: "Load more vouchers"; color: viewState.reading ? AppColors.muted : AppColors.accent; font.pixelSize: 14 * AppTypography.scale }
         VTapArea { enabled: !viewState.reading; onTapped: viewState.loadMore() }
     }
 }

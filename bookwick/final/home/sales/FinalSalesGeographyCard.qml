@@ -47,7 +47,7 @@ StockDetailCard {
     Item {
         width: parent.width
         height: Math.max(headerText.implicitHeight, toggle.height)
-        VText { id: headerText; anchors.verticalCenter: parent.verticalCenter; text: "Sales by place"; color: OnbPalette.ink; font.pixelSize: 16 * AppTypography.scale; font.weight: Font.Bold }
+        VText { id: headerText; anchors.verticalCenter: parent.verticalCenter; text: "Sales by place"; color: AppColors.ink; font.pixelSize: 16 * AppTypography.scale; font.weight: Font.Bold }
         Rectangle {
             id: toggle
             objectName: "sales-map-toggle"
@@ -56,15 +56,15 @@ StockDetailCard {
             width: toggleRow.implicitWidth + 20
             height: Math.max(36, toggleRow.implicitHeight + 12)
             radius: height / 2
-            color: OnbPalette.fill
+            color: AppColors.fill
             Accessible.role: Accessible.Button
             Accessible.name: toggleText.text
             Row {
                 id: toggleRow
                 anchors.centerIn: parent
                 spacing: 6
-                VText { text: "▦"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale }
-                VText { id: toggleText; text: viewState.mapShown ? "Hide map" : "Show map"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
+                VText { text: "▦"; color: AppColors.accent; font.pixelSize: 13 * AppTypography.scale }
+                VText { id: toggleText; text: viewState.mapShown ? "Hide map" : "Show map"; color: AppColors.accent; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
             }
             VTapArea { onTapped: viewState.toggleMap() }
         }
@@ -99,13 +99,13 @@ StockDetailCard {
                             id: crumbText
                             anchors.centerIn: parent
                             text: crumb.label
-                            color: crumb.last ? OnbPalette.ink : OnbPalette.accent
+                            color: crumb.last ? AppColors.ink : AppColors.accent
                             font.pixelSize: 13 * AppTypography.scale
                             font.weight: crumb.last ? Font.Bold : Font.DemiBold
                         }
                         VTapArea { enabled: !crumb.last && !viewState.reading; onTapped: viewState.openCrumb(crumb.index) }
                     }
-                    VText { visible: !crumb.last; anchors.verticalCenter: parent.verticalCenter; text: "›"; color: OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale }
+                    VText { visible: !crumb.last; anchors.verticalCenter: parent.verticalCenter; text: "›"; color: AppColors.muted; font.pixelSize: 13 * AppTypography.scale }
                 }
             }
         }
@@ -145,11 +145,11 @@ StockDetailCard {
         leftPadding: 34
         topPadding: 8; bottomPadding: 8
         font.pixelSize: 14 * AppTypography.scale
-        color: OnbPalette.ink
-        placeholderTextColor: OnbPalette.muted
+        color: AppColors.ink
+        placeholderTextColor: AppColors.muted
         background: Rectangle {
-            radius: 10; color: OnbPalette.fill
-            VText { x: 10; anchors.verticalCenter: parent.verticalCenter; text: "⌕"; color: OnbPalette.muted; font.pixelSize: 16 * AppTypography.scale }
+            radius: 10; color: AppColors.fill
+            VText { x: 10; anchors.verticalCenter: parent.verticalCenter; text: "⌕"; color: AppColors.muted; font.pixelSize: 16 * AppTypography.scale }
         }
         onTextEdited: viewState.setSearch(text)
     }
@@ -178,7 +178,7 @@ StockDetailCard {
                 required property bool customerLink
                 width: parent.width
                 spacing: 4
-                VText { visible: line.type === 0 && line.multi; width: parent.width; wrapMode: Text.Wrap; text: line.text; color: OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.Bold }
+                VText { visible: line.type === 0 && line.multi; width: parent.width; wrapMode: Text.Wrap; text: line.text; color: AppColors.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.Bold }
                 SalesNote { visible: line.type === 1; text: line.type === 1 ? line.text : "" }
                 Item {
                     objectName: line.type === 2 ? "sales-geography-row-" + line.rowKey : ""
@@ -201,17 +201,17 @@ StockDetailCard {
                                 anchors.verticalCenter: parent.verticalCenter
                                 elide: Text.ElideRight
                                 text: line.label
-                                color: line.customerLink ? OnbPalette.accent : OnbPalette.ink
+                                color: line.customerLink ? AppColors.accent : AppColors.ink
                                 font.pixelSize: 13 * AppTypography.scale
                                 font.weight: Font.DemiBold
                                 VTapArea { enabled: line.customerLink && !viewState.reading; onTapped: viewState.openCustomer(line.index) }
                             }
-                            VText { id: shareText; anchors.verticalCenter: parent.verticalCenter; text: line.share; color: OnbPalette.muted; font.pixelSize: 11 * AppTypography.scale }
+                            VText { id: shareText; anchors.verticalCenter: parent.verticalCenter; text: line.share; color: AppColors.muted; font.pixelSize: 11 * AppTypography.scale }
                             VText {
                                 id: amountText
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: line.amount
-                                color: OnbPalette.ink
+                                color: AppColors.ink
                                 font.pixelSize: 13 * AppTypography.scale
                                 font.weight: Font.ExtraBold
                                 HoverHandler { id: amountHover }
@@ -220,7 +220,7 @@ StockDetailCard {
                             Item {
                                 width: 16; height: 16
                                 anchors.verticalCenter: parent.verticalCenter
-                                VText { anchors.centerIn: parent; visible: line.canOpen; text: "›"; color: OnbPalette.accent; font.pixelSize: 16 * AppTypography.scale; font.weight: Font.Bold }
+                                VText { anchors.centerIn: parent; visible: line.canOpen; text: "›"; color: AppColors.accent; font.pixelSize: 16 * AppTypography.scale; font.weight: Font.Bold }
                             }
                         }
                         Rectangle {
@@ -229,7 +229,7 @@ StockDetailCard {
                             width: parent.width
                             height: 8
                             radius: 4
-                            color: OnbPalette.fill
+                            color: AppColors.fill
                             Rectangle { width: parent.width * line.fraction; height: parent.height; radius: 4; color: line.cardBarColor }
                         }
                     }
@@ -241,7 +241,7 @@ StockDetailCard {
                     height: visible ? 40 : 0
                     Accessible.role: Accessible.Button
                     Accessible.name: line.text
-                    VText { anchors.centerIn: parent; text: line.text + " →"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
+                    VText { anchors.centerIn: parent; text: line.text + " →"; color: AppColors.accent; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
                     VTapArea { enabled: line.type === 3; onTapped: viewState.viewAll(line.section) }
                 }
                 Item {
@@ -250,7 +250,7 @@ StockDetailCard {
                     height: visible ? 40 : 0
                     Accessible.role: Accessible.Button
                     Accessible.name: "Show top 3"
-                    VText { anchors.centerIn: parent; text: "Show top 3"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
+                    VText { anchors.centerIn: parent; text: "Show top 3"; color: AppColors.accent; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
                     VTapArea { enabled: line.type === 4; onTapped: viewState.showTop() }
                 }
                 SalesAmberNote { visible: line.type === 5; width: parent.width; text: line.type === 5 ? line.text : "" }

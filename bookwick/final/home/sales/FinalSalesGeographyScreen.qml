@@ -14,7 +14,7 @@ import Velmora.SalesMap
 Rectangle {
     id: screen
     objectName: "finalSalesGeographyScreen"
-    color: OnbPalette.page
+    color: AppColors.page
     property alias screenState: viewState
     property string companyGuid
     property string companyName
@@ -78,7 +78,7 @@ Rectangle {
                             width: parent.width
                             wrapMode: Text.Wrap
                             text: viewState.companyName
-                            color: OnbPalette.ink
+                            color: AppColors.ink
                             font.pixelSize: 17 * AppTypography.scale
                             font.weight: Font.Bold
                         }
@@ -108,10 +108,10 @@ Rectangle {
                                             height: 40
                                             Accessible.role: Accessible.Button
                                             Accessible.name: crumb.label
-                                            VText { id: crumbText; anchors.centerIn: parent; text: crumb.label; color: viewState.reading ? OnbPalette.muted : OnbPalette.accent; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.Bold }
+                                            VText { id: crumbText; anchors.centerIn: parent; text: crumb.label; color: viewState.reading ? AppColors.muted : AppColors.accent; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.Bold }
                                             VTapArea { enabled: !viewState.reading; onTapped: viewState.openCrumb(crumb.index) }
                                         }
-                                        VText { visible: !crumb.last; anchors.verticalCenter: parent.verticalCenter; text: "›"; color: OnbPalette.muted; font.pixelSize: 14 * AppTypography.scale }
+                                        VText { visible: !crumb.last; anchors.verticalCenter: parent.verticalCenter; text: "›"; color: AppColors.muted; font.pixelSize: 14 * AppTypography.scale }
                                     }
                                 }
                             }
@@ -139,10 +139,10 @@ Rectangle {
                             visible: list.cardShown
                             width: parent.width
                             height: visible ? cardTop.implicitHeight + 16 : 0
-                            color: OnbPalette.card
+                            color: AppColors.card
                             radius: 14
-                            border.color: OnbPalette.border
-                            Rectangle { anchors.bottom: parent.bottom; anchors.left: parent.left; anchors.right: parent.right; anchors.leftMargin: 1; anchors.rightMargin: 1; height: 16; color: OnbPalette.card }
+                            border.color: AppColors.border
+                            Rectangle { anchors.bottom: parent.bottom; anchors.left: parent.left; anchors.right: parent.right; anchors.leftMargin: 1; anchors.rightMargin: 1; height: 16; color: AppColors.card }
                             Column {
                                 id: cardTop
                                 x: 16; y: 16
@@ -155,12 +155,12 @@ Rectangle {
                                         width: parent.width - nodeInfo.width
                                         anchors.verticalCenter: parent.verticalCenter
                                         spacing: 8
-                                        VText { id: nodeTitle; objectName: "sales-geography-node"; width: Math.min(implicitWidth, parent.width - levelCaption.implicitWidth - 8); elide: Text.ElideRight; text: viewState.nodeLabel; color: OnbPalette.ink; font.pixelSize: 17 * AppTypography.scale; font.weight: Font.Bold }
-                                        VText { id: levelCaption; visible: text !== ""; anchors.baseline: nodeTitle.baseline; text: viewState.nodeLevel; color: OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
+                                        VText { id: nodeTitle; objectName: "sales-geography-node"; width: Math.min(implicitWidth, parent.width - levelCaption.implicitWidth - 8); elide: Text.ElideRight; text: viewState.nodeLabel; color: AppColors.ink; font.pixelSize: 17 * AppTypography.scale; font.weight: Font.Bold }
+                                        VText { id: levelCaption; visible: text !== ""; anchors.baseline: nodeTitle.baseline; text: viewState.nodeLevel; color: AppColors.muted; font.pixelSize: 12 * AppTypography.scale }
                                     }
                                     SalesInformation { id: nodeInfo; key: "sales-geography-information"; anchors.right: parent.right; title: "Sales by place"; notes: viewState.nodeInformation }
                                 }
-                                VText { objectName: "sales-geography-amount"; text: viewState.amountCompact; color: OnbPalette.ink; font.pixelSize: 27 * AppTypography.scale; font.weight: Font.Bold }
+                                VText { objectName: "sales-geography-amount"; text: viewState.amountCompact; color: AppColors.ink; font.pixelSize: 27 * AppTypography.scale; font.weight: Font.Bold }
                                 SalesNote { text: viewState.amountExact; font.pixelSize: 12 * AppTypography.scale }
                                 SalesNote { visible: text !== ""; text: viewState.basis; font.pixelSize: 12 * AppTypography.scale }
                                 SalesNote { objectName: "sales-geography-bills"; text: viewState.billsLine; font.pixelSize: 12 * AppTypography.scale }
@@ -184,11 +184,11 @@ Rectangle {
                                     inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                                     leftPadding: 34
                                     font.pixelSize: 14 * AppTypography.scale
-                                    color: OnbPalette.ink
-                                    placeholderTextColor: OnbPalette.muted
+                                    color: AppColors.ink
+                                    placeholderTextColor: AppColors.muted
                                     background: Rectangle {
-                                        radius: 8; color: OnbPalette.card; border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
-                                        VText { x: 10; anchors.verticalCenter: parent.verticalCenter; text: "⌕"; color: OnbPalette.muted; font.pixelSize: 16 * AppTypography.scale }
+                                        radius: 8; color: AppColors.card; border.color: parent.activeFocus ? AppColors.accent : AppColors.border
+                                        VText { x: 10; anchors.verticalCenter: parent.verticalCenter; text: "⌕"; color: AppColors.muted; font.pixelSize: 16 * AppTypography.scale }
                                     }
                                     onTextEdited: viewState.setSearch(text)
                                 }
@@ -223,11 +223,11 @@ Rectangle {
             x: list.margin
             width: list.bodyWidth
             height: body.implicitHeight + 8
-            color: OnbPalette.card
+            color: AppColors.card
             // The rows of the last reply stay while a search reads; dimmed, and their taps are off.
             opacity: viewState.reading ? 0.55 : 1
-            Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
-            Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: OnbPalette.border }
+            Rectangle { width: 1; height: parent.height; color: AppColors.border }
+            Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: AppColors.border }
             Column {
                 id: body
                 x: 16; y: 4
@@ -238,7 +238,7 @@ Rectangle {
                     visible: line.type === 0
                     width: parent.width
                     height: visible ? Math.max(headingText.implicitHeight, 44) : 0
-                    VText { id: headingText; width: parent.width - 48; anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap; text: line.text; color: OnbPalette.ink; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.Bold }
+                    VText { id: headingText; width: parent.width - 48; anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap; text: line.text; color: AppColors.ink; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.Bold }
                     BoundLoader {
                         active: line.type === 0
                         anchors.right: parent.right
@@ -260,7 +260,7 @@ Rectangle {
                     height: visible ? 44 : 0
                     Accessible.role: Accessible.Button
                     Accessible.name: line.text
-                    VText { anchors.centerIn: parent; text: line.text + " →"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
+                    VText { anchors.centerIn: parent; text: line.text + " →"; color: AppColors.accent; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
                     VTapArea { enabled: line.type === 3; onTapped: viewState.viewAll(line.section) }
                 }
                 Item {
@@ -270,7 +270,7 @@ Rectangle {
                     height: visible ? 44 : 0
                     Accessible.role: Accessible.Button
                     Accessible.name: "Show top 3"
-                    VText { anchors.centerIn: parent; text: "Show top 3"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
+                    VText { anchors.centerIn: parent; text: "Show top 3"; color: AppColors.accent; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
                     VTapArea { enabled: line.type === 4; onTapped: viewState.showTop() }
                 }
                 SalesAmberNote { visible: line.type === 5; width: parent.width; text: line.type === 5 ? line.text : "" }
@@ -292,7 +292,7 @@ Rectangle {
                         Row {
                             width: parent.width
                             spacing: 6
-                            VText { width: 24; text: String(line.rank); color: OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
+                            VText { width: 24; text: String(line.rank); color: AppColors.muted; font.pixelSize: 12 * AppTypography.scale }
                             Column {
                                 width: parent.width - 24 - 12 - (list.narrow ? 0 : amountText.width + 6) - (line.canOpen ? chevron.width + 6 : 0)
                                 spacing: 2
@@ -301,7 +301,7 @@ Rectangle {
                                     width: parent.width
                                     wrapMode: Text.Wrap
                                     text: line.label
-                                    color: line.customerLink ? OnbPalette.accent : OnbPalette.ink
+                                    color: line.customerLink ? AppColors.accent : AppColors.ink
                                     font.pixelSize: 14 * AppTypography.scale
                                     font.weight: Font.DemiBold
                                     VTapArea { enabled: line.customerLink && !viewState.reading; onTapped: viewState.openCustomer(line.index) }
@@ -313,22 +313,22 @@ Rectangle {
                                 id: amountText
                                 visible: !list.narrow
                                 text: line.amount
-                                color: line.negative ? OnbPalette.dangerInk : OnbPalette.ink
+                                color: line.negative ? AppColors.dangerInk : AppColors.ink
                                 font.pixelSize: 14 * AppTypography.scale
                                 font.weight: Font.Bold
                                 HoverHandler { id: amountHover }
                                 VToolTip { text: line.exact; visible: amountHover.hovered }
                             }
-                            VText { id: chevron; visible: line.canOpen; text: "›"; color: OnbPalette.accent; font.pixelSize: 18 * AppTypography.scale; font.weight: Font.Bold }
+                            VText { id: chevron; visible: line.canOpen; text: "›"; color: AppColors.accent; font.pixelSize: 18 * AppTypography.scale; font.weight: Font.Bold }
                         }
-                        VText { visible: list.narrow; width: parent.width; horizontalAlignment: Text.AlignRight; text: line.amount; color: line.negative ? OnbPalette.dangerInk : OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.Bold }
+                        VText { visible: list.narrow; width: parent.width; horizontalAlignment: Text.AlignRight; text: line.amount; color: line.negative ? AppColors.dangerInk : AppColors.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.Bold }
                         SalesNote { x: 24; width: parent.width - 24; text: line.shareLine; font.pixelSize: 12 * AppTypography.scale }
                         Rectangle {
                             x: 24
                             width: parent.width - 24
                             height: 6
                             radius: 3
-                            color: OnbPalette.track
+                            color: AppColors.track
                             Rectangle { width: parent.width * line.fraction; height: parent.height; radius: 3; color: line.barColor }
                         }
                     }
@@ -352,8 +352,8 @@ Rectangle {
                             width: parent.width
                             height: 16
                             color: "transparent"
-                            Rectangle { anchors.fill: parent; radius: 14; color: OnbPalette.card; border.color: OnbPalette.border }
-                            Rectangle { anchors.top: parent.top; anchors.left: parent.left; anchors.right: parent.right; anchors.leftMargin: 1; anchors.rightMargin: 1; height: 8; color: OnbPalette.card }
+                            Rectangle { anchors.fill: parent; radius: 14; color: AppColors.card; border.color: AppColors.border }
+                            Rectangle { anchors.top: parent.top; anchors.left: parent.left; anchors.right: parent.right; anchors.leftMargin: 1; anchors.rightMargin: 1; height: 8; color: AppColors.card }
                         }
                         Repeater { model: list.cardShown ? viewState.replyCaveats : []; delegate: SalesAmberNote { required property string modelData; text: modelData } }
                     }

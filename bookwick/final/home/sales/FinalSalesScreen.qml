@@ -14,7 +14,7 @@ import Velmora.AiAskFab
 Rectangle {
     id: screen
     objectName: "finalSalesScreen"
-    color: OnbPalette.page
+    color: AppColors.page
     property alias screenState: viewState
     property string companyGuid
     property string companyName
@@ -131,16 +131,16 @@ Rectangle {
             id: pencilContribution
             StockDetailCard {
                 objectName: "sales-contribution"
-                VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.title; color: OnbPalette.ink; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.Bold }
+                VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.title; color: AppColors.ink; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.Bold }
                 TextField {
                     objectName: "sales-dashboard-search"
                     width: parent.width
                     placeholderText: "Search customer, item or Sales ledger"
                     inputMethodHints: Qt.ImhNoPredictiveText
                     font.pixelSize: 14 * AppTypography.scale
-                    color: OnbPalette.ink
-                    placeholderTextColor: OnbPalette.muted
-                    background: Rectangle { radius: 10; color: OnbPalette.fill; border.width: parent.activeFocus ? 1 : 0; border.color: OnbPalette.accent }
+                    color: AppColors.ink
+                    placeholderTextColor: AppColors.muted
+                    background: Rectangle { radius: 10; color: AppColors.fill; border.width: parent.activeFocus ? 1 : 0; border.color: AppColors.accent }
                     onTextEdited: viewState.setSearch(text)
                 }
                 SalesPillTabs { model: viewState.tabs; onChosen: (id) => viewState.setTab(id) }
@@ -162,9 +162,9 @@ Rectangle {
                         placeholderText: "Search customer, item or Sales ledger"
                         inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                         font.pixelSize: 14 * AppTypography.scale
-                        color: OnbPalette.ink
-                        placeholderTextColor: OnbPalette.muted
-                        background: Rectangle { radius: 10; color: OnbPalette.card; border.width: parent.activeFocus ? 2 : 1; border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border }
+                        color: AppColors.ink
+                        placeholderTextColor: AppColors.muted
+                        background: Rectangle { radius: 10; color: AppColors.card; border.width: parent.activeFocus ? 2 : 1; border.color: parent.activeFocus ? AppColors.accent : AppColors.border }
                         Accessible.name: "Search customer, item or Sales ledger"
                         onTextEdited: viewState.setSearch(text)
                         StyledText { x: 12; anchors.verticalCenter: parent.verticalCenter; role: "caption"; text: "⌕" }
@@ -273,7 +273,7 @@ Rectangle {
                     width: parent.width
                     height: Math.max(56, rowLine.implicitHeight + 16)
                     radius: 12
-                    color: rowItem.first ? OnbPalette.leadRowFill : OnbPalette.rowFill
+                    color: rowItem.first ? AppColors.leadRowFill : AppColors.rowFill
                     VTapArea { enabled: rowItem.canOpen; onTapped: viewState.openRow(rowItem.index) }
                     Row {
                         id: rowLine
@@ -283,8 +283,8 @@ Rectangle {
                         Rectangle {
                             width: 36; height: 36; radius: 18
                             anchors.verticalCenter: parent.verticalCenter
-                            color: rowItem.first ? AppColors.positiveGreen : OnbPalette.card
-                            VText { anchors.centerIn: parent; text: rowItem.initials; color: rowItem.first ? AppColors.inkOnFill : OnbPalette.ink; font.pixelSize: 12 * AppTypography.scale; font.weight: Font.DemiBold }
+                            color: rowItem.first ? AppColors.positiveGreen : AppColors.card
+                            VText { anchors.centerIn: parent; text: rowItem.initials; color: rowItem.first ? AppColors.inkOnFill : AppColors.ink; font.pixelSize: 12 * AppTypography.scale; font.weight: Font.DemiBold }
                         }
                         Column {
                             width: parent.width - 46 - amountColumn.width - 10
@@ -292,7 +292,7 @@ Rectangle {
                             spacing: 2
                             VText {
                                 width: parent.width; wrapMode: Text.Wrap; text: rowItem.label
-                                color: rowItem.customerLink ? OnbPalette.accent : OnbPalette.ink
+                                color: rowItem.customerLink ? AppColors.accent : AppColors.ink
                                 font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold
                                 VTapArea { enabled: rowItem.customerLink; onTapped: viewState.openCustomer(rowItem.index) }
                             }
@@ -304,12 +304,12 @@ Rectangle {
                             width: Math.max(amountText.implicitWidth, sharePill.width)
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 3
-                            VText { id: amountText; anchors.right: parent.right; text: rowItem.amount; color: rowItem.negative ? screen.red : OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.Black }
+                            VText { id: amountText; anchors.right: parent.right; text: rowItem.amount; color: rowItem.negative ? screen.red : AppColors.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.Black }
                             Rectangle {
                                 id: sharePill
                                 anchors.right: parent.right
                                 width: shareText.implicitWidth + 12; height: shareText.implicitHeight + 4; radius: height / 2
-                                color: OnbPalette.card; border.color: OnbPalette.leadCardBorder
+                                color: AppColors.card; border.color: AppColors.leadCardBorder
                                 VText { id: shareText; anchors.centerIn: parent; text: rowItem.share; color: screen.green; font.pixelSize: 11 * AppTypography.scale }
                             }
                         }
@@ -324,7 +324,7 @@ Rectangle {
                     Item {
                         objectName: rowItem.moreKey
                         width: parent.width; height: 40
-                        VText { anchors.verticalCenter: parent.verticalCenter; text: rowItem.more + " →"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
+                        VText { anchors.verticalCenter: parent.verticalCenter; text: rowItem.more + " →"; color: AppColors.accent; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
                         VTapArea { onTapped: viewState.viewAll(rowItem.section) }
                     }
                 }
@@ -338,7 +338,7 @@ Rectangle {
                     Item {
                         objectName: "sales-show-top"
                         width: parent.width; height: 40
-                        VText { anchors.verticalCenter: parent.verticalCenter; text: "Show top 3"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
+                        VText { anchors.verticalCenter: parent.verticalCenter; text: "Show top 3"; color: AppColors.accent; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
                         VTapArea { onTapped: viewState.showTop() }
                     }
                 }
@@ -366,11 +366,11 @@ Rectangle {
                                 required property string amount
                                 required property string exact
                                 width: parent.width
-                                VText { width: parent.width * 0.55; wrapMode: Text.Wrap; text: bridgeLine.label; color: OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale }
+                                VText { width: parent.width * 0.55; wrapMode: Text.Wrap; text: bridgeLine.label; color: AppColors.muted; font.pixelSize: 13 * AppTypography.scale }
                                 Column {
                                     width: parent.width * 0.45
-                                    VText { width: parent.width; horizontalAlignment: Text.AlignRight; text: bridgeLine.amount; color: OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
-                                    VText { width: parent.width; horizontalAlignment: Text.AlignRight; text: bridgeLine.exact; color: OnbPalette.muted; font.pixelSize: 11 * AppTypography.scale }
+                                    VText { width: parent.width; horizontalAlignment: Text.AlignRight; text: bridgeLine.amount; color: AppColors.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
+                                    VText { width: parent.width; horizontalAlignment: Text.AlignRight; text: bridgeLine.exact; color: AppColors.muted; font.pixelSize: 11 * AppTypography.scale }
                                 }
                             }
                         }

@@ -29,7 +29,7 @@ SalesPage {
         Item {
             width: parent.width
             height: Math.max(voucherTitle.implicitHeight, voucherInfo.height)
-            VText { id: voucherTitle; width: parent.width - voucherInfo.width - 4; anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap; text: viewState.title; color: OnbPalette.ink; font.pixelSize: 17 * AppTypography.scale; font.weight: Font.DemiBold }
+            VText { id: voucherTitle; width: parent.width - voucherInfo.width - 4; anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap; text: viewState.title; color: AppColors.ink; font.pixelSize: 17 * AppTypography.scale; font.weight: Font.DemiBold }
             SalesInformation {
                 id: voucherInfo
                 key: "sales-voucher-information"
@@ -44,7 +44,7 @@ SalesPage {
             width: Math.min(parent.width, implicitWidth)
             wrapMode: Text.Wrap
             text: viewState.customer
-            color: viewState.customerLink ? OnbPalette.accent : OnbPalette.ink
+            color: viewState.customerLink ? AppColors.accent : AppColors.ink
             font.pixelSize: 14 * AppTypography.scale
             font.weight: Font.DemiBold
             VTapArea { enabled: viewState.customerLink; onTapped: viewState.openCustomer() }
@@ -65,15 +65,15 @@ SalesPage {
             property bool open: false
             objectName: "sales-block-" + key
             spacing: 4
-            VText { width: parent.width; wrapMode: Text.Wrap; text: block.title; color: OnbPalette.ink; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.DemiBold }
+            VText { width: parent.width; wrapMode: Text.Wrap; text: block.title; color: AppColors.ink; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.DemiBold }
             Repeater {
                 model: block.lines
                 delegate: Row {
                     id: lineDelegate
                     required property var modelData
                     width: block.width - 32
-                    VText { width: parent.width * 0.5; wrapMode: Text.Wrap; text: lineDelegate.modelData.label; color: OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale }
-                    VText { width: parent.width * 0.5; horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: lineDelegate.modelData.value; color: OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale }
+                    VText { width: parent.width * 0.5; wrapMode: Text.Wrap; text: lineDelegate.modelData.label; color: AppColors.muted; font.pixelSize: 13 * AppTypography.scale }
+                    VText { width: parent.width * 0.5; horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: lineDelegate.modelData.value; color: AppColors.ink; font.pixelSize: 13 * AppTypography.scale }
                 }
             }
             SalesNote { visible: block.note !== ""; text: block.note }
@@ -81,7 +81,7 @@ SalesPage {
                 visible: block.note === ""
                 width: parent.width
                 height: 36
-                VText { anchors.verticalCenter: parent.verticalCenter; text: (block.open ? "▾ " : "▸ ") + "All recorded fields"; color: OnbPalette.accent; font.pixelSize: 12.5 * AppTypography.scale }
+                VText { anchors.verticalCenter: parent.verticalCenter; text: (block.open ? "▾ " : "▸ ") + "All recorded fields"; color: AppColors.accent; font.pixelSize: 12.5 * AppTypography.scale }
                 VTapArea { onTapped: block.open = !block.open }
             }
             Repeater {
@@ -91,13 +91,13 @@ SalesPage {
                     required property var modelData
                     width: block.width - 32
                     height: modelData.kind === 2 ? 9 : fieldRow.implicitHeight + 4
-                    Rectangle { visible: fieldDelegate.modelData.kind === 2; y: 4; width: parent.width; height: 1; color: OnbPalette.border }
+                    Rectangle { visible: fieldDelegate.modelData.kind === 2; y: 4; width: parent.width; height: 1; color: AppColors.border }
                     Row {
                         id: fieldRow
                         visible: fieldDelegate.modelData.kind !== 2
                         width: parent.width
-                        VText { width: fieldDelegate.modelData.kind === 0 ? parent.width * 0.5 : parent.width; wrapMode: Text.Wrap; text: fieldDelegate.modelData.kind === 3 ? fieldDelegate.modelData.value : fieldDelegate.modelData.label; color: fieldDelegate.modelData.kind === 1 ? OnbPalette.ink : OnbPalette.muted; font.pixelSize: 12.5 * AppTypography.scale; font.weight: fieldDelegate.modelData.kind === 1 ? Font.Bold : Font.Normal }
-                        VText { visible: fieldDelegate.modelData.kind === 0; width: parent.width * 0.5; horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: fieldDelegate.modelData.value; color: OnbPalette.ink; font.pixelSize: 12.5 * AppTypography.scale }
+                        VText { width: fieldDelegate.modelData.kind === 0 ? parent.width * 0.5 : parent.width; wrapMode: Text.Wrap; text: fieldDelegate.modelData.kind === 3 ? fieldDelegate.modelData.value : fieldDelegate.modelData.label; color: fieldDelegate.modelData.kind === 1 ? AppColors.ink : AppColors.muted; font.pixelSize: 12.5 * AppTypography.scale; font.weight: fieldDelegate.modelData.kind === 1 ? Font.Bold : Font.Normal }
+                        VText { visible: fieldDelegate.modelData.kind === 0; width: parent.width * 0.5; horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: fieldDelegate.modelData.value; color: AppColors.ink; font.pixelSize: 12.5 * AppTypography.scale }
                     }
                 }
             }

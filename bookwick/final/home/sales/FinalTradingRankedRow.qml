@@ -16,7 +16,7 @@ Item {
     property string tooltip
     property var details: []
     property real barFraction: -1
-    property color barColor: OnbPalette.accent
+    property color barColor: AppColors.accent
     property string barKey
     property bool narrow: false
     property bool nameLink: false
@@ -40,7 +40,7 @@ Item {
             VText {
                 width: 24
                 text: String(row.rank)
-                color: OnbPalette.muted
+                color: AppColors.muted
                 font.pixelSize: 12 * AppTypography.scale
             }
             VText {
@@ -50,7 +50,7 @@ Item {
                 width: Math.min(implicitWidth, parent.width - 24 - (row.narrow ? 0 : amountWide.width + 12) - (row.tappable ? 20 : 0))
                 wrapMode: Text.Wrap
                 text: row.name
-                color: row.nameLink ? OnbPalette.accent : OnbPalette.ink
+                color: row.nameLink ? AppColors.accent : AppColors.ink
                 font.pixelSize: 14 * AppTypography.scale
                 font.weight: Font.DemiBold
                 VTapArea { enabled: row.nameLink; onTapped: row.nameTapped() }
@@ -63,7 +63,7 @@ Item {
                 horizontalAlignment: Text.AlignRight
                 wrapMode: Text.WrapAnywhere
                 text: row.amount
-                color: OnbPalette.ink
+                color: AppColors.ink
                 font.pixelSize: 15 * AppTypography.scale
                 font.weight: Font.DemiBold
                 HoverHandler { id: wideHover }
@@ -76,7 +76,7 @@ Item {
                 width: 20
                 horizontalAlignment: Text.AlignRight
                 text: "›"
-                color: OnbPalette.accent
+                color: AppColors.accent
                 font.pixelSize: 18 * AppTypography.scale
             }
         }
@@ -86,7 +86,7 @@ Item {
             horizontalAlignment: Text.AlignRight
             wrapMode: Text.WrapAnywhere
             text: row.amount
-            color: OnbPalette.ink
+            color: AppColors.ink
             font.pixelSize: 15 * AppTypography.scale
             font.weight: Font.DemiBold
         }
@@ -98,7 +98,7 @@ Item {
                 width: body.width - 24
                 wrapMode: Text.Wrap
                 text: modelData
-                color: OnbPalette.ink
+                color: AppColors.ink
                 font.pixelSize: 12 * AppTypography.scale
             }
         }
@@ -112,7 +112,7 @@ Item {
                 width: parent.width - 24
                 height: 6
                 radius: 4
-                color: OnbPalette.track
+                color: AppColors.track
                 Rectangle {
                     objectName: row.barKey
                     width: parent.width * Math.max(0, row.barFraction)

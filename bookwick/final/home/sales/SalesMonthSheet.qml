@@ -21,7 +21,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: OnbPalette.page
+        color: AppColors.page
         opacity: 0.85
         VTapArea { onTapped: overlay.closeAsked() }
     }
@@ -31,8 +31,8 @@ Item {
         height: Math.min(overlay.height - 32, body.implicitHeight + 32)
         anchors.centerIn: parent
         radius: 16
-        color: OnbPalette.card
-        border.color: OnbPalette.border
+        color: AppColors.card
+        border.color: AppColors.border
         // Taps on the panel stay on the panel.
         MouseArea { anchors.fill: parent }
         Flickable {
@@ -47,13 +47,13 @@ Item {
                 spacing: 8
                 Row {
                     width: parent.width
-                    VText { width: parent.width - 44; anchors.verticalCenter: parent.verticalCenter; elide: Text.ElideRight; text: overlay.sheet ? overlay.sheet.companyName : ""; color: OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
+                    VText { width: parent.width - 44; anchors.verticalCenter: parent.verticalCenter; elide: Text.ElideRight; text: overlay.sheet ? overlay.sheet.companyName : ""; color: AppColors.muted; font.pixelSize: 12 * AppTypography.scale }
                     Item {
                         objectName: "sales-month-close"
                         width: 44; height: 44
                         Accessible.role: Accessible.Button
                         Accessible.name: "Close month details"
-                        VText { anchors.centerIn: parent; text: "✕"; font.family: "DejaVu Sans"; color: OnbPalette.ink; font.pixelSize: 16 * AppTypography.scale }
+                        VText { anchors.centerIn: parent; text: "✕"; font.family: "DejaVu Sans"; color: AppColors.ink; font.pixelSize: 16 * AppTypography.scale }
                         VTapArea { onTapped: overlay.closeAsked() }
                     }
                 }
@@ -65,13 +65,13 @@ Item {
                         id: head
                         width: parent.width - 14
                         spacing: 2
-                        VText { width: parent.width; wrapMode: Text.Wrap; text: overlay.sheet ? overlay.sheet.label : ""; color: OnbPalette.ink; font.pixelSize: 17 * AppTypography.scale; font.weight: Font.DemiBold }
+                        VText { width: parent.width; wrapMode: Text.Wrap; text: overlay.sheet ? overlay.sheet.label : ""; color: AppColors.ink; font.pixelSize: 17 * AppTypography.scale; font.weight: Font.DemiBold }
                         SalesNote { text: overlay.sheet ? overlay.sheet.periodText : "" }
                         VText {
                             objectName: "sales-month-net"
                             visible: !!overlay.sheet && overlay.sheet.hasSummary
                             text: overlay.sheet ? overlay.sheet.netCompact : ""
-                            color: OnbPalette.ink; font.pixelSize: 27 * AppTypography.scale; font.weight: Font.Bold
+                            color: AppColors.ink; font.pixelSize: 27 * AppTypography.scale; font.weight: Font.Bold
                             VTapArea { onTapped: overlay.sheet.openFigure("net_sales") }
                         }
                         SalesNote { visible: !!overlay.sheet && overlay.sheet.hasSummary; text: overlay.sheet ? overlay.sheet.netExact + "\nNet sales before GST" : "" }
@@ -96,12 +96,12 @@ Item {
                             width: (body.width - 8) / 2
                             height: amountColumn.implicitHeight + 16
                             radius: 10
-                            color: OnbPalette.fill
+                            color: AppColors.fill
                             Column {
                                 id: amountColumn
                                 x: 8; y: 8; width: parent.width - 16
                                 SalesNote { text: tile.label }
-                                VText { text: tile.amount; color: OnbPalette.ink; font.pixelSize: 16 * AppTypography.scale; font.weight: Font.DemiBold }
+                                VText { text: tile.amount; color: AppColors.ink; font.pixelSize: 16 * AppTypography.scale; font.weight: Font.DemiBold }
                                 SalesNote { text: tile.exact }
                             }
                             VTapArea { onTapped: overlay.sheet.openFigure(tile.key) }
@@ -113,7 +113,7 @@ Item {
                     objectName: "sales-month-adjustments"
                     visible: !!overlay.sheet && overlay.sheet.adjustmentAmount !== ""
                     width: parent.width
-                    VText { text: "Includes book adjustments: " + (overlay.sheet ? overlay.sheet.adjustmentAmount : ""); color: OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale }
+                    VText { text: "Includes book adjustments: " + (overlay.sheet ? overlay.sheet.adjustmentAmount : ""); color: AppColors.ink; font.pixelSize: 14 * AppTypography.scale }
                     SalesNote { text: overlay.sheet ? overlay.sheet.adjustmentExact : "" }
                     SalesNote { text: "These entries have no customer. Open Book adjustment under Customers to see the vouchers." }
                 }
@@ -137,8 +137,8 @@ Item {
                                 width: segText.implicitWidth + 20
                                 height: Math.max(36, segText.implicitHeight + 12)
                                 radius: 8
-                                color: selected ? OnbPalette.selectedFill : OnbPalette.fill
-                                VText { id: segText; anchors.centerIn: parent; text: segment.label; color: segment.selected ? OnbPalette.selectedInk : OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale }
+                                color: selected ? AppColors.selectedFill : AppColors.fill
+                                VText { id: segText; anchors.centerIn: parent; text: segment.label; color: segment.selected ? AppColors.selectedInk : AppColors.ink; font.pixelSize: 13 * AppTypography.scale }
                                 VTapArea { onTapped: overlay.sheet.choose(segment.id) }
                             }
                         }
@@ -167,7 +167,7 @@ Item {
                         required property int index
                         width: body.width
                         spacing: 4
-                        VText { visible: line.heading !== ""; text: line.heading; color: OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
+                        VText { visible: line.heading !== ""; text: line.heading; color: AppColors.muted; font.pixelSize: 12 * AppTypography.scale }
                         SalesNote { visible: line.note !== ""; text: line.note }
                         Item {
                             objectName: line.key
@@ -181,28 +181,28 @@ Item {
                                 spacing: 3
                                 VText {
                                     width: parent.width; wrapMode: Text.Wrap; text: line.label + (line.canOpen ? "  ›" : "")
-                                    color: line.customerLink ? OnbPalette.accent : OnbPalette.ink; font.pixelSize: 14.5 * AppTypography.scale; font.weight: Font.DemiBold
+                                    color: line.customerLink ? AppColors.accent : AppColors.ink; font.pixelSize: 14.5 * AppTypography.scale; font.weight: Font.DemiBold
                                     VTapArea { enabled: line.customerLink; onTapped: overlay.sheet.openCustomer(line.index) }
                                 }
                                 Flow {
                                     width: parent.width
                                     spacing: 8
-                                    VText { text: line.amount; color: OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale }
-                                    VText { text: line.share; color: OnbPalette.muted; font.pixelSize: 12.5 * AppTypography.scale }
+                                    VText { text: line.amount; color: AppColors.ink; font.pixelSize: 14 * AppTypography.scale }
+                                    VText { text: line.share; color: AppColors.muted; font.pixelSize: 12.5 * AppTypography.scale }
                                 }
                                 Rectangle {
                                     visible: line.hasShare
                                     width: parent.width; height: 8; radius: 4
                                     color: AppColors.pillBg
                                     Rectangle { x: parent.width * line.from; width: parent.width * line.span; height: parent.height; radius: 4; color: line.negative ? AppColors.negativeRed : AppColors.positiveGreen }
-                                    Rectangle { x: parent.width * line.zero; width: 1; height: parent.height; color: OnbPalette.muted }
+                                    Rectangle { x: parent.width * line.zero; width: 1; height: parent.height; color: AppColors.muted }
                                 }
                             }
                         }
                         Item {
                             visible: line.more !== ""
                             width: parent.width; height: 40
-                            VText { anchors.centerIn: parent; text: line.more + " →"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale }
+                            VText { anchors.centerIn: parent; text: line.more + " →"; color: AppColors.accent; font.pixelSize: 13 * AppTypography.scale }
                             VTapArea { enabled: !overlay.sheet.reading; onTapped: overlay.sheet.viewAll(line.section) }
                         }
                     }
@@ -210,7 +210,7 @@ Item {
                 Item {
                     visible: !!overlay.sheet && overlay.sheet.showTop
                     width: parent.width; height: 40
-                    VText { anchors.centerIn: parent; text: "Show top 3"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale }
+                    VText { anchors.centerIn: parent; text: "Show top 3"; color: AppColors.accent; font.pixelSize: 13 * AppTypography.scale }
                     VTapArea { enabled: !!overlay.sheet && !overlay.sheet.reading; onTapped: overlay.sheet.showTopThree() }
                 }
                 Repeater { model: overlay.sheet ? overlay.sheet.caveats : []; delegate: SalesNote { required property string modelData; text: modelData } }

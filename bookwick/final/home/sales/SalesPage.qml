@@ -12,7 +12,7 @@ Rectangle {
     property string scrollName: "sales-page-scroll"
     default property alias content: body.data
     readonly property real bodyWidth: body.width
-    color: OnbPalette.page
+    color: AppColors.page
 
     PageBar { id: bar; look: QbLooks.bar; title: frame.title }
     Flickable {

@@ -30,9 +30,9 @@ Flickable {
                 width: pillRow.implicitWidth + 24
                 height: Math.max(40, pillRow.implicitHeight + 14)
                 radius: height / 2
-                color: selected ? OnbPalette.accent : OnbPalette.card
+                color: selected ? AppColors.accent : AppColors.card
                 border.width: selected ? 0 : 1
-                border.color: OnbPalette.border
+                border.color: AppColors.border
                 Behavior on color { ColorAnimation { duration: 120 } }
                 activeFocusOnTab: true
                 Accessible.role: Accessible.PageTab
@@ -43,8 +43,8 @@ Flickable {
                     id: pillRow
                     anchors.centerIn: parent
                     spacing: 6
-                    VText { text: rectangleDelegate.label; color: rectangleDelegate.selected ? AppColors.inkOnFill : OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
-                    VText { visible: rectangleDelegate.count !== ""; text: rectangleDelegate.count; color: rectangleDelegate.selected ? OnbPalette.selectedCountInk : OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
+                    VText { text: rectangleDelegate.label; color: rectangleDelegate.selected ? AppColors.inkOnFill : AppColors.ink; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
+                    VText { visible: rectangleDelegate.count !== ""; text: rectangleDelegate.count; color: rectangleDelegate.selected ? AppColors.selectedCountInk : AppColors.muted; font.pixelSize: 12 * AppTypography.scale }
                 }
                 VFocusRing {}
                 VTapArea { enabled: !rectangleDelegate.selected; onTapped: strip.chosen(rectangleDelegate.id) }

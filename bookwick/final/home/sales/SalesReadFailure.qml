@@ -10,11 +10,11 @@ SalesCard {
     id: failure
     property string message
     signal retry()
-    SalesNote { text: failure.message; color: OnbPalette.ink }
+    SalesNote { text: failure.message; color: AppColors.ink }
     RetryAction {
         objectName: "salesTryAgain"
         font: Qt.font({ family: AppTypography.family, pixelSize: Math.floor(14 * AppTypography.scale), weight: Font.DemiBold })
-        color: OnbPalette.accent
+        color: AppColors.accent
         padding: 8
         onRetried: failure.retry()
     }

@@ -9,7 +9,7 @@ Rectangle {
     width: parent ? parent.width : 200
     height: 3
     radius: 1.5
-    color: OnbPalette.track
+    color: AppColors.track
     clip: true
     Accessible.role: Accessible.ProgressBar
     Accessible.name: "Loading"
@@ -18,7 +18,7 @@ Rectangle {
         width: track.width * 0.3
         height: track.height
         radius: track.radius
-        color: OnbPalette.accent
+        color: AppColors.accent
         NumberAnimation on x {
             running: track.visible
             loops: Animation.Infinite

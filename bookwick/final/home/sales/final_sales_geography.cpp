@@ -10,7 +10,7 @@
 #include "final/home/sales/sales_small_views.h"
 #include "kits/home/final_sales_dashboard_api.h"
 #include "kits/report/onb_fmt.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 
 #include <QDate>
 #include <QPointer>

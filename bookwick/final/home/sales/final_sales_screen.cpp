@@ -16,7 +16,7 @@
 #include "kits/home/final_sales_dashboard_api.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 
 #include <nlohmann/json.hpp>
 

@@ -13,7 +13,7 @@ AdvancesPanel {
     id: root
     property AdvancesSnapshotScreenState pageState
     property string keyPrefix: "advances"
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     insetX: 12
     insetY: 6
     Item {
@@ -24,7 +24,7 @@ AdvancesPanel {
         VText { id: period; objectName: root.keyPrefix + "-period"; width: periodRow.inline ? parent.width - change.width - 12 : parent.width
                 y: periodRow.inline ? (parent.height - implicitHeight) / 2 : 0
                 wrapMode: Text.Wrap; text: root.pageState ? root.pageState.periodText : ""
-                font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.ink }
+                font: AppTypography.reportBody(root.ctx).font; color: AppColors.ink }
         VButton { id: change; objectName: root.keyPrefix + "-change"; anchors.right: parent.right
                   look: FinalLooks.linkAction
                   y: periodRow.inline ? (parent.height - height) / 2 : period.implicitHeight

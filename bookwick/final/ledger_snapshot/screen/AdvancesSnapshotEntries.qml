@@ -16,7 +16,7 @@ Item {
     property alias screenState: viewState
     property var inputs
     readonly property real bodyWidth: Math.min(width, 720) - 32
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
 
     AdvancesSnapshotEntriesState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -50,19 +50,19 @@ Item {
                     spacing: 8
 
                     VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
-                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                            font: AppTypography.reportBody(screen.ctx).font; color: AppColors.muted }
                     VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.name
-                            font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
+                            font: AppTypography.reportTitle(screen.ctx).font; color: AppColors.ink }
                     VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.subtitle
-                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                            font: AppTypography.reportBody(screen.ctx).font; color: AppColors.muted }
                     VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.periodText
-                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
+                            font: AppTypography.reportBody(screen.ctx).font; color: AppColors.ink }
                     ProgressBar { objectName: "advancesEntriesLoading"; visible: viewState.status === ScreenState.Loading; indeterminate: true; width: parent.width }
                     VButton { objectName: "advancesEntriesRetry"; visible: viewState.status === ScreenState.Failed
                               text: "These entries could not be read. Retry"; onTapped: viewState.retry()
                               look: FinalLooks.linkAction; width: Math.min(implicitWidth, parent.width); wrap: true }
                     VText { objectName: "advancesEntriesUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
-                            text: viewState.unavailableText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
+                            text: viewState.unavailableText; font: AppTypography.reportBody(screen.ctx).font; color: AppColors.ink }
                     AdvancesPanel {
                         visible: viewState.panelShown && viewState.status !== ScreenState.Failed
                         insetY: 0
@@ -72,7 +72,7 @@ Item {
                                            balanceLabel: viewState.openingLabel; amount: viewState.openingAmount }
                             VText { objectName: "advancesNoEntries"; visible: viewState.entries.count === 0; topPadding: 12; bottomPadding: 12
                                     width: parent.width; wrapMode: Text.Wrap; text: "No entries in this period"
-                                    font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                                    font: AppTypography.reportBody(screen.ctx).font; color: AppColors.muted }
                             Repeater {
                                 model: viewState.entries
                                 delegate: Item {
@@ -94,28 +94,28 @@ Item {
                                         width: parent.width
                                         spacing: 4
                                         VText { width: parent.width; wrapMode: Text.Wrap; text: entry.title
-                                                font.family: "Inter"; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.DemiBold; color: OnbPalette.ink }
+                                                font.family: "Inter"; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.DemiBold; color: AppColors.ink }
                                         VText { visible: entry.caption !== ""; width: parent.width; wrapMode: Text.Wrap; text: entry.caption
-                                                font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+                                                font: AppTypography.caption(screen.ctx).font; color: AppColors.muted }
                                         LedgerMovementPair {
                                             bound: true
                                             width: parent.width
-                                            lead: VText { text: entry.dateText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                                            lead: VText { text: entry.dateText; font: AppTypography.reportBody(screen.ctx).font; color: AppColors.muted }
                                             figure: Item {
                                                 implicitWidth: Math.ceil(metrics.advanceWidth) + 2 + 24
                                                 implicitHeight: amountText.height
-                                                TextMetrics { id: metrics; font: OnbPalette.reportMetric(screen.ctx).font; text: entry.amountText }
+                                                TextMetrics { id: metrics; font: AppTypography.reportMetric(screen.ctx).font; text: entry.amountText }
                                                 QbExactAmount { id: amountText; width: parent.width - 24; text: entry.amountText; prominent: true; wrap: true; align: Text.AlignRight }
                                                 VText { anchors.right: parent.right; width: 20; horizontalAlignment: Text.AlignRight; text: "\u203A"
-                                                        font.family: "DejaVu Sans"; font.pixelSize: 20; color: OnbPalette.accent }
+                                                        font.family: "DejaVu Sans"; font.pixelSize: 20; color: AppColors.accent }
                                             }
                                         }
                                         VText { width: parent.width; wrapMode: Text.Wrap; text: entry.voucherLine
-                                                font.family: "Inter"; font.pixelSize: 12 * AppTypography.scale; color: OnbPalette.muted }
+                                                font.family: "Inter"; font.pixelSize: 12 * AppTypography.scale; color: AppColors.muted }
                                         VText { visible: entry.reference !== ""; width: parent.width; wrapMode: Text.Wrap; text: entry.reference
-                                                font.family: "Inter"; font.pixelSize: 12 * AppTypography.scale; color: OnbPalette.muted }
+                                                font.family: "Inter"; font.pixelSize: 12 * AppTypography.scale; color: AppColors.muted }
                                     }
-                                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
                                     VTapArea { enabled: !viewState.opening; Accessible.name: entry.title; onTapped: viewState.openEntry(entry.rowIndex) }
                                 }
                             }

@@ -33,7 +33,7 @@ Item {
     property var api
     property var advancesApi
     readonly property real bodyWidth: Math.min(width, 720) - 32
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
 
     AdvancesSnapshotScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -77,18 +77,18 @@ Item {
                     spacing: 12
 
                     VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
-                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                            font: AppTypography.reportBody(screen.ctx).font; color: AppColors.muted }
                     VText { objectName: "advances-name"; width: parent.width; wrapMode: Text.Wrap; text: viewState.shownName
-                            font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
+                            font: AppTypography.reportTitle(screen.ctx).font; color: AppColors.ink }
                     VText { objectName: "advances-subtitle"; width: parent.width; wrapMode: Text.Wrap; text: viewState.subtitle
-                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                            font: AppTypography.reportBody(screen.ctx).font; color: AppColors.muted }
                     AdvancesPeriodPanel { pageState: viewState }
                     ProgressBar { objectName: "advancesLoading"; visible: viewState.status === ScreenState.Loading; indeterminate: true; width: parent.width }
                     VButton { look: QbLooks.link; objectName: "advancesRetry"; visible: viewState.status === ScreenState.Failed
                                  text: "These ledger figures could not be read. Retry"; onTapped: viewState.retry()
                                  width: Math.min(implicitWidth, parent.width); wrap: true }
                     VText { objectName: "advancesUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
-                            text: viewState.unavailableText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
+                            text: viewState.unavailableText; font: AppTypography.reportBody(screen.ctx).font; color: AppColors.ink }
 
                     Column {
                         visible: viewState.available
@@ -102,14 +102,14 @@ Item {
                                     width: parent.width
                                     height: Math.max(heading.implicitHeight, info.implicitHeight)
                                     VText { id: heading; width: parent.width - 40; wrapMode: Text.Wrap; text: viewState.balanceHeading
-                                            font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
+                                            font: AppTypography.reportSection(screen.ctx).font; color: AppColors.ink }
                                     VText {
                                         id: info
                                         objectName: "advancesInfo"
                                         anchors.right: parent.right
                                         text: "\u24D8"
                                         font.pixelSize: 22
-                                        color: OnbPalette.accent
+                                        color: AppColors.accent
                                         Accessible.role: Accessible.Button
                                         Accessible.name: "About this balance"
                                         VToolTip { text: "About this balance"; visible: infoHover.hovered }
@@ -122,20 +122,20 @@ Item {
                                     width: tag.implicitWidth + 16
                                     height: tag.implicitHeight + 6
                                     radius: 8
-                                    color: Qt.rgba(OnbPalette.accent.r, OnbPalette.accent.g, OnbPalette.accent.b, 0.12)
+                                    color: Qt.rgba(AppColors.accent.r, AppColors.accent.g, AppColors.accent.b, 0.12)
                                     VText { id: tag; objectName: "advances-position-tag"; anchors.centerIn: parent; text: viewState.positionTag
-                                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
+                                            font: AppTypography.reportBody(screen.ctx).font; color: AppColors.ink }
                                 }
                                 VText { objectName: "advances-closing"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingCompact
-                                        font: OnbPalette.reportHero(screen.ctx, screen.width >= 360 ? 34 : 27).font; color: OnbPalette.ink }
+                                        font: AppTypography.reportHero(screen.ctx, screen.width >= 360 ? 34 : 27).font; color: AppColors.ink }
                                 QbExactAmount { width: parent.width; text: viewState.closingExact; wrap: true }
                                 VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.closingLine
-                                        font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                                        font: AppTypography.reportBody(screen.ctx).font; color: AppColors.muted }
                                 AdvancesPair { objectName: "advances-debit-split"; visible: viewState.showSplit; label: "Debit balances"; amount: viewState.debitClosing }
                                 AdvancesPair { objectName: "advances-credit-split"; visible: viewState.showSplit; label: "Credit balances"; amount: viewState.creditClosing }
                             }
                         }
-                        VText { bottomPadding: 12; text: "This period"; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
+                        VText { bottomPadding: 12; text: "This period"; font: AppTypography.reportSection(screen.ctx).font; color: AppColors.ink }
                         AdvancesPanel {
                             insetY: 0
                             Column {
@@ -152,7 +152,7 @@ Item {
                                         required property string side
                                         required property int index
                                         width: parent.width
-                                        Rectangle { visible: moveRow.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                                        Rectangle { visible: moveRow.index > 0; width: parent.width; height: 1; color: AppColors.border }
                                         AdvancesPair {
                                             objectName: moveRow.rowKey
                                             label: moveRow.label
@@ -180,11 +180,11 @@ Item {
                                         width: parent.width - 32
                                         anchors.verticalCenter: parent.verticalCenter
                                         spacing: 8
-                                        VText { text: "Ledgers"; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
-                                        VText { objectName: "advances-member-count"; text: viewState.memberCountText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                                        VText { text: "Ledgers"; font: AppTypography.reportSection(screen.ctx).font; color: AppColors.ink }
+                                        VText { objectName: "advances-member-count"; text: viewState.memberCountText; font: AppTypography.reportBody(screen.ctx).font; color: AppColors.muted }
                                     }
                                     VText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                                            text: viewState.membersOpen ? "\u2191" : "\u2193"; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
+                                            text: viewState.membersOpen ? "\u2191" : "\u2193"; font: AppTypography.reportAction(screen.ctx).font; color: AppColors.accent }
                                     VTapArea { Accessible.name: "Ledgers"; onTapped: viewState.toggleMembers() }
                                 }
                                 Repeater {
@@ -197,7 +197,7 @@ Item {
                                         required property string amount
                                         required property int rowIndex
                                         width: parent.width
-                                        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                                        Rectangle { width: parent.width; height: 1; color: AppColors.border }
                                         AdvancesPair { objectName: memberRow.rowKey; label: memberRow.name; balanceLabel: memberRow.balanceLabel
                                                        amount: memberRow.amount; tappable: true; onTapped: viewState.openMember(memberRow.rowIndex) }
                                     }

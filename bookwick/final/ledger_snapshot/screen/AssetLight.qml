@@ -11,7 +11,7 @@ Rectangle {
     id: light
     objectName: "assetLight"
     property bool page: true
-    readonly property var ctx: OnbPalette.lightContext
+    readonly property var ctx: AppTypography.lightContext
     readonly property color ink: LightReportLook.ink
     readonly property color muted: LightReportLook.muted
     readonly property color accent: LightReportLook.accent

@@ -25,7 +25,7 @@ Item {
     property var call
     property var api
     readonly property real bodyWidth: Math.min(width, 720) - 32
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
 
     CreditorMonthsScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -41,13 +41,13 @@ Item {
         property string amountText
         width: parent ? parent.width : 0
         lead: Component {
-            VText { text: monthPair.label; font: OnbPalette.reportChart(screen.ctx).font; color: OnbPalette.reportChart(screen.ctx).color }
+            VText { text: monthPair.label; font: AppTypography.reportChart(screen.ctx).font; color: AppTypography.reportChart(screen.ctx).color }
         }
         figure: Component {
             Item {
                 implicitWidth: Math.ceil(metrics.advanceWidth) + 2
                 implicitHeight: amount.height
-                TextMetrics { id: metrics; font: OnbPalette.reportMetric(screen.ctx).font; text: monthPair.amountText }
+                TextMetrics { id: metrics; font: AppTypography.reportMetric(screen.ctx).font; text: monthPair.amountText }
                 QbExactAmount { id: amount; width: parent.width; text: monthPair.amountText; prominent: true; wrap: true; align: Text.AlignRight }
             }
         }
@@ -80,9 +80,9 @@ Item {
                     spacing: 12
 
                     VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
-                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                            font: AppTypography.reportBody(screen.ctx).font; color: AppColors.muted }
                     VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.ledgerName
-                            font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
+                            font: AppTypography.reportTitle(screen.ctx).font; color: AppColors.ink }
                     FinalDateControl {
                         width: parent.width
                         rangeKey: "final-date-applied"
@@ -95,10 +95,10 @@ Item {
                         visible: viewState.status === ScreenState.Failed
                         width: parent.width
                         text: "Entries could not be read."
-                        textFont: OnbPalette.reportBody(screen.ctx).font
-                        textColor: OnbPalette.ink
-                        actionFont: OnbPalette.reportAction(screen.ctx).font
-                        actionColor: OnbPalette.accent
+                        textFont: AppTypography.reportBody(screen.ctx).font
+                        textColor: AppColors.ink
+                        actionFont: AppTypography.reportAction(screen.ctx).font
+                        actionColor: AppColors.accent
                         onRetried: viewState.retry()
                     }
                     ProgressBar { objectName: "creditorMonthsLoading"; visible: !viewState.shownReply && viewState.status !== ScreenState.Failed
@@ -111,20 +111,20 @@ Item {
                             Column {
                                 width: parent.width
                                 spacing: 6
-                                VText { objectName: "creditor-balance-label"; text: viewState.balanceLabel; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
+                                VText { objectName: "creditor-balance-label"; text: viewState.balanceLabel; font: AppTypography.reportSection(screen.ctx).font; color: AppColors.ink }
                                 VText { objectName: "creditor-closing"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingCompact
-                                        font: OnbPalette.reportHero(screen.ctx, screen.width >= 360 ? 34 : 27).font; color: OnbPalette.ink }
+                                        font: AppTypography.reportHero(screen.ctx, screen.width >= 360 ? 34 : 27).font; color: AppColors.ink }
                                 QbExactAmount { width: parent.width; text: viewState.closingExact; prominent: true; wrap: true }
                             }
                         }
-                        VText { bottomPadding: 12; text: "Month by month"; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
+                        VText { bottomPadding: 12; text: "Month by month"; font: AppTypography.reportSection(screen.ctx).font; color: AppColors.ink }
                         AdvancesPanel {
                             insetY: 0
                             Column {
                                 width: parent.width
                                 VText { objectName: "creditorNoMonths"; visible: viewState.months.count === 0; topPadding: 12; bottomPadding: 12
                                         width: parent.width; wrapMode: Text.Wrap; text: "No entries in this period."
-                                        font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                                        font: AppTypography.reportBody(screen.ctx).font; color: AppColors.muted }
                                 Repeater {
                                     model: viewState.months
                                     delegate: Item {
@@ -138,7 +138,7 @@ Item {
                                         objectName: rowKey
                                         width: parent ? parent.width : 0
                                         height: monthColumn.implicitHeight + 24
-                                        Rectangle { visible: month.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                                        Rectangle { visible: month.index > 0; width: parent.width; height: 1; color: AppColors.border }
                                         Column {
                                             id: monthColumn
                                             y: 12
@@ -148,8 +148,8 @@ Item {
                                                 width: parent.width
                                                 height: monthName.implicitHeight
                                                 VText { id: monthName; width: parent.width - 28; wrapMode: Text.Wrap; text: month.label
-                                                        font: OnbPalette.reportName(screen.ctx).font; color: OnbPalette.ink }
-                                                VText { anchors.right: parent.right; text: "\u203A"; font.family: "DejaVu Sans"; font.pixelSize: 20; color: OnbPalette.accent }
+                                                        font: AppTypography.reportName(screen.ctx).font; color: AppColors.ink }
+                                                VText { anchors.right: parent.right; text: "\u203A"; font.family: "DejaVu Sans"; font.pixelSize: 20; color: AppColors.accent }
                                             }
                                             MonthPair { label: "Debit"; amountText: month.debitText }
                                             MonthPair { label: "Credit"; amountText: month.creditText }

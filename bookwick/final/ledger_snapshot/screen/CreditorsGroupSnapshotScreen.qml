@@ -27,7 +27,7 @@ Item {
     property var groupApi
     property string label
     readonly property real bodyWidth: Math.min(width, 720) - 32
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
 
     CreditorsGroupScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -58,10 +58,10 @@ Item {
             // A long name wraps beside its amount rather than losing its end (a town after the name).
             wrapMode: Text.Wrap
             text: pairRow.label
-            font.family: OnbPalette.reportBody(screen.ctx).font.family
-            font.pixelSize: OnbPalette.reportBody(screen.ctx).font.pixelSize
+            font.family: AppTypography.reportBody(screen.ctx).font.family
+            font.pixelSize: AppTypography.reportBody(screen.ctx).font.pixelSize
             font.weight: Font.DemiBold
-            color: OnbPalette.ink
+            color: AppColors.ink
         }
         QbExactAmount {
             id: amount
@@ -73,10 +73,10 @@ Item {
             prominent: true
             wrap: true
             align: Text.AlignRight
-            TextMetrics { id: metrics; font: OnbPalette.reportMetric(screen.ctx).font; text: pairRow.amountText }
+            TextMetrics { id: metrics; font: AppTypography.reportMetric(screen.ctx).font; text: pairRow.amountText }
         }
         VText { visible: pairRow.tappable; anchors.right: parent.right; y: amount.y; width: 20; horizontalAlignment: Text.AlignRight
-                text: "\u203A"; font.family: "DejaVu Sans"; font.pixelSize: 20; color: OnbPalette.accent }
+                text: "\u203A"; font.family: "DejaVu Sans"; font.pixelSize: 20; color: AppColors.accent }
     }
 
     AdvancesLight {
@@ -106,11 +106,11 @@ Item {
                     spacing: 12
 
                     VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
-                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                            font: AppTypography.reportBody(screen.ctx).font; color: AppColors.muted }
                     VText { width: parent.width; wrapMode: Text.Wrap; text: "Sundry Creditors"
-                            font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
+                            font: AppTypography.reportTitle(screen.ctx).font; color: AppColors.ink }
                     VText { width: parent.width; wrapMode: Text.Wrap; text: "All ledgers in this group"
-                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                            font: AppTypography.reportBody(screen.ctx).font; color: AppColors.muted }
                     AdvancesPanel {
                         insetX: 12
                         insetY: 6
@@ -118,7 +118,7 @@ Item {
                             width: parent.width
                             height: Math.max(asOn.implicitHeight, change.implicitHeight)
                             VText { id: asOn; objectName: "creditors-as-on"; width: parent.width - change.width - 8; anchors.verticalCenter: parent.verticalCenter
-                                    wrapMode: Text.Wrap; text: viewState.asOnText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
+                                    wrapMode: Text.Wrap; text: viewState.asOnText; font: AppTypography.reportBody(screen.ctx).font; color: AppColors.ink }
                             VButton {
                                 look: FinalLooks.linkAction
                                 id: change
@@ -135,10 +135,10 @@ Item {
                         visible: viewState.status === ScreenState.Failed
                         width: parent.width
                         text: "Creditor balances could not be read."
-                        textFont: OnbPalette.reportBody(screen.ctx).font
-                        textColor: OnbPalette.ink
-                        actionFont: OnbPalette.reportAction(screen.ctx).font
-                        actionColor: OnbPalette.accent
+                        textFont: AppTypography.reportBody(screen.ctx).font
+                        textColor: AppColors.ink
+                        actionFont: AppTypography.reportAction(screen.ctx).font
+                        actionColor: AppColors.accent
                         onRetried: viewState.retry()
                     }
                     ProgressBar { objectName: "creditorsLoading"; visible: !viewState.shownReply && viewState.status !== ScreenState.Failed
@@ -152,9 +152,9 @@ Item {
                             Column {
                                 width: parent.width
                                 spacing: 6
-                                VText { objectName: "creditors-headline"; text: viewState.headline; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
+                                VText { objectName: "creditors-headline"; text: viewState.headline; font: AppTypography.reportSection(screen.ctx).font; color: AppColors.ink }
                                 VText { objectName: "creditors-closing"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingCompact
-                                        font: OnbPalette.reportHero(screen.ctx, screen.width >= 360 ? 34 : 27).font; color: OnbPalette.ink }
+                                        font: AppTypography.reportHero(screen.ctx, screen.width >= 360 ? 34 : 27).font; color: AppColors.ink }
                                 QbExactAmount { width: parent.width; text: viewState.closingExact; wrap: true }
                             }
                         }
@@ -163,7 +163,7 @@ Item {
                             Column {
                                 width: parent.width
                                 CreditorPair { objectName: "creditors-credit-total"; label: "Credit balances"; amountText: viewState.creditTotal }
-                                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                                 CreditorPair { objectName: "creditors-debit-total"; label: "Debit balances"; amountText: viewState.debitTotal }
                             }
                         }
@@ -183,17 +183,17 @@ Item {
                                       : kind === CreditorLines.Creditor ? creditor.height : moreButton.height + 12
                                 VText { id: headerText; visible: line.kind === CreditorLines.Header; x: 24; width: parent.width - 24
                                         anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap
-                                        text: line.label; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
+                                        text: line.label; font: AppTypography.reportSection(screen.ctx).font; color: AppColors.ink }
                                 VText { visible: line.kind === CreditorLines.Header; anchors.verticalCenter: parent.verticalCenter
-                                        text: line.open ? "\u25BE" : "\u25B8"; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
-                                Rectangle { visible: line.kind === CreditorLines.Creditor; width: parent.width; height: 1; color: OnbPalette.border }
+                                        text: line.open ? "\u25BE" : "\u25B8"; font: AppTypography.reportAction(screen.ctx).font; color: AppColors.accent }
+                                Rectangle { visible: line.kind === CreditorLines.Creditor; width: parent.width; height: 1; color: AppColors.border }
                                 CreditorPair { id: creditor; visible: line.kind === CreditorLines.Creditor; label: line.label; amountText: line.amountText; tappable: true }
                                 VButton {
                                     id: moreButton
                                     role: VButton.Footer
                                     width: parent ? parent.width : implicitWidth
-                                    font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                                    color: OnbPalette.accent
+                                    font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+                                    color: AppColors.accent
                                     visible: line.kind === CreditorLines.More
                                     text: line.label
                                     onTapped: viewState.loadMore(line.action)

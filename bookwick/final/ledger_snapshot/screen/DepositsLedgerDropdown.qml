@@ -11,7 +11,7 @@ import Velmora.Final.LedgerSnapshot
 AdvancesPanel {
     id: root
     property DepositsLedgerDropdownState dropdown
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     insetY: 0
     Column {
         width: parent.width
@@ -20,13 +20,13 @@ AdvancesPanel {
             width: parent.width
             height: Math.max(48, titleText.implicitHeight + 24)
             VText { id: titleText; width: parent.width - 32; anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap
-                    text: root.dropdown ? root.dropdown.title : ""; font: OnbPalette.reportAction(root.ctx).font; color: OnbPalette.accent }
+                    text: root.dropdown ? root.dropdown.title : ""; font: AppTypography.reportAction(root.ctx).font; color: AppColors.accent }
             VText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                    text: root.dropdown && root.dropdown.open ? "\u2191" : "\u2193"; font: OnbPalette.reportAction(root.ctx).font; color: OnbPalette.accent }
+                    text: root.dropdown && root.dropdown.open ? "\u2191" : "\u2193"; font: AppTypography.reportAction(root.ctx).font; color: AppColors.accent }
             VTapArea { Accessible.name: titleText.text; onTapped: root.dropdown.toggle() }
         }
         VText { visible: !!root.dropdown && root.dropdown.open && root.dropdown.empty; bottomPadding: 12; width: parent.width; wrapMode: Text.Wrap
-                text: "No ledgers with this balance"; font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.muted }
+                text: "No ledgers with this balance"; font: AppTypography.reportBody(root.ctx).font; color: AppColors.muted }
         Repeater {
             model: root.dropdown ? root.dropdown.rows : null
             delegate: Column {
@@ -37,7 +37,7 @@ AdvancesPanel {
                 required property string amount
                 required property int rowIndex
                 width: parent.width
-                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                 AdvancesPair { objectName: row.rowKey; label: row.name; balanceLabel: row.balanceLabel; amount: row.amount; tappable: true
                                onTapped: root.dropdown.openRow(row.rowIndex) }
             }
@@ -45,8 +45,8 @@ AdvancesPanel {
         VButton {
             role: VButton.Footer
             width: parent ? parent.width : implicitWidth
-            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-            color: OnbPalette.accent
+            font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+            color: AppColors.accent
             objectName: "deposits-more"
             visible: !!root.dropdown && root.dropdown.hasMore
             text: "Load more"

@@ -28,7 +28,7 @@ Item {
     property var groupApi
     property string label
     readonly property real bodyWidth: Math.min(width, 720) - 32
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
 
     DutiesTaxGroupScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -60,7 +60,7 @@ Item {
             y: 13
             width: pairRow.width
             lead: VText {
-                readonly property var style: pairRow.tappable ? OnbPalette.reportName(screen.ctx) : OnbPalette.reportBody(screen.ctx)
+                readonly property var style: pairRow.tappable ? AppTypography.reportName(screen.ctx) : AppTypography.reportBody(screen.ctx)
                 text: pairRow.label
                 wrapMode: Text.Wrap
                 font: style.font
@@ -70,16 +70,16 @@ Item {
                 readonly property real chevronRoom: pairRow.tappable ? 28 : 0
                 implicitWidth: Math.ceil(Math.max(metrics.advanceWidth, side.implicitWidth)) + 2 + chevronRoom
                 implicitHeight: figureColumn.implicitHeight
-                TextMetrics { id: metrics; font: OnbPalette.reportMetric(screen.ctx).font; text: pairRow.amountText }
+                TextMetrics { id: metrics; font: AppTypography.reportMetric(screen.ctx).font; text: pairRow.amountText }
                 Column {
                     id: figureColumn
                     width: parent.width - parent.chevronRoom
                     QbExactAmount { width: parent.width; text: pairRow.amountText; prominent: true; wrap: true; align: Text.AlignRight }
                     VText { id: side; visible: pairRow.sideText !== ""; width: parent.width; horizontalAlignment: Text.AlignRight
-                            text: pairRow.sideText; font: OnbPalette.reportChart(screen.ctx).font; color: OnbPalette.reportChart(screen.ctx).color }
+                            text: pairRow.sideText; font: AppTypography.reportChart(screen.ctx).font; color: AppTypography.reportChart(screen.ctx).color }
                 }
                 VText { visible: pairRow.tappable; anchors.right: parent.right; width: 20; horizontalAlignment: Text.AlignRight
-                        text: "\u203A"; font.family: "DejaVu Sans"; font.pixelSize: 20; color: OnbPalette.accent }
+                        text: "\u203A"; font.family: "DejaVu Sans"; font.pixelSize: 20; color: AppColors.accent }
             }
         }
         VTapArea { enabled: pairRow.tappable; Accessible.name: pairRow.label; onTapped: pairRow.tapped() }
@@ -89,8 +89,8 @@ Item {
         property string compactText
         property string exactText
         spacing: 2
-        VText { width: parent.width; wrapMode: Text.Wrap; text: parent.label; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
-        VText { width: parent.width; wrapMode: Text.Wrap; text: parent.compactText; font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
+        VText { width: parent.width; wrapMode: Text.Wrap; text: parent.label; font: AppTypography.reportBody(screen.ctx).font; color: AppColors.muted }
+        VText { width: parent.width; wrapMode: Text.Wrap; text: parent.compactText; font: AppTypography.reportTitle(screen.ctx).font; color: AppColors.ink }
         QbExactAmount { width: parent.width; text: parent.exactText; wrap: true }
     }
 
@@ -121,9 +121,9 @@ Item {
                     spacing: 12
 
                     VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
-                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                            font: AppTypography.reportBody(screen.ctx).font; color: AppColors.muted }
                     VText { width: parent.width; wrapMode: Text.Wrap; text: "Duties & Taxes"
-                            font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
+                            font: AppTypography.reportTitle(screen.ctx).font; color: AppColors.ink }
                     FinalDateControl {
                         width: parent.width
                         rangeKey: "final-date-applied"
@@ -138,14 +138,14 @@ Item {
                         visible: viewState.status === ScreenState.Failed
                         width: parent.width
                         text: "Duties & Taxes could not be read."
-                        textFont: OnbPalette.reportBody(screen.ctx).font
-                        textColor: OnbPalette.ink
-                        actionFont: OnbPalette.reportAction(screen.ctx).font
-                        actionColor: OnbPalette.accent
+                        textFont: AppTypography.reportBody(screen.ctx).font
+                        textColor: AppColors.ink
+                        actionFont: AppTypography.reportAction(screen.ctx).font
+                        actionColor: AppColors.accent
                         onRetried: viewState.retry()
                     }
                     VText { objectName: "dutiesGroupUnavailable"; visible: viewState.unavailable; width: parent.width; wrapMode: Text.Wrap
-                            text: "Duties & Taxes is unavailable for these dates."; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
+                            text: "Duties & Taxes is unavailable for these dates."; font: AppTypography.reportBody(screen.ctx).font; color: AppColors.ink }
 
                     Column {
                         visible: viewState.available
@@ -157,13 +157,13 @@ Item {
                                 id: netColumn
                                 width: parent.width
                                 spacing: 6
-                                VText { text: "Net balance in books"; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
-                                VText { objectName: "duties-net-side"; text: viewState.netSideText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                                VText { text: "Net balance in books"; font: AppTypography.reportSection(screen.ctx).font; color: AppColors.ink }
+                                VText { objectName: "duties-net-side"; text: viewState.netSideText; font: AppTypography.reportBody(screen.ctx).font; color: AppColors.muted }
                                 VText { objectName: "duties-closing"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingCompact
-                                        font: OnbPalette.reportHero(screen.ctx, screen.width >= 360 ? 34 : 27).font; color: OnbPalette.ink }
+                                        font: AppTypography.reportHero(screen.ctx, screen.width >= 360 ? 34 : 27).font; color: AppColors.ink }
                                 QbExactAmount { width: parent.width; text: viewState.closingExact; prominent: true; wrap: true }
-                                VText { text: viewState.asOnText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
-                                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                                VText { text: viewState.asOnText; font: AppTypography.reportBody(screen.ctx).font; color: AppColors.muted }
+                                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                                 Item {
                                     id: gross
                                     objectName: "duties-gross"
@@ -195,13 +195,13 @@ Item {
                                         required property string sideText
                                         required property int index
                                         width: parent.width
-                                        Rectangle { visible: moveRow.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                                        Rectangle { visible: moveRow.index > 0; width: parent.width; height: 1; color: AppColors.border }
                                         TaxPair { objectName: moveRow.rowKey; label: moveRow.label; amountText: moveRow.amountText; sideText: moveRow.sideText }
                                     }
                                 }
                             }
                         }
-                        VText { bottomPadding: 12; text: "Ledger balances"; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
+                        VText { bottomPadding: 12; text: "Ledger balances"; font: AppTypography.reportSection(screen.ctx).font; color: AppColors.ink }
                         Repeater {
                             model: viewState.categories
                             delegate: AdvancesPanel {
@@ -220,9 +220,9 @@ Item {
                                         width: parent.width
                                         height: Math.max(48, headerText.implicitHeight + 24)
                                         VText { id: headerText; width: parent.width - 32; anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap
-                                                text: category.header; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
+                                                text: category.header; font: AppTypography.reportSection(screen.ctx).font; color: AppColors.ink }
                                         VText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                                                text: category.open ? "\u25B4" : "\u25BE"; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
+                                                text: category.open ? "\u25B4" : "\u25BE"; font: AppTypography.reportAction(screen.ctx).font; color: AppColors.accent }
                                         VTapArea { Accessible.name: category.header; onTapped: viewState.toggleFold(category.name) }
                                     }
                                     Repeater {
@@ -233,7 +233,7 @@ Item {
                                             required property int index
                                             readonly property int kind: modelData.kind
                                             width: parent.width
-                                            Rectangle { visible: taxLine.kind === DutiesTaxGroupScreenState.Ledger || taxLine.kind === DutiesTaxGroupScreenState.NilFold; width: parent.width; height: 1; color: OnbPalette.border }
+                                            Rectangle { visible: taxLine.kind === DutiesTaxGroupScreenState.Ledger || taxLine.kind === DutiesTaxGroupScreenState.NilFold; width: parent.width; height: 1; color: AppColors.border }
                                             TaxPair {
                                                 visible: taxLine.kind !== DutiesTaxGroupScreenState.Nil && taxLine.kind !== DutiesTaxGroupScreenState.NilFold
                                                 objectName: taxLine.modelData.key
@@ -244,16 +244,16 @@ Item {
                                                 onTapped: viewState.openLedger(taxLine.modelData.guid)
                                             }
                                             VText { visible: taxLine.kind === DutiesTaxGroupScreenState.Nil; topPadding: 8; bottomPadding: 12; text: taxLine.modelData.label
-                                                    font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                                                    font: AppTypography.reportBody(screen.ctx).font; color: AppColors.muted }
                                             Item {
                                                 visible: taxLine.kind === DutiesTaxGroupScreenState.NilFold
                                                 objectName: taxLine.kind === DutiesTaxGroupScreenState.NilFold ? taxLine.modelData.key : ""
                                                 width: parent.width
                                                 height: visible ? Math.max(48, nilText.implicitHeight + 24) : 0
                                                 VText { id: nilText; width: parent.width - 32; anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap
-                                                        text: taxLine.modelData.label; font: OnbPalette.reportName(screen.ctx).font; color: OnbPalette.ink }
+                                                        text: taxLine.modelData.label; font: AppTypography.reportName(screen.ctx).font; color: AppColors.ink }
                                                 VText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                                                        text: taxLine.modelData.open ? "\u25B4" : "\u25BE"; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
+                                                        text: taxLine.modelData.open ? "\u25B4" : "\u25BE"; font: AppTypography.reportAction(screen.ctx).font; color: AppColors.accent }
                                                 VTapArea { enabled: taxLine.kind === DutiesTaxGroupScreenState.NilFold; Accessible.name: taxLine.modelData.label
                                                            onTapped: viewState.toggleFold(category.name + ":nil") }
                                             }
@@ -263,7 +263,7 @@ Item {
                             }
                         }
                         VText { width: parent.width; wrapMode: Text.Wrap; text: "Balances as recorded in the books."
-                                font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                                font: AppTypography.reportBody(screen.ctx).font; color: AppColors.muted }
                     }
                 }
             }

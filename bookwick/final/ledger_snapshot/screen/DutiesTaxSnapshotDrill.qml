@@ -15,7 +15,7 @@ Item {
     property alias screenState: viewState
     property var inputs
     readonly property real bodyWidth: Math.min(width, 720) - 32
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
 
     DutiesTaxSnapshotDrillState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -47,20 +47,20 @@ Item {
                     model: viewState.headerLines
                     VText { required property string modelData; required property int index
                             width: body.width; wrapMode: Text.Wrap; text: modelData
-                            font: index === 1 ? OnbPalette.reportTitle(screen.ctx).font : OnbPalette.reportBody(screen.ctx).font
-                            color: index === 1 ? OnbPalette.ink : OnbPalette.muted }
+                            font: index === 1 ? AppTypography.reportTitle(screen.ctx).font : AppTypography.reportBody(screen.ctx).font
+                            color: index === 1 ? AppColors.ink : AppColors.muted }
                 }
                 VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.levelTitle
-                        font: OnbPalette.reportName(screen.ctx).font; color: OnbPalette.ink }
+                        font: AppTypography.reportName(screen.ctx).font; color: AppColors.ink }
                 VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.levelSubtitle
-                        font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                        font: AppTypography.reportBody(screen.ctx).font; color: AppColors.muted }
                 AdvancesPanel {
                     insetY: 0
                     Column {
                         width: parent.width
                         VText { objectName: "dutiesDrillEmpty"; visible: viewState.rows.count === 0; topPadding: 12; bottomPadding: 12
                                 width: parent.width; wrapMode: Text.Wrap; text: "No entries in this period"
-                                font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                                font: AppTypography.reportBody(screen.ctx).font; color: AppColors.muted }
                         Repeater {
                             model: viewState.rows
                             delegate: Item {
@@ -80,14 +80,14 @@ Item {
                                 objectName: rowKey
                                 width: parent ? parent.width : 0
                                 height: rowColumn.implicitHeight + 24
-                                Rectangle { visible: drillRow.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                                Rectangle { visible: drillRow.index > 0; width: parent.width; height: 1; color: AppColors.border }
                                 Column {
                                     id: rowColumn
                                     y: 12
                                     width: parent.width
                                     spacing: 4
                                     VText { visible: drillRow.voucher; width: parent.width - 28; wrapMode: Text.Wrap; text: drillRow.voucherLine
-                                            font: OnbPalette.reportName(screen.ctx).font; color: OnbPalette.ink }
+                                            font: AppTypography.reportName(screen.ctx).font; color: AppColors.ink }
                                     Item {
                                         id: aligned
                                         objectName: "duties-row-aligned"
@@ -98,8 +98,8 @@ Item {
                                         VText { id: left; width: drillRow.sideBySide ? aligned.width - aligned.rightWidth - 12 - 28 : aligned.width - 28
                                                 wrapMode: drillRow.sideBySide ? Text.NoWrap : Text.Wrap; elide: drillRow.sideBySide ? Text.ElideRight : Text.ElideNone
                                                 text: drillRow.voucher ? drillRow.dateText : drillRow.label
-                                                font: drillRow.voucher ? OnbPalette.reportBody(screen.ctx).font : OnbPalette.reportName(screen.ctx).font
-                                                color: drillRow.voucher ? OnbPalette.muted : OnbPalette.ink }
+                                                font: drillRow.voucher ? AppTypography.reportBody(screen.ctx).font : AppTypography.reportName(screen.ctx).font
+                                                color: drillRow.voucher ? AppColors.muted : AppColors.ink }
                                         Column {
                                             id: right
                                             objectName: "duties-row-figures"
@@ -112,13 +112,13 @@ Item {
                                             QbExactAmount { visible: !drillRow.voucher && drillRow.debitLine !== ""; width: parent.width; text: drillRow.debitLine
                                                             prominent: true; wrap: true; align: Text.AlignRight }
                                         }
-                                        TextMetrics { id: metrics; font: OnbPalette.reportMetric(screen.ctx).font
+                                        TextMetrics { id: metrics; font: AppTypography.reportMetric(screen.ctx).font
                                                       text: drillRow.voucher ? drillRow.amountText : (drillRow.creditLine.length > drillRow.debitLine.length ? drillRow.creditLine : drillRow.debitLine) }
                                         VText { anchors.right: parent.right; y: right.y; width: 20; horizontalAlignment: Text.AlignRight
-                                                text: "\u203A"; font.family: "DejaVu Sans"; font.pixelSize: 20; color: OnbPalette.accent }
+                                                text: "\u203A"; font.family: "DejaVu Sans"; font.pixelSize: 20; color: AppColors.accent }
                                     }
                                     VText { visible: drillRow.note !== ""; width: parent.width; wrapMode: Text.Wrap; text: drillRow.note
-                                            font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+                                            font: AppTypography.caption(screen.ctx).font; color: AppColors.muted }
                                 }
                                 VTapArea { enabled: !viewState.opening; Accessible.name: drillRow.voucher ? drillRow.voucherLine : drillRow.label
                                            onTapped: viewState.tap(drillRow.rowIndex) }

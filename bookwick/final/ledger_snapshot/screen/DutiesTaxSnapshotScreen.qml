@@ -29,7 +29,7 @@ Item {
     property var api
     property var dutiesApi
     readonly property real bodyWidth: Math.min(width, 720) - 32
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
 
     DutiesTaxSnapshotScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -72,11 +72,11 @@ Item {
                     spacing: 12
 
                     VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
-                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                            font: AppTypography.reportBody(screen.ctx).font; color: AppColors.muted }
                     VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.ledgerName
-                            font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
+                            font: AppTypography.reportTitle(screen.ctx).font; color: AppColors.ink }
                     VText { width: parent.width; wrapMode: Text.Wrap; text: "Duties & Taxes"
-                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                            font: AppTypography.reportBody(screen.ctx).font; color: AppColors.muted }
                     AdvancesPanel {
                         insetX: 12
                         insetY: 6
@@ -84,7 +84,7 @@ Item {
                             width: parent.width
                             height: Math.max(period.implicitHeight, change.implicitHeight)
                             VText { id: period; objectName: "duties-period"; width: parent.width - change.width - 8; anchors.verticalCenter: parent.verticalCenter
-                                    wrapMode: Text.Wrap; text: viewState.periodText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
+                                    wrapMode: Text.Wrap; text: viewState.periodText; font: AppTypography.reportBody(screen.ctx).font; color: AppColors.ink }
                             VButton { look: QbLooks.link; id: change; objectName: "duties-change"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                                          text: "Change"; onTapped: viewState.changePeriod() }
                         }
@@ -94,7 +94,7 @@ Item {
                                  text: "These figures could not be read. Retry"; onTapped: viewState.retry()
                                  width: Math.min(implicitWidth, parent.width); wrap: true }
                     VText { objectName: "dutiesUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
-                            text: viewState.unavailableText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
+                            text: viewState.unavailableText; font: AppTypography.reportBody(screen.ctx).font; color: AppColors.ink }
 
                     Column {
                         visible: viewState.available
@@ -107,14 +107,14 @@ Item {
                                 Item {
                                     width: parent.width
                                     height: Math.max(heading.implicitHeight, info.implicitHeight)
-                                    VText { id: heading; text: "Balance in books"; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
+                                    VText { id: heading; text: "Balance in books"; font: AppTypography.reportSection(screen.ctx).font; color: AppColors.ink }
                                     VText {
                                         id: info
                                         objectName: "dutiesInfo"
                                         anchors.right: parent.right
                                         text: "\u24D8"
                                         font.pixelSize: 22
-                                        color: OnbPalette.accent
+                                        color: AppColors.accent
                                         Accessible.role: Accessible.Button
                                         Accessible.name: "About this balance"
                                         VToolTip { text: "About this balance"; visible: infoHover.hovered }
@@ -127,19 +127,19 @@ Item {
                                     width: pill.implicitWidth + 16
                                     height: pill.implicitHeight + 6
                                     radius: height / 2
-                                    color: Qt.rgba(OnbPalette.accent.r, OnbPalette.accent.g, OnbPalette.accent.b, 0.12)
+                                    color: Qt.rgba(AppColors.accent.r, AppColors.accent.g, AppColors.accent.b, 0.12)
                                     VText { id: pill; objectName: "duties-balance-label"; anchors.centerIn: parent; text: viewState.balanceLabel
-                                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
+                                            font: AppTypography.reportBody(screen.ctx).font; color: AppColors.ink }
                                 }
                                 VText { objectName: "duties-closing"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingCompact
-                                        font: OnbPalette.reportHero(screen.ctx, screen.width >= 360 ? 34 : 27).font; color: OnbPalette.ink }
+                                        font: AppTypography.reportHero(screen.ctx, screen.width >= 360 ? 34 : 27).font; color: AppColors.ink }
                                 QbExactAmount { width: parent.width; text: viewState.closingExact; wrap: true }
-                                VText { text: viewState.asOnText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                                VText { text: viewState.asOnText; font: AppTypography.reportBody(screen.ctx).font; color: AppColors.muted }
                                 VText { width: parent.width; wrapMode: Text.Wrap; text: "Book balance \u00B7 not a portal liability or refund"
-                                        font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                                        font: AppTypography.reportBody(screen.ctx).font; color: AppColors.muted }
                             }
                         }
-                        VText { bottomPadding: 12; text: "This period"; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
+                        VText { bottomPadding: 12; text: "This period"; font: AppTypography.reportSection(screen.ctx).font; color: AppColors.ink }
                         AdvancesPanel {
                             insetY: 0
                             Column {
@@ -156,7 +156,7 @@ Item {
                                         required property string drillKind
                                         required property int index
                                         width: parent.width
-                                        Rectangle { visible: moveRow.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                                        Rectangle { visible: moveRow.index > 0; width: parent.width; height: 1; color: AppColors.border }
                                         AdvancesPair {
                                             objectName: moveRow.rowKey
                                             label: moveRow.label

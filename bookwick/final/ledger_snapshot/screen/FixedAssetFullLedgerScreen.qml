@@ -67,35 +67,35 @@ Item {
                                 topPadding: 16
                                 bottomPadding: 8
                                 VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
-                                        font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
+                                        font: AppTypography.reportBody(look.ctx).font; color: look.muted }
                                 VText { objectName: "assetFullName"; width: parent.width; wrapMode: Text.Wrap; text: viewState.ledgerName
-                                        font: OnbPalette.reportTitle(look.ctx).font; color: look.ink }
+                                        font: AppTypography.reportTitle(look.ctx).font; color: look.ink }
                                 VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.periodText
-                                        font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
+                                        font: AppTypography.reportBody(look.ctx).font; color: look.muted }
                                 ProgressBar { objectName: "assetFullLoading"; visible: viewState.reading; indeterminate: true; width: parent.width }
                                 RetryPrompt {
                                     actionName: "assetFullRetry"
                                     visible: viewState.failed
                                     width: parent.width
                                     text: "This ledger could not be read."
-                                    textFont: OnbPalette.reportBody(look.ctx).font
+                                    textFont: AppTypography.reportBody(look.ctx).font
                                     textColor: look.ink
-                                    actionFont: OnbPalette.reportAction(look.ctx).font
+                                    actionFont: AppTypography.reportAction(look.ctx).font
                                     actionColor: look.accent
                                     onRetried: viewState.retry()
                                 }
                                 VText { objectName: "assetFullUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
-                                        text: viewState.unavailableText; font: OnbPalette.reportBody(look.ctx).font; color: look.ink }
+                                        text: viewState.unavailableText; font: AppTypography.reportBody(look.ctx).font; color: look.ink }
                                 Flow {
                                     visible: viewState.available
                                     width: parent.width
                                     spacing: 8
-                                    VText { text: "Opening balance"; font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
+                                    VText { text: "Opening balance"; font: AppTypography.reportSection(look.ctx).font; color: look.ink }
                                     VText { objectName: "assetFullOpening"; text: viewState.openingText
-                                            font: OnbPalette.reportExact(look.ctx).font; color: look.ink }
+                                            font: AppTypography.reportExact(look.ctx).font; color: look.ink }
                                 }
                                 VText { objectName: "assetFullCount"; visible: viewState.available; text: viewState.countText
-                                        font: OnbPalette.caption(look.ctx).font; color: look.muted }
+                                        font: AppTypography.caption(look.ctx).font; color: look.muted }
                             }
                         }
                     }
@@ -121,16 +121,16 @@ Item {
                         width: parent.width - 24
                         spacing: 2
                         VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: row.counterText
-                                font: OnbPalette.reportName(look.ctx).font; color: look.ink }
+                                font: AppTypography.reportName(look.ctx).font; color: look.ink }
                         Flow {
                             width: parent.width
                             spacing: 8
-                            VText { text: row.dateText; font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
+                            VText { text: row.dateText; font: AppTypography.reportBody(look.ctx).font; color: look.muted }
                             VText { text: row.amountText + (row.sideText !== "" ? " " + row.sideText : "")
-                                    font: OnbPalette.reportExact(look.ctx).font; color: look.ink }
+                                    font: AppTypography.reportExact(look.ctx).font; color: look.ink }
                         }
                         VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: row.voucherText
-                                font: OnbPalette.caption(look.ctx).font; color: look.muted }
+                                font: AppTypography.caption(look.ctx).font; color: look.muted }
                     }
                     VText { anchors.right: parent.right; y: 8; text: "\u203A"; font.family: "DejaVu Sans"
                             font.pixelSize: 20; color: look.accent }
@@ -151,9 +151,9 @@ Item {
                                 spacing: 8
                                 topPadding: 12
                                 bottomPadding: 24
-                                VText { text: "Closing balance"; font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
+                                VText { text: "Closing balance"; font: AppTypography.reportSection(look.ctx).font; color: look.ink }
                                 VText { objectName: "assetFullClosing"; text: viewState.closingText
-                                        font: OnbPalette.reportExact(look.ctx).font; color: look.ink }
+                                        font: AppTypography.reportExact(look.ctx).font; color: look.ink }
                             }
                         }
                     }

@@ -53,9 +53,9 @@ Item {
             y: 8
             width: Math.min(implicitWidth, amountLine.width - 24)
             VText { width: Math.min(implicitWidth, amountLine.width - 24); wrapMode: Text.Wrap; text: amountLine.label; color: look.ink
-                    font: amountLine.strong ? OnbPalette.reportSection(look.ctx).font : OnbPalette.reportBody(look.ctx).font }
+                    font: amountLine.strong ? AppTypography.reportSection(look.ctx).font : AppTypography.reportBody(look.ctx).font }
             VText { visible: amountLine.sideText !== ""; text: amountLine.sideText; color: look.muted
-                    font: OnbPalette.reportBody(look.ctx).font }
+                    font: AppTypography.reportBody(look.ctx).font }
         }
         QbExactAmount {
             id: amount
@@ -63,7 +63,7 @@ Item {
             x: amountLine.stacked ? 0 : amountLine.width - 24 - width
             y: amountLine.stacked ? labels.y + labels.implicitHeight + 4 : 8
             text: amountLine.amountText
-            style: OnbPalette.reportExact(look.ctx)
+            style: AppTypography.reportExact(look.ctx)
         }
         VText { visible: amountLine.tappable; anchors.right: parent.right; y: 8; text: "\u203A"
                 font.family: "DejaVu Sans"; font.pixelSize: 20; color: look.accent }
@@ -109,9 +109,9 @@ Item {
                 anchors.centerIn: parent
                 width: screen.bodyWidth
                 text: "Fixed Assets could not be read."
-                textFont: OnbPalette.reportBody(look.ctx).font
+                textFont: AppTypography.reportBody(look.ctx).font
                 textColor: look.ink
-                actionFont: OnbPalette.reportAction(look.ctx).font
+                actionFont: AppTypography.reportAction(look.ctx).font
                 actionColor: look.accent
                 onRetried: viewState.retry()
             }
@@ -132,7 +132,7 @@ Item {
                     spacing: 12
 
                     VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
-                            font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
+                            font: AppTypography.reportBody(look.ctx).font; color: look.muted }
                     FinalDateControl {
                         width: parent.width
                         rangeKey: "final-date-applied"
@@ -148,14 +148,14 @@ Item {
                         visible: viewState.periodError !== ""
                         width: parent.width
                         text: viewState.periodError
-                        textFont: OnbPalette.reportBody(look.ctx).font
+                        textFont: AppTypography.reportBody(look.ctx).font
                         textColor: look.ink
-                        actionFont: OnbPalette.reportAction(look.ctx).font
+                        actionFont: AppTypography.reportAction(look.ctx).font
                         actionColor: look.accent
                         onRetried: viewState.retry()
                     }
                     VText { objectName: "assetGroupUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
-                            text: viewState.unavailableText; font: OnbPalette.reportBody(look.ctx).font; color: look.ink }
+                            text: viewState.unavailableText; font: AppTypography.reportBody(look.ctx).font; color: look.ink }
 
                     Column {
                         visible: viewState.available
@@ -165,13 +165,13 @@ Item {
                             Column {
                                 width: parent.width
                                 spacing: 6
-                                VText { text: "Net book balance"; font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
+                                VText { text: "Net book balance"; font: AppTypography.reportSection(look.ctx).font; color: look.ink }
                                 VText { objectName: "group-closing"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingCompact
-                                        font: OnbPalette.reportHero(look.ctx, screen.width >= 360 ? 34 : 27).font; color: look.ink }
+                                        font: AppTypography.reportHero(look.ctx, screen.width >= 360 ? 34 : 27).font; color: look.ink }
                                 QbExactAmount { width: parent.width; text: viewState.closingExact; wrap: true
-                                                style: OnbPalette.reportExact(look.ctx) }
+                                                style: AppTypography.reportExact(look.ctx) }
                                 VText { objectName: "assetGroupSide"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingLine
-                                        font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
+                                        font: AppTypography.reportBody(look.ctx).font; color: look.muted }
                                 Rectangle { visible: viewState.showSides; width: parent.width; height: 1; color: look.border }
                                 AmountLine { objectName: "assetGroupGrossDebit"; visible: viewState.showSides; label: "Debit balances"
                                              amountText: viewState.grossDebitText }
@@ -179,7 +179,7 @@ Item {
                                              amountText: viewState.grossCreditText }
                             }
                         }
-                        VText { text: "This period"; font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
+                        VText { text: "This period"; font: AppTypography.reportSection(look.ctx).font; color: look.ink }
                         AssetPanel {
                             Column {
                                 width: parent.width
@@ -211,7 +211,7 @@ Item {
                             }
                         }
                         VText { objectName: "assetGroupNote"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
-                                text: viewState.movementNote; font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
+                                text: viewState.movementNote; font: AppTypography.reportBody(look.ctx).font; color: look.muted }
                         AssetPanel {
                             visible: viewState.showTransfers
                             AmountLine { objectName: "assetGroupTransfers"; label: "Transfers within Fixed Assets"
@@ -224,13 +224,13 @@ Item {
                                 Flow {
                                     width: parent.width
                                     spacing: 8
-                                    VText { text: "Ledger balances"; font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
+                                    VText { text: "Ledger balances"; font: AppTypography.reportSection(look.ctx).font; color: look.ink }
                                     VText { objectName: "assetGroupCount"; text: viewState.ledgerCountText
-                                            font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
+                                            font: AppTypography.reportBody(look.ctx).font; color: look.muted }
                                 }
                                 VText { objectName: "assetGroupNoLedgers"; visible: viewState.ledgers.count === 0; width: parent.width
                                         wrapMode: Text.Wrap; text: "No Fixed Assets ledgers in this book."
-                                        font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
+                                        font: AppTypography.reportBody(look.ctx).font; color: look.muted }
                                 Repeater {
                                     model: viewState.ledgers
                                     delegate: Item {
@@ -255,11 +255,11 @@ Item {
                                                         text: ledgerRow.name; color: look.ink
                                                         font.pixelSize: 15 * AppTypography.scale; font.weight: Font.DemiBold }
                                                 VText { visible: ledgerRow.groupName !== ""; text: ledgerRow.groupName; color: look.muted
-                                                        font: OnbPalette.reportBody(look.ctx).font }
+                                                        font: AppTypography.reportBody(look.ctx).font }
                                             }
                                             Column {
-                                                VText { text: ledgerRow.amountText; font: OnbPalette.reportExact(look.ctx).font; color: look.ink }
-                                                VText { text: ledgerRow.sideText; font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
+                                                VText { text: ledgerRow.amountText; font: AppTypography.reportExact(look.ctx).font; color: look.ink }
+                                                VText { text: ledgerRow.sideText; font: AppTypography.reportBody(look.ctx).font; color: look.muted }
                                             }
                                         }
                                         VText { anchors.right: parent.right; y: 8; text: "\u203A"

@@ -67,9 +67,9 @@ Item {
                     spacing: 12
 
                     VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
-                            font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
+                            font: AppTypography.reportBody(look.ctx).font; color: look.muted }
                     VText { objectName: "assetLedgerName"; width: parent.width; wrapMode: Text.Wrap; text: viewState.ledgerName
-                            font: OnbPalette.reportTitle(look.ctx).font; color: look.ink }
+                            font: AppTypography.reportTitle(look.ctx).font; color: look.ink }
                     FinalDateControl {
                         width: parent.width
                         rangeKey: "final-date-applied"
@@ -85,14 +85,14 @@ Item {
                         visible: viewState.failed
                         width: parent.width
                         text: "This ledger could not be read."
-                        textFont: OnbPalette.reportBody(look.ctx).font
+                        textFont: AppTypography.reportBody(look.ctx).font
                         textColor: look.ink
-                        actionFont: OnbPalette.reportAction(look.ctx).font
+                        actionFont: AppTypography.reportAction(look.ctx).font
                         actionColor: look.accent
                         onRetried: viewState.retry()
                     }
                     VText { objectName: "assetUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
-                            text: viewState.unavailableText; font: OnbPalette.reportBody(look.ctx).font; color: look.ink }
+                            text: viewState.unavailableText; font: AppTypography.reportBody(look.ctx).font; color: look.ink }
 
                     Column {
                         visible: viewState.available
@@ -101,19 +101,19 @@ Item {
                             Column {
                                 width: parent.width
                                 spacing: 6
-                                VText { text: "Closing balance"; font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
+                                VText { text: "Closing balance"; font: AppTypography.reportSection(look.ctx).font; color: look.ink }
                                 VText { objectName: "assetClosing"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingCompact
-                                        font: OnbPalette.reportHero(look.ctx, 30).font; color: look.ink }
+                                        font: AppTypography.reportHero(look.ctx, 30).font; color: look.ink }
                                 QbExactAmount { width: parent.width; text: viewState.closingText; wrap: true
-                                                style: OnbPalette.reportExact(look.ctx) }
+                                                style: AppTypography.reportExact(look.ctx) }
                                 VText { width: parent.width; wrapMode: Text.Wrap; text: "Opening balance " + viewState.openingText
-                                        font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
+                                        font: AppTypography.reportBody(look.ctx).font; color: look.muted }
                             }
                         }
                         AssetPanel {
                             Column {
                                 width: parent.width
-                                VText { text: "This period"; font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
+                                VText { text: "This period"; font: AppTypography.reportSection(look.ctx).font; color: look.ink }
                                 Repeater {
                                     model: viewState.rows
                                     delegate: Item {
@@ -131,8 +131,8 @@ Item {
                                             y: 8
                                             width: parent.width - 24
                                             spacing: 8
-                                            VText { text: summaryRow.label; font: OnbPalette.reportBody(look.ctx).font; color: look.ink }
-                                            VText { text: summaryRow.amountText; font: OnbPalette.reportExact(look.ctx).font; color: look.ink }
+                                            VText { text: summaryRow.label; font: AppTypography.reportBody(look.ctx).font; color: look.ink }
+                                            VText { text: summaryRow.amountText; font: AppTypography.reportExact(look.ctx).font; color: look.ink }
                                         }
                                         VText { visible: summaryRow.tappable; anchors.right: parent.right; y: 8; text: "\u203A"
                                                 font.family: "DejaVu Sans"; font.pixelSize: 20; color: look.accent }
@@ -151,7 +151,7 @@ Item {
                             Accessible.role: Accessible.Button
                             Accessible.name: fullText.text
                             VText { id: fullText; anchors.centerIn: parent; text: "Open full ledger"
-                                    font: OnbPalette.reportAction(look.ctx).font; color: look.card }
+                                    font: AppTypography.reportAction(look.ctx).font; color: look.card }
                             VTapArea { onTapped: viewState.openFullLedger() }
                         }
                     }

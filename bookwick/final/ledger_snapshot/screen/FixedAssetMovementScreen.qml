@@ -40,26 +40,26 @@ Item {
                 spacing: 8
 
                 VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
-                        font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
+                        font: AppTypography.reportBody(look.ctx).font; color: look.muted }
                 VText { objectName: "movementPeriod"; width: parent.width; wrapMode: Text.Wrap; text: viewState.periodText
-                        font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
+                        font: AppTypography.reportBody(look.ctx).font; color: look.muted }
                 AssetPanel {
                     Column {
                         width: parent.width
                         spacing: 6
                         VText { objectName: "movementHeading"; width: parent.width; wrapMode: Text.Wrap; text: viewState.heading
-                                font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
+                                font: AppTypography.reportSection(look.ctx).font; color: look.ink }
                         QbExactAmount { objectName: "movementTotal"; width: parent.width; text: viewState.amountText; prominent: true
-                                        wrap: true; style: OnbPalette.reportMetric(look.ctx) }
+                                        wrap: true; style: AppTypography.reportMetric(look.ctx) }
                         VText { objectName: "movementNote"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
-                                text: viewState.note; font: OnbPalette.reportBody(look.ctx).font; color: look.ink }
+                                text: viewState.note; font: AppTypography.reportBody(look.ctx).font; color: look.ink }
                     }
                 }
                 AssetPanel {
                     Column {
                         width: parent.width
                         spacing: 4
-                        VText { text: "Recorded entries"; font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
+                        VText { text: "Recorded entries"; font: AppTypography.reportSection(look.ctx).font; color: look.ink }
                         Repeater {
                             model: viewState.entries
                             delegate: Item {
@@ -80,17 +80,17 @@ Item {
                                     width: parent.width - 24
                                     spacing: 2
                                     VText { width: parent.width; wrapMode: Text.Wrap; text: entry.ledgerName
-                                            font: OnbPalette.caption(look.ctx).font; color: LightReportLook.support }
+                                            font: AppTypography.caption(look.ctx).font; color: LightReportLook.support }
                                     VText { width: parent.width; wrapMode: Text.Wrap; text: entry.counterText
-                                            font: OnbPalette.reportName(look.ctx).font; color: look.ink }
+                                            font: AppTypography.reportName(look.ctx).font; color: look.ink }
                                     Flow {
                                         width: parent.width
                                         spacing: 8
-                                        VText { text: entry.dateText; font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
-                                        VText { text: entry.amountText; font: OnbPalette.reportExact(look.ctx).font; color: look.ink }
+                                        VText { text: entry.dateText; font: AppTypography.reportBody(look.ctx).font; color: look.muted }
+                                        VText { text: entry.amountText; font: AppTypography.reportExact(look.ctx).font; color: look.ink }
                                     }
                                     VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: entry.voucherText
-                                            font: OnbPalette.caption(look.ctx).font; color: look.muted }
+                                            font: AppTypography.caption(look.ctx).font; color: look.muted }
                                 }
                                 VText { anchors.right: parent.right; y: 8; text: "\u203A"; font.family: "DejaVu Sans"
                                         font.pixelSize: 20; color: look.accent }

@@ -33,7 +33,7 @@ Item {
     property var api
     property var advancesApi
     readonly property real bodyWidth: Math.min(width, 720) - 32
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
 
     InvestmentSnapshotScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -61,7 +61,7 @@ Item {
                 required property string amount
                 required property int rowIndex
                 width: parent.width
-                Rectangle { visible: memberRow.rowIndex > 0 || rows.nil; width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { visible: memberRow.rowIndex > 0 || rows.nil; width: parent.width; height: 1; color: AppColors.border }
                 AdvancesPair { objectName: memberRow.rowKey; label: memberRow.name; amount: memberRow.amount; tappable: true
                                onTapped: rows.nil ? viewState.openNil(memberRow.rowIndex) : viewState.openActive(memberRow.rowIndex) }
             }
@@ -95,18 +95,18 @@ Item {
                     spacing: 12
 
                     VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
-                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                            font: AppTypography.reportBody(screen.ctx).font; color: AppColors.muted }
                     VText { objectName: "investment-name"; width: parent.width; wrapMode: Text.Wrap; text: viewState.shownName
-                            font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
+                            font: AppTypography.reportTitle(screen.ctx).font; color: AppColors.ink }
                     VText { objectName: "investment-scope"; width: parent.width; wrapMode: Text.Wrap; text: viewState.subtitle
-                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                            font: AppTypography.reportBody(screen.ctx).font; color: AppColors.muted }
                     AdvancesPeriodPanel { pageState: viewState; keyPrefix: "investment" }
                     ProgressBar { objectName: "investmentLoading"; visible: viewState.status === ScreenState.Loading; indeterminate: true; width: parent.width }
                     VButton { look: QbLooks.link; objectName: "investmentRetry"; visible: viewState.status === ScreenState.Failed
                                  text: "These ledger figures could not be read. Retry"; onTapped: viewState.retry()
                                  width: Math.min(implicitWidth, parent.width); wrap: true }
                     VText { objectName: "investmentUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
-                            text: viewState.unavailableText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
+                            text: viewState.unavailableText; font: AppTypography.reportBody(screen.ctx).font; color: AppColors.ink }
 
                     Column {
                         visible: viewState.available
@@ -120,21 +120,21 @@ Item {
                                     width: parent.width
                                     spacing: 8
                                     VText { id: heading; objectName: "investment-heading"; width: Math.min(implicitWidth, parent.width); wrapMode: Text.Wrap
-                                            text: viewState.balanceHeading; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
+                                            text: viewState.balanceHeading; font: AppTypography.reportSection(screen.ctx).font; color: AppColors.ink }
                                     // The investment page's side is a tag that opens the information; the others' a word.
                                     Rectangle {
                                         visible: viewState.investmentKind
                                         width: sideTag.implicitWidth + 16
                                         height: sideTag.implicitHeight + 6
                                         radius: 8
-                                        color: Qt.rgba(OnbPalette.accent.r, OnbPalette.accent.g, OnbPalette.accent.b, 0.12)
+                                        color: Qt.rgba(AppColors.accent.r, AppColors.accent.g, AppColors.accent.b, 0.12)
                                         VText { id: sideTag; objectName: "investment-side-tag"; anchors.centerIn: parent; text: viewState.sideWord
-                                                font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
+                                                font: AppTypography.reportBody(screen.ctx).font; color: AppColors.ink }
                                         VTapArea { Accessible.name: "About this balance"; onTapped: viewState.showInfo() }
                                     }
                                     VText { objectName: "investment-side"; visible: !viewState.investmentKind; text: viewState.sideWord
                                             height: heading.implicitHeight; verticalAlignment: Text.AlignVCenter
-                                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                                            font: AppTypography.reportBody(screen.ctx).font; color: AppColors.muted }
                                     VText {
                                         objectName: "investmentInfo"
                                         visible: !viewState.investmentKind
@@ -142,7 +142,7 @@ Item {
                                         verticalAlignment: Text.AlignVCenter
                                         text: "\u24D8"
                                         font.pixelSize: 22
-                                        color: OnbPalette.accent
+                                        color: AppColors.accent
                                         Accessible.role: Accessible.Button
                                         Accessible.name: "About this balance"
                                         VToolTip { text: "About this balance"; visible: infoHover.hovered }
@@ -155,15 +155,15 @@ Item {
                                     width: Math.min(tag.implicitWidth + 16, parent.width)
                                     height: tag.implicitHeight + 6
                                     radius: 8
-                                    color: Qt.rgba(OnbPalette.accent.r, OnbPalette.accent.g, OnbPalette.accent.b, 0.12)
+                                    color: Qt.rgba(AppColors.accent.r, AppColors.accent.g, AppColors.accent.b, 0.12)
                                     VText { id: tag; objectName: "investment-position-tag"; anchors.centerIn: parent; text: viewState.positionTag
-                                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
+                                            font: AppTypography.reportBody(screen.ctx).font; color: AppColors.ink }
                                 }
                                 VText { objectName: "investment-closing"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingCompact
-                                        font: OnbPalette.reportHero(screen.ctx, screen.width >= 360 ? 34 : 27).font; color: OnbPalette.ink }
+                                        font: AppTypography.reportHero(screen.ctx, screen.width >= 360 ? 34 : 27).font; color: AppColors.ink }
                                 QbExactAmount { objectName: "investment-closing-exact"; width: parent.width; text: viewState.closingExact; wrap: true }
                                 VText { objectName: "investment-as-on"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingLine
-                                        font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                                        font: AppTypography.reportBody(screen.ctx).font; color: AppColors.muted }
                                 AdvancesPair { objectName: "investment-debit-split"; visible: viewState.showSplit; label: "Debit balances"; amount: viewState.debitClosing }
                                 AdvancesPair { objectName: "investment-credit-split"; visible: viewState.showSplit; label: "Credit balances"; amount: viewState.creditClosing }
                             }
@@ -177,7 +177,7 @@ Item {
 
                         // One ledger: its movement and the full ledger.
                         VText { visible: !viewState.groupMode; bottomPadding: 12; text: "Movement this period"
-                                font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
+                                font: AppTypography.reportSection(screen.ctx).font; color: AppColors.ink }
                         AdvancesPanel {
                             visible: !viewState.groupMode
                             insetY: 0
@@ -194,7 +194,7 @@ Item {
                                         required property string side
                                         required property int index
                                         width: parent.width
-                                        Rectangle { visible: moveRow.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                                        Rectangle { visible: moveRow.index > 0; width: parent.width; height: 1; color: AppColors.border }
                                         AdvancesPair {
                                             objectName: moveRow.rowKey.replace("advances-", "investment-")
                                             label: moveRow.label
@@ -213,7 +213,7 @@ Item {
                         // The group: the deposits lists, or the investment ledgers with the nil panel.
                         DepositsMemberList { visible: viewState.groupMode && viewState.depositsKind; width: parent.width; pageState: viewState }
                         VText { visible: viewState.groupMode && !viewState.depositsKind; bottomPadding: 12; text: "Investment ledgers"
-                                font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
+                                font: AppTypography.reportSection(screen.ctx).font; color: AppColors.ink }
                         AdvancesPanel {
                             objectName: "investment-members"
                             visible: viewState.groupMode && !viewState.depositsKind
@@ -230,9 +230,9 @@ Item {
                                     width: parent.width
                                     height: Math.max(48, nilTitle.implicitHeight + 24)
                                     VText { id: nilTitle; width: parent.width - 32; anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap
-                                            text: "Nil closing balance"; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
+                                            text: "Nil closing balance"; font: AppTypography.reportAction(screen.ctx).font; color: AppColors.accent }
                                     VText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                                            text: viewState.nilOpen ? "\u2191" : "\u2193"; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
+                                            text: viewState.nilOpen ? "\u2191" : "\u2193"; font: AppTypography.reportAction(screen.ctx).font; color: AppColors.accent }
                                     VTapArea { Accessible.name: "Nil closing balance"; onTapped: viewState.toggleNil() }
                                 }
                                 MemberRows { nil: true; model: viewState.nilRows }

@@ -29,7 +29,7 @@ Rectangle {
     property var call
     property var api
     property var ledgerApi
-    readonly property var ctx: OnbPalette.lightContext
+    readonly property var ctx: AppTypography.lightContext
     readonly property color ink: LightReportLook.ink
     readonly property color muted: LightReportLook.muted
     readonly property color accent: LightReportLook.accent
@@ -52,7 +52,7 @@ Rectangle {
         implicitHeight: (screen.under ? rowLabel.implicitHeight + 12 + rowAmount.implicitHeight
                                       : Math.max(rowLabel.implicitHeight, rowAmount.implicitHeight)) + 24
         readonly property real amountWidth: Math.min(amountMetrics.advanceWidth + 2, width * 0.55)
-        TextMetrics { id: amountMetrics; font: OnbPalette.reportMetric(screen.ctx).font; text: amountRow.amount }
+        TextMetrics { id: amountMetrics; font: AppTypography.reportMetric(screen.ctx).font; text: amountRow.amount }
         VText {
             id: rowLabel
             y: 12
@@ -60,7 +60,7 @@ Rectangle {
             text: amountRow.label
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font: (amountRow.prominent ? OnbPalette.reportName(screen.ctx) : OnbPalette.reportBody(screen.ctx)).font
+            font: (amountRow.prominent ? AppTypography.reportName(screen.ctx) : AppTypography.reportBody(screen.ctx)).font
             color: screen.ink
         }
         QbExactAmount {
@@ -71,7 +71,7 @@ Rectangle {
             width: screen.under ? amountRow.labelRoom : amountRow.amountWidth
             text: amountRow.amount
             prominent: amountRow.prominent
-            style: amountRow.prominent ? OnbPalette.reportMetric(screen.ctx) : OnbPalette.reportExact(screen.ctx)
+            style: amountRow.prominent ? AppTypography.reportMetric(screen.ctx) : AppTypography.reportExact(screen.ctx)
             wrap: true
             align: screen.under ? Text.AlignLeft : Text.AlignRight
         }
@@ -86,7 +86,7 @@ Rectangle {
         opacity: enabled ? 1 : 0.45
         Accessible.role: Accessible.Button
         Accessible.name: text
-        VText { id: actionText; anchors.centerIn: parent; text: action.text; font: OnbPalette.reportAction(screen.ctx).font; color: screen.accent }
+        VText { id: actionText; anchors.centerIn: parent; text: action.text; font: AppTypography.reportAction(screen.ctx).font; color: screen.accent }
         MouseArea { anchors.fill: parent; enabled: action.enabled; onClicked: action.clicked() }
     }
 
@@ -124,11 +124,11 @@ Rectangle {
                 spacing: 12
 
                 VText { objectName: "loanCompany"; width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
-                        font: OnbPalette.reportBody(screen.ctx).font; color: screen.muted }
+                        font: AppTypography.reportBody(screen.ctx).font; color: screen.muted }
                 VText { objectName: "loanLedgerName"; width: parent.width; wrapMode: Text.Wrap; text: viewState.ledgerName
-                        font: OnbPalette.reportTitle(screen.ctx).font; color: screen.ink }
+                        font: AppTypography.reportTitle(screen.ctx).font; color: screen.ink }
                 VText { objectName: "loanRootGroup"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
-                        text: viewState.rootGroup; font: OnbPalette.reportBody(screen.ctx).font; color: screen.muted }
+                        text: viewState.rootGroup; font: AppTypography.reportBody(screen.ctx).font; color: screen.muted }
                 FinalDateControl {
                     objectName: "final-date-applied"
                     width: parent.width
@@ -147,14 +147,14 @@ Rectangle {
                     visible: viewState.failed
                     width: parent.width
                     text: "This ledger could not be read."
-                    textFont: OnbPalette.reportBody(screen.ctx).font
+                    textFont: AppTypography.reportBody(screen.ctx).font
                     textColor: screen.ink
-                    actionFont: OnbPalette.reportAction(screen.ctx).font
+                    actionFont: AppTypography.reportAction(screen.ctx).font
                     actionColor: screen.accent
                     onRetried: viewState.retry()
                 }
                 VText { objectName: "loanUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
-                        text: viewState.unavailableText; font: OnbPalette.reportBody(screen.ctx).font; color: screen.ink }
+                        text: viewState.unavailableText; font: AppTypography.reportBody(screen.ctx).font; color: screen.ink }
 
                 Column {
                     objectName: "loanContent"
@@ -173,15 +173,15 @@ Rectangle {
                             width: parent.width - 32
                             spacing: 6
                             VText { text: viewState.closingLabel; width: parent.width; wrapMode: Text.Wrap
-                                    font: OnbPalette.reportSection(screen.ctx).font; color: screen.ink }
+                                    font: AppTypography.reportSection(screen.ctx).font; color: screen.ink }
                             VText { objectName: "loan-closing-hero"; width: parent.width; wrapMode: Text.WrapAnywhere
                                     text: viewState.closingCompact
-                                    font: OnbPalette.reportHero(screen.ctx, viewState.heroSize(screen.width)).font
+                                    font: AppTypography.reportHero(screen.ctx, viewState.heroSize(screen.width)).font
                                     color: screen.ink }
                             QbExactAmount { objectName: "loanClosingExact"; width: parent.width; text: viewState.closingDisplayExact
-                                            style: OnbPalette.reportExact(screen.ctx) }
-                            VText { visible: text !== ""; text: viewState.balanceSideLabel; font: OnbPalette.reportBody(screen.ctx).font; color: screen.muted }
-                            VText { text: viewState.asOnText; font: OnbPalette.reportBody(screen.ctx).font; color: screen.muted }
+                                            style: AppTypography.reportExact(screen.ctx) }
+                            VText { visible: text !== ""; text: viewState.balanceSideLabel; font: AppTypography.reportBody(screen.ctx).font; color: screen.muted }
+                            VText { text: viewState.asOnText; font: AppTypography.reportBody(screen.ctx).font; color: screen.muted }
                             AmountRow { objectName: "loanPeriodChange"; visible: viewState.changeLabel !== ""; label: viewState.changeLabel
                                         amount: viewState.changeAmount }
                         }
@@ -206,7 +206,7 @@ Rectangle {
                             width: body.width
                             height: heading ? headingText.implicitHeight + 8 : line.implicitHeight
                             VText { id: headingText; visible: moveRow.heading; y: 4; text: moveRow.label
-                                    font: OnbPalette.weighted(OnbPalette.title(screen.ctx, 16), 600).font; color: screen.ink }
+                                    font: AppTypography.weighted(AppTypography.title(screen.ctx, 16), 600).font; color: screen.ink }
                             AmountRow {
                                 id: line
                                 visible: !moveRow.heading
@@ -230,12 +230,12 @@ Rectangle {
                         width: parent.width
                         height: Math.max(latestHeading.implicitHeight, showAll.implicitHeight)
                         VText { id: latestHeading; anchors.verticalCenter: parent.verticalCenter; text: "Latest activity"
-                                font: OnbPalette.reportSection(screen.ctx).font; color: screen.ink }
+                                font: AppTypography.reportSection(screen.ctx).font; color: screen.ink }
                         TextAction { id: showAll; objectName: "loanShowAll"; anchors.right: parent.right; text: "Show all"
                                      onClicked: viewState.openFullLedger() }
                     }
                     VText { objectName: "loanNoActivity"; visible: viewState.noActivity; text: "No entries in this period."
-                            font: OnbPalette.reportBody(screen.ctx).font; color: screen.muted }
+                            font: AppTypography.reportBody(screen.ctx).font; color: screen.muted }
                     Repeater {
                         model: viewState.activity
                         delegate: Column {
@@ -258,7 +258,7 @@ Rectangle {
                                     id: tileHead
                                     width: parent.width
                                     AmountRow { label: tile.label; amount: tile.amountText; prominent: true; labelRoom: width - 28 }
-                                    VText { text: tile.dateText; font: OnbPalette.caption(screen.ctx).font
+                                    VText { text: tile.dateText; font: AppTypography.caption(screen.ctx).font
                                             color: screen.muted }
                                 }
                                 VText { x: parent.width - 20; y: 12; width: 20; horizontalAlignment: Text.AlignRight
@@ -270,11 +270,11 @@ Rectangle {
                                 width: parent.width
                                 topPadding: 6
                                 spacing: 4
-                                VText { width: parent.width; wrapMode: Text.Wrap; text: tile.voucherText; font: OnbPalette.reportBody(screen.ctx).font; color: screen.ink }
+                                VText { width: parent.width; wrapMode: Text.Wrap; text: tile.voucherText; font: AppTypography.reportBody(screen.ctx).font; color: screen.ink }
                                 VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: tile.ledgerName
-                                        font: OnbPalette.reportBody(screen.ctx).font; color: screen.ink }
+                                        font: AppTypography.reportBody(screen.ctx).font; color: screen.ink }
                                 VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: tile.narration; textFormat: Text.PlainText
-                                        font: OnbPalette.reportBody(screen.ctx).font; color: screen.muted }
+                                        font: AppTypography.reportBody(screen.ctx).font; color: screen.muted }
                                 TextAction { objectName: "loanOpenVoucher"; text: "Open voucher"; enabled: !viewState.openingVoucher
                                              onClicked: viewState.openVoucherTapped(tile.voucherGuid) }
                             }
@@ -291,7 +291,7 @@ Rectangle {
                         Accessible.role: Accessible.Button
                         Accessible.name: fullText.text
                         VText { id: fullText; anchors.centerIn: parent; text: "Open full ledger"
-                                font: OnbPalette.reportAction(screen.ctx).font; color: screen.cardColor }
+                                font: AppTypography.reportAction(screen.ctx).font; color: screen.cardColor }
                         MouseArea { anchors.fill: parent; onClicked: viewState.openFullLedger() }
                     }
 
@@ -305,13 +305,13 @@ Rectangle {
                             width: parent.width
                             height: Math.max(44, aboutTitle.implicitHeight + 16)
                             VText { id: aboutTitle; anchors.verticalCenter: parent.verticalCenter; text: "About these figures"
-                                    font: OnbPalette.reportAction(screen.ctx).font; color: screen.accent }
+                                    font: AppTypography.reportAction(screen.ctx).font; color: screen.accent }
                             MouseArea { objectName: "loanAboutToggle"; anchors.fill: parent; onClicked: about.open = !about.open }
                         }
                         Repeater {
                             model: about.open ? viewState.aboutLines : []
                             VText { required property string modelData; width: about.width; wrapMode: Text.Wrap; textFormat: Text.PlainText
-                                    text: modelData; font: OnbPalette.caption(screen.ctx).font
+                                    text: modelData; font: AppTypography.caption(screen.ctx).font
                                     color: screen.muted }
                         }
                     }
@@ -331,6 +331,6 @@ Rectangle {
         radius: 8
         color: screen.ink
         VText { id: snackText; x: 16; y: 12; width: parent.width - 32; wrapMode: Text.Wrap; text: viewState.snackText; color: screen.cardColor
-                font: OnbPalette.reportBody(screen.ctx).font }
+                font: AppTypography.reportBody(screen.ctx).font }
     }
 }

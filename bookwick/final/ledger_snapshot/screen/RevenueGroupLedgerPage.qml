@@ -75,8 +75,8 @@ Rectangle {
                     width: Math.min(implicitWidth, parent.width)
                     text: viewState.periodLine
                     wrap: true
-                    textStyle: OnbPalette.style(screen.purchase ? "reportAction" : "reportBody", OnbPalette.context)
-                    color: screen.purchase ? OnbPalette.accent : AppColors.brandInk
+                    textStyle: AppTypography.style(screen.purchase ? "reportAction" : "reportBody", AppTypography.context)
+                    color: screen.purchase ? AppColors.accent : AppColors.brandInk
                     onTapped: viewState.changePeriod()
                 }
                 BusyIndicator { visible: viewState.firstLoading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
@@ -98,7 +98,7 @@ Rectangle {
                         required property var modelData
                         objectName: "groupLedgerTotal-" + modelData[0]
                         width: screen.bodyWidth
-                        lead: StyledText { role: "caption"; tint: OnbPalette.reportSupport; size: 14; text: totalPair.modelData[0] }
+                        lead: StyledText { role: "caption"; tint: AppColors.reportSupport; size: 14; text: totalPair.modelData[0] }
                         figure: QbExactAmount { wrap: true; text: totalPair.modelData[1]
                                                 align: Text.AlignRight }
                     }
@@ -109,7 +109,7 @@ Rectangle {
                     width: parent.width
                     height: screen.purchase && list.shown ? 12 : 0
                     clip: true
-                    Rectangle { width: parent.width; height: 24; radius: 12; color: "transparent"; border.color: OnbPalette.border
+                    Rectangle { width: parent.width; height: 24; radius: 12; color: "transparent"; border.color: AppColors.border
                                 visible: parent.height > 0 }
                 }
                 VText { objectName: "groupLedgerEmpty"; visible: list.shown && viewState.rows.count === 0; text: "No entries in this period."
@@ -126,8 +126,8 @@ Rectangle {
                 x: screen.bodyX
                 width: screen.bodyWidth
                 height: movement.implicitHeight + 1
-                Rectangle { visible: screen.purchase; width: 1; height: parent.height; color: OnbPalette.border }
-                Rectangle { visible: screen.purchase; x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
+                Rectangle { visible: screen.purchase; width: 1; height: parent.height; color: AppColors.border }
+                Rectangle { visible: screen.purchase; x: parent.width - 1; width: 1; height: parent.height; color: AppColors.border }
                 LedgerMovementEntry {
                     id: movement
                     objectName: "groupLedgerRow-" + entryRow.voucherGuid
@@ -138,7 +138,7 @@ Rectangle {
                     tappable: !viewState.rowsInert
                     onTapped: viewState.openVoucherTapped(entryRow.voucherGuid)
                 }
-                Rectangle { x: movement.x; y: parent.height - 1; width: movement.width; height: 1; color: OnbPalette.border }
+                Rectangle { x: movement.x; y: parent.height - 1; width: movement.width; height: 1; color: AppColors.border }
             }
             ViewPart { id: listFoot; sourceComponent: Component { Item { height: footColumn.height; Column {
                 id: footColumn
@@ -149,7 +149,7 @@ Rectangle {
                     width: parent.width
                     height: screen.purchase && list.shown ? 12 : 0
                     clip: true
-                    Rectangle { y: -12; width: parent.width; height: 24; radius: 12; color: "transparent"; border.color: OnbPalette.border
+                    Rectangle { y: -12; width: parent.width; height: 24; radius: 12; color: "transparent"; border.color: AppColors.border
                                 visible: parent.height > 0 }
                 }
                 VButton { objectName: "groupLedgerMore"; visible: list.shown && (viewState.showsMore || viewState.loadingMore)

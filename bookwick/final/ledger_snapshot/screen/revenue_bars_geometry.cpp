@@ -6,7 +6,7 @@
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/chart_time_axis.h"
 #include "kits/report/onb_fmt.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 
 #include <algorithm>
 #include <cmath>

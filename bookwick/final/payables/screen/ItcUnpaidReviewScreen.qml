@@ -19,7 +19,7 @@ Rectangle {
     property var rpc
     property var call
     property var api
-    color: OnbPalette.page
+    color: AppColors.page
     ItcUnpaidReviewState { id: pageState; layoutWidth: frame.bodyWidth; textScale: AppTypography.scale }
     PageDialogHost { page: page; screenState: pageState }
     function inputs() {

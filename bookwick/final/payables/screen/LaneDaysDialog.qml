@@ -18,12 +18,12 @@ Dialog {
     anchors.centerIn: parent
     width: Math.min(parent ? parent.width - 32 : 360, 420)
     padding: 20
-    background: Rectangle { radius: 14; color: OnbPalette.card; border.color: OnbPalette.border }
+    background: Rectangle { radius: 14; color: AppColors.card; border.color: AppColors.border }
     header: VText {
         objectName: "laneDaysTitle"
         leftPadding: 20; rightPadding: 20; topPadding: 18
         width: dialog.width
-        readonly property var style: OnbPalette.reportTitle(OnbPalette.context)
+        readonly property var style: AppTypography.reportTitle(AppTypography.context)
         text: "Older than how many days?"
         font: style.font; color: style.color; wrapMode: Text.Wrap
     }
@@ -37,10 +37,10 @@ Dialog {
             width: parent.width
             text: String(dialog.days)
             inputMethodHints: Qt.ImhDigitsOnly
-            font: OnbPalette.reportBody(OnbPalette.context).font
-            color: OnbPalette.ink
-            background: Rectangle { implicitHeight: 44; radius: 8; color: OnbPalette.page
-                                    border.width: field.activeFocus ? 2 : 1; border.color: field.activeFocus ? OnbPalette.accent : OnbPalette.border }
+            font: AppTypography.reportBody(AppTypography.context).font
+            color: AppColors.ink
+            background: Rectangle { implicitHeight: 44; radius: 8; color: AppColors.page
+                                    border.width: field.activeFocus ? 2 : 1; border.color: field.activeFocus ? AppColors.accent : AppColors.border }
             Accessible.name: "Days"
             onAccepted: dialog.apply()
         }
@@ -50,8 +50,8 @@ Dialog {
             width: parent.width
             wrapMode: Text.Wrap
             text: "Enter whole days from 0 to 36500."
-            font: OnbPalette.reportBody(OnbPalette.context).font
-            color: OnbPalette.dangerInk
+            font: AppTypography.reportBody(AppTypography.context).font
+            color: AppColors.dangerInk
         }
     }
     footer: Item {

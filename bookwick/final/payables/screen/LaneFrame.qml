@@ -23,7 +23,7 @@ Rectangle {
     default property alias body: bodyColumn.data
     readonly property real bodyWidth: Math.min(frame.width, 720)
     signal retried()
-    color: OnbPalette.page
+    color: AppColors.page
     onControlsChanged: {
         if (!controls) return
         controls.parent = controlsSlot
@@ -33,7 +33,7 @@ Rectangle {
     ReportPage {
         id: page
         anchors.fill: parent
-        barItem: PageBar { look: QbLooks.bar; title: frame.title; titleName: "laneFrameTitle"; titleLines: 2; color: OnbPalette.card }
+        barItem: PageBar { look: QbLooks.bar; title: frame.title; titleName: "laneFrameTitle"; titleLines: 2; color: AppColors.card }
         inlineStates: true
 
         Flickable {
@@ -49,10 +49,10 @@ Rectangle {
                 x: (frame.width - frame.bodyWidth) / 2 + 16
                 width: frame.bodyWidth - 32
                 VText { objectName: "lane-question"; width: parent.width; wrapMode: Text.Wrap; text: frame.question
-                        font: OnbPalette.reportTitle(OnbPalette.context).font; color: OnbPalette.reportTitle(OnbPalette.context).color }
+                        font: AppTypography.reportTitle(AppTypography.context).font; color: AppTypography.reportTitle(AppTypography.context).color }
                 Item { width: 1; height: 12 }
                 VText { objectName: "lane-company"; width: parent.width; wrapMode: Text.Wrap; text: frame.companyName
-                        font: OnbPalette.reportName(OnbPalette.context).font; color: OnbPalette.reportName(OnbPalette.context).color }
+                        font: AppTypography.reportName(AppTypography.context).font; color: AppTypography.reportName(AppTypography.context).color }
                 Item { id: controlsSlot; width: parent.width; height: frame.controls ? frame.controls.height : 0 }
                 Item {
                     objectName: "lane-pending"

@@ -28,8 +28,8 @@ Item {
         width: line.wrapped ? line.width : Math.min(implicitWidth, line.width)
         wrapMode: Text.Wrap
         text: line.label
-        font: OnbPalette.reportBody(OnbPalette.context).font
-        color: OnbPalette.reportBody(OnbPalette.context).color
+        font: AppTypography.reportBody(AppTypography.context).font
+        color: AppTypography.reportBody(AppTypography.context).color
     }
     VText {
         id: valueText
@@ -40,8 +40,8 @@ Item {
         width: Math.min(implicitWidth, line.width)
         wrapMode: Text.Wrap
         text: line.value
-        font: OnbPalette.reportBody(OnbPalette.context).font
-        color: OnbPalette.reportBody(OnbPalette.context).color
+        font: AppTypography.reportBody(AppTypography.context).font
+        color: AppTypography.reportBody(AppTypography.context).color
     }
     QbExactAmount {
         id: amountText

@@ -22,7 +22,7 @@ Rectangle {
     property var rpc
     property var call
     property var initialAnswer
-    color: OnbPalette.page
+    color: AppColors.page
     PayablesAgeingScreenState { id: pageState; layoutWidth: frame.bodyWidth; textScale: AppTypography.scale }
     PageDialogHost { page: page; screenState: pageState }
     NumberAnimation { id: bandMove; target: pageState; property: "bandOffset"; duration: 180; easing.type: Easing.OutCubic }

@@ -20,7 +20,7 @@ Rectangle {
     property var bands
     property var rpc
     property var call
-    color: OnbPalette.page
+    color: AppColors.page
     PayablesBandSuppliersState { id: pageState; layoutWidth: frame.bodyWidth; textScale: AppTypography.scale }
     PageDialogHost { page: page; screenState: pageState }
     function inputs() {

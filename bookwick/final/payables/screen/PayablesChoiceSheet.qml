@@ -31,7 +31,7 @@ BottomSheet {
                 Row {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 12
-                    StyledText { role: "reportAction"; tint: OnbPalette.accent; text: optionDelegate.modelData.value === sheet.current ? "◉" : "○" }
+                    StyledText { role: "reportAction"; tint: AppColors.accent; text: optionDelegate.modelData.value === sheet.current ? "◉" : "○" }
                     StyledText { id: label; role: "reportBody"; width: sheet.width - 80; wrapMode: Text.Wrap; text: optionDelegate.modelData.label }
                 }
                 VTapArea {

@@ -27,14 +27,14 @@ Rectangle {
     property var api
     property var initialAnswer
     readonly property real bodyWidth: Math.min(page.width, 720)
-    color: OnbPalette.page
+    color: AppColors.page
     PayablesDashboardState { id: pageState; layoutWidth: page.bodyWidth; textScale: AppTypography.scale }
     PageDialogHost { page: page; screenState: pageState }
     Component.onCompleted: pageState.open({ companyGuid: companyGuid, companyName: companyName, asOn: asOn, asOnYmd: asOnYmd,
                                             fromYmd: fromYmd, toYmd: toYmd, ledgerGuid: ledgerGuid, supplier: supplier,
                                             rpc: rpc, call: call, initialAnswer: initialAnswer })
     Component.onDestruction: pageState.setShown(false)
-    PageBar { id: bar; look: QbLooks.bar; title: pageState.title; titleName: "payablesDashboardTitle"; titleLines: 1; color: OnbPalette.card }
+    PageBar { id: bar; look: QbLooks.bar; title: pageState.title; titleName: "payablesDashboardTitle"; titleLines: 1; color: AppColors.card }
     Flickable {
         id: scroller
         objectName: pageState.scrollKey

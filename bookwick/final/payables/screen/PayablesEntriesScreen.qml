@@ -27,7 +27,7 @@ Rectangle {
     property var givenBillCount
     property var rpc
     property var call
-    color: OnbPalette.page
+    color: AppColors.page
     PayablesEntriesState { id: pageState; layoutWidth: frame.bodyWidth; textScale: AppTypography.scale }
     PageDialogHost { page: page; screenState: pageState }
     function inputs() {

@@ -17,7 +17,7 @@ Popup {
     property var rows: []
     signal answered(var result)
 
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     property var picked: null
     modal: true
     focus: true
@@ -30,7 +30,7 @@ Popup {
     padding: 20
     onClosed: answered(picked)
     background: Rectangle {
-        color: OnbPalette.card; radius: 16; border.color: OnbPalette.border
+        color: AppColors.card; radius: 16; border.color: AppColors.border
         Rectangle { y: parent.height - 16; width: parent.width; height: 16; color: parent.color }
     }
 
@@ -45,12 +45,12 @@ Popup {
             width: sheet.availableWidth
             spacing: 8
             VText { width: parent.width; wrapMode: Text.Wrap; text: sheet.heading
-                    font: OnbPalette.reportSection(sheet.ctx).font; color: OnbPalette.reportSection(sheet.ctx).color }
+                    font: AppTypography.reportSection(sheet.ctx).font; color: AppTypography.reportSection(sheet.ctx).color }
             VText { objectName: "payables-in-favour-figure"; width: parent.width; wrapMode: Text.Wrap; text: sheet.figure
-                    font: OnbPalette.reportHero(sheet.ctx, QbKit.heroSize(sheet.width)).font; color: OnbPalette.ink }
+                    font: AppTypography.reportHero(sheet.ctx, QbKit.heroSize(sheet.width)).font; color: AppColors.ink }
             QbExactAmount { width: parent.width; text: sheet.amount }
             VText { objectName: "payables-in-favour-line"; width: parent.width; wrapMode: Text.Wrap; text: sheet.line
-                    font: OnbPalette.reportBody(sheet.ctx).font; color: OnbPalette.reportBody(sheet.ctx).color }
+                    font: AppTypography.reportBody(sheet.ctx).font; color: AppTypography.reportBody(sheet.ctx).color }
             Repeater {
                 model: sheet.rows
                 delegate: Item {
@@ -60,7 +60,7 @@ Popup {
                     objectName: modelData.key
                     width: content.width
                     height: col.implicitHeight + 16
-                    Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                    Rectangle { width: parent.width; height: 1; color: AppColors.border }
                     Column {
                         id: col
                         y: 8
@@ -69,21 +69,21 @@ Popup {
                             width: parent.width
                             height: Math.max(name.implicitHeight, fig.implicitHeight)
                             VText { id: name; width: Math.max(0, parent.width - fig.implicitWidth - 8); wrapMode: Text.Wrap; text: rowDelegate.modelData.title
-                                    font: OnbPalette.reportName(sheet.ctx).font; color: OnbPalette.ink }
+                                    font: AppTypography.reportName(sheet.ctx).font; color: AppColors.ink }
                             VText { id: fig; anchors.right: parent.right; text: rowDelegate.modelData.figure
-                                    font: OnbPalette.reportMetric(sheet.ctx).font; color: OnbPalette.ink }
+                                    font: AppTypography.reportMetric(sheet.ctx).font; color: AppColors.ink }
                         }
                         Item {
                             width: parent.width
                             height: Math.max(sub.implicitHeight, ex.implicitHeight)
                             VText { id: sub; width: Math.max(0, parent.width - ex.width - 8); wrapMode: Text.Wrap; text: rowDelegate.modelData.subtitle
-                                    font: OnbPalette.reportBody(sheet.ctx).font; color: OnbPalette.reportBody(sheet.ctx).color }
+                                    font: AppTypography.reportBody(sheet.ctx).font; color: AppTypography.reportBody(sheet.ctx).color }
                             QbExactAmount { id: ex; anchors.right: parent.right; width: Math.min(implicitWidth, parent.width * 0.6); text: rowDelegate.modelData.amount
                                             align: Text.AlignRight }
                         }
                     }
                     VText { x: parent.width - 20; anchors.verticalCenter: parent.verticalCenter; text: "›"
-                            font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.accent }
+                            font.pixelSize: 20 * AppTypography.scale; color: AppColors.accent }
                     VTapArea { Accessible.name: rowDelegate.modelData.title; onTapped: { sheet.picked = rowDelegate.index; sheet.close() } }
                 }
             }

@@ -15,7 +15,7 @@ Popup {
     property string closeLabel
     signal answered()
 
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     modal: true
     focus: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
@@ -25,7 +25,7 @@ Popup {
     y: parent ? Math.round((parent.height - height) / 2) : 0
     padding: 20
     onClosed: answered()
-    background: Rectangle { color: OnbPalette.card; radius: 16; border.color: OnbPalette.border }
+    background: Rectangle { color: AppColors.card; radius: 16; border.color: AppColors.border }
 
     // Made with the sheet (not deferred), so its parts may have ids.
     contentItem: sheet.bodyItem
@@ -36,8 +36,8 @@ Popup {
             width: sheet.availableWidth
             wrapMode: Text.WordWrap
             text: sheet.title
-            font: OnbPalette.reportSection(sheet.ctx).font
-            color: OnbPalette.reportSection(sheet.ctx).color
+            font: AppTypography.reportSection(sheet.ctx).font
+            color: AppTypography.reportSection(sheet.ctx).color
         }
         Flickable {
             width: sheet.availableWidth
@@ -51,8 +51,8 @@ Popup {
                 width: parent.width
                 wrapMode: Text.WordWrap
                 text: sheet.body
-                font: OnbPalette.reportBody(sheet.ctx).font
-                color: OnbPalette.reportBody(sheet.ctx).color
+                font: AppTypography.reportBody(sheet.ctx).font
+                color: AppTypography.reportBody(sheet.ctx).color
             }
         }
         VButton { objectName: "payablesInfoClose"; x: sheet.availableWidth - width; text: sheet.closeLabel; onTapped: sheet.close()

@@ -19,7 +19,7 @@ Rectangle {
     property var map
     property var call
     readonly property real bodyWidth: Math.min(page.width, 720)
-    color: OnbPalette.page
+    color: AppColors.page
     PayablesPageState {
         id: pageState
         layoutWidth: page.bodyWidth
@@ -36,7 +36,7 @@ Rectangle {
     Component.onCompleted: pageState.open({ view: view, companyGuid: companyGuid, companyName: companyName, asOn: asOn,
                                             map: map, call: call })
     Component.onDestruction: pageState.setShown(false)
-    PageBar { id: bar; look: QbLooks.bar; title: pageState.title; titleName: "payablesPageTitle"; titleLines: 2; color: OnbPalette.card }
+    PageBar { id: bar; look: QbLooks.bar; title: pageState.title; titleName: "payablesPageTitle"; titleLines: 2; color: AppColors.card }
     ViewPart { id: listHead; sourceComponent: Component { Item { width: 1; height: 12 } } }
     ViewPart { id: listFoot; sourceComponent: Component { Item { width: 1; height: 24 } } }
     ListView {

@@ -17,7 +17,7 @@ Rectangle {
     property var reply
     property var rpc
     property var call
-    color: OnbPalette.page
+    color: AppColors.page
     PayablesPartiesState { id: pageState; layoutWidth: frame.bodyWidth; textScale: AppTypography.scale }
     Component.onCompleted: pageState.open({ companyGuid: companyGuid, companyName: companyName, asOn: asOn, inFavour: inFavour,
                                             reply: reply, rpc: rpc, call: call })

@@ -15,7 +15,7 @@ Item {
     property string titleName: "payablesReportTitle"
     readonly property real bodyWidth: Math.min(frame.width, 720)
     property int titleLines: 2
-    PageBar { id: bar; look: QbLooks.bar; title: frame.owner.title; titleName: frame.titleName; titleLines: frame.titleLines; color: OnbPalette.card }
+    PageBar { id: bar; look: QbLooks.bar; title: frame.owner.title; titleName: frame.titleName; titleLines: frame.titleLines; color: AppColors.card }
     ViewPart { id: listHead; sourceComponent: Component { Item { width: 1; height: 12 } } }
     ViewPart { id: listFoot; sourceComponent: Component { Item { width: 1; height: 24 } } }
     ListView {

@@ -14,7 +14,7 @@ Item {
     id: root
     property payablesRowData row
     property var owner
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property real pad: row.inCard ? 16 : 0
     readonly property real innerWidth: Math.max(0, width - 2 * pad)
     objectName: row.key
@@ -24,35 +24,35 @@ Item {
 
     function toneColor(tone, fallback) {
         switch (tone) {
-        case "danger": return OnbPalette.dangerInk
-        case "expense": return OnbPalette.base(1)
-        case "muted": return OnbPalette.muted
-        case "ink": return OnbPalette.ink
-        case "support": return OnbPalette.reportSupport
-        case "accent": return OnbPalette.accent
-        case "border": return OnbPalette.border
-        case "neutral": return Qt.rgba((OnbPalette.base(3).r + OnbPalette.border.r) / 2, (OnbPalette.base(3).g + OnbPalette.border.g) / 2,
-                                       (OnbPalette.base(3).b + OnbPalette.border.b) / 2, 1)
+        case "danger": return AppColors.dangerInk
+        case "expense": return AppColors.base(1)
+        case "muted": return AppColors.muted
+        case "ink": return AppColors.ink
+        case "support": return AppColors.reportSupport
+        case "accent": return AppColors.accent
+        case "border": return AppColors.border
+        case "neutral": return Qt.rgba((AppColors.base(3).r + AppColors.border.r) / 2, (AppColors.base(3).g + AppColors.border.g) / 2,
+                                       (AppColors.base(3).b + AppColors.border.b) / 2, 1)
         default: return fallback
         }
     }
     // A tone as text: the expense colour is a chart colour, lifted or darkened to be read on the card.
     function textColor(tone, fallback) {
         if (tone === "expense")
-            return OnbPalette.card.hslLightness < 0.5 ? Qt.lighter(OnbPalette.base(1), 1.25) : Qt.darker(OnbPalette.base(1), 1.4)
+            return AppColors.card.hslLightness < 0.5 ? Qt.lighter(AppColors.base(1), 1.25) : Qt.darker(AppColors.base(1), 1.4)
         return toneColor(tone, fallback)
     }
     function styleOf(role) {
-        if (role === "pageHeading") return OnbPalette.weighted(OnbPalette.reportTitle(ctx, 16), 600)
-        return OnbPalette.style(role === "" ? "reportBody" : role, ctx)
+        if (role === "pageHeading") return AppTypography.weighted(AppTypography.reportTitle(ctx, 16), 600)
+        return AppTypography.style(role === "" ? "reportBody" : role, ctx)
     }
     readonly property var textStyle: styleOf(row.textStyle)
-    readonly property color barFill: row.neutral ? toneColor("neutral") : OnbPalette.base(1)
+    readonly property color barFill: row.neutral ? toneColor("neutral") : AppColors.base(1)
 
     Rectangle {
         visible: root.row.inCard
         anchors.fill: parent
-        color: OnbPalette.card
+        color: AppColors.card
         radius: root.row.cardFirst || root.row.cardLast ? 16 : 0
         Rectangle { visible: !root.row.cardFirst; width: parent.width; height: parent.height / 2; color: parent.color }
         Rectangle { visible: !root.row.cardLast; y: parent.height / 2; width: parent.width; height: parent.height / 2; color: parent.color }
@@ -60,7 +60,7 @@ Item {
     Rectangle {
         visible: root.row.tint
         anchors.fill: parent
-        color: Qt.rgba(OnbPalette.dangerInk.r, OnbPalette.dangerInk.g, OnbPalette.dangerInk.b, 0.04)
+        color: Qt.rgba(AppColors.dangerInk.r, AppColors.dangerInk.g, AppColors.dangerInk.b, 0.04)
     }
     BoundLoader {
         id: body
@@ -107,7 +107,7 @@ Item {
         }
     }
 
-    Component { id: divider; Item { implicitHeight: 9; Rectangle { y: 4; width: parent.width; height: 1; color: OnbPalette.border } } }
+    Component { id: divider; Item { implicitHeight: 9; Rectangle { y: 4; width: parent.width; height: 1; color: AppColors.border } } }
     Component { id: gap; Item { implicitHeight: 16 } }
     Component { id: spinner; Item { implicitHeight: 64; BusyIndicator { anchors.centerIn: parent; running: true } } }
     Component { id: progress; Item { implicitHeight: 12; ProgressBar { objectName: root.row.key + "-bar"; y: 4; width: parent.width; indeterminate: true } } }
@@ -120,13 +120,13 @@ Item {
                 id: dates
                 y: 4
                 width: root.row.stacked ? parent.width : parent.width - change.implicitWidth - 12
-                VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: OnbPalette.reportName(root.ctx).font; color: OnbPalette.ink }
-                VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.caption; font: OnbPalette.reportBody(root.ctx).font
-                        color: OnbPalette.reportBody(root.ctx).color }
+                VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: AppTypography.reportName(root.ctx).font; color: AppColors.ink }
+                VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.caption; font: AppTypography.reportBody(root.ctx).font
+                        color: AppTypography.reportBody(root.ctx).color }
             }
             VText { id: change; objectName: root.row.key + "-change"; x: root.row.stacked ? 0 : parent.width - implicitWidth
                     y: root.row.stacked ? dates.y + dates.implicitHeight + 4 : (parent.height - implicitHeight) / 2
-                    text: root.row.note; font: OnbPalette.reportAction(root.ctx).font; color: OnbPalette.accent }
+                    text: root.row.note; font: AppTypography.reportAction(root.ctx).font; color: AppColors.accent }
             VTapArea { Accessible.name: root.row.text + ", " + root.row.note; onTapped: root.owner.tap(root.row.key) }
         }
     }
@@ -198,18 +198,18 @@ Item {
                     width: parent.width
                     height: root.row.stacked ? stackLabel.implicitHeight + 8 + stackAmount.implicitHeight : Math.max(lineLabel.implicitHeight, lineAmount.implicitHeight)
                     VText { id: lineLabel; visible: !root.row.stacked; width: parent.width - lineAmount.width - 20 - 8; wrapMode: Text.Wrap
-                            text: root.row.text; font: OnbPalette.reportName(root.ctx).font; color: OnbPalette.ink }
+                            text: root.row.text; font: AppTypography.reportName(root.ctx).font; color: AppColors.ink }
                     QbExactAmount { id: lineAmount; visible: !root.row.stacked; width: Math.min(implicitWidth, parent.width * 0.6); x: parent.width - width - 20
                                     text: root.row.amount; prominent: true; wrap: true; align: Text.AlignRight }
                     VText { id: stackLabel; visible: root.row.stacked; width: parent.width; wrapMode: Text.Wrap
-                            text: root.row.text; font: OnbPalette.reportName(root.ctx).font; color: OnbPalette.ink }
+                            text: root.row.text; font: AppTypography.reportName(root.ctx).font; color: AppColors.ink }
                     QbExactAmount { id: stackAmount; visible: root.row.stacked; y: stackLabel.implicitHeight + 8; width: parent.width - 20
                                     text: root.row.amount; prominent: true; wrap: true; align: Text.AlignRight }
                     VText { visible: root.row.chevron; x: parent.width - 20; y: root.row.stacked ? stackAmount.y : 0; width: 20
-                            horizontalAlignment: Text.AlignHCenter; text: "›"; font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.accent }
+                            horizontalAlignment: Text.AlignHCenter; text: "›"; font.pixelSize: 20 * AppTypography.scale; color: AppColors.accent }
                 }
                 VText { visible: root.row.detail !== ""; width: parent.width; wrapMode: Text.Wrap; text: root.row.detail
-                        font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.reportBody(root.ctx).color }
+                        font: AppTypography.reportBody(root.ctx).font; color: AppTypography.reportBody(root.ctx).color }
             }
             VTapArea { enabled: root.row.tappable; onTapped: root.owner.tap(root.row.key) }
         }
@@ -223,22 +223,22 @@ Item {
                 y: root.row.space
                 width: parent.width
                 spacing: 4
-                VText { visible: root.row.stacked; width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: root.textStyle.font; color: OnbPalette.ink }
+                VText { visible: root.row.stacked; width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: root.textStyle.font; color: AppColors.ink }
                 Item {
                     width: parent.width
                     height: Math.max(label.visible ? label.implicitHeight : 0, amount.implicitHeight)
                     VText { id: label; visible: !root.row.stacked; width: Math.max(0, parent.width - amount.width - 28); wrapMode: Text.Wrap
-                            text: root.row.text; font: root.textStyle.font; color: OnbPalette.ink }
+                            text: root.row.text; font: root.textStyle.font; color: AppColors.ink }
                     QbExactAmount { id: amount; width: root.row.stacked ? parent.width - 24 : Math.min(implicitWidth, parent.width * 0.6)
                                     x: parent.width - 24 - width; text: root.row.amount; prominent: true; wrap: true; align: Text.AlignRight }
                     VText { x: parent.width - 20; width: 20; horizontalAlignment: Text.AlignHCenter; text: "›"
-                            font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.accent }
+                            font.pixelSize: 20 * AppTypography.scale; color: AppColors.accent }
                 }
                 VText { visible: root.row.note !== ""; width: parent.width; wrapMode: Text.Wrap; text: root.row.note
-                        font: OnbPalette.reportChart(root.ctx).font; color: OnbPalette.reportChart(root.ctx).color }
+                        font: AppTypography.reportChart(root.ctx).font; color: AppTypography.reportChart(root.ctx).color }
                 Rectangle {
                     visible: root.row.share >= 0
-                    width: parent.width; height: root.row.prominent ? 5 : 7; radius: height / 2; color: OnbPalette.track
+                    width: parent.width; height: root.row.prominent ? 5 : 7; radius: height / 2; color: AppColors.track
                     Accessible.ignored: true
                     Rectangle { width: parent.width * QbKit.barThousandths(root.row.share) / 1000; height: parent.height; radius: parent.radius; color: root.barFill }
                 }
@@ -256,18 +256,18 @@ Item {
                 y: 12
                 width: parent.width - 24
                 VText { objectName: root.row.key + "-name"; width: parent.width; wrapMode: Text.Wrap; text: root.row.text; lineHeight: 1.4
-                        font: OnbPalette.reportName(root.ctx).font; color: OnbPalette.ink }
+                        font: AppTypography.reportName(root.ctx).font; color: AppColors.ink }
                 Item { width: 1; height: 8 }
                 VText { objectName: root.row.key + "-caption"; width: parent.width; wrapMode: Text.Wrap; text: root.row.caption
-                        font: OnbPalette.reportChart(root.ctx).font; color: OnbPalette.reportChart(root.ctx).color }
+                        font: AppTypography.reportChart(root.ctx).font; color: AppTypography.reportChart(root.ctx).color }
                 Item { width: 1; height: 4 }
                 VText { objectName: root.row.detail; width: parent.width; wrapMode: Text.Wrap; text: root.row.figure; lineHeight: 1.4
-                        font: OnbPalette.reportMetric(root.ctx).font; color: OnbPalette.ink }
+                        font: AppTypography.reportMetric(root.ctx).font; color: AppColors.ink }
                 Item { width: 1; height: 4 }
                 QbExactAmount { objectName: root.row.key + "-exact"; width: parent.width; text: root.row.amount }
             }
             VText { x: parent.width - 20; y: 12; width: 20; horizontalAlignment: Text.AlignHCenter; text: "›"
-                    font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.accent }
+                    font.pixelSize: 20 * AppTypography.scale; color: AppColors.accent }
             VTapArea { enabled: root.row.tappable; Accessible.name: root.row.text; onTapped: root.owner.tap(root.row.key) }
         }
     }
@@ -276,7 +276,7 @@ Item {
         id: bandBlock
         Item {
             id: blockItem
-            readonly property var amountStyle: OnbPalette.style("reportExact", root.ctx, root.toneColor(root.row.tone, OnbPalette.accent))
+            readonly property var amountStyle: AppTypography.style("reportExact", root.ctx, root.toneColor(root.row.tone, AppColors.accent))
             implicitHeight: Math.max(44, blockCol.implicitHeight + 24)
             Column {
                 id: blockCol
@@ -284,7 +284,7 @@ Item {
                 width: parent.width
                 spacing: 4
                 VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.text; lineHeight: 1.4
-                        font: OnbPalette.reportChart(root.ctx).font; color: OnbPalette.reportChart(root.ctx).color }
+                        font: AppTypography.reportChart(root.ctx).font; color: AppTypography.reportChart(root.ctx).color }
                 VText { objectName: root.row.key + "-figure"; visible: root.row.figure !== ""; width: parent.width; horizontalAlignment: Text.AlignRight
                         wrapMode: Text.Wrap; text: root.row.figure; font: blockItem.amountStyle.font; color: blockItem.amountStyle.color
                         lineHeight: 1.5 }
@@ -299,36 +299,36 @@ Item {
         Item {
             id: ageingItem
             implicitHeight: col.implicitHeight + 16
-            readonly property var figureStyle: OnbPalette.reportMetric(root.ctx, root.row.tone === "support" ? OnbPalette.reportSupport : undefined)
+            readonly property var figureStyle: AppTypography.reportMetric(root.ctx, root.row.tone === "support" ? AppColors.reportSupport : undefined)
             Column {
                 id: col
                 y: 8
                 width: parent.width
                 spacing: 4
-                VText { visible: root.row.stacked; width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: OnbPalette.reportName(root.ctx).font; color: OnbPalette.ink }
+                VText { visible: root.row.stacked; width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: AppTypography.reportName(root.ctx).font; color: AppColors.ink }
                 Item {
                     width: parent.width
                     height: Math.max(title.visible ? title.implicitHeight : 0, shortFig.implicitHeight)
                     VText { id: title; visible: !root.row.stacked; width: Math.max(0, parent.width - shortFig.implicitWidth - 28); wrapMode: Text.Wrap
-                            text: root.row.text; font: OnbPalette.reportName(root.ctx).font; color: OnbPalette.ink }
+                            text: root.row.text; font: AppTypography.reportName(root.ctx).font; color: AppColors.ink }
                     VText { id: shortFig; x: root.row.stacked ? 0 : parent.width - 24 - implicitWidth; text: root.row.figure
                             font: ageingItem.figureStyle.font; color: ageingItem.figureStyle.color }
-                    VText { x: parent.width - 20; width: 20; horizontalAlignment: Text.AlignHCenter; text: "›"; font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.accent }
+                    VText { x: parent.width - 20; width: 20; horizontalAlignment: Text.AlignHCenter; text: "›"; font.pixelSize: 20 * AppTypography.scale; color: AppColors.accent }
                 }
                 Item {
                     width: parent.width
                     height: root.row.stacked ? cap.implicitHeight + ex.implicitHeight + 4 : Math.max(cap.implicitHeight, ex.implicitHeight)
                     VText { id: cap; width: root.row.stacked ? parent.width : Math.max(0, parent.width - 24 - ex.width - 8); wrapMode: Text.Wrap
-                            text: root.row.caption; font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.reportBody(root.ctx).color }
+                            text: root.row.caption; font: AppTypography.reportBody(root.ctx).font; color: AppTypography.reportBody(root.ctx).color }
                     QbExactAmount { id: ex; y: root.row.stacked ? cap.implicitHeight + 4 : 0; width: Math.min(implicitWidth, parent.width)
                                     x: root.row.stacked ? 0 : parent.width - 24 - width; text: root.row.amount
-                                    style: OnbPalette.reportBody(root.ctx); align: root.row.stacked ? Text.AlignLeft : Text.AlignRight }
+                                    style: AppTypography.reportBody(root.ctx); align: root.row.stacked ? Text.AlignLeft : Text.AlignRight }
                 }
                 VText { visible: root.row.note !== ""; width: parent.width; wrapMode: Text.Wrap; text: root.row.note
-                        font: OnbPalette.reportChart(root.ctx).font; color: OnbPalette.reportChart(root.ctx).color }
+                        font: AppTypography.reportChart(root.ctx).font; color: AppTypography.reportChart(root.ctx).color }
                 Rectangle {
                     visible: root.row.share >= 0
-                    width: parent.width; height: 7; radius: 3.5; color: OnbPalette.track
+                    width: parent.width; height: 7; radius: 3.5; color: AppColors.track
                     Accessible.ignored: true
                     Rectangle { width: parent.width * QbKit.barThousandths(root.row.share) / 1000; height: parent.height; radius: parent.radius; color: root.barFill }
                 }
@@ -343,10 +343,10 @@ Item {
                                                                                                     : Math.max(lbl.implicitHeight, val.implicitHeight)) + 12
             readonly property bool wrapped: root.row.stacked || lbl.implicitWidth + val.implicitWidth + 12 > width
             VText { id: lbl; y: 6; width: parent.wrapped ? parent.width : Math.min(implicitWidth, parent.width - val.width - 12); wrapMode: Text.Wrap
-                    text: root.row.text; font: OnbPalette.reportBody(root.ctx).font; color: root.textColor(root.row.tone, OnbPalette.reportBody(root.ctx).color) }
+                    text: root.row.text; font: AppTypography.reportBody(root.ctx).font; color: root.textColor(root.row.tone, AppTypography.reportBody(root.ctx).color) }
             QbExactAmount { id: val; y: parent.wrapped ? lbl.y + lbl.implicitHeight + 4 : 6; width: Math.min(implicitWidth, parent.width)
                             x: parent.width - width; text: root.row.amount; prominent: root.row.kind !== PayablesRows.Detail || root.row.prominent
-                            style: root.row.prominent || root.row.kind === PayablesRows.Timing ? null : OnbPalette.reportBody(root.ctx); align: Text.AlignRight }
+                            style: root.row.prominent || root.row.kind === PayablesRows.Timing ? null : AppTypography.reportBody(root.ctx); align: Text.AlignRight }
             VTapArea { enabled: root.row.tappable; onTapped: root.owner.tap(root.row.key) }
         }
     }
@@ -355,9 +355,9 @@ Item {
         Item {
             readonly property bool wrapped: entryLabel.implicitWidth + entryAmount.implicitWidth + 12 > width
             implicitHeight: entryCaption.implicitHeight + (wrapped ? entryLabel.implicitHeight + 4 + entryAmount.implicitHeight : Math.max(entryLabel.implicitHeight, entryAmount.implicitHeight)) + 16
-            VText { id: entryCaption; width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: OnbPalette.reportName(root.ctx).font; color: OnbPalette.ink }
+            VText { id: entryCaption; width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: AppTypography.reportName(root.ctx).font; color: AppColors.ink }
             VText { id: entryLabel; y: entryCaption.implicitHeight + 6; width: parent.wrapped ? parent.width : implicitWidth; wrapMode: Text.Wrap
-                    text: root.row.caption; font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.reportBody(root.ctx).color }
+                    text: root.row.caption; font: AppTypography.reportBody(root.ctx).font; color: AppTypography.reportBody(root.ctx).color }
             QbExactAmount { id: entryAmount; y: parent.wrapped ? entryLabel.y + entryLabel.implicitHeight + 4 : entryLabel.y; width: Math.min(implicitWidth, parent.width)
                             x: parent.width - width; text: root.row.amount; prominent: true; align: Text.AlignRight }
             VTapArea { onTapped: root.owner.tap(root.row.key) }
@@ -381,7 +381,7 @@ Item {
                         readonly property real total: { let t = 0; for (let i = 0; i < root.row.items.length; ++i) t += root.row.items[i].weight; return t }
                         width: parent.width * modelData.weight / total
                         height: 8
-                        color: root.toneColor(modelData.tone, OnbPalette.border)
+                        color: root.toneColor(modelData.tone, AppColors.border)
                     }
                 }
             }
@@ -405,8 +405,8 @@ Item {
                     Accessible.name: modelData.text
                     Accessible.selected: modelData.selected
                     VText { id: tabText; anchors.centerIn: parent; width: parent.width - 8; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap
-                            text: itemDelegate.modelData.text; font: OnbPalette.reportName(root.ctx).font; color: itemDelegate.modelData.selected ? OnbPalette.accent : OnbPalette.muted }
-                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 2; color: itemDelegate.modelData.selected ? OnbPalette.accent : OnbPalette.border }
+                            text: itemDelegate.modelData.text; font: AppTypography.reportName(root.ctx).font; color: itemDelegate.modelData.selected ? AppColors.accent : AppColors.muted }
+                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 2; color: itemDelegate.modelData.selected ? AppColors.accent : AppColors.border }
                     VTapArea { onTapped: root.owner.tap(itemDelegate.modelData.key) }
                 }
             }
@@ -421,7 +421,7 @@ Item {
                 width: parent.width
                 height: Math.max(44, opts.implicitHeight) + 8
                 radius: 10
-                color: OnbPalette.fill
+                color: AppColors.fill
                 Accessible.role: Accessible.Grouping
                 Accessible.name: "Age measured from"
                 Row {
@@ -437,19 +437,19 @@ Item {
                             width: opts.width / 2
                             height: Math.max(44, optText.implicitHeight + 12)
                             radius: 8
-                            color: modelData.selected ? OnbPalette.card : "transparent"
+                            color: modelData.selected ? AppColors.card : "transparent"
                             Accessible.role: Accessible.RadioButton
                             Accessible.name: modelData.text
                             Accessible.checked: modelData.selected
                             VText { id: optText; anchors.centerIn: parent; width: parent.width - 8; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap
-                                    text: itemDelegate2.modelData.text; font: OnbPalette.reportChart(root.ctx, itemDelegate2.modelData.selected).font; color: OnbPalette.reportChart(root.ctx, itemDelegate2.modelData.selected).color }
+                                    text: itemDelegate2.modelData.text; font: AppTypography.reportChart(root.ctx, itemDelegate2.modelData.selected).font; color: AppTypography.reportChart(root.ctx, itemDelegate2.modelData.selected).color }
                             VTapArea { enabled: !itemDelegate2.modelData.selected; onTapped: root.owner.tap(itemDelegate2.modelData.key) }
                         }
                     }
                 }
             }
             VText { visible: root.row.caption !== ""; width: parent.width; wrapMode: Text.Wrap; text: root.row.caption
-                    font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.reportBody(root.ctx).color }
+                    font: AppTypography.reportBody(root.ctx).font; color: AppTypography.reportBody(root.ctx).color }
         }
     }
     Component {
@@ -467,11 +467,11 @@ Item {
                         id: itemDelegate3
                         required property var modelData
                         width: parent.width
-                        VText { width: parent.width; text: itemDelegate3.modelData.title; font: OnbPalette.reportSection(root.ctx).font; color: OnbPalette.reportSection(root.ctx).color }
+                        VText { width: parent.width; text: itemDelegate3.modelData.title; font: AppTypography.reportSection(root.ctx).font; color: AppTypography.reportSection(root.ctx).color }
                         Repeater {
                             model: itemDelegate3.modelData.lines
                             VText { required property var modelData; width: parent.width; wrapMode: Text.Wrap; text: modelData
-                                    font: OnbPalette.caption(root.ctx).font; color: OnbPalette.reportSupport }
+                                    font: AppTypography.caption(root.ctx).font; color: AppColors.reportSupport }
                         }
                     }
                 }
@@ -482,7 +482,7 @@ Item {
         id: summary
         Item {
             implicitHeight: col.implicitHeight + 16
-            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+            Rectangle { width: parent.width; height: 1; color: AppColors.border }
             Column {
                 id: col
                 y: 8
@@ -493,18 +493,18 @@ Item {
                     Column {
                         id: heads
                         width: parent.width - 24 - (root.row.stacked ? 0 : fig.implicitWidth + 8)
-                        VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: OnbPalette.reportName(root.ctx).font
-                                color: root.row.tone === "danger" ? OnbPalette.dangerInk : OnbPalette.ink }
+                        VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: AppTypography.reportName(root.ctx).font
+                                color: root.row.tone === "danger" ? AppColors.dangerInk : AppColors.ink }
                         VText { visible: root.row.caption !== ""; width: parent.width; wrapMode: Text.Wrap; text: root.row.caption
-                                font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.reportBody(root.ctx).color }
+                                font: AppTypography.reportBody(root.ctx).font; color: AppTypography.reportBody(root.ctx).color }
                     }
                     Column { id: fig; visible: !root.row.stacked; x: parent.width - 24 - implicitWidth
-                        VText { anchors.right: parent.right; text: root.row.figure; font: OnbPalette.reportMetric(root.ctx).font; color: OnbPalette.ink }
+                        VText { anchors.right: parent.right; text: root.row.figure; font: AppTypography.reportMetric(root.ctx).font; color: AppColors.ink }
                         QbExactAmount { width: implicitWidth; anchors.right: parent.right; text: root.row.amount } }
-                    VText { x: parent.width - 20; width: 20; text: "›"; font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.accent }
+                    VText { x: parent.width - 20; width: 20; text: "›"; font.pixelSize: 20 * AppTypography.scale; color: AppColors.accent }
                 }
                 Column { visible: root.row.stacked; width: parent.width
-                    VText { text: root.row.figure; font: OnbPalette.reportMetric(root.ctx).font; color: OnbPalette.ink }
+                    VText { text: root.row.figure; font: AppTypography.reportMetric(root.ctx).font; color: AppColors.ink }
                     QbExactAmount { width: parent.width; text: root.row.amount } }
             }
             VTapArea { onTapped: root.owner.tap(root.row.key) }
@@ -514,8 +514,8 @@ Item {
         id: figure
         Column {
             width: parent ? parent.width : 0
-            VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.text; color: OnbPalette.ink
-                    font: OnbPalette.reportHero(root.ctx, root.row.space > 0 ? root.row.space : QbKit.heroSize(root.Window.width)).font }
+            VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.text; color: AppColors.ink
+                    font: AppTypography.reportHero(root.ctx, root.row.space > 0 ? root.row.space : QbKit.heroSize(root.Window.width)).font }
             QbExactAmount { visible: root.row.amount !== ""; width: parent.width; text: root.row.amount }
         }
     }
@@ -525,7 +525,7 @@ Item {
         Column {
             width: parent ? parent.width : 0
             spacing: 8
-            VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.reportBody(root.ctx).color }
+            VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: AppTypography.reportBody(root.ctx).font; color: AppTypography.reportBody(root.ctx).color }
             VButton { objectName: root.row.key + "-retry"; text: root.row.caption; onTapped: root.owner.tap(root.row.key)
                       look: FinalLooks.linkAction; width: Math.min(implicitWidth, parent.width); wrap: true }
         }
@@ -555,8 +555,8 @@ Item {
                 Accessible.name: root.row.caption
                 VText { id: headAction; anchors.centerIn: parent
                         text: !titledItem.icon ? root.row.caption : root.row.kind === PayablesRows.TitleInfo ? "ⓘ" : root.row.kind === PayablesRows.TitleSearch ? "⌕" : "›"
-                        font: titledItem.icon ? Qt.font({ family: "DejaVu Sans", pixelSize: 22 * AppTypography.scale }) : OnbPalette.reportAction(root.ctx).font
-                        color: OnbPalette.accent }
+                        font: titledItem.icon ? Qt.font({ family: "DejaVu Sans", pixelSize: 22 * AppTypography.scale }) : AppTypography.reportAction(root.ctx).font
+                        color: AppColors.accent }
                 VTapArea { onTapped: root.owner.tap(root.row.key) }
                 VToolTip { visible: titledItem.icon && hover.hovered; text: root.row.caption }
                 HoverHandler { id: hover }
@@ -568,11 +568,11 @@ Item {
         Item {
             implicitHeight: Math.max(44, lc.implicitHeight + 16)
             Column { id: lc; y: 8; width: parent.width - 28
-                VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: OnbPalette.reportName(root.ctx).font; color: OnbPalette.ink }
+                VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: AppTypography.reportName(root.ctx).font; color: AppColors.ink }
                 VText { visible: root.row.caption !== ""; width: parent.width; wrapMode: Text.Wrap; text: root.row.caption
-                        font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.reportBody(root.ctx).color } }
+                        font: AppTypography.reportBody(root.ctx).font; color: AppTypography.reportBody(root.ctx).color } }
             VText { x: parent.width - 20; anchors.verticalCenter: parent.verticalCenter; text: root.row.figure === "calendar" ? "▦" : root.row.figure === "expand" ? "⌄" : "›"
-                    font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.accent }
+                    font.pixelSize: 20 * AppTypography.scale; color: AppColors.accent }
             VTapArea { onTapped: root.owner.tap(root.row.key) }
         }
     }
@@ -581,12 +581,12 @@ Item {
         id: dateRow
         Item {
             implicitHeight: Math.max(44, Math.max(dateText.implicitHeight, dateAction.implicitHeight) + 16)
-            QbGlyph { id: dateMark; kind: "calendar"; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter; color: OnbPalette.accent }
+            QbGlyph { id: dateMark; kind: "calendar"; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter; color: AppColors.accent }
             VText { id: dateText; x: dateMark.width + 10; anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - x - dateAction.implicitWidth - 12; wrapMode: Text.Wrap; text: root.row.text
-                    font: OnbPalette.reportName(root.ctx).font; color: OnbPalette.ink }
+                    font: AppTypography.reportName(root.ctx).font; color: AppColors.ink }
             VText { id: dateAction; objectName: root.row.key + "-action"; x: parent.width - implicitWidth; anchors.verticalCenter: parent.verticalCenter
-                    text: root.row.note; font: OnbPalette.reportAction(root.ctx).font; color: OnbPalette.accent }
+                    text: root.row.note; font: AppTypography.reportAction(root.ctx).font; color: AppColors.accent }
             VTapArea { Accessible.name: root.row.text + ", " + root.row.note; onTapped: root.owner.tap(root.row.key) }
         }
     }
@@ -596,7 +596,7 @@ Item {
         Item {
             implicitHeight: Math.max(28, headText.implicitHeight + 4)
             QbGlyph { id: headMark; objectName: root.row.key + "-icon"; kind: root.row.figure; width: 22; height: 22
-                      anchors.verticalCenter: parent.verticalCenter; color: OnbPalette.accent }
+                      anchors.verticalCenter: parent.verticalCenter; color: AppColors.accent }
             VText { id: headText; x: headMark.width + 8; anchors.verticalCenter: parent.verticalCenter; width: parent.width - x
                     wrapMode: Text.Wrap; text: root.row.text; font: root.textStyle.font; color: root.textStyle.color }
         }
@@ -606,11 +606,11 @@ Item {
         Item {
             implicitHeight: Math.max(44, bt.implicitHeight + 12)
             Rectangle { visible: root.row.kind === PayablesRows.Outlined; width: bt.implicitWidth + 32; height: 40; y: (parent.height - 40) / 2; radius: 8
-                        color: "transparent"; border.width: 1; border.color: OnbPalette.accent }
+                        color: "transparent"; border.width: 1; border.color: AppColors.accent }
             VText { id: bt; x: root.row.kind === PayablesRows.Outlined ? 16 : 0; anchors.verticalCenter: parent.verticalCenter; width: Math.min(implicitWidth, parent.width)
                     wrapMode: Text.Wrap; text: root.row.text
-                    font: root.row.kind === PayablesRows.LinkLine ? OnbPalette.weighted(OnbPalette.reportBody(root.ctx), 700).font : OnbPalette.reportAction(root.ctx).font
-                    color: OnbPalette.accent }
+                    font: root.row.kind === PayablesRows.LinkLine ? AppTypography.weighted(AppTypography.reportBody(root.ctx), 700).font : AppTypography.reportAction(root.ctx).font
+                    color: AppColors.accent }
             VTapArea { enabled: root.row.tappable; onTapped: root.owner.tap(root.row.key) }
         }
     }
@@ -619,8 +619,8 @@ Item {
         Item {
             implicitHeight: Math.max(44, nl.implicitHeight)
             Row { id: nl; anchors.verticalCenter: parent.verticalCenter
-                VText { text: root.row.text; font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.reportBody(root.ctx).color }
-                VText { visible: root.row.caption !== ""; text: root.row.caption; font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.accent } }
+                VText { text: root.row.text; font: AppTypography.reportBody(root.ctx).font; color: AppTypography.reportBody(root.ctx).color }
+                VText { visible: root.row.caption !== ""; text: root.row.caption; font: AppTypography.reportBody(root.ctx).font; color: AppColors.accent } }
             VTapArea { enabled: root.row.tappable; onTapped: root.owner.tap(root.row.key) }
         }
     }
@@ -639,14 +639,14 @@ Item {
                     width: chipText.implicitWidth + 24
                     height: Math.max(40, chipText.implicitHeight + 12)
                     radius: height / 2
-                    color: modelData.selected ? OnbPalette.selectedFill : OnbPalette.card
+                    color: modelData.selected ? AppColors.selectedFill : AppColors.card
                     border.width: 1
-                    border.color: modelData.selected ? OnbPalette.accent : OnbPalette.border
+                    border.color: modelData.selected ? AppColors.accent : AppColors.border
                     Accessible.role: Accessible.RadioButton
                     Accessible.name: modelData.text
                     Accessible.checked: modelData.selected
                     VText { id: chipText; anchors.centerIn: parent; text: rectangleDelegate.modelData.text
-                            font: OnbPalette.reportChart(root.ctx, rectangleDelegate.modelData.selected).font; color: OnbPalette.reportChart(root.ctx, rectangleDelegate.modelData.selected).color }
+                            font: AppTypography.reportChart(root.ctx, rectangleDelegate.modelData.selected).font; color: AppTypography.reportChart(root.ctx, rectangleDelegate.modelData.selected).color }
                     VTapArea { onTapped: root.owner.tap(rectangleDelegate.modelData.key) }
                 }
             }
@@ -690,16 +690,16 @@ Item {
                 leftPadding: 36
                 rightPadding: clear.visible ? clear.width + 8 : 12
                 placeholderText: root.row.text
-                placeholderTextColor: OnbPalette.muted
-                color: OnbPalette.ink
-                font: OnbPalette.reportBody(root.ctx).font
+                placeholderTextColor: AppColors.muted
+                color: AppColors.ink
+                font: AppTypography.reportBody(root.ctx).font
                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                 Accessible.name: root.row.text
-                background: Rectangle { radius: 12; color: OnbPalette.card; border.width: parent.activeFocus ? 2 : 1
-                                        border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border }
+                background: Rectangle { radius: 12; color: AppColors.card; border.width: parent.activeFocus ? 2 : 1
+                                        border.color: parent.activeFocus ? AppColors.accent : AppColors.border }
                 Component.onCompleted: text = root.row.caption
                 onTextEdited: root.owner.edit(root.row.key, text)
-                VText { x: 12; anchors.verticalCenter: parent.verticalCenter; text: "⌕"; color: OnbPalette.muted
+                VText { x: 12; anchors.verticalCenter: parent.verticalCenter; text: "⌕"; color: AppColors.muted
                         font: Qt.font({ family: "DejaVu Sans", pixelSize: 18 * AppTypography.scale }) }
                 Item {
                     id: clear
@@ -708,7 +708,7 @@ Item {
                     width: 44; height: 44
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    VText { anchors.centerIn: parent; text: "✕"; color: OnbPalette.muted; font: OnbPalette.reportBody(root.ctx).font }
+                    VText { anchors.centerIn: parent; text: "✕"; color: AppColors.muted; font: AppTypography.reportBody(root.ctx).font }
                     VTapArea { Accessible.name: root.row.note; onTapped: { field.text = ""; root.owner.edit(root.row.key, "") } }
                     HoverHandler { id: clearHover }
                     VToolTip { visible: clearHover.hovered && root.row.note !== ""; text: root.row.note }
@@ -723,7 +723,7 @@ Item {
                 width: implicitWidth
                 height: Math.max(44, unitRow.implicitHeight) + 8
                 radius: 12
-                color: OnbPalette.fill
+                color: AppColors.fill
                 Row {
                     id: unitRow
                     x: 4; y: 4
@@ -736,13 +736,13 @@ Item {
                             width: unitText.implicitWidth + 24
                             height: Math.max(44, unitText.implicitHeight + 12)
                             radius: 10
-                            color: modelData.selected ? OnbPalette.card : "transparent"
+                            color: modelData.selected ? AppColors.card : "transparent"
                             Accessible.role: Accessible.RadioButton
                             Accessible.name: modelData.text
                             Accessible.checked: modelData.selected
                             VText { id: unitText; anchors.centerIn: parent; text: itemDelegate4.modelData.text
-                                    font: itemDelegate4.modelData.selected ? OnbPalette.weighted(OnbPalette.reportChart(root.ctx), 600).font : OnbPalette.reportChart(root.ctx).font
-                                    color: itemDelegate4.modelData.selected ? OnbPalette.ink : OnbPalette.reportSupport }
+                                    font: itemDelegate4.modelData.selected ? AppTypography.weighted(AppTypography.reportChart(root.ctx), 600).font : AppTypography.reportChart(root.ctx).font
+                                    color: itemDelegate4.modelData.selected ? AppColors.ink : AppColors.reportSupport }
                             VTapArea { onTapped: root.owner.tap(itemDelegate4.modelData.key) }
                         }
                     }
@@ -759,9 +759,9 @@ Item {
                 id: navText
                 y: 4
                 width: parent.width - 96
-                VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: OnbPalette.reportChart(root.ctx).font; color: OnbPalette.reportChart(root.ctx).color }
+                VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: AppTypography.reportChart(root.ctx).font; color: AppTypography.reportChart(root.ctx).color }
                 VText { visible: root.row.caption !== ""; width: parent.width; wrapMode: Text.Wrap; text: root.row.caption
-                        font: OnbPalette.reportChart(root.ctx).font; color: OnbPalette.reportChart(root.ctx).color }
+                        font: AppTypography.reportChart(root.ctx).font; color: AppTypography.reportChart(root.ctx).color }
             }
             Row {
                 anchors.right: parent.right
@@ -778,7 +778,7 @@ Item {
                         opacity: enabled ? 1 : 0.38
                         Accessible.role: Accessible.Button
                         Accessible.name: modelData.text
-                        VText { anchors.centerIn: parent; text: itemDelegate5.index === 0 ? "‹" : "›"; color: OnbPalette.accent
+                        VText { anchors.centerIn: parent; text: itemDelegate5.index === 0 ? "‹" : "›"; color: AppColors.accent
                                 font.pixelSize: (root.row.kind === PayablesRows.MatrixNav && root.row.caption === "" ? 20 : 18) * 1.4 * AppTypography.scale }
                         VTapArea { enabled: parent.enabled; onTapped: root.owner.tap(itemDelegate5.modelData.key) }
                         HoverHandler { id: navHover }
@@ -803,9 +803,9 @@ Item {
             Rectangle {
                 width: ml.fw
                 height: parent.height
-                color: ml.head || ml.totals ? OnbPalette.fill : OnbPalette.card
-                Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: OnbPalette.border }
-                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                color: ml.head || ml.totals ? AppColors.fill : AppColors.card
+                Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: AppColors.border }
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
                 Column {
                     id: frozenText
                     x: 10
@@ -813,10 +813,10 @@ Item {
                     width: ml.fw - 21
                     spacing: 4
                     VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.text; lineHeight: 1.4
-                            font: ml.head || ml.totals ? OnbPalette.reportChart(root.ctx).font : OnbPalette.reportName(root.ctx).font
-                            color: ml.head || ml.totals ? OnbPalette.reportChart(root.ctx).color : OnbPalette.ink }
+                            font: ml.head || ml.totals ? AppTypography.reportChart(root.ctx).font : AppTypography.reportName(root.ctx).font
+                            color: ml.head || ml.totals ? AppTypography.reportChart(root.ctx).color : AppColors.ink }
                     VText { objectName: root.row.detail; visible: !ml.head && !ml.totals; width: parent.width; wrapMode: Text.Wrap; lineHeight: 1.4
-                            text: root.row.figure; font: OnbPalette.reportMetric(root.ctx).font; color: OnbPalette.ink }
+                            text: root.row.figure; font: AppTypography.reportMetric(root.ctx).font; color: AppColors.ink }
                     QbExactAmount { visible: !ml.head && !ml.totals; width: parent.width; text: root.row.amount; wrap: true }
                 }
                 VTapArea { enabled: root.row.kind === PayablesRows.MatrixRow; Accessible.name: root.row.text; onTapped: root.owner.tap(root.row.key) }
@@ -826,9 +826,9 @@ Item {
                 x: ml.fw
                 width: parent.width - ml.fw
                 height: root.row.share
-                color: OnbPalette.fill
+                color: AppColors.fill
                 VText { anchors.centerIn: parent; text: "Open bills"; lineHeight: 1.4
-                        font: OnbPalette.reportChart(root.ctx).font; color: OnbPalette.reportChart(root.ctx).color }
+                        font: AppTypography.reportChart(root.ctx).font; color: AppTypography.reportChart(root.ctx).color }
             }
             Flickable {
                 id: strip
@@ -853,8 +853,8 @@ Item {
                             objectName: modelData.key
                             width: root.owner.columnWidth
                             height: strip.height
-                            color: ml.head || ml.totals ? OnbPalette.fill : OnbPalette.card
-                            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                            color: ml.head || ml.totals ? AppColors.fill : AppColors.card
+                            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
                             VText {
                                 visible: ml.head
                                 x: 10; width: parent.width - 20
@@ -862,7 +862,7 @@ Item {
                                 horizontalAlignment: Text.AlignRight
                                 wrapMode: Text.Wrap; lineHeight: 1.4
                                 text: cellBox.modelData.text
-                                font: OnbPalette.reportChart(root.ctx).font; color: OnbPalette.reportChart(root.ctx).color
+                                font: AppTypography.reportChart(root.ctx).font; color: AppTypography.reportChart(root.ctx).color
                             }
                             VText {
                                 objectName: cellBox.modelData.key + "-text"
@@ -871,14 +871,14 @@ Item {
                                 horizontalAlignment: Text.AlignRight
                                 wrapMode: Text.Wrap; lineHeight: 1.5
                                 text: String(cellBox.modelData.text).replace(/,/g, ",\u200b")
-                                font: OnbPalette.reportExact(root.ctx).font
-                                color: cellBox.modelData.bills ? OnbPalette.accent : OnbPalette.reportSupport
+                                font: AppTypography.reportExact(root.ctx).font
+                                color: cellBox.modelData.bills ? AppColors.accent : AppColors.reportSupport
                             }
                             QbExactAmount {
                                 visible: !ml.head && cellBox.modelData.exactView === true
                                 x: 10; y: root.row.share; width: parent.width - 20
                                 text: cellBox.modelData.text; wrap: true; align: Text.AlignRight
-                                style: OnbPalette.reportAction(root.ctx, cellBox.modelData.bills ? OnbPalette.accent : OnbPalette.reportSupport)
+                                style: AppTypography.reportAction(root.ctx, cellBox.modelData.bills ? AppColors.accent : AppColors.reportSupport)
                             }
                             VTapArea { enabled: cellBox.modelData.bills === true; Accessible.name: cellBox.modelData.tip || cellBox.modelData.text
                                        onTapped: root.owner.tap(cellBox.modelData.key) }

@@ -20,7 +20,7 @@ Rectangle {
     property var rpc
     property var call
     property var api
-    color: OnbPalette.page
+    color: AppColors.page
     PaymentsDueState { id: pageState; layoutWidth: frame.bodyWidth - 32; textScale: AppTypography.scale }
     PageDialogHost { page: page; screenState: pageState }
     Component.onCompleted: pageState.open({ companyGuid: companyGuid, companyName: companyName, asOn: asOn, asOnYmd: asOnYmd,

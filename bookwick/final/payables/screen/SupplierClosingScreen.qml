@@ -19,7 +19,7 @@ Rectangle {
     property var rpc
     property var call
     property var api
-    color: OnbPalette.page
+    color: AppColors.page
     SupplierClosingState { id: pageState; layoutWidth: frame.bodyWidth; textScale: AppTypography.scale }
     PageDialogHost { page: page; screenState: pageState }
     Component.onCompleted: pageState.open({ companyGuid: companyGuid, companyName: companyName, ledgerGuid: ledgerGuid, supplier: supplier,

@@ -23,7 +23,7 @@ Rectangle {
     property var rpc
     property var call
     property var api
-    color: compact ? "transparent" : OnbPalette.page
+    color: compact ? "transparent" : AppColors.page
     implicitHeight: compact ? card.implicitHeight : 0
     SupplierDueNowState { id: pageState; layoutWidth: page.compact ? page.width : frame.bodyWidth; textScale: AppTypography.scale }
     PageDialogHost { page: page; screenState: pageState }

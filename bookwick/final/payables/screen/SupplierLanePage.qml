@@ -25,7 +25,7 @@ Rectangle {
     property string supplierName
     property var rpc
     property var call
-    color: OnbPalette.page
+    color: AppColors.page
     SupplierLaneState { id: pageState; page: root.page; layoutWidth: frame.bodyWidth; textScale: AppTypography.scale }
     PageDialogHost { page: root; screenState: pageState }
     Component.onCompleted: pageState.open({ page: page, companyGuid: companyGuid, companyName: companyName, asOn: asOn, days: days,

@@ -7,8 +7,8 @@
 #include "final/payables/screen/payables_screen_ids.h"
 #include "kits/base/dialog_host.h"
 #include "kits/qb/qb_widgets.h"
-#include "kits/report/onb_theme.h"
-#include "kits/report/views/onb_palette.h"
+#include "kits/report_theme/onb_theme.h"
+#include "kits/base/app_typography.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -36,7 +36,7 @@ class FontMeasure : public pc::TextMeasure {
     if (!gui_) return;
     for (const OnbStyle& s : {OnbText::reportChart(false), OnbText::reportName(false), OnbText::reportMetric(false),
                               OnbText::reportExact(false), OnbText::reportSection(false)})
-      metrics_.emplace_back(OnbPalette::textStyle(s, scale_).font);
+      metrics_.emplace_back(AppTypography::textStyle(s, scale_).font);
   }
   QSizeF measure(const QString& text, pc::Style style, double lineHeight, std::optional<double> maxWidth) const override {
     if (!gui_) {

@@ -9,8 +9,8 @@
 #include "kits/final_shared/final_as_on_picker.h"
 #include "kits/final_shared/final_compare_picker.h"
 #include "kits/final_shared/final_date_api.h"
-#include "kits/report/onb_theme.h"
-#include "kits/report/views/onb_palette.h"
+#include "kits/report_theme/onb_theme.h"
+#include "kits/base/app_typography.h"
 #include "services/api/cloud_route.h"
 #include "services/drilldown_data/voucher_detail_service.h"
 
@@ -46,7 +46,7 @@ bool echoes(const Json& voucher, const char* key, const QString& wanted) {
 // The amount's width in the report figure style at the text scale.
 double figureWidth(const QString& amount, double scale) {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return amount.size() * 9.0 * scale;
-  const OnbViewStyle s = OnbPalette::textStyle(OnbText::reportMetric(false), scale);
+  const OnbViewStyle s = AppTypography::textStyle(OnbText::reportMetric(false), scale);
   return QFontMetricsF(s.font).horizontalAdvance(amount);
 }
 

@@ -7,8 +7,8 @@
 #include "core/on_worker.h"
 #include "kits/base/page_action.h"
 #include "kits/qb/final_question_api.h"
-#include "kits/report/onb_theme.h"
-#include "kits/report/views/onb_palette.h"
+#include "kits/report_theme/onb_theme.h"
+#include "kits/base/app_typography.h"
 #include "services/api/cloud_route.h"
 
 #include <QFontMetricsF>
@@ -22,7 +22,7 @@ namespace {
 
 double reportFigureWidth(const QString& amount, double scale) {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return amount.size() * 9.0 * scale;
-  const OnbViewStyle s = OnbPalette::textStyle(OnbText::reportMetric(false), scale);
+  const OnbViewStyle s = AppTypography::textStyle(OnbText::reportMetric(false), scale);
   return QFontMetricsF(s.font).horizontalAdvance(amount);
 }
 

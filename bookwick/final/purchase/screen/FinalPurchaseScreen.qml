@@ -26,11 +26,11 @@ Rectangle {
     property string monthLabel
     property string initialTab
     property var call: undefined
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     // The month trend as the state words it, read as it comes.
     readonly property var trendInfo: viewState.trendView
     // The theme's colours, read again when the theme changes.
-    readonly property var c: OnbPalette.isDark, viewState.colours
+    readonly property var c: AppTypography.isDark, viewState.colours
     color: c.page
 
     FinalPurchaseScreenState { id: viewState }
@@ -66,14 +66,14 @@ Rectangle {
         property int size: 14
         StyledText { anchors.right: parent.right; context: screen.ctx; role: "plain"; size: parent.size; weight: Font.Bold; color: screen.c.ink; text: parent.main }
         QbExactAmount { anchors.right: parent.right; width: implicitWidth; visible: parent.exact !== ""; text: parent.exact; align: Text.AlignRight
-                        style: OnbPalette.plain(screen.ctx, 10, Font.Normal, screen.c.muted) }
+                        style: AppTypography.plain(screen.ctx, 10, Font.Normal, screen.c.muted) }
     }
     // The page's text buttons: the report action in the accent, centred and wrapping (kept 4 from each edge),
     // 12 either side and 8 above and below in 44 at least, as wide as their parent unless told; keyboard focus
     // borders the box in the accent.
     VButtonLook {
         id: textLook
-        readonly property var style: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+        readonly property var style: AppTypography.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
         font: style.font
         color: style.color
         fill: "transparent"
@@ -286,7 +286,7 @@ Rectangle {
                             StyledText { objectName: "purchase-hero-main"; context: screen.ctx; role: "plain"; size: 32; weight: Font.Bold
                                          color: screen.c.ink; text: viewState.hero.main || "" }
                             QbExactAmount { objectName: "purchase-hero-exact"; width: parent.width; wrap: true
-                                            style: OnbPalette.reportExact(screen.ctx)
+                                            style: AppTypography.reportExact(screen.ctx)
                                             text: viewState.hero.exact || "" }
                             TapHandler { enabled: viewState.hero.opens === true; onTapped: viewState.openHero() }
                         }
@@ -370,9 +370,9 @@ Rectangle {
                                 width: column.width - 32
                                 height: caveat.implicitHeight + 16
                                 radius: 8
-                                color: OnbPalette.warnTint
+                                color: AppColors.warnTint
                                 StyledText { id: caveat; x: 8; y: 8; width: parent.width - 16; wrapMode: Text.Wrap; context: screen.ctx; role: "caption"
-                                             color: OnbPalette.warnInk; text: caveatDelegate.modelData }
+                                             color: AppColors.warnInk; text: caveatDelegate.modelData }
                             }
                         }
                     }
@@ -426,7 +426,7 @@ Rectangle {
                             color: screen.c.ink
                             placeholderTextColor: screen.c.muted
                             // The page\'s body text at the text scale, not the platform\'s small default.
-                            font: OnbPalette.reportBody(screen.ctx).font
+                            font: AppTypography.reportBody(screen.ctx).font
                             background: Rectangle { radius: 8; color: screen.c.card; border.color: searchField.activeFocus ? screen.c.accent : screen.c.border }
                             text: viewState.searchText
                             onTextEdited: viewState.searchChanged(text)
@@ -475,7 +475,7 @@ Rectangle {
                                     width: column.width - 32
                                     height: Math.max(tileText.implicitHeight, tileAmount.implicitHeight) + 20
                                     radius: 10
-                                    color: first ? OnbPalette.dangerTint : screen.c.page
+                                    color: first ? AppColors.dangerTint : screen.c.page
                                     Rectangle {
                                         id: badge
                                         objectName: topRowDelegate.rowKey + "-badge"
@@ -693,7 +693,7 @@ Rectangle {
                     inkColor: screen.c.ink
                     accentColor: screen.c.accent
                     under: Component {
-                        QbExactAmount { wrap: true; align: Text.AlignRight; text: ledgerItem.exact; style: OnbPalette.metric(screen.ctx) }
+                        QbExactAmount { wrap: true; align: Text.AlignRight; text: ledgerItem.exact; style: AppTypography.metric(screen.ctx) }
                     }
                     onTapped: viewState.openLedger(ledgerItem.rowIndex)
                 }

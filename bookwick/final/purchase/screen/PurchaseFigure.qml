@@ -9,7 +9,7 @@ import Velmora.QbKit
 Column {
     id: fig
     property var figure: ({})
-    property var ctx: OnbPalette.context
+    property var ctx: AppTypography.context
     property real heroPixel: 34
     property int align: Text.AlignLeft
     readonly property var f: figure || ({})
@@ -30,7 +30,7 @@ Column {
         visible: fig.f.mainStyle === "exact" || fig.f.mainStyle === "exact17"
         prominent: true; wrap: true; align: fig.align
         text: visible ? (fig.f.main || "") : ""
-        style: fig.f.mainStyle === "exact17" ? OnbPalette.metric(fig.ctx, undefined, 17) : OnbPalette.metric(fig.ctx)
+        style: fig.f.mainStyle === "exact17" ? AppTypography.metric(fig.ctx, undefined, 17) : AppTypography.metric(fig.ctx)
     }
     StyledText {
         width: parent.width
@@ -49,7 +49,7 @@ Column {
         visible: (fig.f.known || "") !== ""
         wrap: true; align: fig.align
         text: fig.f.known || ""
-        style: OnbPalette.metric(fig.ctx)
+        style: AppTypography.metric(fig.ctx)
     }
     QbExactAmount {
         objectName: fig.f.exactKey || ""
@@ -57,6 +57,6 @@ Column {
         visible: (fig.f.exact || "") !== ""
         wrap: true; align: fig.align
         text: fig.f.exact || ""
-        style: OnbPalette.metric(fig.ctx)
+        style: AppTypography.metric(fig.ctx)
     }
 }

@@ -24,9 +24,9 @@ Rectangle {
     property string ledgerGuid
     property var path: []
     property var call: undefined
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     // The theme's colours, read again when the theme changes.
-    readonly property var c: OnbPalette.isDark, viewState.colours
+    readonly property var c: AppTypography.isDark, viewState.colours
     color: c.page
 
     PurchasePlacesScreenState { id: viewState }
@@ -68,7 +68,7 @@ Rectangle {
         Column { id: totalText; x: 8; y: 8; StyledText { context: screen.ctx; role: "labelStrong"; text: total.label }
                  Line { width: 180; text: total.detail } }
         QbExactAmount { id: totalAmount; anchors.right: parent.right; anchors.rightMargin: 8; y: 8; width: implicitWidth; align: Text.AlignRight
-                        style: OnbPalette.reportMetric(screen.ctx); text: total.amount }
+                        style: AppTypography.reportMetric(screen.ctx); text: total.amount }
     }
 
     Rectangle {
@@ -201,7 +201,7 @@ Rectangle {
                                 Line { visible: text !== ""; text: viewState.level.word || "" }
                                 StyledText { objectName: "purchase-places-hero"; visible: text !== ""; context: screen.ctx; role: "reportHero"; text: viewState.level.hero || "" }
                                 QbExactAmount { objectName: "purchase-places-exact"; width: parent.width; wrap: true; text: viewState.level.exact || ""
-                                                style: viewState.level.month ? OnbPalette.reportMetric(screen.ctx, undefined, 17) : OnbPalette.reportBody(screen.ctx) }
+                                                style: viewState.level.month ? AppTypography.reportMetric(screen.ctx, undefined, 17) : AppTypography.reportBody(screen.ctx) }
                                 Line { text: "Before GST · Own branches excluded" }
                                 Line { visible: viewState.level.top === true; text: "Supplier mailing address in Tally" }
                             }
@@ -214,8 +214,8 @@ Rectangle {
                                 width: column.width
                                 height: note.implicitHeight + 16
                                 radius: 8
-                                color: OnbPalette.warnTint
-                                StyledText { id: note; x: 8; y: 8; width: parent.width - 16; wrapMode: Text.Wrap; context: screen.ctx; role: "caption"; color: OnbPalette.warnInk; text: noteDelegate.modelData }
+                                color: AppColors.warnTint
+                                StyledText { id: note; x: 8; y: 8; width: parent.width - 16; wrapMode: Text.Wrap; context: screen.ctx; role: "caption"; color: AppColors.warnInk; text: noteDelegate.modelData }
                             }
                         }
                         TextField {
@@ -228,7 +228,7 @@ Rectangle {
                             color: screen.c.ink
                             placeholderTextColor: screen.c.muted
                             // The page\'s body text at the text scale, not the platform\'s small default.
-                            font: OnbPalette.reportBody(screen.ctx).font
+                            font: AppTypography.reportBody(screen.ctx).font
                             background: Rectangle { radius: 8; color: screen.c.card; border.color: searchField.activeFocus ? screen.c.accent : screen.c.border }
                             text: viewState.searchText
                             onTextEdited: viewState.searchChanged(text)
@@ -266,7 +266,7 @@ Rectangle {
             }
             QbExactAmount { id: rowAmount; anchors.right: parent.right; anchors.rightMargin: 24; y: parent.stacked ? rowText.y + rowText.implicitHeight + 6 : 12
                             width: parent.stacked ? parent.width - 28 : parent.width * 0.6 - 30; wrap: true; align: Text.AlignRight
-                            style: OnbPalette.reportMetric(screen.ctx, undefined, 14.5); text: placeDelegate.amount }
+                            style: AppTypography.reportMetric(screen.ctx, undefined, 14.5); text: placeDelegate.amount }
             OnbGlyph { anchors.right: parent.right; y: 14; kind: "chevronRight"; color: screen.c.muted; width: 16; height: 16 }
             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: screen.c.border }
             TapHandler { enabled: !viewState.openingVoucher; onTapped: viewState.openRow(placeDelegate.rowIndex) }

@@ -31,9 +31,9 @@ Rectangle {
     property string initialSearch
     property int topN: 3
     property var call: undefined
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     // The theme's colours, read again when the theme changes.
-    readonly property var c: OnbPalette.isDark, viewState.colours
+    readonly property var c: AppTypography.isDark, viewState.colours
     // The state's open records, read as they come.
     readonly property var breakupInfo: viewState.breakup
     readonly property var listInfo: viewState.list
@@ -72,7 +72,7 @@ Rectangle {
     // at 0.4 while it takes no taps.
     VButtonLook {
         id: outlineLook
-        readonly property var style: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+        readonly property var style: AppTypography.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
         font: style.font
         color: style.color
         fill: "transparent"
@@ -88,7 +88,7 @@ Rectangle {
     }
     VButtonLook {
         id: fillLook
-        readonly property var style: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal)
+        readonly property var style: AppTypography.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal)
         font: style.font
         color: style.color
         fill: screen.c.accent
@@ -188,7 +188,7 @@ Rectangle {
                                 objectName: "purchase-amount-text"
                                 align: Text.AlignRight; wrap: true
                                 text: amt.b.amount || ""
-                                style: amt.b.amountRole === "bold" ? OnbPalette.metric(screen.ctx, undefined, 15) : OnbPalette.metric(screen.ctx)
+                                style: amt.b.amountRole === "bold" ? AppTypography.metric(screen.ctx, undefined, 15) : AppTypography.metric(screen.ctx)
                             }
                         }
                         Component {
@@ -206,7 +206,7 @@ Rectangle {
                     }
                 }
                 // The amount's natural width, for a line whose amount fits beside its label.
-                TextMetrics { id: amtValue; font: OnbPalette.metric(screen.ctx).font; text: (amt.b.amount || "") + "  " }
+                TextMetrics { id: amtValue; font: AppTypography.metric(screen.ctx).font; text: (amt.b.amount || "") + "  " }
             }
         }
         // Captions at the left, the amounts at the right (twice as wide), bottoms aligned.
@@ -242,7 +242,7 @@ Rectangle {
                             sourceComponent: modelData.exact ? splitExact : splitText
                             Component {
                                 id: splitExact
-                                QbExactAmount { align: Text.AlignRight; wrap: true; text: splitCell.modelData.text; style: OnbPalette.metric(screen.ctx) }
+                                QbExactAmount { align: Text.AlignRight; wrap: true; text: splitCell.modelData.text; style: AppTypography.metric(screen.ctx) }
                             }
                             Component {
                                 id: splitText
@@ -723,7 +723,7 @@ Rectangle {
                                             accentColor: screen.c.accent
                                             under: Component {
                                                 QbExactAmount { wrap: true; align: Text.AlignRight; text: ledgerLine.modelData.exact
-                                                                style: OnbPalette.metric(screen.ctx) }
+                                                                style: AppTypography.metric(screen.ctx) }
                                             }
                                             onTapped: viewState.openBreakup(ledgerLine.modelData.index)
                                         }
@@ -826,7 +826,7 @@ Rectangle {
                             color: screen.c.ink
                             placeholderTextColor: screen.c.muted
                             // The page\'s body text at the text scale, not the platform\'s small default.
-                            font: OnbPalette.reportBody(screen.ctx).font
+                            font: AppTypography.reportBody(screen.ctx).font
                             background: Rectangle { radius: 8; color: screen.c.card; border.color: searchField.activeFocus ? screen.c.accent : screen.c.border }
                             text: viewState.searchText
                             onTextEdited: viewState.searchChanged(text)
@@ -1110,7 +1110,7 @@ Rectangle {
                     color: screen.c.ink
                     placeholderTextColor: screen.c.muted
                     // The page\'s body text at the text scale, not the platform\'s small default.
-                    font: OnbPalette.reportBody(screen.ctx).font
+                    font: AppTypography.reportBody(screen.ctx).font
                     background: Rectangle { radius: 8; color: screen.c.card; border.color: screen.c.border }
                     onTextChanged: viewState.setChoiceQuery(text)
                 }

@@ -17,9 +17,9 @@ Rectangle {
     property string itemName
     property string month
     property var call: undefined
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     // The theme's colours, read again when the theme changes.
-    readonly property var c: OnbPalette.isDark, viewState.colours
+    readonly property var c: AppTypography.isDark, viewState.colours
     readonly property var pg: viewState.page
     color: c.page
     focus: true

@@ -23,9 +23,9 @@ Rectangle {
     property string toYmd
     property var api: undefined
     property var call: undefined
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     // The theme's colours, read again when the theme changes.
-    readonly property var c: OnbPalette.isDark, viewState.colours
+    readonly property var c: AppTypography.isDark, viewState.colours
     readonly property real textScale: AppTypography.scale
     color: c.page
     focus: true
@@ -45,7 +45,7 @@ Rectangle {
     // at 0.4 while it takes no taps.
     VButtonLook {
         id: outlineLook
-        readonly property var style: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+        readonly property var style: AppTypography.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
         font: style.font
         color: style.color
         fill: "transparent"

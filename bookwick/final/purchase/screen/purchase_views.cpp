@@ -6,7 +6,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 
 #include <QColor>
 #include <QRegularExpression>

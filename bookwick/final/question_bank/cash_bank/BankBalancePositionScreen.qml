@@ -18,7 +18,7 @@ Rectangle {
     property string asOn
     property var call: undefined
     property bool periodApi: false
-    color: OnbPalette.page
+    color: AppColors.page
 
     BankBalancePositionScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -26,13 +26,13 @@ Rectangle {
                                             call: call, periodApi: periodApi })
 
     readonly property bool inline: width >= 320 && 15 * AppTypography.scale <= 22
-    readonly property color expense: OnbPalette.base(OnbKit.Expense)
+    readonly property color expense: AppColors.base(OnbKit.Expense)
 
     component AccountRow: CashBankAmountPair {
         required property var model
         label: model.name
         amount: model.amount
-        amountColor: model.credit ? screen.expense : OnbPalette.ink
+        amountColor: model.credit ? screen.expense : AppColors.ink
         inline: screen.inline
     }
 
@@ -52,7 +52,7 @@ Rectangle {
             visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
         }
         failedContent: VButton {
-            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+            textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
             horizontalAlignment: Text.AlignHCenter
             objectName: "bankPositionRetry"
             wrap: true
@@ -76,7 +76,7 @@ Rectangle {
                 VText {
                     objectName: "bankPositionCompany"
                     width: parent.width
-                    readonly property var style: OnbPalette.reportName(OnbPalette.context)
+                    readonly property var style: AppTypography.reportName(AppTypography.context)
                     text: viewState.companyName
                     font: style.font; color: style.color
                     wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
@@ -89,12 +89,12 @@ Rectangle {
                         objectName: "bankPositionAsOn"
                         width: parent.width - change.width - 8
                         anchors.verticalCenter: parent.verticalCenter
-                        readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                        readonly property var style: AppTypography.reportBody(AppTypography.context)
                         text: viewState.asOnLine
                         font: style.font; color: style.color; wrapMode: Text.Wrap
                     }
                     VButton {
-                        textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                        textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
                         horizontalAlignment: Text.AlignHCenter
                         id: change
                         objectName: "bankPositionChange"
@@ -105,19 +105,19 @@ Rectangle {
                 }
                 VText {
                     width: parent.width
-                    readonly property var style: OnbPalette.reportTitle(OnbPalette.context)
+                    readonly property var style: AppTypography.reportTitle(AppTypography.context)
                     text: "What is my bank balance?"
                     font: style.font; color: style.color; wrapMode: Text.Wrap
                 }
                 VText {
                     width: parent.width
-                    readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                    readonly property var style: AppTypography.reportBody(AppTypography.context)
                     text: "Bank and OD ledgers · debit and credit balances separate"
                     font: style.font; color: style.color; wrapMode: Text.Wrap
                 }
                 VText {
                     width: parent.width
-                    readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                    readonly property var style: AppTypography.reportBody(AppTypography.context)
                     text: "Money in bank"
                     font: style.font; color: style.color
                 }
@@ -128,7 +128,7 @@ Rectangle {
                     VText {
                         objectName: "bankPositionTotalCompact"
                         width: parent.width
-                        readonly property var style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width))
+                        readonly property var style: AppTypography.reportHero(AppTypography.context, QbKit.heroSize(screen.width))
                         text: viewState.totalCompact
                         font: style.font; color: style.color; wrapMode: Text.Wrap
                     }
@@ -142,7 +142,7 @@ Rectangle {
                     spacing: 12
                     VText {
                         width: parent.width
-                        readonly property var style: OnbPalette.reportSection(OnbPalette.context)
+                        readonly property var style: AppTypography.reportSection(AppTypography.context)
                         text: "Bank credit balances"
                         font: style.font; color: screen.expense; wrapMode: Text.Wrap
                     }
@@ -152,7 +152,7 @@ Rectangle {
                         VText {
                             objectName: "bankPositionCreditCompact"
                             width: parent.width
-                            readonly property var style: OnbPalette.reportMetric(OnbPalette.context)
+                            readonly property var style: AppTypography.reportMetric(AppTypography.context)
                             text: viewState.odCompact
                             font: style.font; color: style.color
                         }
@@ -177,14 +177,14 @@ Rectangle {
                             id: zeroTitle
                             width: parent.width - 32
                             anchors.verticalCenter: parent.verticalCenter
-                            readonly property var style: OnbPalette.reportSection(OnbPalette.context)
+                            readonly property var style: AppTypography.reportSection(AppTypography.context)
                             text: "Zero balance accounts"
                             font: style.font; color: style.color; wrapMode: Text.Wrap
                         }
                         VText {
                             anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                             text: zeroFold.open ? "▴" : "▾"
-                            font.family: "DejaVu Sans"; font.pixelSize: 16 * AppTypography.scale; color: OnbPalette.muted
+                            font.family: "DejaVu Sans"; font.pixelSize: 16 * AppTypography.scale; color: AppColors.muted
                         }
                         VTapArea { onTapped: zeroFold.open = !zeroFold.open }
                     }

@@ -21,7 +21,7 @@ Rectangle {
     property var initialReply: undefined
     property var call: undefined
     property bool periodApi: false
-    color: OnbPalette.page
+    color: AppColors.page
 
     BankGroupBalancesScreenState {
         id: viewState
@@ -40,8 +40,8 @@ Rectangle {
     onCallChanged: if (completed) reopen()
     Component.onCompleted: { completed = true; reopen() }
 
-    readonly property color expense: OnbPalette.base(OnbKit.Expense)
-    readonly property color income: OnbPalette.base(OnbKit.Income)
+    readonly property color expense: AppColors.base(OnbKit.Expense)
+    readonly property color income: AppColors.base(OnbKit.Income)
     readonly property bool loaded: viewState.status === ScreenState.Loaded || viewState.status === ScreenState.Empty
 
     component Card: Rectangle {
@@ -50,13 +50,13 @@ Rectangle {
         implicitHeight: inner.implicitHeight + 32
         height: implicitHeight
         radius: 16
-        color: OnbPalette.card
+        color: AppColors.card
         border.width: 1
-        border.color: OnbPalette.border
+        border.color: AppColors.border
         Column { id: inner; x: 16; y: 16; width: parent.width - 32; spacing: 8 }
     }
     component Styled: VText {
-        property var style: OnbPalette.reportBody(OnbPalette.context)
+        property var style: AppTypography.reportBody(AppTypography.context)
         width: parent ? parent.width : implicitWidth
         font: style.font
         color: style.color
@@ -71,8 +71,8 @@ Rectangle {
         spacing: 2
         Styled {
             objectName: "bankBalancesCompact"
-            style: columnDelegate.heroSize ? OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width))
-                            : OnbPalette.reportMetric(OnbPalette.context)
+            style: columnDelegate.heroSize ? AppTypography.reportHero(AppTypography.context, QbKit.heroSize(screen.width))
+                            : AppTypography.reportMetric(AppTypography.context)
             text: parent.compact
         }
         QbExactAmount { text: parent.exact; wrap: true }
@@ -101,7 +101,7 @@ Rectangle {
             visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
         }
         failedContent: VButton {
-            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+            textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
             horizontalAlignment: Text.AlignHCenter
             objectName: "bankBalancesRetry"
             wrap: true
@@ -123,7 +123,7 @@ Rectangle {
                 x: (screen.width - width) / 2
                 y: 16
                 spacing: 12
-                Styled { objectName: "bankBalancesCompany"; style: OnbPalette.reportName(OnbPalette.context); text: viewState.companyName }
+                Styled { objectName: "bankBalancesCompany"; style: AppTypography.reportName(AppTypography.context); text: viewState.companyName }
                 Item {
                     width: parent.width
                     height: Math.max(asOnText.implicitHeight, change.implicitHeight)
@@ -135,7 +135,7 @@ Rectangle {
                         text: viewState.asOnLine
                     }
                     VButton {
-                        textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                        textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
                         horizontalAlignment: Text.AlignHCenter
                         id: change
                         objectName: "bankBalancesChange"
@@ -156,12 +156,12 @@ Rectangle {
                     visible: viewState.view === BankGroupBalancesScreenState.PerGroup || viewState.view === BankGroupBalancesScreenState.Focused
                     Styled {
                         text: viewState.summary.caption || ""
-                        color: viewState.summary.onlyCredit ? screen.expense : OnbPalette.reportSupport
+                        color: viewState.summary.onlyCredit ? screen.expense : AppColors.reportSupport
                     }
                     Money { heroSize: true; compact: viewState.summary.compact || ""; exact: viewState.summary.exact || "" }
                     Styled {
                         visible: viewState.summary.creditShown === true
-                        style: OnbPalette.reportSection(OnbPalette.context)
+                        style: AppTypography.reportSection(AppTypography.context)
                         color: screen.expense
                         text: "Credit balances"
                     }
@@ -170,7 +170,7 @@ Rectangle {
                         compact: viewState.summary.creditCompact || ""
                         exact: viewState.summary.creditExact || ""
                     }
-                    Styled { style: OnbPalette.reportSection(OnbPalette.context); text: "Balance history" }
+                    Styled { style: AppTypography.reportSection(AppTypography.context); text: "Balance history" }
                     CashBankBalanceHistory { width: parent.width; historyState: viewState.history }
                 }
 
@@ -201,20 +201,20 @@ Rectangle {
                                     Styled { width: implicitWidth; text: columnDelegate2.modelData.label }
                                 }
                                 Styled {
-                                    style: OnbPalette.reportHero(OnbPalette.context, 27)
+                                    style: AppTypography.reportHero(AppTypography.context, 27)
                                     text: columnDelegate2.modelData.compact
                                 }
                                 QbExactAmount { text: columnDelegate2.modelData.exact; wrap: true }
                             }
                         }
                     }
-                    Styled { style: OnbPalette.reportChart(OnbPalette.context); text: "Balances shown separately before any netting." }
+                    Styled { style: AppTypography.reportChart(AppTypography.context); text: "Balances shown separately before any netting." }
                 }
                 Column {
                     visible: viewState.view === BankGroupBalancesScreenState.Combined
                     width: parent.width
                     spacing: 4
-                    Styled { style: OnbPalette.reportSection(OnbPalette.context); text: "By account group" }
+                    Styled { style: AppTypography.reportSection(AppTypography.context); text: "By account group" }
                     Item {
                         width: parent.width
                         height: legendLeft.implicitHeight
@@ -222,12 +222,12 @@ Rectangle {
                             id: legendLeft
                             spacing: 6
                             Rectangle { width: 8; height: 8; radius: 4; color: screen.expense; anchors.verticalCenter: parent.verticalCenter }
-                            Styled { width: implicitWidth; style: OnbPalette.reportChart(OnbPalette.context); text: "Credit" }
+                            Styled { width: implicitWidth; style: AppTypography.reportChart(AppTypography.context); text: "Credit" }
                         }
                         Row {
                             anchors.right: parent.right
                             spacing: 6
-                            Styled { width: implicitWidth; style: OnbPalette.reportChart(OnbPalette.context); text: "Balance" }
+                            Styled { width: implicitWidth; style: AppTypography.reportChart(AppTypography.context); text: "Balance" }
                             Rectangle { width: 8; height: 8; radius: 4; color: screen.income; anchors.verticalCenter: parent.verticalCenter }
                         }
                     }
@@ -258,20 +258,20 @@ Rectangle {
                                         Styled {
                                             id: groupLabel
                                             width: parent.width - 28
-                                            style: OnbPalette.reportName(OnbPalette.context)
+                                            style: AppTypography.reportName(AppTypography.context)
                                             text: row.model.label
                                         }
                                         VText {
                                             anchors.right: parent.right
                                             text: row.model.expanded ? "▴" : "▾"
-                                            font.family: "DejaVu Sans"; font.pixelSize: 16 * AppTypography.scale; color: OnbPalette.muted
+                                            font.family: "DejaVu Sans"; font.pixelSize: 16 * AppTypography.scale; color: AppColors.muted
                                         }
                                     }
                                     CashBankAmountPair {
                                         label: row.model.line
-                                        labelStyle: OnbPalette.reportBody(OnbPalette.context)
+                                        labelStyle: AppTypography.reportBody(AppTypography.context)
                                         amount: row.model.mainCompact
-                                        amountColor: row.model.onlyCredit ? screen.expense : OnbPalette.ink
+                                        amountColor: row.model.onlyCredit ? screen.expense : AppColors.ink
                                         note: row.model.onlyCredit ? "Credit balance" : ""
                                         inline: viewState.pairInline
                                     }
@@ -279,7 +279,7 @@ Rectangle {
                                     CashBankAmountPair {
                                         visible: row.model.creditPair
                                         label: "Credit balances"
-                                        labelStyle: OnbPalette.reportBody(OnbPalette.context)
+                                        labelStyle: AppTypography.reportBody(AppTypography.context)
                                         amount: row.model.creditCompact
                                         amountColor: screen.expense
                                         inline: viewState.pairInline
@@ -297,7 +297,7 @@ Rectangle {
                             visible: row.model.kind === BankBalanceRowKind.CombinedGroup
                             width: parent.width
                             spacing: 8
-                            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                            Rectangle { width: parent.width; height: 1; color: AppColors.border }
                             Item {
                                 objectName: row.model.kind === BankBalanceRowKind.CombinedGroup ? row.model.key : ""
                                 width: parent.width
@@ -309,7 +309,7 @@ Rectangle {
                                     columnSpacing: 12
                                     Column {
                                         width: viewState.combinedSideBySide ? combinedGrid.width * 0.45 - 12 : combinedGrid.width
-                                        Styled { style: OnbPalette.reportName(OnbPalette.context); text: row.model.label }
+                                        Styled { style: AppTypography.reportName(AppTypography.context); text: row.model.label }
                                         Styled { text: row.model.line }
                                     }
                                     Column {
@@ -327,7 +327,7 @@ Rectangle {
                                         }
                                         Styled {
                                             visible: row.model.creditShown
-                                            style: OnbPalette.reportChart(OnbPalette.context)
+                                            style: AppTypography.reportChart(AppTypography.context)
                                             color: screen.expense
                                             text: "Credit"
                                             horizontalAlignment: Text.AlignRight
@@ -337,7 +337,7 @@ Rectangle {
                                 VText {
                                     anchors.right: parent.right
                                     text: row.model.expanded ? "▾" : "›"
-                                    font.family: "DejaVu Sans"; font.pixelSize: 18 * AppTypography.scale; color: OnbPalette.muted
+                                    font.family: "DejaVu Sans"; font.pixelSize: 18 * AppTypography.scale; color: AppColors.muted
                                 }
                                 VTapArea { Accessible.name: row.model.label; onTapped: viewState.toggleGroup(row.model.root) }
                             }
@@ -364,7 +364,7 @@ Rectangle {
                                     x: parent.half
                                     color: screen.income
                                 }
-                                Rectangle { x: parent.half; width: 1; height: 16; anchors.verticalCenter: parent.verticalCenter; color: OnbPalette.border }
+                                Rectangle { x: parent.half; width: 1; height: 16; anchors.verticalCenter: parent.verticalCenter; color: AppColors.border }
                                 VTapArea { Accessible.name: row.model.label; onTapped: viewState.openDay(row.model.root) }
                             }
                         }
@@ -382,7 +382,7 @@ Rectangle {
                                 label: row.model.label
                                 chevron: true
                                 amount: row.model.amount
-                                amountColor: row.model.credit ? screen.expense : OnbPalette.ink
+                                amountColor: row.model.credit ? screen.expense : AppColors.ink
                                 note: row.model.credit ? "Credit balance" : ""
                                 inline: viewState.pairInline
                             }
@@ -396,7 +396,7 @@ Rectangle {
                             spacing: 8
                             Styled {
                                 visible: row.model.kind === BankBalanceRowKind.HistoryTile
-                                style: OnbPalette.reportChart(OnbPalette.context)
+                                style: AppTypography.reportChart(AppTypography.context)
                                 horizontalAlignment: Text.AlignHCenter
                                 text: "0 · same scale for both groups"
                             }
@@ -409,13 +409,13 @@ Rectangle {
                                     anchors.verticalCenter: parent.verticalCenter
                                     Styled {
                                         style: row.model.kind === BankBalanceRowKind.ZeroTile && row.model.root !== ""
-                                               ? OnbPalette.reportName(OnbPalette.context) : OnbPalette.reportSection(OnbPalette.context)
+                                               ? AppTypography.reportName(AppTypography.context) : AppTypography.reportSection(AppTypography.context)
                                         text: row.model.label
                                     }
                                     Styled {
                                         visible: row.model.line !== ""
-                                        style: row.model.kind === BankBalanceRowKind.HistoryTile ? OnbPalette.reportChart(OnbPalette.context)
-                                                                                               : OnbPalette.reportBody(OnbPalette.context)
+                                        style: row.model.kind === BankBalanceRowKind.HistoryTile ? AppTypography.reportChart(AppTypography.context)
+                                                                                               : AppTypography.reportBody(AppTypography.context)
                                         text: row.model.line
                                     }
                                 }
@@ -423,7 +423,7 @@ Rectangle {
                                     anchors.right: parent.right
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: row.model.expanded ? "▴" : "▾"
-                                    font.family: "DejaVu Sans"; font.pixelSize: 16 * AppTypography.scale; color: OnbPalette.muted
+                                    font.family: "DejaVu Sans"; font.pixelSize: 16 * AppTypography.scale; color: AppColors.muted
                                 }
                                 VTapArea { Accessible.name: row.model.label; onTapped: viewState.toggleTile(row.model.key) }
                             }
@@ -435,7 +435,7 @@ Rectangle {
                         }
 
                         VButton {
-                            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                            textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
                             horizontalAlignment: Text.AlignHCenter
                             visible: row.model.kind === BankBalanceRowKind.Snapshot
                             text: row.model.label
@@ -454,7 +454,7 @@ Rectangle {
         anchors.fill: parent
         color: "transparent"
         z: 5
-        Rectangle { anchors.fill: parent; color: OnbPalette.ink; opacity: 0.4 }
+        Rectangle { anchors.fill: parent; color: AppColors.ink; opacity: 0.4 }
         VTapArea { onTapped: viewState.closeDaySheet() }
         Rectangle {
             width: Math.min(parent.width, 760)
@@ -462,23 +462,23 @@ Rectangle {
             anchors.bottom: parent.bottom
             height: sheetColumn.implicitHeight + 48
             radius: 18
-            color: OnbPalette.card
+            color: AppColors.card
             Column {
                 id: sheetColumn
                 x: 16; y: 24
                 width: parent.width - 32
                 spacing: 12
-                Rectangle { width: 36; height: 4; radius: 2; color: OnbPalette.border; anchors.horizontalCenter: parent.horizontalCenter }
-                Styled { style: OnbPalette.reportSection(OnbPalette.context); text: viewState.daySheet.date || "" }
+                Rectangle { width: 36; height: 4; radius: 2; color: AppColors.border; anchors.horizontalCenter: parent.horizontalCenter }
+                Styled { style: AppTypography.reportSection(AppTypography.context); text: viewState.daySheet.date || "" }
                 CashBankAmountPair {
                     label: "Money held"
-                    labelStyle: OnbPalette.reportBody(OnbPalette.context)
+                    labelStyle: AppTypography.reportBody(AppTypography.context)
                     amount: viewState.daySheet.held || ""
                     inline: viewState.pairInline
                 }
                 CashBankAmountPair {
                     label: "Credit balances"
-                    labelStyle: OnbPalette.reportBody(OnbPalette.context)
+                    labelStyle: AppTypography.reportBody(AppTypography.context)
                     amount: viewState.daySheet.credit || ""
                     amountColor: screen.expense
                     inline: viewState.pairInline

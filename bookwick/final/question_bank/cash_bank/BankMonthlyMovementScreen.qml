@@ -20,7 +20,7 @@ Rectangle {
     property string toYmd
     property var call: undefined
     property bool cash: false
-    color: OnbPalette.page
+    color: AppColors.page
 
     BankMonthlyMovementScreenState {
         id: viewState
@@ -40,8 +40,8 @@ Rectangle {
     onCashChanged: if (completed) reopen()
     Component.onCompleted: { completed = true; reopen() }
 
-    readonly property color expense: OnbPalette.base(OnbKit.Expense)
-    readonly property color income: OnbPalette.base(OnbKit.Income)
+    readonly property color expense: AppColors.base(OnbKit.Expense)
+    readonly property color income: AppColors.base(OnbKit.Income)
 
     component Card: Rectangle {
         default property alias content: inner.data
@@ -49,13 +49,13 @@ Rectangle {
         implicitHeight: inner.implicitHeight + 32
         height: implicitHeight
         radius: 16
-        color: OnbPalette.card
+        color: AppColors.card
         border.width: 1
-        border.color: OnbPalette.border
+        border.color: AppColors.border
         Column { id: inner; x: 16; y: 16; width: parent.width - 32; spacing: 8 }
     }
     component Styled: VText {
-        property var style: OnbPalette.reportBody(OnbPalette.context)
+        property var style: AppTypography.reportBody(AppTypography.context)
         width: parent ? parent.width : implicitWidth
         font: style.font
         color: style.color
@@ -77,21 +77,21 @@ Rectangle {
         Row {
             Accessible.name: parent.hero + parent.unit
             VText {
-                readonly property var style: OnbPalette.reportHero(OnbPalette.context, 27)
+                readonly property var style: AppTypography.reportHero(AppTypography.context, 27)
                 text: headline.hero; font: style.font; color: style.color
             }
             VText {
                 anchors.baseline: parent.children[0].baseline
-                readonly property var style: OnbPalette.reportMetric(OnbPalette.context)
+                readonly property var style: AppTypography.reportMetric(AppTypography.context)
                 text: headline.unit; font: style.font; color: style.color
             }
         }
-        Styled { visible: parent.exact !== ""; style: OnbPalette.reportExact(OnbPalette.context); text: parent.exact }
+        Styled { visible: parent.exact !== ""; style: AppTypography.reportExact(AppTypography.context); text: parent.exact }
     }
     component MoneyRow: CashBankAmountPair {
         required property var model
         label: model.label
-        labelStyle: OnbPalette.reportBody(OnbPalette.context)
+        labelStyle: AppTypography.reportBody(AppTypography.context)
         amount: model.amount
         inline: viewState.rowsInline
     }
@@ -121,7 +121,7 @@ Rectangle {
                 x: (screen.width - width) / 2
                 y: 16
                 spacing: 12
-                Styled { objectName: "bankMovementCompany"; style: OnbPalette.reportName(OnbPalette.context); text: viewState.companyName }
+                Styled { objectName: "bankMovementCompany"; style: AppTypography.reportName(AppTypography.context); text: viewState.companyName }
                 FinalDateControl {
                     width: parent.width
                     selection: viewState.period
@@ -145,8 +145,8 @@ Rectangle {
                     RetryAction {
                         objectName: "bankMovementRetry"
                         x: -8
-                        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                        color: OnbPalette.accent; padding: 8
+                        font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+                        color: AppColors.accent; padding: 8
                         onRetried: viewState.retry()
                     }
                 }
@@ -154,7 +154,7 @@ Rectangle {
                 Card {
                     objectName: "bankMovementSummary"
                     visible: viewState.answered
-                    Styled { style: OnbPalette.reportKicker(OnbPalette.context); text: viewState.summary.kicker || "" }
+                    Styled { style: AppTypography.reportKicker(AppTypography.context); text: viewState.summary.kicker || "" }
                     Styled {
                         visible: viewState.summary.unavailable === true
                         text: viewState.summary.unavailableText || ""
@@ -212,12 +212,12 @@ Rectangle {
                         visible: viewState.monthsCard.hasMonths === true
                         width: parent.width
                         spacing: 8
-                        Styled { style: OnbPalette.reportSection(OnbPalette.context); text: viewState.monthsCard.heading || "" }
+                        Styled { style: AppTypography.reportSection(AppTypography.context); text: viewState.monthsCard.heading || "" }
                         Item {
                             width: parent.width
                             height: Math.max(44, navText.implicitHeight)
                             VButton {
-                                textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                                textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
                                 horizontalAlignment: Text.AlignHCenter
                                 objectName: "bank-months-previous"
                                 text: "‹"
@@ -235,7 +235,7 @@ Rectangle {
                                 text: viewState.monthsCard.navLabel || ""
                             }
                             VButton {
-                                textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                                textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
                                 horizontalAlignment: Text.AlignHCenter
                                 objectName: "bank-months-next"
                                 anchors.right: parent.right
@@ -257,7 +257,7 @@ Rectangle {
                                     width: parent.width / 3
                                     height: 132 + 16 + 8 + axis.implicitHeight
                                     radius: 4
-                                    color: model.selected ? OnbPalette.fill : "transparent"
+                                    color: model.selected ? AppColors.fill : "transparent"
                                     Accessible.role: Accessible.Button
                                     Accessible.name: model.accessible
                                     Accessible.checked: model.selected
@@ -271,7 +271,7 @@ Rectangle {
                                             anchors.centerIn: parent
                                             width: parent.width
                                             horizontalAlignment: Text.AlignHCenter
-                                            style: OnbPalette.reportChart(OnbPalette.context)
+                                            style: AppTypography.reportChart(AppTypography.context)
                                             text: "Unavailable"
                                         }
                                         Rectangle {
@@ -293,7 +293,7 @@ Rectangle {
                                         id: axis
                                         y: chart.y + chart.height + 8
                                         horizontalAlignment: Text.AlignHCenter
-                                        style: OnbPalette.reportChart(OnbPalette.context, columnDelegate.model.selected)
+                                        style: AppTypography.reportChart(AppTypography.context, columnDelegate.model.selected)
                                         text: columnDelegate.model.axisLabel
                                     }
                                     VTapArea { Accessible.name: columnDelegate.model.accessible; onTapped: viewState.selectMonth(columnDelegate.model.index) }
@@ -317,10 +317,10 @@ Rectangle {
                         Item { width: 1; height: 10 }
                         Styled {
                             objectName: "bank-selected-month"
-                            style: OnbPalette.reportSection(OnbPalette.context)
+                            style: AppTypography.reportSection(AppTypography.context)
                             text: viewState.monthsCard.name || ""
                         }
-                        Styled { style: OnbPalette.reportChart(OnbPalette.context); text: viewState.monthsCard.dates || "" }
+                        Styled { style: AppTypography.reportChart(AppTypography.context); text: viewState.monthsCard.dates || "" }
                         Styled { visible: text !== ""; text: viewState.monthsCard.coverage || "" }
                         Styled {
                             objectName: "bankMovementMonthUnavailable"

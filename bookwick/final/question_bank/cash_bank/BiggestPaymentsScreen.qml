@@ -21,7 +21,7 @@ Rectangle {
     property string fromYmd
     property string toYmd
     property var call: undefined
-    color: OnbPalette.page
+    color: AppColors.page
 
     BiggestPaymentsScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -40,8 +40,8 @@ Rectangle {
     function takeBack() { return viewState.takeBack() }
 
     readonly property bool receipts: viewState.receipts
-    readonly property color fill: OnbPalette.shade(receipts ? OnbKit.Income : OnbKit.Expense, 1, 2)
-    readonly property color track: receipts ? OnbPalette.track : OnbPalette.dangerTint
+    readonly property color fill: AppColors.shade(receipts ? OnbKit.Income : OnbKit.Expense, 1, 2)
+    readonly property color track: receipts ? AppColors.track : AppColors.dangerTint
     readonly property bool tallBar: 18 * AppTypography.scale > 25
 
     // A new mode draws its own list: all rows from the top, the summary back at its saved place.
@@ -65,7 +65,7 @@ Rectangle {
     Timer { id: restoreEnd; interval: 400; onTriggered: screen.restoring = false }
 
     component Styled: VText {
-        property var style: OnbPalette.reportBody(OnbPalette.context)
+        property var style: AppTypography.reportBody(AppTypography.context)
         width: parent ? parent.width : implicitWidth
         font: style.font
         color: style.color
@@ -78,9 +78,9 @@ Rectangle {
         implicitHeight: inner.implicitHeight + 32
         height: implicitHeight
         radius: 16
-        color: OnbPalette.card
+        color: AppColors.card
         border.width: 1
-        border.color: OnbPalette.border
+        border.color: AppColors.border
         Column { id: inner; x: 16; y: 16; width: parent.width - 32; spacing: 0 }
     }
 
@@ -89,15 +89,15 @@ Rectangle {
         z: 2
         width: parent.width
         height: screen.tallBar ? 112 : 56
-        color: OnbPalette.page
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+        color: AppColors.page
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
         Item {
             id: back
             objectName: "back"
             x: 4; width: 48; height: 48
             anchors.verticalCenter: parent.verticalCenter
             activeFocusOnTab: true
-            VText { anchors.centerIn: parent; text: "‹"; font.family: "DejaVu Sans"; font.pixelSize: 26 * AppTypography.scale; color: OnbPalette.accent }
+            VText { anchors.centerIn: parent; text: "‹"; font.family: "DejaVu Sans"; font.pixelSize: 26 * AppTypography.scale; color: AppColors.accent }
             VTapArea { Accessible.name: "Back"; onTapped: viewState.back() }
         }
         Styled {
@@ -105,7 +105,7 @@ Rectangle {
             x: back.x + back.width + 4
             width: info.x - x - 4
             anchors.verticalCenter: parent.verticalCenter
-            style: OnbPalette.reportTitle(OnbPalette.context)
+            style: AppTypography.reportTitle(AppTypography.context)
             maximumLineCount: 3
             elide: Text.ElideRight
             text: viewState.title
@@ -116,7 +116,7 @@ Rectangle {
             x: parent.width - width - 4; width: 48; height: 48
             anchors.verticalCenter: parent.verticalCenter
             activeFocusOnTab: true
-            VText { anchors.centerIn: parent; text: "ⓘ"; font.family: "DejaVu Sans"; font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.accent }
+            VText { anchors.centerIn: parent; text: "ⓘ"; font.family: "DejaVu Sans"; font.pixelSize: 20 * AppTypography.scale; color: AppColors.accent }
             VTapArea { Accessible.name: viewState.infoTitle; onTapped: viewState.info() }
         }
     }
@@ -147,7 +147,7 @@ Rectangle {
                         width: list.width - 2 * list.side
                         spacing: 0
                         Item { width: 1; height: 16 }
-                        Styled { objectName: "biggestCompany"; style: OnbPalette.reportName(OnbPalette.context); text: viewState.companyName }
+                        Styled { objectName: "biggestCompany"; style: AppTypography.reportName(AppTypography.context); text: viewState.companyName }
                         Gap { size: 8 }
                         FinalDateControl {
                             width: parent.width
@@ -156,7 +156,7 @@ Rectangle {
                             onPeriodChosen: (period) => viewState.choosePeriod(period)
                         }
                         Gap {}
-                        Styled { objectName: "biggestCoverage"; visible: text !== ""; text: viewState.coverage; style: OnbPalette.reportChart(OnbPalette.context) }
+                        Styled { objectName: "biggestCoverage"; visible: text !== ""; text: viewState.coverage; style: AppTypography.reportChart(AppTypography.context) }
                         Gap { visible: viewState.coverage !== ""; size: 8 }
                         BusyIndicator {
                             objectName: "biggestLoading"
@@ -172,8 +172,8 @@ Rectangle {
                             RetryAction {
                                 objectName: "retry"
                                 x: -8
-                                font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                                color: OnbPalette.accent; padding: 8
+                                font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+                                color: AppColors.accent; padding: 8
                                 onRetried: viewState.retry()
                             }
                         }
@@ -194,11 +194,11 @@ Rectangle {
                                 height: heroCard.height
                                 Card {
                                     id: heroCard
-                                    Styled { style: OnbPalette.reportKicker(OnbPalette.context); text: viewState.hero.title || "" }
+                                    Styled { style: AppTypography.reportKicker(AppTypography.context); text: viewState.hero.title || "" }
                                     Gap { size: 6 }
                                     Styled {
                                         objectName: "heroCompact"
-                                        style: OnbPalette.reportHero(OnbPalette.context, 30)
+                                        style: AppTypography.reportHero(AppTypography.context, 30)
                                         text: viewState.hero.compact || ""
                                     }
                                     QbExactAmount { objectName: "heroExact"; wrap: true; text: viewState.hero.exact || "" }
@@ -206,11 +206,11 @@ Rectangle {
                                     Item {
                                         width: parent.width
                                         height: heroPayee.implicitHeight
-                                        Styled { id: heroPayee; width: parent.width - 24; style: OnbPalette.reportName(OnbPalette.context); text: viewState.hero.payee || "" }
-                                        VText { anchors.right: parent.right; text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.muted }
+                                        Styled { id: heroPayee; width: parent.width - 24; style: AppTypography.reportName(AppTypography.context); text: viewState.hero.payee || "" }
+                                        VText { anchors.right: parent.right; text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 20 * AppTypography.scale; color: AppColors.muted }
                                     }
-                                    Styled { style: OnbPalette.reportChart(OnbPalette.context); text: viewState.hero.line || "" }
-                                    Styled { style: OnbPalette.reportChart(OnbPalette.context); text: viewState.hero.through || "" }
+                                    Styled { style: AppTypography.reportChart(AppTypography.context); text: viewState.hero.line || "" }
+                                    Styled { style: AppTypography.reportChart(AppTypography.context); text: viewState.hero.through || "" }
                                     Styled { visible: text !== ""; text: viewState.hero.note || "" }
                                 }
                                 VTapArea { Accessible.name: (viewState.hero.title || "") + ", " + (viewState.hero.payee || ""); onTapped: viewState.openHero() }
@@ -222,8 +222,8 @@ Rectangle {
                                 width: parent.width
                                 height: heading.implicitHeight + 16
                                 clip: true
-                                Rectangle { width: parent.width; height: parent.height + 24; radius: 16; color: OnbPalette.card; border.width: 1; border.color: OnbPalette.border }
-                                Styled { id: heading; objectName: "biggestHeading"; x: 16; y: 16; width: parent.width - 32; style: OnbPalette.reportSection(OnbPalette.context); text: viewState.heading }
+                                Rectangle { width: parent.width; height: parent.height + 24; radius: 16; color: AppColors.card; border.width: 1; border.color: AppColors.border }
+                                Styled { id: heading; objectName: "biggestHeading"; x: 16; y: 16; width: parent.width - 32; style: AppTypography.reportSection(AppTypography.context); text: viewState.heading }
                             }
                         }
                     }
@@ -244,9 +244,9 @@ Rectangle {
             height: implicitHeight
             Accessible.role: Accessible.Button
             Accessible.name: model.rank + ". " + model.payee + ", " + model.amount
-            Rectangle { anchors.fill: parent; color: OnbPalette.card }
-            Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
-            Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
+            Rectangle { anchors.fill: parent; color: AppColors.card }
+            Rectangle { width: 1; height: parent.height; color: AppColors.border }
+            Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: AppColors.border }
             Column {
                 id: rowColumn
                 x: 16
@@ -261,7 +261,7 @@ Rectangle {
                         id: name
                         x: row.rankWidth
                         width: parent.width - x - 20 - (row.stacked ? 0 : amount.width + 12)
-                        style: OnbPalette.reportName(OnbPalette.context)
+                        style: AppTypography.reportName(AppTypography.context)
                         text: row.model.payee
                     }
                     QbExactAmount {
@@ -273,7 +273,7 @@ Rectangle {
                         wrap: true
                         text: row.model.amount
                     }
-                    VText { anchors.right: parent.right; text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 20; color: OnbPalette.muted }
+                    VText { anchors.right: parent.right; text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 20; color: AppColors.muted }
                 }
                 Item { visible: row.stacked; width: 1; height: 2 }
                 QbExactAmount {
@@ -288,8 +288,8 @@ Rectangle {
                     x: row.rankWidth
                     width: parent.width - row.rankWidth
                     spacing: 4
-                    Styled { style: OnbPalette.reportChart(OnbPalette.context); text: row.model.line }
-                    Styled { style: OnbPalette.reportChart(OnbPalette.context); text: row.model.accounts }
+                    Styled { style: AppTypography.reportChart(AppTypography.context); text: row.model.line }
+                    Styled { style: AppTypography.reportChart(AppTypography.context); text: row.model.accounts }
                     Styled { visible: text !== ""; text: row.model.note }
                     Rectangle {
                         objectName: "bar-" + row.model.key
@@ -316,7 +316,7 @@ Rectangle {
                             width: parent.width
                             height: viewState.mode === BiggestPaymentsScreenState.Summary ? allButton.height + 16 : 16
                             clip: true
-                            Rectangle { y: -24; width: parent.width; height: parent.height + 24; radius: 16; color: OnbPalette.card; border.width: 1; border.color: OnbPalette.border }
+                            Rectangle { y: -24; width: parent.width; height: parent.height + 24; radius: 16; color: AppColors.card; border.width: 1; border.color: AppColors.border }
                             VButton {
                                 look: FinalLooks.linkAction
                                 id: allButton
@@ -328,7 +328,7 @@ Rectangle {
                             }
                         }
                         Gap { size: 8 }
-                        Styled { objectName: "biggestTransfers"; style: OnbPalette.reportChart(OnbPalette.context); text: "Internal transfers excluded" }
+                        Styled { objectName: "biggestTransfers"; style: AppTypography.reportChart(AppTypography.context); text: "Internal transfers excluded" }
                         Gap { size: 16 }
                     }
                 }
@@ -349,13 +349,13 @@ Rectangle {
         x: (screen.width - width) / 2
         y: (screen.height - height) / 2
         padding: 16
-        background: Rectangle { radius: 16; color: OnbPalette.card; border.color: OnbPalette.border }
+        background: Rectangle { radius: 16; color: AppColors.card; border.color: AppColors.border }
         Overlay.modal: Rectangle { color: AppColors.scrim }
         Column {
             id: sheetColumn
             width: sheet.availableWidth
             spacing: 12
-            Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: viewState.infoTitle }
+            Styled { style: AppTypography.reportTitle(AppTypography.context); text: viewState.infoTitle }
             Flickable {
                 width: parent.width
                 height: Math.min(infoBody.implicitHeight, screen.height - 220)

@@ -10,12 +10,12 @@ import Velmora.Report
 Item {
     id: root
     property string label
-    property var labelStyle: OnbPalette.reportName(OnbPalette.context)
+    property var labelStyle: AppTypography.reportName(AppTypography.context)
     property string amount
-    property color amountColor: OnbPalette.ink
+    property color amountColor: AppColors.ink
     property bool inline: true
     property string note: ""
-    property color noteColor: OnbPalette.base(OnbKit.Expense)
+    property color noteColor: AppColors.base(OnbKit.Expense)
     property bool chevron: false
     width: parent ? parent.width : implicitWidth
     implicitHeight: inline ? Math.max(labelText.implicitHeight, amountColumn.implicitHeight)
@@ -38,7 +38,7 @@ Item {
         text: "›"
         font.family: "DejaVu Sans"
         font.pixelSize: 18 * AppTypography.scale
-        color: OnbPalette.muted
+        color: AppColors.muted
     }
     Column {
         id: amountColumn
@@ -51,7 +51,7 @@ Item {
             objectName: "pairAmount"
             width: parent.width
             horizontalAlignment: Text.AlignRight
-            readonly property var style: OnbPalette.reportMetric(OnbPalette.context)
+            readonly property var style: AppTypography.reportMetric(AppTypography.context)
             text: root.amount
             font: style.font
             color: root.amountColor
@@ -63,7 +63,7 @@ Item {
             visible: root.note.length > 0
             width: parent.width
             horizontalAlignment: Text.AlignRight
-            readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+            readonly property var style: AppTypography.reportBody(AppTypography.context)
             text: root.note
             font: style.font
             color: root.noteColor

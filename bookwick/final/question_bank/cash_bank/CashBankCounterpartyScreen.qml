@@ -31,7 +31,7 @@ Rectangle {
     property string partyGuid
     property string partyName
     property bool pickParty: false
-    color: OnbPalette.page
+    color: AppColors.page
 
     CashBankCounterpartyScreenState {
         id: viewState
@@ -62,13 +62,13 @@ Rectangle {
         implicitHeight: inner.implicitHeight + 2 * inset
         height: implicitHeight
         radius: 16
-        color: OnbPalette.card
+        color: AppColors.card
         border.width: 1
-        border.color: OnbPalette.border
+        border.color: AppColors.border
         Column { id: inner; x: 16; y: card.inset; width: parent.width - 32; spacing: 0 }
     }
     component Styled: VText {
-        property var style: OnbPalette.reportBody(OnbPalette.context)
+        property var style: AppTypography.reportBody(AppTypography.context)
         width: parent ? parent.width : implicitWidth
         font: style.font
         color: style.color
@@ -84,18 +84,18 @@ Rectangle {
         signal chosen(string value)
         width: parent ? parent.width : implicitWidth
         spacing: 4
-        Styled { style: OnbPalette.caption(OnbPalette.context, OnbPalette.muted); text: choice.label }
+        Styled { style: AppTypography.caption(AppTypography.context, AppColors.muted); text: choice.label }
         ComboBox {
             id: box
             objectName: choice.objectName + "-box"
             width: parent.width
-            font: OnbPalette.reportBody(OnbPalette.context).font
+            font: AppTypography.reportBody(AppTypography.context).font
             model: choice.choices
             textRole: "label"
             valueRole: "value"
             currentIndex: Math.max(0, indexOfValue(choice.current))
             onActivated: choice.chosen(currentValue)
-            background: Rectangle { radius: 10; color: OnbPalette.fill; border.width: 1; border.color: OnbPalette.border }
+            background: Rectangle { radius: 10; color: AppColors.fill; border.width: 1; border.color: AppColors.border }
             contentItem: Styled {
                 leftPadding: 12
                 rightPadding: box.indicator.width + 8
@@ -134,7 +134,7 @@ Rectangle {
             onChosen: (value) => viewState.chooseCounter(value)
         }
         VButton {
-            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+            textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
             horizontalAlignment: Text.AlignHCenter
             objectName: "cash-bank-more-filters"
             visible: viewState.filters.counterShown === true
@@ -203,7 +203,7 @@ Rectangle {
                 visible: row.layout === 1
                 width: parent.width - amount.width - 34
                 spacing: 2
-                Styled { style: OnbPalette.reportName(OnbPalette.context); maximumLineCount: 4; elide: Text.ElideRight; text: row.name }
+                Styled { style: AppTypography.reportName(AppTypography.context); maximumLineCount: 4; elide: Text.ElideRight; text: row.name }
                 Styled { visible: text !== ""; text: row.line }
             }
             QbExactAmount {
@@ -222,14 +222,14 @@ Rectangle {
                 visible: row.layout === 2
                 width: parent.width - 26
                 spacing: 2
-                Styled { style: OnbPalette.reportName(OnbPalette.context); maximumLineCount: 2; elide: Text.ElideRight; text: row.name }
+                Styled { style: AppTypography.reportName(AppTypography.context); maximumLineCount: 2; elide: Text.ElideRight; text: row.name }
                 Styled { visible: text !== ""; text: row.line }
                 QbExactAmount { objectName: row.amountKey; width: parent.width; wrap: true; prominent: true; text: row.exact }
             }
             VText {
                 x: parent.width - width
                 anchors.verticalCenter: parent.verticalCenter
-                text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.accent
+                text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 20 * AppTypography.scale; color: AppColors.accent
             }
         }
         VTapArea { visible: row.layout !== 0; Accessible.name: row.name; onTapped: viewState.tapRow(row.rowIndex) }
@@ -280,7 +280,7 @@ Rectangle {
                             x: scroll.bodyX
                             y: 16
                             spacing: 0
-                            Styled { objectName: "cashBankCompany"; style: OnbPalette.reportName(OnbPalette.context); maximumLineCount: 2; elide: Text.ElideRight; text: QbKit.displayCase(viewState.companyName) }
+                            Styled { objectName: "cashBankCompany"; style: AppTypography.reportName(AppTypography.context); maximumLineCount: 2; elide: Text.ElideRight; text: QbKit.displayCase(viewState.companyName) }
                             Gap { size: 8 }
                             FinalDateControl {
                                 width: parent.width
@@ -296,7 +296,7 @@ Rectangle {
                                 anchors.horizontalCenter: parent.horizontalCenter
                             }
                             VButton {
-                                textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                                textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
                                 horizontalAlignment: Text.AlignHCenter
                                 objectName: "cash-bank-retry"
                                 visible: viewState.status === ScreenState.Failed || (viewState.status === ScreenState.Loaded && !viewState.answered)
@@ -312,12 +312,12 @@ Rectangle {
                                 visible: scroll.shownAnswer && !viewState.partyMode
                                 width: parent.width
                                 spacing: 0
-                                Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: viewState.answer.wording || "" }
+                                Styled { style: AppTypography.reportTitle(AppTypography.context); text: viewState.answer.wording || "" }
                                 Styled { text: viewState.answer.basisLine || "" }
                                 Gap {}
                                 Card {
                                     visible: !viewState.trailOpen
-                                    Styled { style: OnbPalette.reportSection(OnbPalette.context); text: viewState.answer.totalLabel || "" }
+                                    Styled { style: AppTypography.reportSection(AppTypography.context); text: viewState.answer.totalLabel || "" }
                                     Gap { size: 6 }
                                     QbNote { objectName: "cash-bank-unavailable"; visible: viewState.answer.unavailable === true; text: viewState.answer.unavailableText || "" }
                                     QbSummaryMoney {
@@ -333,7 +333,7 @@ Rectangle {
                                 Gap { visible: !viewState.trailOpen }
                                 Styled { objectName: "cash-bank-scope"; text: viewState.answer.scopeLine || "" }
                                 Gap {}
-                                Styled { objectName: "cash-bank-heading"; style: OnbPalette.reportSection(OnbPalette.context); text: viewState.answer.heading || "" }
+                                Styled { objectName: "cash-bank-heading"; style: AppTypography.reportSection(AppTypography.context); text: viewState.answer.heading || "" }
                                 Gap { size: 6 }
                                 Styled { objectName: "cash-bank-empty"; visible: text !== ""; text: viewState.answer.emptyText || "" }
                             }
@@ -345,7 +345,7 @@ Rectangle {
                                 spacing: 0
                                 Card {
                                     visible: !viewState.trailOpen
-                                    Styled { style: OnbPalette.caption(OnbPalette.context, OnbPalette.muted); text: viewState.answer.partyLabel || "" }
+                                    Styled { style: AppTypography.caption(AppTypography.context, AppColors.muted); text: viewState.answer.partyLabel || "" }
                                     Item {
                                         objectName: "party-period-party"
                                         width: parent.width
@@ -354,11 +354,11 @@ Rectangle {
                                             id: partyText
                                             width: parent.width - 28
                                             anchors.verticalCenter: parent.verticalCenter
-                                            style: OnbPalette.reportName(OnbPalette.context)
+                                            style: AppTypography.reportName(AppTypography.context)
                                             maximumLineCount: 2; elide: Text.ElideRight
                                             text: QbKit.displayCase(viewState.answer.partyName || "")
                                         }
-                                        VText { x: parent.width - width; anchors.verticalCenter: parent.verticalCenter; text: "▾"; color: OnbPalette.accent; font.pixelSize: 16 * AppTypography.scale }
+                                        VText { x: parent.width - width; anchors.verticalCenter: parent.verticalCenter; text: "▾"; color: AppColors.accent; font.pixelSize: 16 * AppTypography.scale }
                                         VTapArea { Accessible.name: "Choose party"; onTapped: viewState.chooseParty() }
                                     }
                                     Gap { size: 8 }
@@ -368,7 +368,7 @@ Rectangle {
                                 Card {
                                     visible: !viewState.trailOpen
                                     Styled { text: viewState.answer.totalCardLabel || "" }
-                                    Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: QbKit.displayCase(viewState.answer.partyName || "") }
+                                    Styled { style: AppTypography.reportTitle(AppTypography.context); text: QbKit.displayCase(viewState.answer.partyName || "") }
                                     Gap { size: 6 }
                                     QbNote { objectName: "party-unavailable"; visible: viewState.answer.unavailable === true; text: viewState.answer.unavailableText || "" }
                                     QbSummaryMoney {
@@ -379,19 +379,19 @@ Rectangle {
                                         value: viewState.answer.hasTotal ? viewState.answer.total : null
                                     }
                                     Gap { size: 6 }
-                                    Styled { style: OnbPalette.reportChart(OnbPalette.context); text: viewState.answer.actualLine || "" }
+                                    Styled { style: AppTypography.reportChart(AppTypography.context); text: viewState.answer.actualLine || "" }
                                 }
                                 Column {
                                     visible: viewState.trailOpen
                                     width: parent.width
                                     spacing: 4
-                                    Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: QbKit.displayCase(viewState.answer.partyName || "") }
-                                    Styled { objectName: "party-month"; style: OnbPalette.reportSection(OnbPalette.context); text: viewState.answer.monthLabel || "" }
+                                    Styled { style: AppTypography.reportTitle(AppTypography.context); text: QbKit.displayCase(viewState.answer.partyName || "") }
+                                    Styled { objectName: "party-month"; style: AppTypography.reportSection(AppTypography.context); text: viewState.answer.monthLabel || "" }
                                     QbExactAmount { width: parent.width; wrap: true; prominent: true; text: viewState.answer.monthAmount || "" }
                                     Styled { text: viewState.answer.scopeLine || "" }
                                 }
                                 Gap {}
-                                Styled { objectName: "party-heading"; style: OnbPalette.reportSection(OnbPalette.context); text: viewState.answer.heading || "" }
+                                Styled { objectName: "party-heading"; style: AppTypography.reportSection(AppTypography.context); text: viewState.answer.heading || "" }
                                 Gap { size: 6 }
                                 QbNote { objectName: "party-none"; visible: text !== ""; text: viewState.answer.noPartyNote || "" }
                             }
@@ -426,21 +426,21 @@ Rectangle {
                     width: scroll.bodyWidth
                     height: parent.height
                     z: -1
-                    Rectangle { y: band.capTop; width: parent.width; height: parent.height - band.capTop - band.capBottom; color: OnbPalette.card }
-                    Rectangle { y: band.capTop; width: 1; height: parent.height - band.capTop - band.capBottom; color: OnbPalette.border }
-                    Rectangle { x: parent.width - 1; y: band.capTop; width: 1; height: parent.height - band.capTop - band.capBottom; color: OnbPalette.border }
+                    Rectangle { y: band.capTop; width: parent.width; height: parent.height - band.capTop - band.capBottom; color: AppColors.card }
+                    Rectangle { y: band.capTop; width: 1; height: parent.height - band.capTop - band.capBottom; color: AppColors.border }
+                    Rectangle { x: parent.width - 1; y: band.capTop; width: 1; height: parent.height - band.capTop - band.capBottom; color: AppColors.border }
                     Item {
                         visible: band.first
                         width: parent.width; height: 16
                         clip: true
-                        Rectangle { width: parent.width; height: 48; radius: 16; color: OnbPalette.card; border.width: 1; border.color: OnbPalette.border }
+                        Rectangle { width: parent.width; height: 48; radius: 16; color: AppColors.card; border.width: 1; border.color: AppColors.border }
                     }
                     Item {
                         visible: band.last
                         y: parent.height - 16
                         width: parent.width; height: 16
                         clip: true
-                        Rectangle { y: -32; width: parent.width; height: 48; radius: 16; color: OnbPalette.card; border.width: 1; border.color: OnbPalette.border }
+                        Rectangle { y: -32; width: parent.width; height: 48; radius: 16; color: AppColors.card; border.width: 1; border.color: AppColors.border }
                     }
                 }
                 ResultRow {
@@ -479,7 +479,7 @@ Rectangle {
                                 width: parent.width
                                 height: visible ? 48 : 0
                                 VButton {
-                                    textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                                    textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
                                     horizontalAlignment: Text.AlignHCenter
                                     objectName: "cash-bank-previous"
                                     x: -8
@@ -489,7 +489,7 @@ Rectangle {
                                     onTapped: viewState.previousPage()
                                 }
                                 VButton {
-                                    textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                                    textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
                                     horizontalAlignment: Text.AlignHCenter
                                     objectName: "cash-bank-next"
                                     x: parent.width - width + 8

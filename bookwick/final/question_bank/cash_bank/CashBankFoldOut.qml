@@ -15,7 +15,7 @@ Column {
     width: parent ? parent.width : implicitWidth
     spacing: 4
     VButton {
-        textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+        textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
         horizontalAlignment: Text.AlignHCenter
         objectName: fold.objectName + "-toggle"
         x: -8
@@ -28,7 +28,7 @@ Column {
             required property var model
             width: fold.width
             label: model.label
-            labelStyle: OnbPalette.reportBody(OnbPalette.context)
+            labelStyle: AppTypography.reportBody(AppTypography.context)
             amount: model.amount
             inline: fold.inline
         }

@@ -19,7 +19,7 @@ Rectangle {
     property string fromYmd
     property string toYmd
     property var call: undefined
-    color: OnbPalette.page
+    color: AppColors.page
 
     CashBankPeriodSummaryScreenState {
         id: viewState
@@ -36,8 +36,8 @@ Rectangle {
     onToYmdChanged: if (completed) reopen()
     Component.onCompleted: { completed = true; reopen() }
 
-    readonly property color expense: OnbPalette.base(OnbKit.Expense)
-    readonly property color income: OnbPalette.base(OnbKit.Income)
+    readonly property color expense: AppColors.base(OnbKit.Expense)
+    readonly property color income: AppColors.base(OnbKit.Income)
 
     component Card: Rectangle {
         id: card
@@ -47,13 +47,13 @@ Rectangle {
         implicitHeight: inner.implicitHeight + 2 * inset
         height: implicitHeight
         radius: 16
-        color: OnbPalette.card
+        color: AppColors.card
         border.width: 1
-        border.color: OnbPalette.border
+        border.color: AppColors.border
         Column { id: inner; x: 16; y: card.inset; width: parent.width - 32; spacing: 0 }
     }
     component Styled: VText {
-        property var style: OnbPalette.reportBody(OnbPalette.context)
+        property var style: AppTypography.reportBody(AppTypography.context)
         width: parent ? parent.width : implicitWidth
         font: style.font
         color: style.color
@@ -67,13 +67,13 @@ Rectangle {
         width: parent ? parent.width : 0
         implicitHeight: (model.divider ? 9 : 0) + pair.implicitHeight + 14
         height: implicitHeight
-        Rectangle { visible: itemDelegate.model.divider; width: parent.width; height: 1; color: OnbPalette.border }
+        Rectangle { visible: itemDelegate.model.divider; width: parent.width; height: 1; color: AppColors.border }
         CashBankAmountPair {
             id: pair
             y: (itemDelegate.model.divider ? 9 : 0) + 7
             width: parent.width
             label: itemDelegate.model.label
-            labelStyle: OnbPalette.reportBody(OnbPalette.context)
+            labelStyle: AppTypography.reportBody(AppTypography.context)
             amount: itemDelegate.model.amount
             inline: viewState.rowsInline
         }
@@ -90,24 +90,24 @@ Rectangle {
             width: parent.width
             spacing: 4
             Styled {
-                style: OnbPalette.reportBody(OnbPalette.context)
+                style: AppTypography.reportBody(AppTypography.context)
                 color: flow.received ? screen.income : screen.expense
                 text: flow.received ? "↓ Money received" : "↑ Money paid"
             }
             VText {
-                readonly property var style: OnbPalette.reportHero(OnbPalette.context, 27)
+                readonly property var style: AppTypography.reportHero(AppTypography.context, 27)
                 width: parent.width; wrapMode: Text.Wrap
                 text: flow.compact; font: style.font; color: style.color
             }
-            Styled { style: OnbPalette.reportExact(OnbPalette.context); wrapMode: Text.WrapAtWordBoundaryOrAnywhere; text: flow.exact }
+            Styled { style: AppTypography.reportExact(AppTypography.context); wrapMode: Text.WrapAtWordBoundaryOrAnywhere; text: flow.exact }
             Gap { size: 4 }
             Row {
                 spacing: 2
                 VText {
-                    readonly property var style: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                    readonly property var style: AppTypography.reportAction(AppTypography.context, AppColors.accent)
                     text: flow.received ? "View receipts" : "View payments"; font: style.font; color: style.color
                 }
-                VText { text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 18 * AppTypography.scale; color: OnbPalette.accent }
+                VText { text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 18 * AppTypography.scale; color: AppColors.accent }
             }
         }
     }
@@ -118,14 +118,14 @@ Rectangle {
         Flow {
             width: parent.width
             spacing: 14
-            Styled { width: Math.min(implicitWidth, parent.width); style: OnbPalette.reportSection(OnbPalette.context); text: "Balance check" }
+            Styled { width: Math.min(implicitWidth, parent.width); style: AppTypography.reportSection(AppTypography.context); text: "Balance check" }
             Styled { objectName: "summaryVerdict"; width: Math.min(implicitWidth, parent.width); text: viewState.balance.verdict || "" }
         }
         Repeater { model: viewState.balanceRows; delegate: ExactRow {} }
-        Styled { style: OnbPalette.reportChart(OnbPalette.context); text: "Minus means a net credit balance." }
+        Styled { style: AppTypography.reportChart(AppTypography.context); text: "Minus means a net credit balance." }
         Gap { size: 8 }
         VButton {
-            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+            textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
             horizontalAlignment: Text.AlignHCenter
             visible: !balanceCard.expanded
             objectName: "summary-reconciliation"
@@ -170,7 +170,7 @@ Rectangle {
                 x: (screen.width - width) / 2
                 y: 16
                 spacing: 0
-                Styled { objectName: "cashSummaryCompany"; style: OnbPalette.reportName(OnbPalette.context); maximumLineCount: 2; elide: Text.ElideRight; text: viewState.companyName }
+                Styled { objectName: "cashSummaryCompany"; style: AppTypography.reportName(AppTypography.context); maximumLineCount: 2; elide: Text.ElideRight; text: viewState.companyName }
                 Gap { size: 8 }
                 FinalDateControl {
                     width: parent.width
@@ -186,7 +186,7 @@ Rectangle {
                     indeterminate: true
                 }
                 VButton {
-                    textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                    textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
                     horizontalAlignment: Text.AlignHCenter
                     objectName: "cashSummaryRetry"
                     visible: viewState.status === ScreenState.Failed
@@ -214,7 +214,7 @@ Rectangle {
                                 width: parent.width - x
                                 anchors.verticalCenter: parent.verticalCenter
                                 flat: true
-                                font: OnbPalette.reportBody(OnbPalette.context).font
+                                font: AppTypography.reportBody(AppTypography.context).font
                                 model: viewState.scopeChoices
                                 textRole: "label"
                                 valueRole: "value"
@@ -235,7 +235,7 @@ Rectangle {
                                     width: scopeBox.width
                                     topPadding: 12; bottomPadding: 12
                                     contentItem: Styled {
-                                        style: scopeChoiceDelegate.model.account ? OnbPalette.caption(OnbPalette.context, OnbPalette.muted) : OnbPalette.reportBody(OnbPalette.context)
+                                        style: scopeChoiceDelegate.model.account ? AppTypography.caption(AppTypography.context, AppColors.muted) : AppTypography.reportBody(AppTypography.context)
                                         maximumLineCount: 2; elide: Text.ElideRight
                                         text: scopeChoiceDelegate.model.label
                                     }
@@ -257,7 +257,7 @@ Rectangle {
                         Card {
                             objectName: "summaryMoney"
                             visible: viewState.money.unavailable !== true
-                            Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: "Money in & money out" }
+                            Styled { style: AppTypography.reportTitle(AppTypography.context); text: "Money in & money out" }
                             Gap { size: 14 }
                             Grid {
                                 width: parent.width
@@ -291,7 +291,7 @@ Rectangle {
                                     ExactRow { model: parent.model }
                                     Styled {
                                         visible: moneyRowDelegate.model.key === "net"
-                                        style: OnbPalette.reportChart(OnbPalette.context)
+                                        style: AppTypography.reportChart(AppTypography.context)
                                         text: "Internal transfers shown separately"
                                     }
                                 }
@@ -302,15 +302,15 @@ Rectangle {
                         Card {
                             objectName: "summaryChart"
                             visible: viewState.chart.shown === true
-                            Styled { style: OnbPalette.reportSection(OnbPalette.context); text: "Movement through the period" }
+                            Styled { style: AppTypography.reportSection(AppTypography.context); text: "Movement through the period" }
                             Gap { size: 6 }
-                            Styled { objectName: "summaryScale"; style: OnbPalette.reportChart(OnbPalette.context); text: viewState.chart.scale || "" }
+                            Styled { objectName: "summaryScale"; style: AppTypography.reportChart(AppTypography.context); text: viewState.chart.scale || "" }
                             Flow {
                                 visible: viewState.chart.paged === true
                                 width: parent.width
                                 spacing: 8
                                 VButton {
-                                    textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                                    textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
                                     horizontalAlignment: Text.AlignHCenter
                                     objectName: "summary-previous"
                                     text: "‹ Previous months"
@@ -319,7 +319,7 @@ Rectangle {
                                     onTapped: viewState.previousMonths()
                                 }
                                 VButton {
-                                    textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                                    textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
                                     horizontalAlignment: Text.AlignHCenter
                                     objectName: "summary-next"
                                     text: "Next months ›"
@@ -347,7 +347,7 @@ Rectangle {
                                                 visible: column.model.unavailable
                                                 anchors.centerIn: parent
                                                 horizontalAlignment: Text.AlignHCenter
-                                                style: OnbPalette.reportChart(OnbPalette.context)
+                                                style: AppTypography.reportChart(AppTypography.context)
                                                 text: "Unavailable"
                                             }
                                             Rectangle {
@@ -369,7 +369,7 @@ Rectangle {
                                             id: axis
                                             y: bars.y + bars.height + 8
                                             horizontalAlignment: Text.AlignHCenter
-                                            style: OnbPalette.chartMeta(OnbPalette.context)
+                                            style: AppTypography.chartMeta(AppTypography.context)
                                             text: column.model.axisLabel
                                         }
                                         VTapArea { Accessible.name: column.model.axisLabel; onTapped: viewState.tapMonth(column.model.index) }
@@ -381,7 +381,7 @@ Rectangle {
                                 spacing: 16
                                 Styled { width: implicitWidth; color: screen.income; text: "● Received" }
                                 Styled { width: implicitWidth; color: screen.expense; text: "● Paid" }
-                                Styled { width: implicitWidth; style: OnbPalette.reportChart(OnbPalette.context); text: "Tap a month" }
+                                Styled { width: implicitWidth; style: AppTypography.reportChart(AppTypography.context); text: "Tap a month" }
                             }
                         }
                         Gap { visible: viewState.balance.shown === true }

@@ -19,7 +19,7 @@ Rectangle {
     property var call: undefined
     property bool periodApi: false
     property string endYmd
-    color: OnbPalette.page
+    color: AppColors.page
 
     MoneyComingInScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -41,11 +41,11 @@ Rectangle {
     readonly property bool tallBar: 18 * AppTypography.scale > 25
     readonly property bool stackRows: 15 * AppTypography.scale > 20 || screen.width < 350
     function toneColor(tone) {
-        return tone === CashBankTone.Danger ? OnbPalette.dangerInk : tone === CashBankTone.Muted ? OnbPalette.muted : OnbPalette.ink
+        return tone === CashBankTone.Danger ? AppColors.dangerInk : tone === CashBankTone.Muted ? AppColors.muted : AppColors.ink
     }
 
     component Styled: VText {
-        property var style: OnbPalette.reportBody(OnbPalette.context)
+        property var style: AppTypography.reportBody(AppTypography.context)
         width: parent ? parent.width : implicitWidth
         font: style.font
         color: style.color
@@ -58,12 +58,12 @@ Rectangle {
         implicitHeight: inner.implicitHeight + 32
         height: implicitHeight
         radius: 16
-        color: OnbPalette.card
+        color: AppColors.card
         border.width: 1
-        border.color: OnbPalette.border
+        border.color: AppColors.border
         Column { id: inner; x: 16; y: 16; width: parent.width - 32; spacing: 0 }
     }
-    component Chevron: VText { text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.accent }
+    component Chevron: VText { text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 20 * AppTypography.scale; color: AppColors.accent }
     // One customer: name and cue at the left, the amounts and a chevron at the right; stacked when narrow.
     component PartyRow: Item {
         id: party
@@ -83,10 +83,10 @@ Rectangle {
                 id: names
                 width: screen.stackRows ? parent.width - 24 : parent.width - party.amountsWidth - 36
                 spacing: 2
-                Styled { style: OnbPalette.reportName(OnbPalette.context); text: party.row.name }
+                Styled { style: AppTypography.reportName(AppTypography.context); text: party.row.name }
                 Styled {
                     objectName: "cue-" + party.row.key
-                    style: OnbPalette.reportBody(OnbPalette.context, party.row.danger ? OnbPalette.dangerInk : undefined)
+                    style: AppTypography.reportBody(AppTypography.context, party.row.danger ? AppColors.dangerInk : undefined)
                     text: party.row.cue
                 }
             }
@@ -95,7 +95,7 @@ Rectangle {
                 x: screen.stackRows ? 0 : parent.width - 24 - width
                 y: screen.stackRows ? names.implicitHeight + 4 : 0
                 width: party.amountsWidth
-                Styled { id: compact; horizontalAlignment: Text.AlignRight; style: OnbPalette.reportMetric(OnbPalette.context); text: party.row.compact }
+                Styled { id: compact; horizontalAlignment: Text.AlignRight; style: AppTypography.reportMetric(AppTypography.context); text: party.row.compact }
                 QbExactAmount { id: exact; anchors.right: parent.right; text: party.row.exact }
             }
             Chevron { anchors.right: parent.right; anchors.verticalCenter: screen.stackRows ? undefined : parent.verticalCenter }
@@ -109,7 +109,7 @@ Rectangle {
         width: parent ? parent.width : 0
         implicitHeight: linkText.implicitHeight + 24
         height: implicitHeight
-        Styled { id: linkText; y: 12; width: parent.width - 24; style: OnbPalette.reportAction(OnbPalette.context); text: link.text }
+        Styled { id: linkText; y: 12; width: parent.width - 24; style: AppTypography.reportAction(AppTypography.context); text: link.text }
         Chevron { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter }
         VTapArea { Accessible.name: link.text; onTapped: link.tapped() }
     }
@@ -119,15 +119,15 @@ Rectangle {
         z: 2
         width: parent.width
         height: screen.tallBar ? 104 : 56
-        color: OnbPalette.page
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+        color: AppColors.page
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
         Item {
             id: back
             objectName: "back"
             x: 4; width: 48; height: 48
             anchors.verticalCenter: parent.verticalCenter
             activeFocusOnTab: true
-            VText { anchors.centerIn: parent; text: "‹"; font.family: "DejaVu Sans"; font.pixelSize: 26 * AppTypography.scale; color: OnbPalette.accent }
+            VText { anchors.centerIn: parent; text: "‹"; font.family: "DejaVu Sans"; font.pixelSize: 26 * AppTypography.scale; color: AppColors.accent }
             VTapArea { Accessible.name: "Back"; onTapped: if (!viewState.takeBack()) Navigator.back() }
         }
         Styled {
@@ -135,7 +135,7 @@ Rectangle {
             x: back.x + back.width + 4
             width: info.x - x - 4
             anchors.verticalCenter: parent.verticalCenter
-            style: OnbPalette.reportTitle(OnbPalette.context)
+            style: AppTypography.reportTitle(AppTypography.context)
             maximumLineCount: 2
             elide: Text.ElideRight
             text: screen.onApart ? (viewState.apartPage.title || "") : "Money coming in"
@@ -147,7 +147,7 @@ Rectangle {
             x: parent.width - width - 4; width: 48; height: 48
             anchors.verticalCenter: parent.verticalCenter
             activeFocusOnTab: true
-            VText { anchors.centerIn: parent; text: "ⓘ"; font.family: "DejaVu Sans"; font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.accent }
+            VText { anchors.centerIn: parent; text: "ⓘ"; font.family: "DejaVu Sans"; font.pixelSize: 20 * AppTypography.scale; color: AppColors.accent }
             VTapArea { Accessible.name: "How the dates are worked out"; onTapped: viewState.info() }
             VToolTip { visible: parent.activeFocus; text: "How the dates are worked out" }
         }
@@ -160,7 +160,7 @@ Rectangle {
         anchors.centerIn: parent
     }
     VButton {
-        textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+        textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
         horizontalAlignment: Text.AlignHCenter
         objectName: "retry"
         visible: !viewState.loading && (viewState.failed || Object.keys(viewState.page).length === 0)
@@ -201,22 +201,22 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         color: "transparent"
                         border.width: 2
-                        border.color: OnbPalette.accent
-                        Rectangle { width: parent.width; height: 5; radius: 2; color: OnbPalette.accent }
+                        border.color: AppColors.accent
+                        Rectangle { width: parent.width; height: 5; radius: 2; color: AppColors.accent }
                     }
                     Column {
                         id: windowText
                         x: mark.width + 10
                         width: parent.width - x - change.width - 12
                         Styled { text: viewState.page.window || "" }
-                        Styled { objectName: "money-coming-in-days"; style: OnbPalette.reportName(OnbPalette.context); text: viewState.page.windowDays || "" }
+                        Styled { objectName: "money-coming-in-days"; style: AppTypography.reportName(AppTypography.context); text: viewState.page.windowDays || "" }
                     }
                     Styled {
                         id: change
                         width: implicitWidth
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        style: OnbPalette.reportAction(OnbPalette.context)
+                        style: AppTypography.reportAction(AppTypography.context)
                         text: "Change"
                     }
                 }
@@ -227,9 +227,9 @@ Rectangle {
                 objectName: "money-coming-in-summary"
                 Styled { text: viewState.page.company || "" }
                 Gap { size: 8 }
-                Styled { style: OnbPalette.reportSection(OnbPalette.context); text: viewState.page.should || "" }
+                Styled { style: AppTypography.reportSection(AppTypography.context); text: viewState.page.should || "" }
                 Gap { size: 6 }
-                Styled { objectName: "money-coming-in-hero"; style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width)); text: viewState.page.hero || "" }
+                Styled { objectName: "money-coming-in-hero"; style: AppTypography.reportHero(AppTypography.context, QbKit.heroSize(screen.width)); text: viewState.page.hero || "" }
                 QbExactAmount { text: viewState.page.heroExact || "" }
                 Gap { size: 6 }
                 Styled { text: viewState.page.customers || "" }
@@ -241,7 +241,7 @@ Rectangle {
                     objectName: "money-coming-in-say"
                     textFormat: Text.StyledText
                     text: "<b>" + (viewState.page.sayDue || "") + "</b>" + (viewState.page.sayNext || "") +
-                          "<font color=\"" + OnbPalette.dangerInk + "\"><b>" + (viewState.page.sayOverdue || "") + "</b></font>" +
+                          "<font color=\"" + AppColors.dangerInk + "\"><b>" + (viewState.page.sayOverdue || "") + "</b></font>" +
                           (viewState.page.sayNew || "")
                 }
                 Gap { size: 12; visible: viewState.bar.count > 0 }
@@ -279,7 +279,7 @@ Rectangle {
                             Rectangle { width: 8; height: 8; color: screen.toneColor(legendItem.record.tone); anchors.verticalCenter: parent.verticalCenter }
                             Styled {
                                 width: Math.min(implicitWidth, body.width - 40)
-                                style: OnbPalette.caption(OnbPalette.context, OnbPalette.reportSupport)
+                                style: AppTypography.caption(AppTypography.context, AppColors.reportSupport)
                                 text: legendItem.record.label + " " + legendItem.record.amount
                             }
                         }
@@ -299,7 +299,7 @@ Rectangle {
                         Styled {
                             id: sectionLabel
                             width: parent.width - sectionCount.width - 12
-                            style: OnbPalette.reportSection(OnbPalette.context)
+                            style: AppTypography.reportSection(AppTypography.context)
                             color: screen.toneColor(sectionCard.modelData.tone)
                             text: sectionCard.modelData.label
                         }
@@ -319,7 +319,7 @@ Rectangle {
                         height: Math.max(showing.implicitHeight, more.visible ? more.implicitHeight : 0)
                         Styled { id: showing; objectName: "showing-" + sectionCard.modelData.key; width: parent.width - (more.visible ? more.width + 12 : 0); anchors.verticalCenter: parent.verticalCenter; text: sectionCard.modelData.showing }
                         VButton {
-                            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                            textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
                             horizontalAlignment: Text.AlignHCenter
                             id: more
                             objectName: "money-coming-in-more-" + sectionCard.modelData.key
@@ -334,7 +334,7 @@ Rectangle {
             Card {
                 objectName: "money-coming-in-apart"
                 visible: viewState.apart.count > 0
-                Styled { style: OnbPalette.reportSection(OnbPalette.context); text: "Not counted above" }
+                Styled { style: AppTypography.reportSection(AppTypography.context); text: "Not counted above" }
                 Repeater {
                     model: viewState.apart
                     Item {
@@ -345,8 +345,8 @@ Rectangle {
                         width: parent.width
                         implicitHeight: Math.max(apartText.implicitHeight, apartAmount.implicitHeight) + 24
                         height: implicitHeight
-                        Styled { id: apartText; y: 12; width: parent.width - apartAmount.width - 36; style: OnbPalette.reportName(OnbPalette.context); text: apartRow.modelData.text }
-                        Styled { id: apartAmount; y: 12; x: parent.width - 24 - width; width: Math.min(implicitWidth, parent.width / 2); horizontalAlignment: Text.AlignRight; style: OnbPalette.reportMetric(OnbPalette.context); text: apartRow.modelData.amount }
+                        Styled { id: apartText; y: 12; width: parent.width - apartAmount.width - 36; style: AppTypography.reportName(AppTypography.context); text: apartRow.modelData.text }
+                        Styled { id: apartAmount; y: 12; x: parent.width - 24 - width; width: Math.min(implicitWidth, parent.width / 2); horizontalAlignment: Text.AlignRight; style: AppTypography.reportMetric(AppTypography.context); text: apartRow.modelData.amount }
                         Chevron { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter }
                         VTapArea { Accessible.name: apartRow.modelData.text; onTapped: screen.openApart(apartRow.modelData.key) }
                     }
@@ -354,7 +354,7 @@ Rectangle {
             }
             Card {
                 objectName: "money-coming-in-ask"
-                Styled { style: OnbPalette.reportSection(OnbPalette.context); text: "Ask next" }
+                Styled { style: AppTypography.reportSection(AppTypography.context); text: "Ask next" }
                 LinkRow { objectName: "money-coming-in-follow-up"; text: "Whom should I follow up with first?"; onTapped: viewState.openCustomer("") }
                 LinkRow { objectName: "money-coming-in-how"; text: "How are these dates worked out?"; onTapped: viewState.info() }
             }
@@ -383,7 +383,7 @@ Rectangle {
                         x: apartList.side
                         width: apartList.width - 2 * apartList.side
                         Gap { size: 16 }
-                        Styled { objectName: "money-coming-in-apart-hero"; style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width)); text: viewState.apartPage.hero || "" }
+                        Styled { objectName: "money-coming-in-apart-hero"; style: AppTypography.reportHero(AppTypography.context, QbKit.heroSize(screen.width)); text: viewState.apartPage.hero || "" }
                         QbExactAmount { text: viewState.apartPage.exact || "" }
                         Gap { size: 12 }
                     }
@@ -414,8 +414,8 @@ Rectangle {
         width: Math.min(parent.width - 32, snackText.implicitWidth + 32)
         height: snackText.implicitHeight + 24
         radius: 8
-        color: OnbPalette.ink
-        VText { id: snackText; x: 16; y: 12; width: parent.width - 32; wrapMode: Text.Wrap; color: OnbPalette.card; font.pixelSize: 14 * AppTypography.scale; text: viewState.snack }
+        color: AppColors.ink
+        VText { id: snackText; x: 16; y: 12; width: parent.width - 32; wrapMode: Text.Wrap; color: AppColors.card; font.pixelSize: 14 * AppTypography.scale; text: viewState.snack }
     }
 
     Popup {
@@ -430,13 +430,13 @@ Rectangle {
         x: (screen.width - width) / 2
         y: (screen.height - height) / 2
         padding: 16
-        background: Rectangle { radius: 16; color: OnbPalette.card; border.color: OnbPalette.border }
+        background: Rectangle { radius: 16; color: AppColors.card; border.color: AppColors.border }
         Overlay.modal: Rectangle { color: AppColors.scrim }
         Column {
             id: dialogColumn
             width: dialog.availableWidth
             spacing: 12
-            Styled { style: OnbPalette.reportTitle(OnbPalette.context); maximumLineCount: 2; elide: Text.ElideRight; text: "How the dates are worked out" }
+            Styled { style: AppTypography.reportTitle(AppTypography.context); maximumLineCount: 2; elide: Text.ElideRight; text: "How the dates are worked out" }
             Flickable {
                 width: parent.width
                 height: Math.min(infoBody.implicitHeight, screen.height - 220)

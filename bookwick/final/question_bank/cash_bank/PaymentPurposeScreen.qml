@@ -30,7 +30,7 @@ Rectangle {
     property string moneyLedgerGuid
     property var call: undefined
     property var rpc: undefined
-    color: OnbPalette.page
+    color: AppColors.page
 
     PaymentPurposeScreenState {
         id: viewState
@@ -56,10 +56,10 @@ Rectangle {
     // The navigator's back, the desktop's back keys and the refused back gesture: one step inside first.
     function takeBack() { return viewState.takeBack() }
 
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
 
     component Styled: VText {
-        property var style: OnbPalette.reportBody(screen.ctx)
+        property var style: AppTypography.reportBody(screen.ctx)
         width: parent ? parent.width : implicitWidth
         font: style.font
         color: style.color
@@ -96,31 +96,31 @@ Rectangle {
             default: return null
             }
         }
-        Component { id: nameText; Styled { style: OnbPalette.reportName(screen.ctx); text: partView.record.text; bottomPadding: 6 } }
-        Component { id: headingText; Styled { style: OnbPalette.reportSection(screen.ctx); text: partView.record.text; bottomPadding: 4 } }
-        Component { id: subheadingText; Styled { style: OnbPalette.reportSection(screen.ctx); text: partView.record.text; topPadding: 8; bottomPadding: 4 } }
-        Component { id: titleText; Styled { style: OnbPalette.reportTitle(screen.ctx); text: partView.record.text; bottomPadding: 8 } }
+        Component { id: nameText; Styled { style: AppTypography.reportName(screen.ctx); text: partView.record.text; bottomPadding: 6 } }
+        Component { id: headingText; Styled { style: AppTypography.reportSection(screen.ctx); text: partView.record.text; bottomPadding: 4 } }
+        Component { id: subheadingText; Styled { style: AppTypography.reportSection(screen.ctx); text: partView.record.text; topPadding: 8; bottomPadding: 4 } }
+        Component { id: titleText; Styled { style: AppTypography.reportTitle(screen.ctx); text: partView.record.text; bottomPadding: 8 } }
         Component {
             id: bodyText
             Styled {
                 readonly property int tone: partView.record.tone
-                style: tone === CashBankTone.Muted ? OnbPalette.reportBody(screen.ctx, OnbPalette.reportSupport)
-                     : tone === CashBankTone.Danger ? OnbPalette.reportBody(screen.ctx, OnbPalette.dangerInk) : OnbPalette.reportBody(screen.ctx)
+                style: tone === CashBankTone.Muted ? AppTypography.reportBody(screen.ctx, AppColors.reportSupport)
+                     : tone === CashBankTone.Danger ? AppTypography.reportBody(screen.ctx, AppColors.dangerInk) : AppTypography.reportBody(screen.ctx)
                 text: partView.record.text
                 topPadding: 2; bottomPadding: 4
             }
         }
         Component { id: heroFigure; QbSummaryMoney { width: parent.width; hero: true; showExact: true; value: partView.record.value === undefined ? null : partView.record.value } }
         Component { id: exactFigure; Column { width: parent.width; QbExactAmount { width: parent.width; prominent: true; wrap: true; text: partView.record.text } Item { width: 1; height: 6 } } }
-        Component { id: divider; Item { width: parent.width; height: 9; Rectangle { y: 4; width: parent.width; height: 1; color: OnbPalette.border } } }
+        Component { id: divider; Item { width: parent.width; height: 9; Rectangle { y: 4; width: parent.width; height: 1; color: AppColors.border } } }
         Component { id: spinner; Item { width: parent.width; height: 64; BusyIndicator { anchors.centerIn: parent; running: true } } }
         Component {
             id: linkButton
-            VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); horizontalAlignment: Text.AlignHCenter; objectName: partView.record.key; text: partView.record.text; wrap: true; width: parent.width; onTapped: viewState.tap(partView.record.key) }
+            VButton { textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent); horizontalAlignment: Text.AlignHCenter; objectName: partView.record.key; text: partView.record.text; wrap: true; width: parent.width; onTapped: viewState.tap(partView.record.key) }
         }
         Component {
             id: retryButton
-            VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); horizontalAlignment: Text.AlignHCenter; objectName: partView.record.key; text: partView.record.text; wrap: true; width: parent.width; onTapped: viewState.tap(partView.record.key) }
+            VButton { textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent); horizontalAlignment: Text.AlignHCenter; objectName: partView.record.key; text: partView.record.text; wrap: true; width: parent.width; onTapped: viewState.tap(partView.record.key) }
         }
         Component {
             id: dateControl
@@ -152,21 +152,21 @@ Rectangle {
                 width: parent.width
                 spacing: 4
                 readonly property var record: partView.record
-                Styled { text: partView.record.label; style: OnbPalette.caption(screen.ctx, OnbPalette.reportSupport) }
+                Styled { text: partView.record.label; style: AppTypography.caption(screen.ctx, AppColors.reportSupport) }
                 ComboBox {
                     id: accounts
                     objectName: partView.record.key
                     width: parent.width
                     implicitHeight: 44
-                    background: Rectangle { radius: 10; color: OnbPalette.fill; border.width: 1; border.color: OnbPalette.border }
+                    background: Rectangle { radius: 10; color: AppColors.fill; border.width: 1; border.color: AppColors.border }
                     contentItem: VText {
                         leftPadding: 12
                         rightPadding: 32
                         verticalAlignment: Text.AlignVCenter
                         elide: Text.ElideRight
                         text: accounts.displayText
-                        font: OnbPalette.reportName(screen.ctx).font
-                        color: OnbPalette.ink
+                        font: AppTypography.reportName(screen.ctx).font
+                        color: AppColors.ink
                     }
                     model: partView.record.options
                     textRole: "label"
@@ -183,13 +183,13 @@ Rectangle {
                 width: parent.width
                 height: 44
                 readonly property var record: partView.record
-                Styled { width: parent.width - 90; anchors.verticalCenter: parent.verticalCenter; style: OnbPalette.reportName(screen.ctx); text: partView.record.text }
+                Styled { width: parent.width - 90; anchors.verticalCenter: parent.verticalCenter; style: AppTypography.reportName(screen.ctx); text: partView.record.text }
                 Row {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 6
-                    VText { text: partView.record.matches; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
-                    VText { text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.muted }
+                    VText { text: partView.record.matches; font: AppTypography.reportAction(screen.ctx).font; color: AppColors.accent }
+                    VText { text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 20 * AppTypography.scale; color: AppColors.muted }
                 }
                 VTapArea { objectName: partView.record.key + "-tap"; Accessible.name: partView.record.text; onTapped: viewState.tap(partView.record.key) }
             }
@@ -198,8 +198,8 @@ Rectangle {
             id: verdictText
             Styled {
                 topPadding: 6; bottomPadding: 4
-                style: OnbPalette.reportName(screen.ctx)
-                color: partView.record.matches ? OnbPalette.base(OnbKit.Income) : OnbPalette.dangerInk
+                style: AppTypography.reportName(screen.ctx)
+                color: partView.record.matches ? AppColors.base(OnbKit.Income) : AppColors.dangerInk
                 text: partView.record.text
             }
         }
@@ -210,19 +210,19 @@ Rectangle {
                 readonly property var record: partView.record
                 height: foldColumn.implicitHeight + 24
                 radius: 16
-                color: OnbPalette.card
+                color: AppColors.card
                 border.width: 1
-                border.color: OnbPalette.border
+                border.color: AppColors.border
                 Column {
                     id: foldColumn
                     x: 16; y: 12
                     width: parent.width - 56
-                    Styled { style: OnbPalette.reportSection(screen.ctx); text: partView.record.text }
+                    Styled { style: AppTypography.reportSection(screen.ctx); text: partView.record.text }
                     QbExactAmount { visible: (partView.record.exact || "") !== ""; text: partView.record.exact || "" }
                 }
                 VText {
                     anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter
-                    text: partView.record.open ? "▴" : "▾"; font.family: "DejaVu Sans"; font.pixelSize: 18 * AppTypography.scale; color: OnbPalette.muted
+                    text: partView.record.open ? "▴" : "▾"; font.family: "DejaVu Sans"; font.pixelSize: 18 * AppTypography.scale; color: AppColors.muted
                 }
                 VTapArea {
                     Accessible.role: Accessible.Button
@@ -252,7 +252,7 @@ Rectangle {
                         Styled {
                             id: nameLine
                             width: row.narrow ? parent.width - glyphText.width - 4 : parent.width - amountBox.width - glyphText.width - 16
-                            style: OnbPalette.reportName(screen.ctx)
+                            style: AppTypography.reportName(screen.ctx)
                             text: row.record.name
                         }
                         Item {
@@ -267,7 +267,7 @@ Rectangle {
                             VText {
                                 id: compactText
                                 visible: !row.record.exact
-                                readonly property var style: OnbPalette.reportMetric(screen.ctx)
+                                readonly property var style: AppTypography.reportMetric(screen.ctx)
                                 text: row.record.amount; font: style.font; color: style.color
                             }
                         }
@@ -277,10 +277,10 @@ Rectangle {
                             width: row.glyph === "" ? 0 : 18 * AppTypography.scale
                             visible: row.glyph !== ""
                             text: row.glyph
-                            font.family: "DejaVu Sans"; font.pixelSize: 18 * AppTypography.scale; color: OnbPalette.muted
+                            font.family: "DejaVu Sans"; font.pixelSize: 18 * AppTypography.scale; color: AppColors.muted
                         }
                     }
-                    Styled { visible: row.record.note !== ""; text: row.record.note; style: OnbPalette.reportBody(screen.ctx, OnbPalette.reportSupport) }
+                    Styled { visible: row.record.note !== ""; text: row.record.note; style: AppTypography.reportBody(screen.ctx, AppColors.reportSupport) }
                 }
                 VTapArea {
                     enabled: row.record.tappable
@@ -299,15 +299,15 @@ Rectangle {
         z: 2
         width: parent.width
         height: Math.max(56, title.implicitHeight + 16)
-        color: OnbPalette.card
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+        color: AppColors.card
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
         Item {
             id: back
             objectName: "payment-back"
             x: 4; width: 48; height: 48
             anchors.verticalCenter: parent.verticalCenter
             activeFocusOnTab: true
-            VText { anchors.centerIn: parent; text: "‹"; font.family: "DejaVu Sans"; font.pixelSize: 26 * AppTypography.scale; color: OnbPalette.accent }
+            VText { anchors.centerIn: parent; text: "‹"; font.family: "DejaVu Sans"; font.pixelSize: 26 * AppTypography.scale; color: AppColors.accent }
             VTapArea { Accessible.name: "Back"; onTapped: Navigator.back() }
             VToolTip { visible: parent.activeFocus; text: "Back" }
         }
@@ -317,7 +317,7 @@ Rectangle {
             x: back.x + back.width + 4
             width: info.x - x - 8
             anchors.verticalCenter: parent.verticalCenter
-            style: OnbPalette.reportTitle(screen.ctx)
+            style: AppTypography.reportTitle(screen.ctx)
             text: viewState.title
         }
         Item {
@@ -327,7 +327,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             activeFocusOnTab: true
             HoverHandler { id: infoHover }
-            VText { anchors.centerIn: parent; text: "ⓘ"; font.family: "DejaVu Sans"; font.pixelSize: 22 * AppTypography.scale; color: OnbPalette.accent }
+            VText { anchors.centerIn: parent; text: "ⓘ"; font.family: "DejaVu Sans"; font.pixelSize: 22 * AppTypography.scale; color: AppColors.accent }
             VTapArea { Accessible.name: "About payments"; onTapped: viewState.info() }
             VToolTip { visible: infoHover.hovered || parent.activeFocus; text: "About payments" }
         }
@@ -367,9 +367,9 @@ Rectangle {
                     width: parent.width
                     height: parent.height + (part.kind === PaymentPurposePart.CardTop || part.kind === PaymentPurposePart.CardBottom ? 16 : 32)
                     radius: 16
-                    color: OnbPalette.card
+                    color: AppColors.card
                     border.width: 1
-                    border.color: OnbPalette.border
+                    border.color: AppColors.border
                 }
             }
             PartView {
@@ -396,7 +396,7 @@ Rectangle {
         y: Math.max(16, (screen.height - height) / 2)
         height: Math.min(screen.height - 32, sheetColumn.implicitHeight + 48)
         padding: 24
-        background: Rectangle { radius: 16; color: OnbPalette.card; border.color: OnbPalette.border }
+        background: Rectangle { radius: 16; color: AppColors.card; border.color: AppColors.border }
         Overlay.modal: Rectangle { color: AppColors.scrim }
         Flickable {
             anchors.fill: parent
@@ -406,9 +406,9 @@ Rectangle {
                 id: sheetColumn
                 width: sheet.availableWidth
                 spacing: 16
-                Styled { style: OnbPalette.reportTitle(screen.ctx); text: "About payments" }
+                Styled { style: AppTypography.reportTitle(screen.ctx); text: "About payments" }
                 Styled { objectName: "paymentInfoText"; text: viewState.information }
-                VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); horizontalAlignment: Text.AlignHCenter; objectName: "paymentInfoClose"; text: "Close"; onTapped: viewState.closeInfo() }
+                VButton { textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent); horizontalAlignment: Text.AlignHCenter; objectName: "paymentInfoClose"; text: "Close"; onTapped: viewState.closeInfo() }
             }
         }
     }

@@ -20,7 +20,7 @@ Rectangle {
     property string fromYmd
     property string toYmd
     property var call: undefined
-    color: OnbPalette.page
+    color: AppColors.page
 
     ReceiptSourcesScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -64,7 +64,7 @@ Rectangle {
     }
 
     component Styled: VText {
-        property var style: OnbPalette.reportBody(OnbPalette.context)
+        property var style: AppTypography.reportBody(AppTypography.context)
         width: parent ? parent.width : implicitWidth
         font: style.font
         color: style.color
@@ -77,9 +77,9 @@ Rectangle {
         implicitHeight: inner.implicitHeight + 32
         height: implicitHeight
         radius: 16
-        color: OnbPalette.card
+        color: AppColors.card
         border.width: 1
-        border.color: OnbPalette.border
+        border.color: AppColors.border
         Column { id: inner; x: 16; y: 16; width: parent.width - 32; spacing: 0 }
     }
     // One tappable figure row: an optional dot, the text with its detail, the amount (compact or exact), a chevron.
@@ -106,7 +106,7 @@ Rectangle {
                 x: fig.lead
                 width: fig.textWidth
                 spacing: 4
-                Styled { style: OnbPalette.reportName(OnbPalette.context); text: fig.row.text }
+                Styled { style: AppTypography.reportName(AppTypography.context); text: fig.row.text }
                 Styled { visible: text !== ""; text: fig.row.detail || "" }
             }
             Column {
@@ -118,7 +118,7 @@ Rectangle {
                     id: compactText
                     visible: !fig.row.showExact
                     horizontalAlignment: Text.AlignRight
-                    style: OnbPalette.reportMetric(OnbPalette.context)
+                    style: AppTypography.reportMetric(AppTypography.context)
                     text: fig.row.compact
                 }
                 QbExactAmount {
@@ -128,11 +128,11 @@ Rectangle {
                     anchors.right: parent.right
                     width: Math.min(implicitWidth, screen.width - 100)
                     wrap: true
-                    style: fig.row.showExact ? OnbPalette.reportMetric(OnbPalette.context, fig.row.negative ? OnbPalette.base(OnbKit.Expense) : undefined) : null
+                    style: fig.row.showExact ? AppTypography.reportMetric(AppTypography.context, fig.row.negative ? AppColors.base(OnbKit.Expense) : undefined) : null
                     text: fig.row.exact
                 }
             }
-            VText { anchors.right: parent.right; y: 2; text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.muted }
+            VText { anchors.right: parent.right; y: 2; text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 20 * AppTypography.scale; color: AppColors.muted }
         }
         VTapArea { Accessible.name: fig.row.text + ", " + (fig.row.showExact ? fig.row.exact : fig.row.compact); onTapped: fig.tapped() }
     }
@@ -142,8 +142,8 @@ Rectangle {
         z: 2
         width: parent.width
         height: 18 * AppTypography.scale > 25 ? 104 : 56
-        color: OnbPalette.page
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+        color: AppColors.page
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
         // Inside the trail the arrow goes a level up; at the main view it leaves the page, as every page can be left.
         Item {
             id: back
@@ -151,7 +151,7 @@ Rectangle {
             x: 4; width: 48; height: 48
             anchors.verticalCenter: parent.verticalCenter
             activeFocusOnTab: true
-            VText { anchors.centerIn: parent; text: "‹"; font.family: "DejaVu Sans"; font.pixelSize: 26 * AppTypography.scale; color: OnbPalette.accent }
+            VText { anchors.centerIn: parent; text: "‹"; font.family: "DejaVu Sans"; font.pixelSize: 26 * AppTypography.scale; color: AppColors.accent }
             VTapArea { Accessible.name: "Back"; onTapped: if (viewState.depth > 0) screen.goBack(); else Navigator.back() }
             VToolTip { visible: parent.activeFocus; text: "Back" }
         }
@@ -160,7 +160,7 @@ Rectangle {
             x: back.x + back.width + 4
             width: info.x - x - 4
             anchors.verticalCenter: parent.verticalCenter
-            style: OnbPalette.reportTitle(OnbPalette.context)
+            style: AppTypography.reportTitle(AppTypography.context)
             maximumLineCount: 2
             elide: Text.ElideRight
             text: viewState.title
@@ -173,7 +173,7 @@ Rectangle {
             x: parent.width - width - 4; width: 48; height: 48
             anchors.verticalCenter: parent.verticalCenter
             activeFocusOnTab: enabled
-            VText { anchors.centerIn: parent; text: "ⓘ"; font.family: "DejaVu Sans"; font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.accent }
+            VText { anchors.centerIn: parent; text: "ⓘ"; font.family: "DejaVu Sans"; font.pixelSize: 20 * AppTypography.scale; color: AppColors.accent }
             VTapArea { Accessible.name: "About these receipts"; onTapped: viewState.info() }
             VToolTip { visible: parent.activeFocus; text: "About these receipts" }
         }
@@ -201,9 +201,9 @@ Rectangle {
             x: list.side
             width: list.width - 2 * list.side
             height: figure.height
-            color: OnbPalette.card
-            Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
-            Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
+            color: AppColors.card
+            Rectangle { width: 1; height: parent.height; color: AppColors.border }
+            Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: AppColors.border }
             FigureRow {
                 id: figure
                 x: 16
@@ -227,7 +227,7 @@ Rectangle {
                             width: parent.width
                             height: 16
                             clip: true
-                            Rectangle { y: -16; width: parent.width; height: 32; radius: 16; color: OnbPalette.card; border.width: 1; border.color: OnbPalette.border }
+                            Rectangle { y: -16; width: parent.width; height: 32; radius: 16; color: AppColors.card; border.width: 1; border.color: AppColors.border }
                         }
                     }
                 }
@@ -244,7 +244,7 @@ Rectangle {
                         x: list.side
                         width: list.width - 2 * list.side
                         Gap { size: 16 }
-                        Styled { objectName: "receiptCompany"; style: OnbPalette.reportName(OnbPalette.context); text: viewState.companyLine }
+                        Styled { objectName: "receiptCompany"; style: AppTypography.reportName(AppTypography.context); text: viewState.companyLine }
                         Gap { size: 8 }
                         FinalDateControl {
                             width: parent.width
@@ -262,7 +262,7 @@ Rectangle {
                         Card {
                             objectName: "receiptFailed"
                             visible: viewState.body === ReceiptSourcesScreenState.Failed
-                            VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); horizontalAlignment: Text.AlignHCenter; objectName: "retry"; width: parent.width; wrap: true; text: "Receipts could not load. Retry"; onTapped: viewState.retry() }
+                            VButton { textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent); horizontalAlignment: Text.AlignHCenter; objectName: "retry"; width: parent.width; wrap: true; text: "Receipts could not load. Retry"; onTapped: viewState.retry() }
                         }
                         Card {
                             objectName: "receiptUnavailable"
@@ -275,13 +275,13 @@ Rectangle {
                             visible: viewState.body === ReceiptSourcesScreenState.Main
                             width: parent.width
                             Card {
-                                Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: "Where did our money come from?" }
+                                Styled { style: AppTypography.reportTitle(AppTypography.context); text: "Where did our money come from?" }
                                 Gap { size: 8 }
                                 Styled { text: viewState.main.basis || "" }
                                 Gap { size: 20 }
                                 Styled { text: "Money received" }
                                 Gap { size: 6 }
-                                Styled { objectName: "receiptTotal"; style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width)); text: viewState.main.total || "" }
+                                Styled { objectName: "receiptTotal"; style: AppTypography.reportHero(AppTypography.context, QbKit.heroSize(screen.width)); text: viewState.main.total || "" }
                                 Gap { size: 4 }
                                 QbExactAmount { objectName: "receipt-exact-total"; wrap: true; text: viewState.main.totalExact || "" }
                                 Gap { size: 22 }
@@ -291,7 +291,7 @@ Rectangle {
                                     width: parent.width
                                     height: 10
                                     clip: true
-                                    Rectangle { anchors.fill: parent; radius: 16; color: OnbPalette.track }
+                                    Rectangle { anchors.fill: parent; radius: 16; color: AppColors.track }
                                     Row {
                                         id: shares
                                         anchors.fill: parent
@@ -303,7 +303,7 @@ Rectangle {
                                                 objectName: "receipt-bar-" + modelData.shade
                                                 width: shares.total > 0 ? shares.width * modelData.weight / shares.total : 0
                                                 height: 10
-                                                color: OnbPalette.shade(OnbKit.Income, modelData.shade, modelData.count)
+                                                color: AppColors.shade(OnbKit.Income, modelData.shade, modelData.count)
                                             }
                                         }
                                     }
@@ -315,12 +315,12 @@ Rectangle {
                                         required property var modelData
                                         row: modelData
                                         hasDot: true
-                                        dot: OnbPalette.shade(OnbKit.Income, modelData.shade, modelData.count)
+                                        dot: AppColors.shade(OnbKit.Income, modelData.shade, modelData.count)
                                         onTapped: screen.openSourceRow(modelData.id)
                                     }
                                 }
                                 Styled { objectName: "receiptNoSources"; visible: viewState.mainRows.count === 0; text: "No external receipts in this period." }
-                                Rectangle { visible: viewState.main.adjustments.shown; width: parent.width; height: 1; color: OnbPalette.border }
+                                Rectangle { visible: viewState.main.adjustments.shown; width: parent.width; height: 1; color: AppColors.border }
                                 BoundLoader {
                                     width: parent.width
                                     active: viewState.main.adjustments.shown
@@ -356,16 +356,16 @@ Rectangle {
                             clip: true
                         Card {
                             id: drillCard
-                            Styled { objectName: "receiptDrillTitle"; style: OnbPalette.reportTitle(OnbPalette.context); text: viewState.drill.title || "" }
+                            Styled { objectName: "receiptDrillTitle"; style: AppTypography.reportTitle(AppTypography.context); text: viewState.drill.title || "" }
                             Gap { size: 12 }
                             Styled { objectName: "receiptNoActivity"; visible: viewState.drill.noActivity === true; text: "No activity for this selection in this period." }
                             Column {
                                 visible: viewState.drill.noActivity !== true
                                 width: parent.width
-                                Styled { visible: viewState.drill.depth >= 3; style: OnbPalette.reportName(OnbPalette.context); text: viewState.drill.ledger || "" }
+                                Styled { visible: viewState.drill.depth >= 3; style: AppTypography.reportName(AppTypography.context); text: viewState.drill.ledger || "" }
                                 Gap { size: 8; visible: viewState.drill.depth >= 3 }
                                 QbExactAmount { visible: viewState.drill.depth >= 3; prominent: true; wrap: true; text: viewState.drill.exact || "" }
-                                Styled { visible: viewState.drill.depth < 3; style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width)); text: viewState.drill.compact || "" }
+                                Styled { visible: viewState.drill.depth < 3; style: AppTypography.reportHero(AppTypography.context, QbKit.heroSize(screen.width)); text: viewState.drill.compact || "" }
                                 Gap { size: 4; visible: viewState.drill.depth < 3 }
                                 QbExactAmount { visible: viewState.drill.depth < 3; wrap: true; text: viewState.drill.exact || "" }
                                 Gap { size: 8; visible: viewState.drill.hasBasis }
@@ -395,7 +395,7 @@ Rectangle {
         height: Math.min(screen.height, sheetColumn.implicitHeight + 32)
         y: screen.height - height
         padding: 16
-        background: Rectangle { radius: 16; color: OnbPalette.card; border.color: OnbPalette.border }
+        background: Rectangle { radius: 16; color: AppColors.card; border.color: AppColors.border }
         Overlay.modal: Rectangle { color: AppColors.scrim }
         Flickable {
             anchors.fill: parent
@@ -406,7 +406,7 @@ Rectangle {
                 width: sheet.availableWidth
                 InfoSheetHeader {
                     width: parent.width
-                    title: Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: "About these receipts" }
+                    title: Styled { style: AppTypography.reportTitle(AppTypography.context); text: "About these receipts" }
                 }
                 Gap { size: 16 }
                 Repeater {
@@ -414,11 +414,11 @@ Rectangle {
                     Column {
                         required property string modelData
                         width: sheetColumn.width
-                        Styled { style: OnbPalette.caption(OnbPalette.context, OnbPalette.reportSupport); text: parent.modelData }
+                        Styled { style: AppTypography.caption(AppTypography.context, AppColors.reportSupport); text: parent.modelData }
                         Gap { size: 12 }
                     }
                 }
-                VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); horizontalAlignment: Text.AlignHCenter; objectName: "receiptInfoClose"; text: "Close"; onTapped: viewState.closeInfo() }
+                VButton { textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent); horizontalAlignment: Text.AlignHCenter; objectName: "receiptInfoClose"; text: "Close"; onTapped: viewState.closeInfo() }
             }
         }
     }

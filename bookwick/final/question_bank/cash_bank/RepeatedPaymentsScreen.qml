@@ -22,7 +22,7 @@ Rectangle {
     property string fromYmd
     property string toYmd
     property var call: undefined
-    color: OnbPalette.page
+    color: AppColors.page
 
     RepeatedPaymentsScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -44,7 +44,7 @@ Rectangle {
     readonly property bool bigText: 15 * AppTypography.scale > 19
 
     component Styled: VText {
-        property var style: OnbPalette.reportBody(OnbPalette.context)
+        property var style: AppTypography.reportBody(AppTypography.context)
         width: parent ? parent.width : implicitWidth
         font: style.font
         color: style.color
@@ -57,20 +57,20 @@ Rectangle {
         implicitHeight: inner.implicitHeight + 32
         height: implicitHeight
         radius: 16
-        color: OnbPalette.card
+        color: AppColors.card
         border.width: 1
-        border.color: OnbPalette.border
+        border.color: AppColors.border
         Column { id: inner; x: 16; y: 16; width: parent.width - 32; spacing: 0 }
     }
-    component Divider: Rectangle { width: parent ? parent.width : 0; height: 1; color: OnbPalette.border }
+    component Divider: Rectangle { width: parent ? parent.width : 0; height: 1; color: AppColors.border }
     // A label and its value: one row when there is room, else the value under the label.
     component Pair: Item {
         id: pair
         property string label
         property string value
         property bool summary: false
-        property var labelStyle: OnbPalette.reportBody(OnbPalette.context)
-        property var valueStyle: OnbPalette.reportMetric(OnbPalette.context)
+        property var labelStyle: AppTypography.reportBody(AppTypography.context)
+        property var valueStyle: AppTypography.reportMetric(AppTypography.context)
         property bool exactValue: true
         property bool chevron: false
         readonly property bool inRow: width >= 290 && !screen.bigText
@@ -91,7 +91,7 @@ Rectangle {
             readonly property real most: pair.inRow ? pair.width / 2 : pair.width
             Styled { visible: !pair.exactValue; width: Math.min(implicitWidth, valueBox.most); style: pair.valueStyle; text: pair.value }
             QbExactAmount { visible: pair.exactValue; width: Math.min(implicitWidth, valueBox.most - (pair.chevron ? 20 : 0)); wrap: true; style: pair.valueStyle; text: pair.value }
-            VText { visible: pair.chevron; text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.muted }
+            VText { visible: pair.chevron; text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 20 * AppTypography.scale; color: AppColors.muted }
         }
     }
 
@@ -100,15 +100,15 @@ Rectangle {
         z: 2
         width: parent.width
         height: Math.max(56, title.implicitHeight + 16)
-        color: OnbPalette.card
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+        color: AppColors.card
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
         Item {
             id: back
             objectName: "back"
             x: 4; width: 48; height: 48
             anchors.verticalCenter: parent.verticalCenter
             activeFocusOnTab: true
-            VText { anchors.centerIn: parent; text: "‹"; font.family: "DejaVu Sans"; font.pixelSize: 26 * AppTypography.scale; color: OnbPalette.accent }
+            VText { anchors.centerIn: parent; text: "‹"; font.family: "DejaVu Sans"; font.pixelSize: 26 * AppTypography.scale; color: AppColors.accent }
             VTapArea { Accessible.name: "Back"; onTapped: Navigator.back() }
             VToolTip { visible: parent.activeFocus; text: "Back" }
         }
@@ -118,7 +118,7 @@ Rectangle {
             x: back.x + back.width + 4
             width: parent.width - x - 16
             anchors.verticalCenter: parent.verticalCenter
-            style: OnbPalette.reportTitle(OnbPalette.context)
+            style: AppTypography.reportTitle(AppTypography.context)
             lineHeight: 1.35
             text: viewState.title
             Accessible.name: viewState.wording
@@ -146,11 +146,11 @@ Rectangle {
                 Column {
                     id: scopeText
                     width: parent.below ? parent.width : parent.width - change.width - 12
-                    Styled { objectName: "repeatedCompany"; style: OnbPalette.reportName(OnbPalette.context); text: viewState.companyLine }
+                    Styled { objectName: "repeatedCompany"; style: AppTypography.reportName(AppTypography.context); text: viewState.companyLine }
                     Styled { objectName: "repeatedPeriod"; text: viewState.periodLine }
                 }
                 VButton {
-                    textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                    textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
                     horizontalAlignment: Text.AlignHCenter
                     id: change
                     objectName: "repeated-change-period"
@@ -168,7 +168,7 @@ Rectangle {
                 width: parent.width
                 height: stacked ? 96 : 48
                 radius: 12
-                color: OnbPalette.border
+                color: AppColors.border
                 Repeater {
                     model: [{ label: "Repeated", on: false }, { label: "Unusual", on: true }]
                     Rectangle {
@@ -182,12 +182,12 @@ Rectangle {
                         width: tabs.stacked ? tabs.width - 4 : (tabs.width - 4) / 2
                         height: 44
                         radius: 10
-                        color: chosen ? OnbPalette.card : OnbPalette.border
+                        color: chosen ? AppColors.card : AppColors.border
                         VText {
                             anchors.centerIn: parent
                             text: tab.modelData.label
-                            font: OnbPalette.reportAction(OnbPalette.context).font
-                            color: tab.chosen ? OnbPalette.accent : OnbPalette.reportSupport
+                            font: AppTypography.reportAction(AppTypography.context).font
+                            color: tab.chosen ? AppColors.accent : AppColors.reportSupport
                         }
                         VTapArea { Accessible.name: tab.modelData.label; onTapped: viewState.unusual = tab.modelData.on }
                     }
@@ -202,7 +202,7 @@ Rectangle {
             }
             Card {
                 visible: viewState.body === RepeatedPaymentsScreenState.Failed
-                VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); horizontalAlignment: Text.AlignHCenter; objectName: "repeated-retry"; width: parent.width; wrap: true; text: "Payments could not load. Retry"; onTapped: viewState.retry() }
+                VButton { textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent); horizontalAlignment: Text.AlignHCenter; objectName: "repeated-retry"; width: parent.width; wrap: true; text: "Payments could not load. Retry"; onTapped: viewState.retry() }
             }
             Card {
                 objectName: "repeatedMessage"
@@ -218,7 +218,7 @@ Rectangle {
                 Card {
                     objectName: "repeatedUnusual"
                     visible: viewState.unusual
-                    Styled { style: OnbPalette.reportSection(OnbPalette.context); text: "Unusual payments" }
+                    Styled { style: AppTypography.reportSection(AppTypography.context); text: "Unusual payments" }
                     Gap {}
                     Styled { text: viewState.unusualMessage }
                 }
@@ -251,18 +251,18 @@ Rectangle {
                                         x: 26
                                         y: 5
                                         width: Math.min(implicitWidth, parent.parent.width - 36)
-                                        style: OnbPalette.caption(OnbPalette.context, screen.amberInk)
+                                        style: AppTypography.caption(AppTypography.context, screen.amberInk)
                                         text: kase.modelData.reason
                                     }
                                 }
                                 Gap { size: 10 }
-                                Styled { visible: text !== ""; style: OnbPalette.caption(OnbPalette.context); text: kase.modelData.basis }
+                                Styled { visible: text !== ""; style: AppTypography.caption(AppTypography.context); text: kase.modelData.basis }
                                 Pair {
                                     summary: true
                                     exactValue: false
                                     label: kase.modelData.name
-                                    labelStyle: OnbPalette.reportName(OnbPalette.context)
-                                    valueStyle: OnbPalette.reportMetric(OnbPalette.context, undefined, 22)
+                                    labelStyle: AppTypography.reportName(AppTypography.context)
+                                    valueStyle: AppTypography.reportMetric(AppTypography.context, undefined, 22)
                                     value: kase.modelData.each
                                 }
                                 Flow {
@@ -289,10 +289,10 @@ Rectangle {
                                                 y: 8
                                                 width: parent.width
                                                 spacing: 2
-                                                Pair { label: pay.modelData.label; labelStyle: OnbPalette.reportName(OnbPalette.context); value: pay.modelData.exact; chevron: true }
+                                                Pair { label: pay.modelData.label; labelStyle: AppTypography.reportName(AppTypography.context); value: pay.modelData.exact; chevron: true }
                                                 Repeater {
                                                     model: pay.modelData.accounts
-                                                    Styled { required property string modelData; style: OnbPalette.caption(OnbPalette.context, OnbPalette.reportSupport); text: modelData }
+                                                    Styled { required property string modelData; style: AppTypography.caption(AppTypography.context, AppColors.reportSupport); text: modelData }
                                                 }
                                                 Styled { visible: pay.modelData.bankLine !== ""; text: pay.modelData.bankLine }
                                                 Pair { visible: pay.modelData.bankPaid !== ""; label: "Bank paid"; value: pay.modelData.bankPaid }
@@ -321,13 +321,13 @@ Rectangle {
                                             model: kase.modelData.receipts
                                             Styled { required property var modelData; text: modelData.line }
                                         }
-                                        Styled { style: OnbPalette.reportBody(OnbPalette.context, screen.amberInk); text: kase.modelData.receiptNote }
+                                        Styled { style: AppTypography.reportBody(AppTypography.context, screen.amberInk); text: kase.modelData.receiptNote }
                                     }
                                 }
                                 Repeater {
                                     model: kase.modelData.receipts
                                     VButton {
-                                        textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                                        textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
                                         horizontalAlignment: Text.AlignHCenter
                                         required property var modelData
                                         objectName: modelData.key
@@ -337,14 +337,14 @@ Rectangle {
                                 }
                             }
                             Gap { size: 6 }
-                            Styled { style: OnbPalette.caption(OnbPalette.context, OnbPalette.reportSupport); text: kase.modelData.review }
+                            Styled { style: AppTypography.caption(AppTypography.context, AppColors.reportSupport); text: kase.modelData.review }
                             Gap { size: 16 }
                         }
                     }
                     VButton {
                         role: VButton.Footer
-                        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                        color: OnbPalette.accent
+                        font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+                        color: AppColors.accent
                         objectName: "repeated-load-more"
                         visible: viewState.moreCases
                         width: parent.width
@@ -352,7 +352,7 @@ Rectangle {
                         onTapped: { viewState.showMoreCases() }
                     }
                     VButton {
-                        textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                        textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
                         horizontalAlignment: Text.AlignHCenter
                         objectName: "repeated-information"
                         text: "Why this is flagged  ⓘ"
@@ -372,8 +372,8 @@ Rectangle {
         width: Math.min(parent.width - 32, snackText.implicitWidth + 32)
         height: snackText.implicitHeight + 24
         radius: 8
-        color: OnbPalette.ink
-        VText { id: snackText; x: 16; y: 12; width: parent.width - 32; wrapMode: Text.Wrap; color: OnbPalette.card; font.pixelSize: 14 * AppTypography.scale; text: viewState.snack }
+        color: AppColors.ink
+        VText { id: snackText; x: 16; y: 12; width: parent.width - 32; wrapMode: Text.Wrap; color: AppColors.card; font.pixelSize: 14 * AppTypography.scale; text: viewState.snack }
     }
 
     Popup {
@@ -387,7 +387,7 @@ Rectangle {
         height: Math.min(screen.height, sheetColumn.implicitHeight + 32)
         y: screen.height - height
         padding: 16
-        background: Rectangle { radius: 16; color: OnbPalette.card; border.color: OnbPalette.border }
+        background: Rectangle { radius: 16; color: AppColors.card; border.color: AppColors.border }
         Overlay.modal: Rectangle { color: AppColors.scrim }
         Flickable {
             anchors.fill: parent
@@ -398,7 +398,7 @@ Rectangle {
                 width: sheet.availableWidth
                 InfoSheetHeader {
                     width: parent.width
-                    title: Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: "Why this is flagged" }
+                    title: Styled { style: AppTypography.reportTitle(AppTypography.context); text: "Why this is flagged" }
                 }
                 Gap { size: 12 }
                 Repeater {
@@ -406,11 +406,11 @@ Rectangle {
                     Column {
                         required property string modelData
                         width: sheetColumn.width
-                        Styled { style: OnbPalette.caption(OnbPalette.context, OnbPalette.reportSupport); text: parent.modelData }
+                        Styled { style: AppTypography.caption(AppTypography.context, AppColors.reportSupport); text: parent.modelData }
                         Gap { size: 12 }
                     }
                 }
-                VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); horizontalAlignment: Text.AlignHCenter; objectName: "repeatedInfoClose"; text: "Close"; onTapped: viewState.closeInfo() }
+                VButton { textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent); horizontalAlignment: Text.AlignHCenter; objectName: "repeatedInfoClose"; text: "Close"; onTapped: viewState.closeInfo() }
             }
         }
     }

@@ -22,7 +22,7 @@ Rectangle {
     property string wording
     property var call: undefined
     property bool salesIncome: false
-    readonly property var ctx: OnbPalette.lightContext
+    readonly property var ctx: AppTypography.lightContext
     readonly property var c: viewState.colours
     color: c.page
     focus: true
@@ -58,7 +58,7 @@ Rectangle {
     // at 0.4 while it takes no taps.
     VButtonLook {
         id: outlineLook
-        readonly property var style: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+        readonly property var style: AppTypography.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
         font: style.font
         color: style.color
         fill: "transparent"
@@ -74,7 +74,7 @@ Rectangle {
     }
     VButtonLook {
         id: fillLook
-        readonly property var style: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal)
+        readonly property var style: AppTypography.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal)
         font: style.font
         color: style.color
         fill: screen.c.accent
@@ -116,12 +116,12 @@ Rectangle {
             Column {
                 width: pair.stacked ? grid.width : (grid.width - 12) / 2
                 StyledText { role: "caption"; context: screen.ctx; width: parent.width; text: pair.creditLabel; wrapMode: Text.Wrap }
-                QbExactAmount { width: parent.width; text: pair.credit; style: OnbPalette.metric(screen.ctx) }
+                QbExactAmount { width: parent.width; text: pair.credit; style: AppTypography.metric(screen.ctx) }
             }
             Column {
                 width: pair.stacked ? grid.width : (grid.width - 12) / 2
                 StyledText { role: "caption"; context: screen.ctx; width: parent.width; text: pair.debitLabel; wrapMode: Text.Wrap }
-                QbExactAmount { width: parent.width; text: pair.debit; style: OnbPalette.metric(screen.ctx) }
+                QbExactAmount { width: parent.width; text: pair.debit; style: AppTypography.metric(screen.ctx) }
             }
         }
     }
@@ -255,7 +255,7 @@ Rectangle {
                                      role: "reportHero"; context: screen.ctx; size: QbKit.heroSize(screen.width)
                                      text: viewState.card.heroCompact || "" }
                         QbExactAmount { objectName: "income-hero-exact"; width: parent.width; prominent: viewState.inDrill
-                                        text: viewState.card.heroExact || ""; style: OnbPalette.metric(screen.ctx) }
+                                        text: viewState.card.heroExact || ""; style: AppTypography.metric(screen.ctx) }
                         StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: viewState.card.basis || ""; wrapMode: Text.Wrap }
                         StyledText { objectName: "income-selected-heads"; role: "caption"; context: screen.ctx; width: parent.width
                                      visible: text !== ""; text: viewState.card.selectedHeads || ""; wrapMode: Text.Wrap }
@@ -274,7 +274,7 @@ Rectangle {
                                 required property var modelData
                                 width: parent.width
                                 StyledText { role: "caption"; context: screen.ctx; width: parent.width; text: tdDelegate.modelData.label; wrapMode: Text.Wrap }
-                                QbExactAmount { width: parent.width; text: tdDelegate.modelData.amount; style: OnbPalette.metric(screen.ctx) }
+                                QbExactAmount { width: parent.width; text: tdDelegate.modelData.amount; style: AppTypography.metric(screen.ctx) }
                             }
                         }
                         Column {
@@ -302,7 +302,7 @@ Rectangle {
                             objectName: "income-total-" + index
                             StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: totalDelegate.modelData.label; wrapMode: Text.Wrap }
                             StyledText { width: parent.width; visible: totalDelegate.modelData.available; role: "reportMetric"; context: screen.ctx; text: totalDelegate.modelData.compact }
-                            QbExactAmount { width: parent.width; visible: totalDelegate.modelData.available; text: totalDelegate.modelData.exact; style: OnbPalette.metric(screen.ctx) }
+                            QbExactAmount { width: parent.width; visible: totalDelegate.modelData.available; text: totalDelegate.modelData.exact; style: AppTypography.metric(screen.ctx) }
                             StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; visible: !totalDelegate.modelData.available; text: totalDelegate.modelData.message; wrapMode: Text.Wrap }
                             StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: totalDelegate.modelData.basis; wrapMode: Text.Wrap }
                             VButton { role: VButton.Secondary; look: outlineLook; visible: totalDelegate.modelData.drills; text: "See entries"; onTapped: viewState.openTotal(totalDelegate.index) }
@@ -377,7 +377,7 @@ Rectangle {
                             }
                             QbNote { objectName: "income-more-note"; width: parent.width; visible: viewState.moreNote !== ""; text: viewState.moreNote }
                             StyledText { role: "caption"; context: screen.ctx; width: parent.width; text: viewState.list.totalLabel || ""; wrapMode: Text.Wrap }
-                            QbExactAmount { width: parent.width; prominent: true; text: viewState.list.total || ""; style: OnbPalette.metric(screen.ctx) }
+                            QbExactAmount { width: parent.width; prominent: true; text: viewState.list.total || ""; style: AppTypography.metric(screen.ctx) }
                     }
                 }
             }
@@ -446,7 +446,7 @@ Rectangle {
                             wrapMode: Text.Wrap
                         }
                         QbExactAmount { id: amt; y: 4; anchors.right: parent.right; prominent: true; text: rowItem.amount
-                                        width: Math.min(implicitWidth, parent.width / 2); style: OnbPalette.metric(screen.ctx) }
+                                        width: Math.min(implicitWidth, parent.width / 2); style: AppTypography.metric(screen.ctx) }
                         MouseArea { anchors.fill: parent; enabled: rowItem.tappable; onClicked: viewState.openRow(rowItem.index) }
                     }
                     StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: rowItem.groupPath; wrapMode: Text.Wrap }

@@ -12,7 +12,7 @@
 #include "kits/qb/qb_sheets.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 #include "kits/voucher_door/voucher_door.h"
 
 #include <QColor>

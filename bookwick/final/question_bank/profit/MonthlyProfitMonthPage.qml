@@ -46,8 +46,8 @@ ProfitPageFrame {
         StyledText { role: "reportBody"; width: parent.width; text: viewState.errorText; wrapMode: Text.Wrap }
         RetryAction {
             objectName: "monthly-detail-retry"
-            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-            color: OnbPalette.accent
+            font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+            color: AppColors.accent
             padding: 8
             radius: 0
             onRetried: viewState.retry()
@@ -73,13 +73,13 @@ ProfitPageFrame {
                 objectName: "monthly-detail-summary"
                 role: "reportHero"
                 size: screen.width >= 360 ? 34 : 27
-                color: viewState.result.loss ? OnbPalette.base(OnbKit.Expense) : roleStyle.color
+                color: viewState.result.loss ? AppColors.base(OnbKit.Expense) : roleStyle.color
                 width: parent.width
                 text: viewState.result.summary || ""
                 wrapMode: Text.Wrap
             }
             QbExactAmount { width: parent.width; text: viewState.result.summaryExact || "" }
-            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+            Rectangle { width: parent.width; height: 1; color: AppColors.border }
             ProfitPair { label: "Profit margin"; value: viewState.result.margin || "" }
             StyledText { role: "reportKicker"; width: parent.width; text: "As a percentage of sales and direct income."; wrapMode: Text.Wrap }
         }
@@ -89,7 +89,7 @@ ProfitPageFrame {
             spacing: 0
             StyledText { visible: !viewState.headPage; role: "reportSection"; width: parent.width; text: "How this month adds up" }
             ProfitPair { objectName: "monthly-head-booked"; visible: viewState.headPage; label: "Booked amount"; value: viewState.booked }
-            Rectangle { visible: viewState.headPage; width: parent.width; height: 1; color: OnbPalette.border }
+            Rectangle { visible: viewState.headPage; width: parent.width; height: 1; color: AppColors.border }
             Repeater {
                 model: viewState.lines
                 delegate: Rectangle {
@@ -102,7 +102,7 @@ ProfitPageFrame {
                     objectName: key
                     width: parent.width
                     height: pair.implicitHeight + 28
-                    color: result ? OnbPalette.track : "transparent"
+                    color: result ? AppColors.track : "transparent"
                     ProfitPair {
                         id: pair
                         y: 14
@@ -112,7 +112,7 @@ ProfitPageFrame {
                         opens: line.opens
                         onTapped: viewState.openLine(line.key)
                     }
-                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
                 }
             }
             Repeater {

@@ -29,7 +29,7 @@ ProfitPageFrame {
     PageDialogHost { page: screen; screenState: viewState }
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, fromYmd: fromYmd,
                                             toYmd: toYmd, call: call })
-    readonly property color loss: OnbPalette.base(OnbKit.Expense)
+    readonly property color loss: AppColors.base(OnbKit.Expense)
     // The month box's texts, read from the state once per pick rather than once for each text.
     readonly property var monthBox: viewState.month
     QbInformationSheet { id: info; title: "About this answer"; paragraphs: viewState.infoParagraphs }
@@ -52,7 +52,7 @@ ProfitPageFrame {
         objectName: "monthlyProfitError"
         visible: viewState.status === ScreenState.Failed
         StyledText { role: "reportBody"; width: parent.width; text: viewState.errorText; wrapMode: Text.Wrap }
-        VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); objectName: "monthlyProfitReload"; text: "Reload"; onTapped: viewState.retry() }
+        VButton { textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent); objectName: "monthlyProfitReload"; text: "Reload"; onTapped: viewState.retry() }
     }
     StyledText {
         objectName: "monthlyProfitUnavailable"
@@ -96,7 +96,7 @@ ProfitPageFrame {
             text: viewState.trend.reason || ""
             wrapMode: Text.Wrap
         }
-        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+        Rectangle { width: parent.width; height: 1; color: AppColors.border }
         StyledText {
             objectName: "monthlyProfitHeading"
             role: "reportSection"
@@ -117,8 +117,8 @@ ProfitPageFrame {
             height: 218
             chart: viewState.chart
             selectedIndex: viewState.selectedIndex
-            dark: OnbPalette.isDark
-            labelColor: OnbPalette.muted
+            dark: AppTypography.isDark
+            labelColor: AppColors.muted
             onPointPicked: (index) => viewState.selectMonth(index)
         }
         StyledText { role: "reportKicker"; width: parent.width; text: "Tap the line to see a month · ₹" }
@@ -136,8 +136,8 @@ ProfitPageFrame {
             background: Rectangle {
                 implicitHeight: 44
                 radius: 8
-                color: OnbPalette.card
-                border.color: picker.activeFocus ? OnbPalette.accent : OnbPalette.border
+                color: AppColors.card
+                border.color: picker.activeFocus ? AppColors.accent : AppColors.border
             }
             contentItem: StyledText {
                 role: "reportBody"
@@ -155,7 +155,7 @@ ProfitPageFrame {
                 width: picker.width
                 contentItem: StyledText { role: "reportBody"; text: monthDelegate.pickLabel; elide: Text.ElideRight }
                 highlighted: picker.highlightedIndex === index
-                background: Rectangle { color: monthDelegate.highlighted ? OnbPalette.fill : OnbPalette.card }
+                background: Rectangle { color: monthDelegate.highlighted ? AppColors.fill : AppColors.card }
             }
         }
         Rectangle {
@@ -163,7 +163,7 @@ ProfitPageFrame {
             width: parent.width
             height: monthBox.implicitHeight + 24
             radius: 12
-            color: OnbPalette.page
+            color: AppColors.page
             Column {
                 id: monthBox
                 x: 12
@@ -174,7 +174,7 @@ ProfitPageFrame {
                     objectName: "monthlyProfitMonthPair"
                     label: screen.monthBox.label || ""
                     value: screen.monthBox.profit || ""
-                    valueColor: screen.monthBox.loss ? screen.loss : OnbPalette.ink
+                    valueColor: screen.monthBox.loss ? screen.loss : AppColors.ink
                 }
                 StyledText {
                     objectName: "monthlyProfitChange"
@@ -197,7 +197,7 @@ ProfitPageFrame {
                     StyledText { objectName: "monthlyProfitMonthMargin"; role: "reportBody"; text: screen.monthBox.margin || "" }
                 }
                 VButton {
-                    textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                    textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
                     objectName: "monthlyProfitBreakdown"
                     width: parent.width
                     wrap: true
@@ -210,7 +210,7 @@ ProfitPageFrame {
             width: parent.width
             height: note.implicitHeight + 24
             radius: 12
-            color: OnbPalette.page
+            color: AppColors.page
             StyledText {
                 id: note
                 role: "reportKicker"
@@ -283,9 +283,9 @@ ProfitPageFrame {
             StyledText { width: table.cellWidth; role: "reportKicker"; horizontalAlignment: Text.AlignRight; text: "Margin" }
         }
         // The styles every row shares, worked out once for the table rather than once for each text of each row.
-        readonly property var chipStyle: OnbPalette.style("chip", OnbPalette.context, undefined, undefined, true, Font.Normal)
-        readonly property var bodyStyle: OnbPalette.style("reportBody", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
-        readonly property var metricStyle: OnbPalette.style("reportMetric", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+        readonly property var chipStyle: AppTypography.style("chip", AppTypography.context, undefined, undefined, true, Font.Normal)
+        readonly property var bodyStyle: AppTypography.style("reportBody", AppTypography.context, undefined, undefined, undefined, Font.Normal)
+        readonly property var metricStyle: AppTypography.style("reportMetric", AppTypography.context, undefined, undefined, undefined, Font.Normal)
         // One light row per month: its texts laid out for the three columns or, stacked, one under another; the
         // month (the whole block when stacked) opens the month's page.
         Repeater {
@@ -309,7 +309,7 @@ ProfitPageFrame {
                 Accessible.role: Accessible.Button
                 Accessible.name: label
                 Keys.onReturnPressed: viewState.openMonth(index)
-                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                 VText {
                     id: monthText
                     y: monthRow.stacked ? 12 : 13
@@ -367,7 +367,7 @@ ProfitPageFrame {
             }
         }
         Item { id: rowsEnd; width: 1; height: 0 }
-        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+        Rectangle { width: parent.width; height: 1; color: AppColors.border }
         Row {
             objectName: "monthlyProfitTotal"
             visible: !table.stacked

@@ -11,7 +11,7 @@ Item {
     property string label
     property string amount
     property string exact
-    property color amountColor: OnbPalette.ink
+    property color amountColor: AppColors.ink
     readonly property bool oneLine: width >= 300 && 14 * AppTypography.scale <= 22
     width: parent ? parent.width : 360
     implicitHeight: (oneLine ? Math.max(labelText.implicitHeight, figures.implicitHeight)

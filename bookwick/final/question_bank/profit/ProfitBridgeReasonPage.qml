@@ -39,8 +39,8 @@ ProfitPageFrame {
         StyledText { role: "reportBody"; width: parent.width; text: viewState.errorText; wrapMode: Text.Wrap }
         RetryAction {
             objectName: "profitBridgeRetry"
-            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-            color: OnbPalette.accent
+            font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+            color: AppColors.accent
             padding: 8
             radius: 0
             onRetried: viewState.retry()

@@ -12,8 +12,8 @@ Rectangle {
     width: parent ? parent.width : 360
     height: column.implicitHeight + 32
     radius: 12
-    color: OnbPalette.card
-    border.color: OnbPalette.border
+    color: AppColors.card
+    border.color: AppColors.border
     Column {
         id: column
         x: 16

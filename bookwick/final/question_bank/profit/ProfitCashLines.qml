@@ -26,8 +26,8 @@ Column {
             objectName: key
             width: lines.width
             height: kind === ProfitCashLine.Gap ? 12 : kind === ProfitCashLine.Divider ? 9 : content.height + 8
-            color: kind === ProfitCashLine.Gap ? "transparent" : OnbPalette.card
-            Rectangle { visible: slice.kind === ProfitCashLine.Divider; x: 16; y: 4; width: parent.width - 32; height: 1; color: OnbPalette.border }
+            color: kind === ProfitCashLine.Gap ? "transparent" : AppColors.card
+            Rectangle { visible: slice.kind === ProfitCashLine.Divider; x: 16; y: 4; width: parent.width - 32; height: 1; color: AppColors.border }
             Item {
                 id: content
                 visible: slice.kind === ProfitCashLine.Title || slice.kind === ProfitCashLine.Row
@@ -52,7 +52,7 @@ Column {
                     label: slice.label
                     sub: slice.kind === ProfitCashLine.Row ? slice.sub : ""
                     value: slice.value
-                    valueColor: slice.tone < 0 ? OnbPalette.ink : OnbPalette.base(slice.tone)
+                    valueColor: slice.tone < 0 ? AppColors.ink : AppColors.base(slice.tone)
                     opens: slice.opens
                     onTapped: lines.tapped(slice.key)
                 }

@@ -49,8 +49,8 @@ ProfitPageFrame {
         StyledText { role: "reportBody"; width: parent.width; text: viewState.errorText; wrapMode: Text.Wrap }
         RetryAction {
             objectName: "profitCashRetry"
-            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-            color: OnbPalette.accent
+            font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+            color: AppColors.accent
             padding: 8
             radius: 0
             onRetried: viewState.retry()
@@ -94,7 +94,7 @@ ProfitPageFrame {
         onTapped: (key) => viewState.tap(key)
     }
     VButton {
-        textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+        textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
         objectName: "profitCashCalculation"
         visible: viewState.available
         text: "See the full calculation ›"

@@ -54,7 +54,7 @@ ProfitPageFrame {
         objectName: "profitReasonsError"
         visible: viewState.status === ScreenState.Failed
         StyledText { role: "reportBody"; width: parent.width; text: viewState.errorText; wrapMode: Text.Wrap }
-        VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); objectName: "profitReasonsRetry"; text: "Retry"; onTapped: viewState.retry() }
+        VButton { textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent); objectName: "profitReasonsRetry"; text: "Retry"; onTapped: viewState.retry() }
     }
     StyledText {
         objectName: "profitReasonsUnavailable"
@@ -84,7 +84,7 @@ ProfitPageFrame {
                 objectName: "profitReasonsPercent"
                 role: "reportBody"
                 visible: text !== ""
-                tint: OnbPalette.base(viewState.hero.percentTone)
+                tint: AppColors.base(viewState.hero.percentTone)
                 text: viewState.hero.percent || ""
             }
         }
@@ -110,7 +110,7 @@ ProfitPageFrame {
                 objectName: key
                 width: parent.width
                 spacing: 4
-                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                 Item {
                     width: parent.width
                     height: Math.max(44, rowTexts.implicitHeight + 8)
@@ -133,9 +133,9 @@ ProfitPageFrame {
                 }
             }
         }
-        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+        Rectangle { width: parent.width; height: 1; color: AppColors.border }
         ProfitPair { objectName: "profitReasonsOther"; label: "Other changes combined"; value: viewState.totals.other || "" }
-        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+        Rectangle { width: parent.width; height: 1; color: AppColors.border }
         ProfitPair { objectName: "profitReasonsNet"; label: "Net change in profit"; value: viewState.totals.net || "" }
     }
     VButton {

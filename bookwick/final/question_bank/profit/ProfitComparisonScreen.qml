@@ -55,8 +55,8 @@ ProfitPageFrame {
         StyledText { role: "reportBody"; width: parent.width; text: "Check your connection and try again."; wrapMode: Text.Wrap }
         RetryAction {
             objectName: "profitCompareRetry"
-            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-            color: OnbPalette.accent
+            font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+            color: AppColors.accent
             padding: 8
             radius: 0
             onRetried: viewState.retry()
@@ -108,7 +108,7 @@ ProfitPageFrame {
             // The two bars: the earlier period, then the main one.
             model: [
                 { label: viewState.scoreboard.beforeLabel || "", amount: viewState.scoreboard.beforeAmount || "",
-                  fraction: viewState.scoreboard.beforeFraction || 0, color: OnbPalette.muted },
+                  fraction: viewState.scoreboard.beforeFraction || 0, color: AppColors.muted },
                 { label: viewState.scoreboard.nowLabel || "", amount: viewState.scoreboard.nowAmount || "",
                   fraction: viewState.scoreboard.nowFraction || 0, color: viewState.scoreboard.nowColor }
             ]
@@ -127,13 +127,13 @@ ProfitPageFrame {
                     width: parent.width
                     height: 6
                     radius: 3
-                    color: OnbPalette.track
+                    color: AppColors.track
                     Rectangle { width: parent.width * columnDelegate.modelData.fraction; height: 6; radius: 3; color: columnDelegate.modelData.color }
                 }
             }
         }
         StyledText { role: "reportKicker"; width: parent.width; text: viewState.scoreboard.basis || ""; wrapMode: Text.Wrap }
-        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+        Rectangle { width: parent.width; height: 1; color: AppColors.border }
         ProfitPair { label: viewState.scoreboard.shareLabel || ""; value: viewState.scoreboard.share || "" }
     }
     ProfitCard {
@@ -169,7 +169,7 @@ ProfitPageFrame {
                 Accessible.role: Accessible.Button
                 Accessible.name: title + " " + effect
                 Keys.onReturnPressed: viewState.openLine(key.replace("profit-compare-line-", ""))
-                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                 ProfitDot { id: marker; y: 10; glyph: line.glyph; ink: line.dotInk; fill: line.dotFill }
                 Column {
                     id: texts
@@ -186,7 +186,7 @@ ProfitPageFrame {
                 VTapArea { onTapped: viewState.openLine(line.key.replace("profit-compare-line-", "")) }
             }
         }
-        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+        Rectangle { width: parent.width; height: 1; color: AppColors.border }
         ProfitPair {
             objectName: "profitCompareTotal"
             label: viewState.cameFrom.totalLabel || ""

@@ -44,13 +44,13 @@ ProfitPageFrame {
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, fromYmd: fromYmd,
                                             toYmd: toYmd, call: call })
     // The families' base colours, which hold the text contrast in both themes.
-    readonly property color red: OnbPalette.deltaColor(OnbKit.Income, -1)
-    readonly property color green: OnbPalette.deltaColor(OnbKit.Income, 1)
+    readonly property color red: AppColors.deltaColor(OnbKit.Income, -1)
+    readonly property color green: AppColors.deltaColor(OnbKit.Income, 1)
     readonly property bool loaded: viewState.status === ScreenState.Loaded
     ProfitInfoDialog { id: info; title: "About profit"; text: viewState.infoText }
 
     component Link: VButton {
-        textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+        textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
         property string key
         width: parent.width
         wrap: true
@@ -61,11 +61,11 @@ ProfitPageFrame {
     }
     component Bar: Rectangle {
         property real fraction: 0
-        property color tint: OnbPalette.accent
+        property color tint: AppColors.accent
         width: parent.width
         height: 5
         radius: 4
-        color: OnbPalette.page
+        color: AppColors.page
         Rectangle { width: parent.width * Math.max(0, Math.min(1, parent.fraction)); height: parent.height; radius: 4; color: parent.tint }
     }
 
@@ -102,8 +102,8 @@ ProfitPageFrame {
                 width: (tabs.width - 16) / 3
                 height: Math.max(44, tabLabel.implicitHeight + 16)
                 radius: 8
-                color: open ? OnbPalette.selectedFill : OnbPalette.card
-                border.color: open ? OnbPalette.accent : OnbPalette.border
+                color: open ? AppColors.selectedFill : AppColors.card
+                border.color: open ? AppColors.accent : AppColors.border
                 activeFocusOnTab: true
                 Accessible.role: Accessible.Button
                 Accessible.name: modelData
@@ -115,7 +115,7 @@ ProfitPageFrame {
                     anchors.centerIn: parent
                     width: parent.width - 8
                     horizontalAlignment: Text.AlignHCenter
-                    tint: parent.open ? OnbPalette.selectedInk : OnbPalette.ink
+                    tint: parent.open ? AppColors.selectedInk : AppColors.ink
                     text: parent.modelData
                     wrapMode: Text.Wrap
                 }
@@ -134,7 +134,7 @@ ProfitPageFrame {
         objectName: "dashboardError"
         visible: viewState.status === ScreenState.Failed
         StyledText { role: "reportBody"; width: parent.width; text: viewState.errorText; wrapMode: Text.Wrap }
-        VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); objectName: "dashboardReload"; text: "Reload"; onTapped: viewState.retry() }
+        VButton { textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent); objectName: "dashboardReload"; text: "Reload"; onTapped: viewState.retry() }
     }
     ProfitCard {
         objectName: "dashboardUnavailable"
@@ -177,7 +177,7 @@ ProfitPageFrame {
                 required property string amount
                 required property string exact
                 width: parent.width
-                Rectangle { visible: overviewRowDelegate.key === "net_profit"; width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { visible: overviewRowDelegate.key === "net_profit"; width: parent.width; height: 1; color: AppColors.border }
                 ProfitAmountRow { objectName: "dashboard-row-" + overviewRowDelegate.key; label: parent.label; amount: parent.amount; exact: parent.exact }
             }
         }
@@ -215,19 +215,19 @@ ProfitPageFrame {
                 height: 218
                 chart: viewState.chart
                 selectedIndex: viewState.selectedIndex
-                dark: OnbPalette.isDark
-                labelColor: OnbPalette.muted
+                dark: AppTypography.isDark
+                labelColor: AppColors.muted
                 onPointPicked: (index) => viewState.selectMonth(index)
             }
             ProfitPair {
                 objectName: "dashboardMonthPair"
                 label: viewState.month.label || ""
                 value: viewState.month.profit || ""
-                valueColor: viewState.month.loss ? screen.red : OnbPalette.ink
+                valueColor: viewState.month.loss ? screen.red : AppColors.ink
             }
             StyledText { objectName: "dashboardMonthLine"; role: "reportKicker"; width: parent.width; text: viewState.month.line || ""; wrapMode: Text.Wrap }
             StyledText { role: "reportKicker"; visible: text !== ""; width: parent.width; text: viewState.month.partial || "" }
-            VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); objectName: "dashboardOpenMonth"; text: "Open this month’s profit ›"; onTapped: viewState.openSelectedMonth() }
+            VButton { textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent); objectName: "dashboardOpenMonth"; text: "Open this month’s profit ›"; onTapped: viewState.openSelectedMonth() }
         }
         StyledText {
             role: "reportKicker"
@@ -254,12 +254,12 @@ ProfitPageFrame {
                     objectName: parent.key
                     label: parent.label
                     value: parent.profit
-                    valueColor: parent.loss ? screen.red : OnbPalette.ink
+                    valueColor: parent.loss ? screen.red : AppColors.ink
                     opens: true
                     onTapped: viewState.openMonth(parent.index)
                 }
                 StyledText { role: "reportKicker"; width: parent.width; horizontalAlignment: Text.AlignRight; text: parent.margin }
-                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { width: parent.width; height: 1; color: AppColors.border }
             }
         }
         ProfitPair { objectName: "dashboardPeriodTotal"; label: "Period total"; value: viewState.periodTotal }
@@ -300,7 +300,7 @@ ProfitPageFrame {
                 width: parent.width
                 bottomPadding: 10
                 ProfitPair { objectName: "dashboard-" + parent.key; label: parent.label; value: parent.value; valueColor: parent.lowered ? screen.red : screen.green }
-                Bar { fraction: parent.fraction; tint: OnbPalette.shade(parent.lowered ? OnbKit.Expense : OnbKit.Income, 1, 2) }
+                Bar { fraction: parent.fraction; tint: AppColors.shade(parent.lowered ? OnbKit.Expense : OnbKit.Income, 1, 2) }
             }
         }
         Link { key: "comparison"; text: "See full analysis and supporting entries ›" }
@@ -320,7 +320,7 @@ ProfitPageFrame {
                 width: parent.width
                 bottomPadding: 10
                 ProfitPair { objectName: "dashboard-" + parent.key; label: parent.label; value: parent.value }
-                Bar { fraction: parent.fraction; tint: OnbPalette.shade(OnbKit.Expense, 1, 2) }
+                Bar { fraction: parent.fraction; tint: AppColors.shade(OnbKit.Expense, 1, 2) }
             }
         }
         Link { key: "expenses"; text: "Explore expenses and their vouchers ›" }

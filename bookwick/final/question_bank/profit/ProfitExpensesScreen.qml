@@ -28,7 +28,7 @@ ProfitPageFrame {
     onRefresh: viewState.retry()
     onTriggered: (name) => { if (name === "expense-info" && viewState.view === ProfitExpensesScreenState.Available) infoSheet.open() }
     readonly property bool stacked: 14 * AppTypography.scale > 20
-    function rowTone(tone) { return tone === 1 ? OnbPalette.base(OnbKit.Expense) : tone === 2 ? OnbPalette.base(OnbKit.Income) : tone === 3 ? OnbPalette.base(3) : OnbPalette.ink }
+    function rowTone(tone) { return tone === 1 ? AppColors.base(OnbKit.Expense) : tone === 2 ? AppColors.base(OnbKit.Income) : tone === 3 ? AppColors.base(3) : AppColors.ink }
 
     ProfitExpensesScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -52,7 +52,7 @@ ProfitPageFrame {
         objectName: "expense-error"
         visible: viewState.view === ProfitExpensesScreenState.Failed
         StyledText { role: "reportBody"; width: parent.width; text: "Expenses could not be compared."; wrapMode: Text.Wrap }
-        VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); objectName: "expense-reload"; text: "Reload"; onTapped: viewState.retry() }
+        VButton { textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent); objectName: "expense-reload"; text: "Reload"; onTapped: viewState.retry() }
     }
     BusyIndicator {
         anchors.horizontalCenter: parent.horizontalCenter
@@ -73,12 +73,12 @@ ProfitPageFrame {
             objectName: "expense-hero-change"
             label: viewState.hero.earlier || ""
             value: viewState.hero.change || ""
-            valueColor: viewState.hero.changeTone === -2 ? OnbPalette.ink : OnbPalette.deltaColor(1, viewState.hero.changeTone || 0)
+            valueColor: viewState.hero.changeTone === -2 ? AppColors.ink : AppColors.deltaColor(1, viewState.hero.changeTone || 0)
         }
         StyledText { role: "reportKicker"; visible: text !== ""; width: parent.width; text: viewState.hero.notice || ""; wrapMode: Text.Wrap }
         StyledText { objectName: "expense-leaders"; role: "reportBody"; width: parent.width; text: viewState.hero.leaders || ""; wrapMode: Text.Wrap }
         StyledText { objectName: "expense-other"; role: "reportBody"; visible: text !== ""; width: parent.width; text: viewState.hero.other || ""; wrapMode: Text.Wrap }
-        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+        Rectangle { width: parent.width; height: 1; color: AppColors.border }
         ProfitPair { objectName: "expense-share"; label: "As a share of sales"; value: viewState.hero.shareLine || "" }
     }
     ProfitCard {
@@ -102,11 +102,11 @@ ProfitPageFrame {
                         width: parent.width - 8
                         horizontalAlignment: Text.AlignHCenter
                         role: "reportBody"
-                        tint: tab.chosen ? OnbPalette.accent : OnbPalette.muted
+                        tint: tab.chosen ? AppColors.accent : AppColors.muted
                         text: tab.modelData.label
                         wrapMode: Text.Wrap
                     }
-                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: tab.chosen ? 2 : 1; color: tab.chosen ? OnbPalette.accent : OnbPalette.border }
+                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: tab.chosen ? 2 : 1; color: tab.chosen ? AppColors.accent : AppColors.border }
                     VTapArea { onTapped: viewState.chooseLargest(tab.modelData.largest) }
                 }
             }
@@ -136,8 +136,8 @@ ProfitPageFrame {
                         width: parent.width
                         height: 5
                         radius: 4
-                        color: OnbPalette.border
-                        Rectangle { width: parent.width * erow.bar; height: parent.height; radius: 4; color: OnbPalette.shade(1, 1, 3) }
+                        color: AppColors.border
+                        Rectangle { width: parent.width * erow.bar; height: parent.height; radius: 4; color: AppColors.shade(1, 1, 3) }
                     }
                     ProfitPair { label: erow.leftText; value: erow.rightText; valueColor: screen.rowTone(erow.tone) }
                 }
@@ -145,13 +145,13 @@ ProfitPageFrame {
             }
         }
         VButton {
-            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+            textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
             objectName: "expense-show-all"
             visible: viewState.showAllLabel !== ""
             text: viewState.showAllLabel
             onTapped: viewState.toggleShowAll()
         }
-        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+        Rectangle { width: parent.width; height: 1; color: AppColors.border }
         ProfitPair { objectName: "expense-total"; label: viewState.totalLabel; value: viewState.totalValue }
     }
     ProfitCard {

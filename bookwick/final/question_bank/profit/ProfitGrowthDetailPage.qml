@@ -46,8 +46,8 @@ ProfitPageFrame {
         StyledText { role: "reportBody"; width: parent.width; text: viewState.errorText; wrapMode: Text.Wrap }
         RetryAction {
             objectName: "profit-growth-detail-retry"
-            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-            color: OnbPalette.accent
+            font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+            color: AppColors.accent
             padding: 8
             radius: 0
             onRetried: viewState.retry()
@@ -94,13 +94,13 @@ ProfitPageFrame {
                     required property bool opens
                     objectName: key
                     width: parent.width
-                    color: subtotal ? OnbPalette.fill : OnbPalette.card
+                    color: subtotal ? AppColors.fill : AppColors.card
                     height: (screen.stacked ? stackedCol.implicitHeight + 24 : Math.max(tableLabel.implicitHeight, tableCur.implicitHeight) + 20)
                     activeFocusOnTab: opens
                     Accessible.role: opens ? Accessible.Button : Accessible.StaticText
                     Accessible.name: label + " " + previous + " " + current
                     Keys.onReturnPressed: if (opens) viewState.openLine(lineKey)
-                    Rectangle { width: parent.width; height: 0.6; color: OnbPalette.border }
+                    Rectangle { width: parent.width; height: 0.6; color: AppColors.border }
                     readonly property string labelText: (subtotal ? "= " : "") + label
                     StyledText {
                         id: tableLabel
@@ -123,7 +123,7 @@ ProfitPageFrame {
                         StyledText { role: "reportMetric"; width: parent.width; text: "Earlier " + periodRow.previous; wrapMode: Text.Wrap }
                         StyledText { role: "reportMetric"; width: parent.width; text: "Main " + periodRow.current; wrapMode: Text.Wrap }
                     }
-                    StyledText { visible: screen.stacked && periodRow.opens; anchors.right: parent.right; y: 12; role: "reportBody"; tint: OnbPalette.muted; text: "›" }
+                    StyledText { visible: screen.stacked && periodRow.opens; anchors.right: parent.right; y: 12; role: "reportBody"; tint: AppColors.muted; text: "›" }
                     VFocusRing { visible: periodRow.opens && periodRow.activeFocus }
                     VTapArea { enabled: periodRow.opens; onTapped: viewState.openLine(periodRow.lineKey) }
                 }
@@ -149,7 +149,7 @@ ProfitPageFrame {
                     width: parent.width
                     spacing: 4
                     ProfitGrowthRow { width: parent.width; glyph: parent.glyph; family: parent.family; direction: parent.direction; title: parent.title; effect: parent.effect }
-                    Rectangle { width: parent.width * parent.fraction; height: 6; radius: 3; color: OnbPalette.base(parent.barFamily) }
+                    Rectangle { width: parent.width * parent.fraction; height: 6; radius: 3; color: AppColors.base(parent.barFamily) }
                 }
             }
             ProfitGrowthRow {
@@ -215,7 +215,7 @@ ProfitPageFrame {
                             StyledText { role: "reportName"; width: parent.width; text: groupBlock.label; wrapMode: Text.Wrap }
                             StyledText { role: "reportKicker"; width: parent.width; text: groupBlock.sub; wrapMode: Text.Wrap }
                         }
-                        StyledText { anchors.right: parent.right; y: 4; role: "reportBody"; tint: OnbPalette.muted; text: groupBlock.open ? "⌄" : "›" }
+                        StyledText { anchors.right: parent.right; y: 4; role: "reportBody"; tint: AppColors.muted; text: groupBlock.open ? "⌄" : "›" }
                         VFocusRing {}
                         VTapArea { onTapped: viewState.toggleGroup(groupBlock.index) }
                     }
@@ -231,7 +231,7 @@ ProfitPageFrame {
                             Accessible.role: Accessible.Button
                             Accessible.name: modelData.label
                             Keys.onReturnPressed: viewState.openLedger(modelData.guid)
-                            Rectangle { width: parent.width; height: 0.6; color: OnbPalette.border }
+                            Rectangle { width: parent.width; height: 0.6; color: AppColors.border }
                             ProfitGrowthMark { id: ledgerMark; y: 6; glyph: ledgerRow.modelData.glyph; family: ledgerRow.modelData.family; direction: ledgerRow.modelData.direction }
                             Column {
                                 id: ledgerCol
@@ -247,7 +247,7 @@ ProfitPageFrame {
                         }
                     }
                     VButton {
-                        textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                        textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
                         objectName: "profit-growth-show-all-" + groupBlock.index
                         visible: groupBlock.open && groupBlock.canShowAll
                         text: "Show all"

@@ -8,7 +8,7 @@ import Velmora.Report
 ProfitDot {
     property int family: OnbKit.Neutral
     property string direction
-    ink: OnbPalette.base(family)
+    ink: AppColors.base(family)
     fill: Qt.rgba(ink.r, ink.g, ink.b, 0.12)
     Accessible.role: Accessible.StaticText
     Accessible.name: direction

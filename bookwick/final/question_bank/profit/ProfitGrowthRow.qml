@@ -20,12 +20,12 @@ Rectangle {
     signal tapped()
     width: parent ? parent.width : 360
     height: Math.max(opens ? 44 : 0, Math.max(texts.implicitHeight, 26) + 16)
-    color: subtotal ? OnbPalette.fill : "transparent"
+    color: subtotal ? AppColors.fill : "transparent"
     activeFocusOnTab: opens
     Accessible.role: opens ? Accessible.Button : Accessible.StaticText
     Accessible.name: title + " " + effect
     Keys.onReturnPressed: if (opens) row.tapped()
-    Rectangle { width: parent.width; height: 0.6; color: OnbPalette.border }
+    Rectangle { width: parent.width; height: 0.6; color: AppColors.border }
     ProfitGrowthMark { id: mark; x: 4; y: 8; glyph: row.glyph; family: row.family; direction: row.direction }
     Column {
         id: texts
@@ -38,7 +38,7 @@ Rectangle {
         StyledText { role: "reportKicker"; width: parent.width; visible: text !== ""; text: row.shares; wrapMode: Text.Wrap }
     }
     StyledText { id: effectText; role: "reportMetric"; y: 8; x: chevron.x - width - 4; text: row.effect }
-    StyledText { id: chevron; role: "reportBody"; x: row.width - 22; y: 8; width: 18; text: row.opens ? "›" : ""; tint: OnbPalette.muted }
+    StyledText { id: chevron; role: "reportBody"; x: row.width - 22; y: 8; width: 18; text: row.opens ? "›" : ""; tint: AppColors.muted }
     VFocusRing { visible: row.opens && row.activeFocus }
     VTapArea { enabled: row.opens; onTapped: row.tapped() }
 }

@@ -54,7 +54,7 @@ ProfitPageFrame {
         visible: viewState.status === ScreenState.Failed
         StyledText { role: "reportSection"; width: parent.width; text: "Profit could not be compared."; wrapMode: Text.Wrap }
         StyledText { role: "reportBody"; width: parent.width; text: "The answer is not available right now."; wrapMode: Text.Wrap }
-        VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); objectName: "profit-growth-reload"; text: "Reload"; onTapped: viewState.retry() }
+        VButton { textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent); objectName: "profit-growth-reload"; text: "Reload"; onTapped: viewState.retry() }
     }
     ProfitCard {
         objectName: "profit-growth-unavailable"
@@ -141,7 +141,7 @@ ProfitPageFrame {
     Repeater {
         model: viewState.available ? [["bridge", "How these changes explain profit"], ["periods", "See both periods"]] : []
         delegate: VButton {
-            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+            textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
             required property var modelData
             objectName: "profit-growth-" + modelData[0]
             width: parent.width

@@ -23,7 +23,7 @@ ProfitPageFrame {
     property string wording
     property var call: undefined
     readonly property bool stacked: 14 * AppTypography.scale > 19
-    function toneColor(tone) { return tone === 1 ? OnbPalette.deltaColor(OnbKit.Income, 1) : tone === 2 ? OnbPalette.deltaColor(OnbKit.Income, -1) : OnbPalette.muted }
+    function toneColor(tone) { return tone === 1 ? AppColors.deltaColor(OnbKit.Income, 1) : tone === 2 ? AppColors.deltaColor(OnbKit.Income, -1) : AppColors.muted }
     title: "Sales & profit growth"
     bodyKey: "growth-together-scroll"
     onRefresh: viewState.retry()
@@ -55,8 +55,8 @@ ProfitPageFrame {
         StyledText { role: "reportBody"; width: parent.width; text: "Sales and profit could not be compared."; wrapMode: Text.Wrap }
         RetryAction {
             objectName: "growth-together-retry"
-            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-            color: OnbPalette.accent
+            font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+            color: AppColors.accent
             padding: 8
             radius: 0
             onRetried: viewState.retry()
@@ -94,7 +94,7 @@ ProfitPageFrame {
                 width: parent.width
                 spacing: 12
                 Repeater {
-                    model: [["Earlier", metric.earlier, OnbPalette.muted], ["Main", metric.main, OnbPalette.ink]]
+                    model: [["Earlier", metric.earlier, AppColors.muted], ["Main", metric.main, AppColors.ink]]
                     delegate: Column {
                         id: columnDelegate
                         required property var modelData
@@ -130,7 +130,7 @@ ProfitPageFrame {
                     delegate: Column {
                         id: bar
                         required property var modelData
-                        readonly property color tone: modelData.main ? OnbPalette.base(OnbKit.Income) : OnbPalette.muted
+                        readonly property color tone: modelData.main ? AppColors.base(OnbKit.Income) : AppColors.muted
                         objectName: modelData.key
                         width: chartRow.width
                         spacing: 2
@@ -144,7 +144,7 @@ ProfitPageFrame {
                             width: parent.width
                             height: 6
                             radius: 3
-                            color: OnbPalette.track
+                            color: AppColors.track
                             Rectangle { width: parent.width * bar.modelData.fraction; height: 6; radius: 3; color: bar.tone }
                         }
                     }
@@ -160,7 +160,7 @@ ProfitPageFrame {
         text: "See full profit analysis ›"
         onTapped: viewState.openAnalysis()
     }
-    StyledText { role: "reportBody"; tint: OnbPalette.muted; width: parent.width; visible: viewState.available && text !== ""; text: viewState.basis; wrapMode: Text.Wrap }
+    StyledText { role: "reportBody"; tint: AppColors.muted; width: parent.width; visible: viewState.available && text !== ""; text: viewState.basis; wrapMode: Text.Wrap }
     Repeater {
         model: viewState.available ? viewState.notes : []
         delegate: StyledText { required property string modelData; role: "reportKicker"; width: parent.width; text: modelData; wrapMode: Text.Wrap }

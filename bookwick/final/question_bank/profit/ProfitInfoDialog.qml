@@ -17,7 +17,7 @@ Popup {
     width: Math.min(parent ? parent.width - 32 : 360, 520)
     height: Math.min(parent ? parent.height - 64 : 480, content.implicitHeight + 32)
     padding: 16
-    background: Rectangle { color: OnbPalette.card; radius: 12; border.color: OnbPalette.border }
+    background: Rectangle { color: AppColors.card; radius: 12; border.color: AppColors.border }
     Flickable {
         anchors.fill: parent
         contentHeight: content.implicitHeight
@@ -28,7 +28,7 @@ Popup {
             spacing: 12
             StyledText { role: "reportSection"; width: parent.width; text: dialog.title; wrapMode: Text.Wrap }
             StyledText { role: "reportBody"; width: parent.width; text: dialog.text; wrapMode: Text.Wrap }
-            VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); objectName: "profitInfoClose"; text: "Close"; onTapped: dialog.close() }
+            VButton { textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent); objectName: "profitInfoClose"; text: "Close"; onTapped: dialog.close() }
         }
     }
 }

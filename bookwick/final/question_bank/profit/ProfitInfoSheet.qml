@@ -15,8 +15,8 @@ BottomSheet {
     property var paragraphs: []
     signal answered()
 
-    sheetColor: OnbPalette.card
-    edgeColor: OnbPalette.border
+    sheetColor: AppColors.card
+    edgeColor: AppColors.border
     dragHandle: true
     maxHeightRatio: 1
     onClosed: answered()
@@ -68,7 +68,7 @@ BottomSheet {
             Item {
                 height: close.implicitHeight + 12
                 VButton {
-                    textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                    textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
                     id: close
                     objectName: "profitInfoClose"
                     x: 8

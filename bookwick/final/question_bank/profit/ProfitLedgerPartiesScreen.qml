@@ -66,8 +66,8 @@ ProfitPageFrame {
         StyledText { role: "reportBody"; width: parent.width; text: "Supporting entries could not be shown. Return to the profit answer and refresh if the book changed."; wrapMode: Text.Wrap }
         RetryAction {
             objectName: "profit-drill-retry"
-            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-            color: OnbPalette.accent
+            font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+            color: AppColors.accent
             padding: 8
             radius: 0
             onRetried: viewState.retry()
@@ -129,13 +129,13 @@ ProfitPageFrame {
                         objectName: prow.key + "-change"
                         role: "reportKicker"
                         visible: viewState.comparison
-                        tint: prow.changeTone === 0 ? OnbPalette.muted : prow.changeTone === 1 ? screen.gainInk : OnbPalette.ink
+                        tint: prow.changeTone === 0 ? AppColors.muted : prow.changeTone === 1 ? screen.gainInk : AppColors.ink
                         width: parent.width
                         horizontalAlignment: Text.AlignRight
                         text: prow.change
                     }
                 }
-                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
                 VTapArea { onTapped: viewState.openParty(prow.partyKey) }
             }
         }

@@ -32,8 +32,8 @@ BottomSheet {
     Timer { id: filler; interval: 16; onTriggered: sheet.fill(ledgerRows.count + 40) }
     onModelChanged: { ledgerRows.clear(); fill(sheet.showAll ? 20 : 8) }
     Component.onCompleted: if (ledgerRows.count === 0) fill(8)
-    sheetColor: OnbPalette.card
-    edgeColor: OnbPalette.border
+    sheetColor: AppColors.card
+    edgeColor: AppColors.border
     dragHandle: true
     maxHeightRatio: 0.92
 
@@ -73,7 +73,7 @@ BottomSheet {
                         objectName: "profit-working-" + index
                         width: parent.width
                         height: Math.max(40, wLabel.implicitHeight + 12)
-                        Rectangle { width: parent.width; height: wrow.modelData.total ? 2 : 1; color: wrow.modelData.total ? OnbPalette.ink : OnbPalette.border }
+                        Rectangle { width: parent.width; height: wrow.modelData.total ? 2 : 1; color: wrow.modelData.total ? AppColors.ink : AppColors.border }
                         StyledText { y: 6; width: 24; role: "reportBody"; text: wrow.modelData.sign }
                         StyledText {
                             id: wLabel
@@ -116,7 +116,7 @@ BottomSheet {
                     objectName: key
                     width: parent.width
                     height: Math.max(48, lnames.implicitHeight + 12)
-                    Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                    Rectangle { width: parent.width; height: 1; color: AppColors.border }
                     Column {
                         id: lnames
                         y: 6
@@ -137,7 +137,7 @@ BottomSheet {
                 }
             }
             VButton {
-                textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
                 objectName: "profit-sheet-show-all"
                 visible: !sheet.showAll && (sheet.model.ledgerCount || 0) > 8
                 text: "Show all " + (sheet.model.ledgerCount || 0)
@@ -167,7 +167,7 @@ BottomSheet {
                         Column {
                             id: acol
                             width: parent.width
-                            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                            Rectangle { width: parent.width; height: 1; color: AppColors.border }
                             StyledText { role: "reportBody"; width: parent.width; text: arow.modelData.name + "  ›"; wrapMode: Text.Wrap }
                             QbExactAmount { width: parent.width; align: Text.AlignRight; prominent: true; text: arow.modelData.amount }
                             StyledText { role: "reportKicker"; width: parent.width; text: "Open the original booked entries"; wrapMode: Text.Wrap }

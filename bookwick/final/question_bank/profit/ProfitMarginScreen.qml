@@ -23,7 +23,7 @@ ProfitPageFrame {
     property var defaults: undefined
     property var call: undefined
     readonly property bool large: 14 * AppTypography.scale > 19
-    function toneColor(tone) { return tone === 1 ? OnbPalette.deltaColor(OnbKit.Income, 1) : tone === 2 ? OnbPalette.deltaColor(OnbKit.Income, -1) : OnbPalette.muted }
+    function toneColor(tone) { return tone === 1 ? AppColors.deltaColor(OnbKit.Income, 1) : tone === 2 ? AppColors.deltaColor(OnbKit.Income, -1) : AppColors.muted }
     // A back while a level is open shows the table again.
     function takeBack() { return viewState.takeBack() }
     title: viewState.title
@@ -51,7 +51,7 @@ ProfitPageFrame {
     }
     FinalBooksEndLine { width: parent.width; visible: viewState.showBooksEnd; booksEndYmd: viewState.booksEndYmd }
     VButton {
-        textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+        textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
         objectName: "profit-margin-clear"
         visible: viewState.levelSelected
         text: "‹ All levels"
@@ -69,8 +69,8 @@ ProfitPageFrame {
         StyledText { role: "reportBody"; width: parent.width; text: "Profit margins could not be shown."; wrapMode: Text.Wrap }
         RetryAction {
             objectName: "profitMarginRetry"
-            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-            color: OnbPalette.accent
+            font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+            color: AppColors.accent
             padding: 8
             radius: 0
             onRetried: viewState.retry()
@@ -105,8 +105,8 @@ ProfitPageFrame {
             width: parent.width
             height: marginHead.implicitHeight
             StyledText { id: marginHead; role: "reportKicker"; text: "Margin %" }
-            StyledText { visible: !screen.large; x: parent.width / 3; width: parent.width / 3; horizontalAlignment: Text.AlignRight; role: "reportKicker"; tint: OnbPalette.muted; text: "Earlier" }
-            StyledText { visible: !screen.large; x: parent.width * 2 / 3; width: parent.width / 3; horizontalAlignment: Text.AlignRight; role: "reportKicker"; tint: OnbPalette.base(OnbKit.Income); text: "Main" }
+            StyledText { visible: !screen.large; x: parent.width / 3; width: parent.width / 3; horizontalAlignment: Text.AlignRight; role: "reportKicker"; tint: AppColors.muted; text: "Earlier" }
+            StyledText { visible: !screen.large; x: parent.width * 2 / 3; width: parent.width / 3; horizontalAlignment: Text.AlignRight; role: "reportKicker"; tint: AppColors.base(OnbKit.Income); text: "Main" }
         }
         Repeater {
             model: viewState.levels
@@ -126,7 +126,7 @@ ProfitPageFrame {
                 Accessible.role: Accessible.Button
                 Accessible.name: label
                 Keys.onReturnPressed: viewState.select(head, screen.contentY)
-                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                 Column {
                     id: rowCol
                     y: 16
@@ -136,16 +136,16 @@ ProfitPageFrame {
                         width: parent.width
                         height: visible ? Math.max(wideLabel.implicitHeight, 20) : 0
                         StyledText { id: wideLabel; role: "reportName"; width: parent.width / 3; text: levelRow.label; wrapMode: Text.Wrap }
-                        StyledText { x: parent.width / 3; width: parent.width / 3; horizontalAlignment: Text.AlignRight; role: "reportMetric"; weight: Font.Bold; tint: OnbPalette.muted; text: levelRow.previous }
-                        StyledText { x: parent.width * 2 / 3; width: parent.width / 3; horizontalAlignment: Text.AlignRight; role: "reportMetric"; weight: Font.Bold; tint: OnbPalette.base(OnbKit.Income); text: levelRow.current }
+                        StyledText { x: parent.width / 3; width: parent.width / 3; horizontalAlignment: Text.AlignRight; role: "reportMetric"; weight: Font.Bold; tint: AppColors.muted; text: levelRow.previous }
+                        StyledText { x: parent.width * 2 / 3; width: parent.width / 3; horizontalAlignment: Text.AlignRight; role: "reportMetric"; weight: Font.Bold; tint: AppColors.base(OnbKit.Income); text: levelRow.current }
                     }
                     Column {
                         visible: screen.large
                         width: parent.width
                         spacing: 12
                         StyledText { role: "reportName"; width: parent.width; text: levelRow.label; wrapMode: Text.Wrap }
-                        ProfitPair { label: "Earlier"; value: levelRow.previous; valueColor: OnbPalette.muted }
-                        ProfitPair { label: "Main"; value: levelRow.current; valueColor: OnbPalette.base(OnbKit.Income) }
+                        ProfitPair { label: "Earlier"; value: levelRow.previous; valueColor: AppColors.muted }
+                        ProfitPair { label: "Main"; value: levelRow.current; valueColor: AppColors.base(OnbKit.Income) }
                     }
                     Item { width: 1; height: 8 }
                     StyledText { width: parent.width; horizontalAlignment: Text.AlignRight; role: "reportMetric"; tint: screen.toneColor(levelRow.tone); text: levelRow.points; wrapMode: Text.Wrap }
@@ -182,7 +182,7 @@ ProfitPageFrame {
                 ProfitPair { label: "Sales & direct income"; value: section.trade }
                 ProfitPair { label: "Margin"; value: section.margin }
                 VButton {
-                    textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                    textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
                     objectName: section.current ? "profitMarginOpenNow" : "profitMarginOpenBefore"
                     text: "See supporting figures ›"
                     onTapped: viewState.openStatement(section.current)

@@ -25,7 +25,7 @@ Rectangle {
     signal triggered(string name)
     // Pulled down past its top: read again.
     signal refresh()
-    color: OnbPalette.page
+    color: AppColors.page
 
     PageBar { id: bar; look: QbLooks.bar; title: frame.title; titleLines: 2; actions: frame.barActions; onTriggered: (name) => frame.triggered(name) }
     // Where each keyed list stood when it was left.

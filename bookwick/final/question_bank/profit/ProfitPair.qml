@@ -12,7 +12,7 @@ Item {
     property string label
     property string sub
     property string value
-    property color valueColor: OnbPalette.ink
+    property color valueColor: AppColors.ink
     property bool opens: false
     signal tapped()
     readonly property bool stacked: 14 * AppTypography.scale > 20 || width < 300

@@ -55,8 +55,8 @@ ProfitPageFrame {
         StyledText { role: "reportBody"; width: parent.width; text: "Supporting entries could not be shown. Return to the profit answer and refresh if the book changed."; wrapMode: Text.Wrap }
         RetryAction {
             objectName: "profit-vouchers-retry"
-            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-            color: OnbPalette.accent
+            font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+            color: AppColors.accent
             padding: 8
             radius: 0
             onRetried: viewState.retry()
@@ -92,9 +92,9 @@ ProfitPageFrame {
                         : kind === ProfitVoucherLine.Voucher ? Math.max(44, Math.max(left.implicitHeight, exactFigure.implicitHeight) + 13)
                         : Math.max(44, (inline ? Math.max(left.implicitHeight, figure.implicitHeight)
                                                : left.implicitHeight + figure.implicitHeight) + 13)
-                color: kind === ProfitVoucherLine.End ? "transparent" : OnbPalette.card
+                color: kind === ProfitVoucherLine.End ? "transparent" : AppColors.card
                 enabled: kind !== ProfitVoucherLine.Voucher || !viewState.opening
-                Rectangle { visible: slice.kind === ProfitVoucherLine.End; width: parent.width; height: 12; color: OnbPalette.card }
+                Rectangle { visible: slice.kind === ProfitVoucherLine.End; width: parent.width; height: 12; color: AppColors.card }
                 Column {
                     id: headCol
                     visible: slice.kind === ProfitVoucherLine.Head
@@ -137,7 +137,7 @@ ProfitPageFrame {
                     prominent: true
                     text: slice.kind === ProfitVoucherLine.Voucher ? slice.amount : ""
                 }
-                Rectangle { visible: slice.kind === ProfitVoucherLine.Month || slice.kind === ProfitVoucherLine.Voucher; anchors.bottom: parent.bottom; x: 16; width: parent.width - 32; height: 1; color: OnbPalette.border }
+                Rectangle { visible: slice.kind === ProfitVoucherLine.Month || slice.kind === ProfitVoucherLine.Voucher; anchors.bottom: parent.bottom; x: 16; width: parent.width - 32; height: 1; color: AppColors.border }
                 VTapArea {
                     enabled: slice.kind === ProfitVoucherLine.Month || slice.kind === ProfitVoucherLine.Voucher
                     onTapped: slice.kind === ProfitVoucherLine.Month ? viewState.openMonth(slice.periodKey, slice.monthKey) : viewState.openVoucher(slice.guid)

@@ -29,7 +29,7 @@ ProfitPageFrame {
     onRefresh: viewState.retry()
     readonly property bool stacked: 14 * AppTypography.scale > 19
     readonly property color gainInk: AppColors.successFg
-    function toneColor(tone) { return tone === 2 ? OnbPalette.base(1) : tone === 1 ? gainInk : OnbPalette.ink }
+    function toneColor(tone) { return tone === 2 ? AppColors.base(1) : tone === 1 ? gainInk : AppColors.ink }
 
     // The open sheets, the newest last; hidden while a ledger's page is over this one.
     property var sheets: []
@@ -89,8 +89,8 @@ ProfitPageFrame {
         StyledText { role: "reportBody"; width: parent.width; text: "Check your connection and try again."; wrapMode: Text.Wrap }
         RetryAction {
             objectName: "profit-retry"
-            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-            color: OnbPalette.accent
+            font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+            color: AppColors.accent
             padding: 8
             radius: 0
             onRetried: viewState.retry()
@@ -129,8 +129,8 @@ ProfitPageFrame {
             width: parent.width
             height: 10
             radius: 5
-            color: OnbPalette.track
-            Rectangle { width: parent.width * (viewState.hero.barFraction || 0); height: parent.height; radius: 5; color: OnbPalette.base(0) }
+            color: AppColors.track
+            Rectangle { width: parent.width * (viewState.hero.barFraction || 0); height: parent.height; radius: 5; color: AppColors.base(0) }
         }
         Item {
             visible: viewState.hero.showBar === true
@@ -189,12 +189,12 @@ ProfitPageFrame {
                 required property bool subtotal
                 required property bool isFinal
                 required property int tone
-                readonly property color ink: isFinal ? screen.toneColor(tone) : OnbPalette.ink
+                readonly property color ink: isFinal ? screen.toneColor(tone) : AppColors.ink
                 objectName: key
                 width: parent.width
                 height: Math.max(44, content.implicitHeight + 16)
                 color: isFinal ? Qt.rgba(ink.r, ink.g, ink.b, 0.10) : "transparent"
-                Rectangle { width: parent.width; height: line.subtotal ? 2 : 1; color: line.subtotal ? OnbPalette.ink : OnbPalette.border; opacity: line.subtotal ? 0.5 : 1 }
+                Rectangle { width: parent.width; height: line.subtotal ? 2 : 1; color: line.subtotal ? AppColors.ink : AppColors.border; opacity: line.subtotal ? 0.5 : 1 }
                 Rectangle { visible: line.isFinal; anchors.bottom: parent.bottom; width: parent.width; height: 3; color: line.ink }
                 Column {
                     id: content
@@ -220,7 +220,7 @@ ProfitPageFrame {
                             width: chipText.implicitWidth + 10
                             height: chipText.implicitHeight + 4
                             radius: height / 2
-                            color: OnbPalette.track
+                            color: AppColors.track
                             StyledText { id: chipText; anchors.centerIn: parent; role: "reportKicker"; text: line.tag }
                         }
                         StyledText { id: chevron; role: "reportBody"; tint: line.ink; text: "›" }
@@ -278,7 +278,7 @@ ProfitPageFrame {
         StyledText { objectName: "profit-level-share"; role: "reportBody"; visible: text !== ""; width: parent.width; text: viewState.level.shareLine || ""; wrapMode: Text.Wrap }
         StyledText { objectName: "profit-level-explanation"; role: "reportBody"; visible: text !== ""; width: parent.width; text: viewState.level.explanation || ""; wrapMode: Text.Wrap }
         VButton {
-            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+            textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
             objectName: "profit-level-open"
             visible: viewState.level.shown && !viewState.level.allLevels
             width: parent.width
@@ -314,8 +314,8 @@ ProfitPageFrame {
                 objectName: key
                 width: parent.width
                 height: Math.max(44, levelBody.implicitHeight + 12)
-                color: selected ? OnbPalette.track : "transparent"
-                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                color: selected ? AppColors.track : "transparent"
+                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                 Column {
                     id: levelBody
                     x: 4
@@ -344,7 +344,7 @@ ProfitPageFrame {
         StyledText { objectName: "profit-levels-no-tax"; role: "reportKicker"; visible: text !== ""; width: parent.width; text: viewState.level.rowsNoTax || ""; wrapMode: Text.Wrap }
     }
     VButton {
-        textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+        textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
         objectName: "profit-levels-open"
         visible: viewState.view === ProfitQuestionScreenState.Levels && viewState.level.allLevels
         width: parent.width

@@ -27,8 +27,8 @@ ProfitCard {
     onReloadTokenChanged: push()
 
     ProfitTradedMarginState { id: viewState }
-    readonly property color income: OnbPalette.deltaColor(OnbKit.Income, 1)
-    readonly property color expense: OnbPalette.deltaColor(OnbKit.Income, -1)
+    readonly property color income: AppColors.deltaColor(OnbKit.Income, 1)
+    readonly property color expense: AppColors.deltaColor(OnbKit.Income, -1)
 
     StyledText { role: "reportSection"; width: parent.width; text: "Traded margin" }
     TextField {
@@ -36,19 +36,19 @@ ProfitCard {
         objectName: "profit-margin-search"
         width: parent.width
         placeholderText: "Item or customer"
-        placeholderTextColor: OnbPalette.muted
-        color: OnbPalette.ink
+        placeholderTextColor: AppColors.muted
+        color: AppColors.ink
         inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
         // The page's body text at the text scale, not the platform's small default.
-        font: OnbPalette.reportBody(OnbPalette.context).font
+        font: AppTypography.reportBody(AppTypography.context).font
         leftPadding: 36
         rightPadding: allButton.width + 8
         text: viewState.searchText
         onTextEdited: viewState.searchText = text
-        background: Rectangle { implicitHeight: 44; radius: 8; color: OnbPalette.card; border.color: search.activeFocus ? OnbPalette.accent : OnbPalette.border }
+        background: Rectangle { implicitHeight: 44; radius: 8; color: AppColors.card; border.color: search.activeFocus ? AppColors.accent : AppColors.border }
         StyledText { role: "reportBody"; x: 12; anchors.verticalCenter: parent.verticalCenter; text: "⌕" }
         VButton {
-            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+            textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent)
             id: allButton
             objectName: "profit-margin-all"
             anchors.right: parent.right
@@ -84,7 +84,7 @@ ProfitCard {
         visible: viewState.phase === ProfitTradedMarginState.Failed
         width: parent.width
         StyledText { role: "reportBody"; width: parent.width; text: "Traded margin could not be read."; wrapMode: Text.Wrap }
-        VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); objectName: "profit-margin-reload"; text: "Reload margin"; onTapped: viewState.reload() }
+        VButton { textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent); objectName: "profit-margin-reload"; text: "Reload margin"; onTapped: viewState.reload() }
     }
     BusyIndicator {
         anchors.horizontalCenter: parent.horizontalCenter
@@ -110,12 +110,12 @@ ProfitCard {
                     label: parent.label
                     amount: parent.amount
                     exact: parent.exact
-                    amountColor: parent.tone === 1 ? card.income : parent.tone === 2 ? card.expense : OnbPalette.ink
+                    amountColor: parent.tone === 1 ? card.income : parent.tone === 2 ? card.expense : AppColors.ink
                 }
                 StyledText { visible: parent.key === "margin"; role: "reportBody"; width: parent.width; text: viewState.lines.marginLine || ""; wrapMode: Text.Wrap }
                 StyledText { visible: parent.key === "margin" && text !== ""; role: "reportBody"; width: parent.width; text: viewState.lines.stateLine || ""; wrapMode: Text.Wrap }
                 StyledText { objectName: "profit-margin-estimated"; visible: parent.key === "margin" && text !== ""; role: "reportBody"; width: parent.width; text: viewState.lines.estimateLine || ""; wrapMode: Text.Wrap }
-                StyledText { objectName: "profit-margin-uncosted"; visible: parent.key === "margin" && text !== ""; role: "reportBody"; tint: OnbPalette.warnInk; width: parent.width; text: viewState.lines.uncostedLine || ""; wrapMode: Text.Wrap }
+                StyledText { objectName: "profit-margin-uncosted"; visible: parent.key === "margin" && text !== ""; role: "reportBody"; tint: AppColors.warnInk; width: parent.width; text: viewState.lines.uncostedLine || ""; wrapMode: Text.Wrap }
                 Rectangle {
                     id: panel
                     objectName: "profit-cost-exceptions"
@@ -124,7 +124,7 @@ ProfitCard {
                     width: parent.width
                     height: visible ? panelColumn.implicitHeight + 24 : 0
                     radius: 12
-                    color: OnbPalette.warnTint
+                    color: AppColors.warnTint
                     Column {
                         id: panelColumn
                         x: 12
@@ -150,14 +150,14 @@ ProfitCard {
                                 required property string purchases
                                 width: panelColumn.width
                                 spacing: 2
-                                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                                 StyledText { role: "reportSection"; width: parent.width; text: parent.title; wrapMode: Text.Wrap }
                                 StyledText { role: "reportBody"; width: parent.width; text: parent.bill; wrapMode: Text.Wrap }
                                 StyledText { role: "reportBody"; width: parent.width; text: parent.party; wrapMode: Text.Wrap }
                                 StyledText { role: "reportBody"; width: parent.width; text: parent.lines; wrapMode: Text.Wrap }
                                 StyledText { role: "reportKicker"; visible: text !== ""; width: parent.width; text: parent.purchases; wrapMode: Text.Wrap }
                                 StyledText { role: "reportKicker"; width: parent.width; text: viewState.lines.caveat || ""; wrapMode: Text.Wrap }
-                                VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); objectName: "profit-check-bill-" + parent.index; text: "Check this bill ›"; onTapped: viewState.openBills(parent.index) }
+                                VButton { textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent); objectName: "profit-check-bill-" + parent.index; text: "Check this bill ›"; onTapped: viewState.openBills(parent.index) }
                             }
                         }
                     }
@@ -168,7 +168,7 @@ ProfitCard {
             visible: viewState.bars.count > 0
             width: parent.width
             spacing: 4
-            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+            Rectangle { width: parent.width; height: 1; color: AppColors.border }
             StyledText { role: "reportSection"; width: parent.width; text: "Where did the sales go?" }
             StyledText { role: "reportKicker"; width: parent.width; text: "Same scale · before company expenses"; wrapMode: Text.Wrap }
             Repeater {
@@ -187,17 +187,17 @@ ProfitCard {
                         width: parent.width
                         height: 12
                         radius: 4
-                        color: OnbPalette.page
+                        color: AppColors.page
                         Rectangle {
                             width: parent.width * marginBar.fraction
                             height: parent.height
                             radius: 4
-                            color: marginBar.shade === 0 ? OnbPalette.base(OnbKit.Income) : OnbPalette.shade(OnbKit.Income, marginBar.shade, 3)
+                            color: marginBar.shade === 0 ? AppColors.base(OnbKit.Income) : AppColors.shade(OnbKit.Income, marginBar.shade, 3)
                         }
                     }
                 }
             }
         }
-        VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); objectName: "profit-margin-bills"; width: parent.width; wrap: true; text: "Open bills and cost workings ›"; onTapped: viewState.openBills(-1) }
+        VButton { textStyle: AppTypography.reportAction(AppTypography.context, AppColors.accent); objectName: "profit-margin-bills"; width: parent.width; wrap: true; text: "Open bills and cost workings ›"; onTapped: viewState.openBills(-1) }
     }
 }

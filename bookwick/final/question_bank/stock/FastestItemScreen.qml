@@ -19,9 +19,9 @@ Rectangle {
     property string row
     property var api: undefined
     property bool vouchers: false
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     // The theme's colours, read again when the theme changes.
-    readonly property var c: OnbPalette.isDark, viewState.colours
+    readonly property var c: AppTypography.isDark, viewState.colours
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     color: c.page
 
@@ -70,7 +70,7 @@ Rectangle {
                     RetryAction {
                         objectName: "fastestItemRetry"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        font: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
+                        font: AppTypography.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
                         color: screen.c.card; fill: screen.c.accent; padding: 14; minHeight: 40
                         onRetried: viewState.retry()
                     }
@@ -95,8 +95,8 @@ Rectangle {
         barItem: PageBar {
             ownLook: true
             fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
-            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
-            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
+            backStyle: AppTypography.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: AppTypography.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
             minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
             height: viewState.vouchersPage && 18 * AppTypography.scale > 27 ? 112 : 64
             title: viewState.title

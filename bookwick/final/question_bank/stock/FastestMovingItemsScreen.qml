@@ -20,9 +20,9 @@ Rectangle {
     property var api: undefined
     property string order: "highest"
     property bool slowest: false
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     // The theme's colours, read again when the theme changes.
-    readonly property var c: OnbPalette.isDark, viewState.colours
+    readonly property var c: AppTypography.isDark, viewState.colours
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     color: c.page
 
@@ -53,7 +53,7 @@ Rectangle {
                 required property string chipAction
                 required property bool chipSelected
                 role: VButton.Primary
-                textStyle: OnbPalette.style("reportAction", screen.ctx, !chipSelected ? screen.c.accent : screen.c.card, undefined, undefined, Font.Normal)
+                textStyle: AppTypography.style("reportAction", screen.ctx, !chipSelected ? screen.c.accent : screen.c.card, undefined, undefined, Font.Normal)
                 fill: !chipSelected ? "transparent" : screen.c.accent
                 borderColor: !chipSelected ? screen.c.accent : "transparent"; borderWidth: 1
                 radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
@@ -110,7 +110,7 @@ Rectangle {
                     RetryAction {
                         objectName: "fastestRetry"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        font: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
+                        font: AppTypography.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
                         color: screen.c.card; fill: screen.c.accent; padding: 14; minHeight: 40
                         onRetried: viewState.retry()
                     }
@@ -143,8 +143,8 @@ Rectangle {
         barItem: PageBar {
             ownLook: true
             fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
-            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
-            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
+            backStyle: AppTypography.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: AppTypography.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
             minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
             height: viewState.slow && 18 * AppTypography.scale > 27 ? 112 : 64
             title: viewState.title

@@ -17,9 +17,9 @@ Rectangle {
     property bool busy: false
     property bool failed: false
     property string failureText: ""
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     // The theme's colours, read again when the theme changes.
-    readonly property var c: OnbPalette.isDark, pageState.colours
+    readonly property var c: AppTypography.isDark, pageState.colours
     readonly property real bodyWidth: Math.min(page.width, 760) - 32
     color: c.page
 
@@ -72,7 +72,7 @@ Rectangle {
                         Line { objectName: page.prefix + "Error"; width: parent.width; horizontalAlignment: Text.AlignHCenter; text: page.failureText }
                         VButton {
                             role: VButton.Primary
-                            textStyle: OnbPalette.style("reportAction", page.ctx, page.c.card, undefined, undefined, Font.Normal)
+                            textStyle: AppTypography.style("reportAction", page.ctx, page.c.card, undefined, undefined, Font.Normal)
                             fill: page.c.accent
                             borderColor: "transparent"; borderWidth: 0
                             radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
@@ -95,8 +95,8 @@ Rectangle {
         barItem: PageBar {
             ownLook: true
             fill: page.c.page; lineColor: page.c.border; accent: page.c.accent
-            backStyle: OnbPalette.style("reportAction", page.ctx, page.c.accent, undefined, undefined, Font.Normal)
-            titleStyle: OnbPalette.style("reportTitle", page.ctx, undefined, undefined, undefined, Font.Normal)
+            backStyle: AppTypography.style("reportAction", page.ctx, page.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: AppTypography.style("reportTitle", page.ctx, undefined, undefined, undefined, Font.Normal)
             minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
             title: page.pageState.title
             titleName: page.prefix + "Title"

@@ -77,7 +77,7 @@ Item {
                         T { objectName: "stockClosingNote"; width: parent.width; horizontalAlignment: Text.AlignRight; role: "caption"; tint: root.tones.muted; text: root.line.note }
                         VButton {
                             role: VButton.Secondary
-                            textStyle: OnbPalette.style("reportAction", root.ctx, root.tones.accent, undefined, undefined, Font.Normal)
+                            textStyle: AppTypography.style("reportAction", root.ctx, root.tones.accent, undefined, undefined, Font.Normal)
                             fill: "transparent"
                             radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
                             alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
@@ -217,7 +217,7 @@ Item {
                     sourceComponent: Component {
                         VButton {
                             role: VButton.Text
-                            textStyle: OnbPalette.style("reportAction", root.ctx, root.tones.accent, undefined, undefined, Font.Normal)
+                            textStyle: AppTypography.style("reportAction", root.ctx, root.tones.accent, undefined, undefined, Font.Normal)
                             radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
                             alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
                             objectName: root.line.lineKey + "-button"
@@ -328,7 +328,7 @@ Item {
                     VButton {
                         id: change
                         role: VButton.Secondary
-                        textStyle: OnbPalette.style("reportAction", root.ctx, root.tones.accent, undefined, undefined, Font.Normal)
+                        textStyle: AppTypography.style("reportAction", root.ctx, root.tones.accent, undefined, undefined, Font.Normal)
                         fill: "transparent"
                         radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
                         alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color

@@ -21,9 +21,9 @@ Rectangle {
     property bool requireGross: false
     property var api: undefined
     property var call: undefined
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     // The theme's colours, read again when the theme changes.
-    readonly property var c: OnbPalette.isDark, viewState.colours
+    readonly property var c: AppTypography.isDark, viewState.colours
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     color: c.page
 
@@ -47,7 +47,7 @@ Rectangle {
         RetryAction {
             objectName: parent.retryName
             anchors.horizontalCenter: parent.horizontalCenter
-            font: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
+            font: AppTypography.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
             color: screen.c.card; fill: screen.c.accent; padding: 14; minHeight: 40
             onRetried: viewState.retry()
         }
@@ -119,8 +119,8 @@ Rectangle {
         barItem: PageBar {
             ownLook: true
             fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
-            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
-            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
+            backStyle: AppTypography.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: AppTypography.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
             minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
             title: viewState.title
             titleName: "stockMovementTitle"
@@ -162,7 +162,7 @@ Rectangle {
                     inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                     color: screen.c.ink
                     placeholderTextColor: screen.c.muted
-                    font: OnbPalette.reportBody(screen.ctx).font
+                    font: AppTypography.reportBody(screen.ctx).font
                     background: Rectangle { radius: 10; color: screen.c.card; border.color: screen.c.border }
                     text: viewState.search
                     onTextEdited: viewState.search = text

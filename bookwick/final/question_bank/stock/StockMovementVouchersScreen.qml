@@ -22,9 +22,9 @@ Rectangle {
     property string kind
     property var api: undefined
     property var call: undefined
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     // The theme's colours, read again when the theme changes.
-    readonly property var c: OnbPalette.isDark, viewState.colours
+    readonly property var c: AppTypography.isDark, viewState.colours
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     color: c.page
 
@@ -37,8 +37,8 @@ Rectangle {
         id: bar
         ownLook: true
         fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
-        backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
-        titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
+        backStyle: AppTypography.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+        titleStyle: AppTypography.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
         minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
         width: parent ? parent.width : 0
         title: "Stock vouchers"
@@ -85,7 +85,7 @@ Rectangle {
                 VButton {
                     id: more
                     role: VButton.Text
-                    textStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+                    textStyle: AppTypography.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
                     radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
                     alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
                     objectName: "stockVouchersMore"

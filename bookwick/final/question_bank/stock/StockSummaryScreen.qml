@@ -20,9 +20,9 @@ Rectangle {
     property string toYmd
     property var api: undefined
     property var call: undefined
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     // The theme's colours, read again when the theme changes.
-    readonly property var c: OnbPalette.isDark, viewState.colours
+    readonly property var c: AppTypography.isDark, viewState.colours
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     color: c.page
 
@@ -81,7 +81,7 @@ Rectangle {
                     color: screen.c.ink
                     placeholderTextColor: screen.c.muted
                     leftPadding: 36
-                    font: OnbPalette.reportBody(screen.ctx).font
+                    font: AppTypography.reportBody(screen.ctx).font
                     background: Rectangle { radius: 10; color: screen.c.card; border.color: screen.c.border }
                     QbGlyph { kind: "search"; width: 18; height: 18; x: 10; anchors.verticalCenter: parent.verticalCenter }
                     text: viewState.search
@@ -101,7 +101,7 @@ Rectangle {
                             required property int count
                             required property bool selected
                             role: VButton.Primary
-                            textStyle: OnbPalette.style("reportAction", screen.ctx, !selected ? screen.c.accent : screen.c.card, undefined, undefined, Font.Normal)
+                            textStyle: AppTypography.style("reportAction", screen.ctx, !selected ? screen.c.accent : screen.c.card, undefined, undefined, Font.Normal)
                             fill: !selected ? "transparent" : screen.c.accent
                             borderColor: !selected ? screen.c.accent : "transparent"; borderWidth: 1
                             radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
@@ -145,7 +145,7 @@ Rectangle {
                 VButton {
                     id: more
                     role: VButton.Text
-                    textStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+                    textStyle: AppTypography.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
                     radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
                     alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
                     objectName: "stock-summary-load-more"
@@ -165,8 +165,8 @@ Rectangle {
         barItem: PageBar {
             ownLook: true
             fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
-            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
-            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
+            backStyle: AppTypography.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: AppTypography.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
             minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
             title: "Stock summary"
             titleName: "stockSummaryTitle"
@@ -194,7 +194,7 @@ Rectangle {
             RetryAction {
                 objectName: "stockSummaryRetry"
                 anchors.horizontalCenter: parent.horizontalCenter
-                font: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
+                font: AppTypography.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
                 color: screen.c.card; fill: screen.c.accent; padding: 14; minHeight: 40
                 onRetried: viewState.retry()
             }
@@ -270,7 +270,7 @@ Rectangle {
                         VButton {
                             id: fold
                             role: VButton.Text
-                            textStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+                            textStyle: AppTypography.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
                             radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
                             alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
                             objectName: "stock-summary-expand-" + rowItem.guid
@@ -288,7 +288,7 @@ Rectangle {
                         width: parent.width
                         sourceComponent: VButton {
                             role: VButton.Text
-                            textStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+                            textStyle: AppTypography.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
                             radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
                             alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
                             objectName: "stockSummaryChangedRetry"

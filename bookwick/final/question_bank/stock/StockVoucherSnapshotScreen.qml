@@ -19,9 +19,9 @@ Rectangle {
     property string toYmd
     property var api: undefined
     property var call: undefined
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     // The theme's colours, read again when the theme changes.
-    readonly property var c: OnbPalette.isDark, viewState.colours
+    readonly property var c: AppTypography.isDark, viewState.colours
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     color: c.page
 
@@ -33,7 +33,7 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        barItem: PageBar { ownLook: true; fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent; backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal); titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal); minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2; title: "Stock JV snapshot"; titleName: "stockSnapshotTitle" }
+        barItem: PageBar { ownLook: true; fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent; backStyle: AppTypography.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal); titleStyle: AppTypography.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal); minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2; title: "Stock JV snapshot"; titleName: "stockSnapshotTitle" }
         reportState: viewState
         statesOverBar: true
         defaultFailed: false

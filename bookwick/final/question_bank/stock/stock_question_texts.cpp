@@ -4,7 +4,7 @@
 #include "core/reply_check.h"
 #include "kits/base/app_brightness.h"
 #include "kits/qb/stock_summary_api.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 
 #include <QColor>
 #include <cmath>

@@ -13,7 +13,7 @@ Column {
     id: answer
     property var viewState
     readonly property var a: viewState.answer
-    readonly property color lateInk: tones.colour("overdue", OnbPalette.isDark)
+    readonly property color lateInk: tones.colour("overdue", AppTypography.isDark)
     spacing: 12
     ChaseTones { id: tones }
     component Line: StyledText {
@@ -28,7 +28,7 @@ Column {
         Line { role: "reportKicker"; tint: answer.lateInk; text: "Late, from sales" }
         StyledText { role: "reportHero"; size: 28; weight: Font.Bold; text: answer.a.figure || "" }
         QbExactAmount { visible: (answer.a.figureExact || "").length > 0; text: answer.a.figureExact || "" }
-        Line { role: "caption"; tint: OnbPalette.muted; text: answer.a.customersLine || "" }
+        Line { role: "caption"; tint: AppColors.muted; text: answer.a.customersLine || "" }
         Line { objectName: "chase-answer-sentence"; text: answer.a.sentence || "" }
         ChaseBar {
             objectName: "chase-answer-bar"
@@ -46,7 +46,7 @@ Column {
                     id: legendDelegate
                     required property var modelData
                     spacing: 6
-                    Rectangle { width: 8; height: 8; anchors.verticalCenter: parent.verticalCenter; color: tones.colour(legendDelegate.modelData.bucket, OnbPalette.isDark) }
+                    Rectangle { width: 8; height: 8; anchors.verticalCenter: parent.verticalCenter; color: tones.colour(legendDelegate.modelData.bucket, AppTypography.isDark) }
                     StyledText { role: "caption"; text: legendDelegate.modelData.label + " " + legendDelegate.modelData.amount }
                 }
             }
@@ -58,7 +58,7 @@ Column {
         visible: answer.a.callShown === true
         spacing: 8
         Line { role: "reportName"; weight: Font.Bold; text: "Call today" }
-        Line { role: "caption"; tint: OnbPalette.muted; text: "Most late money from your sales first" }
+        Line { role: "caption"; tint: AppColors.muted; text: "Most late money from your sales first" }
         Repeater {
             model: answer.a.callRows || []
             delegate: Item {
@@ -67,7 +67,7 @@ Column {
                 objectName: "chase-call-" + modelData.guid
                 width: parent ? parent.width : 0
                 height: Math.max(callLeft.height, callRight.height) + 12
-                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
                 Column {
                     id: callLeft
                     width: parent.width - callRight.width - 8
@@ -105,7 +105,7 @@ Column {
                             text: callRow.modelData.exact
                         }
                     }
-                    StyledText { role: "reportAction"; tint: OnbPalette.muted; text: "›" }
+                    StyledText { role: "reportAction"; tint: AppColors.muted; text: "›" }
                 }
                 VTapArea { Accessible.name: callRow.modelData.name; onTapped: answer.viewState.openRow(callRow.modelData.guid) }
             }
@@ -149,7 +149,7 @@ Column {
                     width: parent.width - keptRight.width - 8
                     spacing: 2
                     Line { role: "reportName"; weight: Font.Bold; text: keptRow.modelData.row ? keptRow.modelData.row.title : "" }
-                    Line { role: "caption"; tint: OnbPalette.muted; text: keptRow.modelData.row ? keptRow.modelData.row.text : "" }
+                    Line { role: "caption"; tint: AppColors.muted; text: keptRow.modelData.row ? keptRow.modelData.row.text : "" }
                 }
                 Row {
                     id: keptRight
@@ -165,7 +165,7 @@ Column {
                             text: keptRow.modelData.row ? keptRow.modelData.row.exact : ""
                         }
                     }
-                    StyledText { role: "reportAction"; tint: OnbPalette.muted; text: "›" }
+                    StyledText { role: "reportAction"; tint: AppColors.muted; text: "›" }
                 }
                 VTapArea {
                     Accessible.name: keptRow.modelData.row ? keptRow.modelData.row.title : ""

@@ -20,7 +20,7 @@ Item {
         return sum
     }
     ChaseTones { id: tones }
-    Rectangle { anchors.fill: parent; radius: strip.radius; color: OnbPalette.track; visible: strip.byFraction }
+    Rectangle { anchors.fill: parent; radius: strip.radius; color: AppColors.track; visible: strip.byFraction }
     Row {
         spacing: 2
         Repeater {
@@ -31,7 +31,7 @@ Item {
                                         : (strip.weights > 0 ? strip.room * modelData.weight / strip.weights : 0)
                 height: strip.height
                 radius: strip.radius
-                color: tones.colour(modelData.tone || modelData.bucket, OnbPalette.isDark)
+                color: tones.colour(modelData.tone || modelData.bucket, AppTypography.isDark)
             }
         }
     }

@@ -12,8 +12,8 @@ BottomSheet {
     objectName: "chase-counting-sheet"
     property var sheet: ({})
     signal answered()
-    sheetColor: OnbPalette.card
-    edgeColor: OnbPalette.border
+    sheetColor: AppColors.card
+    edgeColor: AppColors.border
     dragHandle: true
     maxHeightRatio: 1
     onClosed: answered()
@@ -40,8 +40,8 @@ BottomSheet {
                 width: parent.width
                 wrapMode: Text.Wrap
                 textFormat: Text.RichText
-                font: OnbPalette.reportBody(OnbPalette.context).font
-                color: OnbPalette.ink
+                font: AppTypography.reportBody(AppTypography.context).font
+                color: AppColors.ink
                 text: sheet.sheet.basisHtml || ""
             }
             Repeater {
@@ -52,13 +52,13 @@ BottomSheet {
                     objectName: "chase-counting-" + modelData.bucket
                     width: countingColumn.width
                     height: bucketText.height
-                    Rectangle { y: 5; width: 10; height: 10; radius: 2; color: tones.colour(bucketDelegate.modelData.tone, OnbPalette.isDark) }
+                    Rectangle { y: 5; width: 10; height: 10; radius: 2; color: tones.colour(bucketDelegate.modelData.tone, AppTypography.isDark) }
                     Column {
                         id: bucketText
                         x: 18
                         width: parent.width - 18
                         StyledText { role: "rowName"; size: 15; text: bucketDelegate.modelData.label }
-                        StyledText { width: parent.width; wrapMode: Text.Wrap; role: "caption"; size: 14; tint: OnbPalette.reportSupport; text: bucketDelegate.modelData.caption }
+                        StyledText { width: parent.width; wrapMode: Text.Wrap; role: "caption"; size: 14; tint: AppColors.reportSupport; text: bucketDelegate.modelData.caption }
                     }
                 }
             }

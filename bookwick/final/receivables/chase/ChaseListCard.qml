@@ -17,7 +17,7 @@ StockDetailCard {
     readonly property bool ready: viewState.phase !== ChaseListState.Loading && viewState.phase !== ChaseListState.Failed
     spacing: 10
     ChaseTones { id: tones }
-    function tone(name) { return tones.colour(name, OnbPalette.isDark) }
+    function tone(name) { return tones.colour(name, AppTypography.isDark) }
     component Line: StyledText {
         role: "reportBody"
         width: parent ? parent.width : 0
@@ -32,7 +32,7 @@ StockDetailCard {
             width: parent.width - info.width - 8
             spacing: 2
             Line { role: card.pencil ? "reportName" : "reportTitle"; weight: Font.Bold; text: "Chase list" }
-            Line { objectName: "chase-preview-header"; visible: text.length > 0; role: "caption"; tint: OnbPalette.muted; text: card.viewState.previewHeader }
+            Line { objectName: "chase-preview-header"; visible: text.length > 0; role: "caption"; tint: AppColors.muted; text: card.viewState.previewHeader }
         }
         Item {
             id: info
@@ -41,7 +41,7 @@ StockDetailCard {
             anchors.right: parent.right
             width: 32
             height: 32
-            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; size: 18; text: "ⓘ" }
+            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.accent; size: 18; text: "ⓘ" }
             VTapArea { Accessible.name: "How this list is made"; onTapped: card.viewState.showInfo(); HoverHandler { id: infoHover } }
             VToolTip { text: "How this list is made"; visible: infoHover.hovered; delay: 500 }
         }
@@ -107,7 +107,7 @@ StockDetailCard {
                     visible: !card.pencil && pr.line.first && pr.line.late
                     color: Qt.rgba(card.tone("overdue").r, card.tone("overdue").g, card.tone("overdue").b, 0.025)
                 }
-                Rectangle { visible: pr.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { visible: pr.index > 0; width: parent.width; height: 1; color: AppColors.border }
                 Column {
                     id: prColumn
                     y: 8
@@ -130,13 +130,13 @@ StockDetailCard {
                                     role: "caption"
                                     weight: card.pencil && pr.line.pencilCueBold ? Font.Bold : Font.Normal
                                     tint: (card.pencil ? pr.line.pencilCueLate : pr.line.late) ? card.tone("overdue")
-                                          : (card.pencil ? OnbPalette.muted : OnbPalette.reportSupport)
+                                          : (card.pencil ? AppColors.muted : AppColors.reportSupport)
                                     text: (card.pencil ? "" : "◷ ") + (card.pencil ? pr.line.pencilCue : pr.line.cue)
                                 }
                                 Rectangle {
                                     objectName: "chase-source-" + pr.line.guid
                                     visible: !card.pencil && pr.line.badge.length > 0
-                                    readonly property color ink: pr.line.badgeTally ? OnbPalette.accent : OnbPalette.muted
+                                    readonly property color ink: pr.line.badgeTally ? AppColors.accent : AppColors.muted
                                     width: badgeText.implicitWidth + 12
                                     height: badgeText.implicitHeight + 4
                                     radius: height / 2
@@ -149,7 +149,7 @@ StockDetailCard {
                                     visible: !card.pencil && pr.line.badge.length === 0
                                     width: 28
                                     height: 20
-                                    StyledText { anchors.centerIn: parent; role: "caption"; tint: OnbPalette.accent; text: "ⓘ" }
+                                    StyledText { anchors.centerIn: parent; role: "caption"; tint: AppColors.accent; text: "ⓘ" }
                                     VTapArea { Accessible.name: "How these bills are counted"; onTapped: card.viewState.openCountingFor(pr.line.guid) }
                                 }
                             }
@@ -158,7 +158,7 @@ StockDetailCard {
                             id: amountBlock
                             x: parent.width - width
                             y: pr.stacked ? nameBlock.height + 4 : 0
-                            Line { visible: !card.pencil; width: implicitWidth; role: "caption"; tint: OnbPalette.muted; text: "Total balance" }
+                            Line { visible: !card.pencil; width: implicitWidth; role: "caption"; tint: AppColors.muted; text: "Total balance" }
                             StyledText {
                                 objectName: "chase-total-" + pr.line.guid
                                 anchors.right: parent.right
@@ -202,7 +202,7 @@ StockDetailCard {
                             }
                         }
                     }
-                    Line { visible: !pr.line.split; role: "caption"; tint: OnbPalette.muted; text: "Full balance includes other entries" }
+                    Line { visible: !pr.line.split; role: "caption"; tint: AppColors.muted; text: "Full balance includes other entries" }
                 }
                 VTapArea { z: -1; Accessible.name: pr.line.name; onTapped: card.viewState.openFull(pr.line.guid, false) }
             }
@@ -213,8 +213,8 @@ StockDetailCard {
         visible: card.ready && card.viewState.stuckLine.length > 0
         width: parent.width
         height: visible ? stuckText.height + 8 : 0
-        StyledText { id: stuckText; width: parent.width - 20; wrapMode: Text.Wrap; role: "caption"; tint: OnbPalette.muted; text: card.viewState.stuckLine }
-        StyledText { anchors.right: parent.right; role: "reportAction"; tint: OnbPalette.muted; text: "›" }
+        StyledText { id: stuckText; width: parent.width - 20; wrapMode: Text.Wrap; role: "caption"; tint: AppColors.muted; text: card.viewState.stuckLine }
+        StyledText { anchors.right: parent.right; role: "reportAction"; tint: AppColors.muted; text: "›" }
         VTapArea { Accessible.name: "Stuck money"; onTapped: card.viewState.openFull("", true) }
     }
     Item {

@@ -33,8 +33,8 @@ Rectangle {
     property var dateApi
     property var onOverdueHistory
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
-    readonly property bool dark: OnbPalette.isDark
-    color: preview ? "transparent" : OnbPalette.page
+    readonly property bool dark: AppTypography.isDark
+    color: preview ? "transparent" : AppColors.page
     implicitHeight: preview ? card.implicitHeight : 0
 
     ChaseListState { id: viewState }
@@ -71,8 +71,8 @@ Rectangle {
             z: 2
             width: screen.width
             height: Math.max(AppTypography.scale * 18 > 25 ? 112 : 72, titleText.implicitHeight + 16)
-            color: OnbPalette.page
-            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+            color: AppColors.page
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
             Item {
                 id: back
                 objectName: "chase-back"
@@ -81,7 +81,7 @@ Rectangle {
                 width: visible ? 44 : 0
                 height: 44
                 anchors.verticalCenter: parent.verticalCenter
-                StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; size: 24; text: "‹" }
+                StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.accent; size: 24; text: "‹" }
                 VTapArea { Accessible.name: viewState.backTip; onTapped: viewState.backToList(); HoverHandler { id: backHover } }
                 VToolTip { text: viewState.backTip; visible: backHover.hovered; delay: 500 }
             }
@@ -93,7 +93,7 @@ Rectangle {
                 width: visible ? 44 : 0
                 height: 44
                 anchors.verticalCenter: parent.verticalCenter
-                StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; size: 24; text: "‹" }
+                StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.accent; size: 24; text: "‹" }
                 VTapArea { Accessible.name: "Back"; onTapped: Navigator.back(); HoverHandler { id: pageBackHover } }
                 VToolTip { text: "Back"; visible: pageBackHover.hovered; delay: 500 }
             }
@@ -116,7 +116,7 @@ Rectangle {
                 anchors.right: parent.right
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
-                StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; size: 20; text: "ⓘ" }
+                StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.accent; size: 20; text: "ⓘ" }
                 VTapArea { Accessible.name: "How this list is made"; onTapped: viewState.showInfo(); HoverHandler { id: infoHover } }
                 VToolTip { text: "How this list is made"; visible: infoHover.hovered; delay: 500 }
             }
@@ -237,15 +237,15 @@ Rectangle {
                             width: tabText.implicitWidth + 24
                             height: Math.max(36, tabText.implicitHeight + 12)
                             radius: height / 2
-                            color: line.selected ? OnbPalette.card : OnbPalette.track
+                            color: line.selected ? AppColors.card : AppColors.track
                             border.width: 1
-                            border.color: line.selected ? OnbPalette.accent : OnbPalette.border
+                            border.color: line.selected ? AppColors.accent : AppColors.border
                             Accessible.selected: line.selected
                             StyledText {
                                 id: tabText
                                 anchors.centerIn: parent
                                 role: "reportBody"
-                                tint: tabDelegate.line.selected ? OnbPalette.accent : OnbPalette.muted
+                                tint: tabDelegate.line.selected ? AppColors.accent : AppColors.muted
                                 text: tabDelegate.line.label
                             }
                             VTapArea { Accessible.name: tabDelegate.line.label; onTapped: viewState.pickTabKey(tabDelegate.line.key) }
@@ -272,7 +272,7 @@ Rectangle {
                                 role: "reportName"
                                 weight: Font.Bold
                                 wrapMode: Text.Wrap
-                                tint: viewState.head.late ? screen.tone("overdue") : OnbPalette.ink
+                                tint: viewState.head.late ? screen.tone("overdue") : AppColors.ink
                                 text: viewState.head.title || ""
                             }
                             StyledText {
@@ -292,12 +292,12 @@ Rectangle {
                     placeholderText: "Search customer"
                     inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                     // The page's body text at the text scale, not the platform's small default.
-                    font: OnbPalette.reportBody(OnbPalette.context).font
+                    font: AppTypography.reportBody(AppTypography.context).font
                     leftPadding: 36
                     rightPadding: clear.visible ? 40 : 12
                     text: viewState.search
                     onTextEdited: viewState.setSearch(text)
-                    StyledText { x: 12; anchors.verticalCenter: parent.verticalCenter; role: "reportBody"; tint: OnbPalette.muted; text: "⌕" }
+                    StyledText { x: 12; anchors.verticalCenter: parent.verticalCenter; role: "reportBody"; tint: AppColors.muted; text: "⌕" }
                     Item {
                         id: clear
                         objectName: "chase-search-clear"
@@ -306,7 +306,7 @@ Rectangle {
                         height: 36
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        StyledText { anchors.centerIn: parent; role: "reportBody"; tint: OnbPalette.muted; text: "×" }
+                        StyledText { anchors.centerIn: parent; role: "reportBody"; tint: AppColors.muted; text: "×" }
                         VTapArea { Accessible.name: "Clear search"; onTapped: viewState.setSearch(""); HoverHandler { id: clearHover } }
                         VToolTip { text: "Clear search"; visible: clearHover.hovered; delay: 500 }
                     }
@@ -323,9 +323,9 @@ Rectangle {
                     width: parent.width
                     height: rowsColumn.height
                     radius: 12
-                    color: OnbPalette.card
+                    color: AppColors.card
                     border.width: 1
-                    border.color: OnbPalette.border
+                    border.color: AppColors.border
                     Column {
                         id: rowsColumn
                         width: parent.width

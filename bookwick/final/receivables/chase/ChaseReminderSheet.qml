@@ -13,8 +13,8 @@ BottomSheet {
     objectName: "chase-remind-sheet"
     property var reminders
     signal answered()
-    sheetColor: OnbPalette.card
-    edgeColor: OnbPalette.border
+    sheetColor: AppColors.card
+    edgeColor: AppColors.border
     dragHandle: true
     onClosed: answered()
     Connections {
@@ -33,7 +33,7 @@ BottomSheet {
             x: 16; y: 16
             width: parent.width - 32
             spacing: 12
-            StyledText { objectName: "chase-remind-position"; visible: text.length > 0; role: "caption"; tint: OnbPalette.muted; text: sheet.reminders.positionLine }
+            StyledText { objectName: "chase-remind-position"; visible: text.length > 0; role: "caption"; tint: AppColors.muted; text: sheet.reminders.positionLine }
             StyledText { objectName: "chase-remind-title"; width: parent.width; wrapMode: Text.Wrap; role: "reportTitle"; text: sheet.reminders.customerTitle }
             Row {
                 objectName: "chase-remind-language"
@@ -47,11 +47,11 @@ BottomSheet {
                         objectName: "chase-remind-language-" + modelData.code
                         width: segText.implicitWidth + 28
                         height: Math.max(36, segText.implicitHeight + 12)
-                        color: chosen ? Qt.rgba(OnbPalette.accent.r, OnbPalette.accent.g, OnbPalette.accent.b, 0.12) : OnbPalette.card
+                        color: chosen ? Qt.rgba(AppColors.accent.r, AppColors.accent.g, AppColors.accent.b, 0.12) : AppColors.card
                         border.width: 1
-                        border.color: chosen ? OnbPalette.accent : OnbPalette.border
+                        border.color: chosen ? AppColors.accent : AppColors.border
                         Accessible.selected: chosen
-                        StyledText { id: segText; anchors.centerIn: parent; role: "reportBody"; tint: parent.chosen ? OnbPalette.accent : OnbPalette.ink; text: rectangleDelegate.modelData.label }
+                        StyledText { id: segText; anchors.centerIn: parent; role: "reportBody"; tint: parent.chosen ? AppColors.accent : AppColors.ink; text: rectangleDelegate.modelData.label }
                         VTapArea { Accessible.name: rectangleDelegate.modelData.label; onTapped: sheet.reminders.setLanguage(rectangleDelegate.modelData.code) }
                     }
                 }
@@ -76,8 +76,8 @@ BottomSheet {
                     text: sheet.reminders.message
                 }
             }
-            StyledText { width: parent.width; wrapMode: Text.Wrap; role: "caption"; tint: OnbPalette.muted; text: "Opens your share sheet. Pick WhatsApp and the contact; you can edit it first." }
-            StyledText { objectName: "chase-remind-problem"; visible: text.length > 0; width: parent.width; wrapMode: Text.Wrap; role: "caption"; tint: OnbPalette.errorInk; text: sheet.reminders.problem }
+            StyledText { width: parent.width; wrapMode: Text.Wrap; role: "caption"; tint: AppColors.muted; text: "Opens your share sheet. Pick WhatsApp and the contact; you can edit it first." }
+            StyledText { objectName: "chase-remind-problem"; visible: text.length > 0; width: parent.width; wrapMode: Text.Wrap; role: "caption"; tint: AppColors.errorInk; text: sheet.reminders.problem }
             Row {
                 spacing: 12
                 VButton {

@@ -14,11 +14,11 @@ Item {
     signal opened()
     readonly property bool narrow: width < 300 || AppTypography.scale * 14 > 20
     readonly property bool customerKind: row.kind === ChaseListState.CustomerRow
-    readonly property color lateInk: OnbPalette.lateInk
-    function tone(name) { return toneFor.colour(name, OnbPalette.isDark) }
+    readonly property color lateInk: AppColors.lateInk
+    function tone(name) { return toneFor.colour(name, AppTypography.isDark) }
     ChaseTones { id: toneFor }
     height: body.height + 24
-    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
 
     Item {
         id: body
@@ -48,7 +48,7 @@ Item {
                 wrapMode: Text.Wrap
                 role: "caption"
                 weight: rowView.row.cueLate ? Font.Bold : Font.Normal
-                tint: rowView.row.cueLate ? rowView.lateInk : OnbPalette.muted
+                tint: rowView.row.cueLate ? rowView.lateInk : AppColors.muted
                 text: rowView.row.cue || ""
             }
             StyledText {
@@ -75,7 +75,7 @@ Item {
                 visible: (rowView.row.order || "").length > 0
                 width: parent.width
                 role: "caption"
-                tint: OnbPalette.muted
+                tint: AppColors.muted
                 text: rowView.row.order || ""
             }
         }
@@ -102,7 +102,7 @@ Item {
                     text: rowView.row.exact || ""
                 }
             }
-            StyledText { anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.muted; text: "›" }
+            StyledText { anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: AppColors.muted; text: "›" }
         }
     }
     VTapArea { Accessible.name: rowView.row.name || ""; onTapped: rowView.opened() }

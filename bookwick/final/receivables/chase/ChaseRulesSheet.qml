@@ -10,8 +10,8 @@ BottomSheet {
     objectName: "chase-rules-sheet"
     property var paragraphs: []
     signal answered()
-    sheetColor: OnbPalette.card
-    edgeColor: OnbPalette.border
+    sheetColor: AppColors.card
+    edgeColor: AppColors.border
     dragHandle: true
     onClosed: answered()
     // Made with the sheet (not deferred), so its parts may have ids.

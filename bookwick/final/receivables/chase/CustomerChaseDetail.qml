@@ -19,7 +19,7 @@ Flickable {
     clip: true
     ScrollBar.vertical: ScrollBar {}
     ChaseTones { id: tones }
-    function tone(name) { return tones.colour(name, OnbPalette.isDark) }
+    function tone(name) { return tones.colour(name, AppTypography.isDark) }
     component Line: StyledText {
         role: "reportBody"
         width: parent ? parent.width : 0
@@ -52,8 +52,8 @@ Flickable {
                 width: parent.width - countingInfo.width - 4
                 wrapMode: Text.Wrap
                 textFormat: Text.RichText
-                font: OnbPalette.reportBody(OnbPalette.context).font
-                color: OnbPalette.ink
+                font: AppTypography.reportBody(AppTypography.context).font
+                color: AppColors.ink
                 text: page.detail.basisHtml
             }
             Item {
@@ -62,14 +62,14 @@ Flickable {
                 anchors.right: parent.right
                 width: 32
                 height: 28
-                StyledText { anchors.centerIn: parent; role: "reportAction"; size: 18; tint: OnbPalette.accent; text: "ⓘ" }
+                StyledText { anchors.centerIn: parent; role: "reportAction"; size: 18; tint: AppColors.accent; text: "ⓘ" }
                 VTapArea { Accessible.name: "How these bills are counted"; onTapped: page.detail.openCounting(); HoverHandler { id: countingHover } }
                 VToolTip { text: "How these bills are counted"; visible: countingHover.hovered; delay: 500 }
             }
         }
         Line { role: "reportKicker"; text: "Full balance" }
         StyledText { objectName: "chase-full-balance"; role: "reportHero"; text: page.detail.fullBalance }
-        QbExactAmount { objectName: "chase-full-exact"; visible: page.detail.fullExact.length > 0; style: OnbPalette.reportExact(OnbPalette.context); text: page.detail.fullExact }
+        QbExactAmount { objectName: "chase-full-exact"; visible: page.detail.fullExact.length > 0; style: AppTypography.reportExact(AppTypography.context); text: page.detail.fullExact }
 
         StockDetailCard {
             objectName: "chase-split-card"
@@ -102,9 +102,9 @@ Flickable {
                     width: parent ? parent.width : 0
                     height: bucketBody.height + 12
                     radius: 8
-                    color: line.chosen ? Qt.rgba(OnbPalette.accent.r, OnbPalette.accent.g, OnbPalette.accent.b, 0.07) : "transparent"
+                    color: line.chosen ? Qt.rgba(AppColors.accent.r, AppColors.accent.g, AppColors.accent.b, 0.07) : "transparent"
                     border.width: line.chosen ? 1 : 0
-                    border.color: OnbPalette.accent
+                    border.color: AppColors.accent
                     Accessible.selected: line.chosen
                     Item {
                         id: bucketBody
@@ -117,8 +117,8 @@ Flickable {
                             id: labelColumn
                             x: 18
                             width: page.stacked ? parent.width - 18 : parent.width - 18 - amountColumn.width - 8
-                            StyledText { role: "reportName"; tint: bucketRow.line.chosen ? OnbPalette.accent : OnbPalette.ink; text: bucketRow.line.label }
-                            StyledText { role: "caption"; tint: OnbPalette.muted; text: bucketRow.line.bills }
+                            StyledText { role: "reportName"; tint: bucketRow.line.chosen ? AppColors.accent : AppColors.ink; text: bucketRow.line.label }
+                            StyledText { role: "caption"; tint: AppColors.muted; text: bucketRow.line.bills }
                         }
                         Column {
                             id: amountColumn
@@ -138,7 +138,7 @@ Flickable {
                     required property var line
                     width: parent ? parent.width : 0
                     height: Math.max(extraLabel.height, extraAmount.height)
-                    StyledText { id: extraLabel; x: 18; width: parent.width - 18 - extraAmount.width - 8; wrapMode: Text.Wrap; role: "caption"; tint: OnbPalette.reportSupport; text: extraLineDelegate.line.label }
+                    StyledText { id: extraLabel; x: 18; width: parent.width - 18 - extraAmount.width - 8; wrapMode: Text.Wrap; role: "caption"; tint: AppColors.reportSupport; text: extraLineDelegate.line.label }
                     QbExactAmount { id: extraAmount; anchors.right: parent.right; width: implicitWidth; align: Text.AlignRight; text: extraLineDelegate.line.short }
                 }
             }
@@ -152,9 +152,9 @@ Flickable {
             width: parent.width
             height: billsColumn.height
             radius: 12
-            color: OnbPalette.card
+            color: AppColors.card
             border.width: 1
-            border.color: OnbPalette.border
+            border.color: AppColors.border
             Column {
                 id: billsColumn
                 width: parent.width
@@ -169,7 +169,7 @@ Flickable {
                         readonly property bool wide: width >= amountProbe.implicitWidth + 80 * AppTypography.scale + 40
                         width: billsColumn.width
                         height: billBody.height + 20
-                        Rectangle { visible: bill.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                        Rectangle { visible: bill.index > 0; width: parent.width; height: 1; color: AppColors.border }
                         StyledText { id: amountProbe; visible: false; role: "reportMetric"; text: bill.line.amount }
                         VTapArea { Accessible.name: bill.line.title; onTapped: page.detail.openJourney(bill.line.position) }
                         Column {
@@ -185,7 +185,7 @@ Flickable {
                                     id: titleBlock
                                     width: bill.wide ? parent.width - amountRow.width - 8 : parent.width
                                     StyledText { objectName: "chase-entry-name-" + bill.line.entryKey; width: parent.width; wrapMode: Text.Wrap; role: "reportName"; text: bill.line.title }
-                                    StyledText { visible: bill.line.subtitle.length > 0; role: "caption"; tint: OnbPalette.muted; text: bill.line.subtitle }
+                                    StyledText { visible: bill.line.subtitle.length > 0; role: "caption"; tint: AppColors.muted; text: bill.line.subtitle }
                                 }
                                 Row {
                                     id: amountRow
@@ -193,19 +193,19 @@ Flickable {
                                     y: bill.wide ? 0 : titleBlock.height
                                     spacing: 6
                                     QbExactAmount { objectName: "chase-entry-amount-" + bill.line.entryKey; width: implicitWidth; prominent: true; text: bill.line.amount }
-                                    StyledText { objectName: "chase-entry-arrow-" + bill.line.entryKey; role: "reportAction"; tint: OnbPalette.accent; text: "›" }
+                                    StyledText { objectName: "chase-entry-arrow-" + bill.line.entryKey; role: "reportAction"; tint: AppColors.accent; text: "›" }
                                 }
                             }
-                            Line { role: "caption"; tint: OnbPalette.muted; text: bill.line.facts }
+                            Line { role: "caption"; tint: AppColors.muted; text: bill.line.facts }
                             Flow {
                                 objectName: "chase-entry-reason-" + bill.line.entryKey
                                 visible: bill.line.reasonShown
                                 width: parent.width
-                                StyledText { width: Math.min(implicitWidth, billBody.width); wrapMode: Text.Wrap; role: "reportBody"; tint: OnbPalette.ink; text: bill.line.reasonLead }
+                                StyledText { width: Math.min(implicitWidth, billBody.width); wrapMode: Text.Wrap; role: "reportBody"; tint: AppColors.ink; text: bill.line.reasonLead }
                                 StyledText {
                                     role: "reportBody"
                                     weight: bill.line.reasonLate ? Font.DemiBold : Font.Normal
-                                    tint: bill.line.reasonLate ? AppColors.dangerFg : OnbPalette.ink
+                                    tint: bill.line.reasonLate ? AppColors.dangerFg : AppColors.ink
                                     text: bill.line.reasonTiming
                                 }
                             }

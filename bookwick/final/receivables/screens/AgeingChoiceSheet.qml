@@ -33,7 +33,7 @@ BottomSheet {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 12
                     StyledText {
-                        role: "reportAction"; tint: OnbPalette.accent
+                        role: "reportAction"; tint: AppColors.accent
                         text: optionDelegate.modelData.value === sheet.current ? "◉" : "○"
                     }
                     Column {

@@ -46,7 +46,7 @@ BottomSheet {
             Rectangle {
                 visible: tile.kind === 4
                 anchors.verticalCenter: parent.verticalCenter
-                width: parent.width; height: 1; color: OnbPalette.border
+                width: parent.width; height: 1; color: AppColors.border
             }
             Column {
                 id: texts
@@ -58,7 +58,7 @@ BottomSheet {
                     wrapMode: Text.Wrap
                     role: tile.kind === 0 ? "reportTitle" : tile.kind === 2 || tile.kind === 5 ? "reportBody" : "rowName"
                     weight: tile.kind === 1 ? Font.DemiBold : Font.Normal
-                    tint: tile.opens ? OnbPalette.accent : OnbPalette.ink
+                    tint: tile.opens ? AppColors.accent : AppColors.ink
                     text: tile.modelData.title
                 }
                 StyledText {

@@ -15,7 +15,7 @@ Rectangle {
     width: parent ? parent.width : 0
     height: barHeight
     radius: 3
-    color: OnbPalette.track
+    color: AppColors.track
     clip: true
     Accessible.role: Accessible.Graphic
     Accessible.name: spoken
@@ -30,7 +30,7 @@ Rectangle {
                 objectName: "bill-age-segment-" + modelData.band
                 width: Math.max(0, (bar.width - bar.gaps) * modelData.share)
                 height: bar.height
-                color: ReceivablesHomeKit.bandColour(modelData.band, OnbPalette.isDark)
+                color: ReceivablesHomeKit.bandColour(modelData.band, AppTypography.isDark)
                 Accessible.ignored: true
             }
         }

@@ -21,7 +21,7 @@ Item {
         id: dot
         width: 9; height: 9; radius: 4.5
         anchors.verticalCenter: parent.verticalCenter
-        color: ReceivablesHomeKit.bandColour(row.band, OnbPalette.isDark)
+        color: ReceivablesHomeKit.bandColour(row.band, AppTypography.isDark)
     }
     Item {
         id: content
@@ -46,6 +46,6 @@ Item {
             text: row.exact
         }
     }
-    StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.muted; text: "›" }
+    StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: AppColors.muted; text: "›" }
     VTapArea { anchors.fill: parent; Accessible.name: row.label + " " + row.exact; onTapped: row.tapped() }
 }

@@ -34,7 +34,7 @@ Column {
             objectName: "bill-age-info"
             anchors.right: parent.right
             width: 32; height: 32
-            QbGlyph { kind: "info"; color: OnbPalette.accent; width: 16; height: 16; anchors.centerIn: parent }
+            QbGlyph { kind: "info"; color: AppColors.accent; width: 16; height: 16; anchors.centerIn: parent }
             VTapArea { anchors.fill: parent; Accessible.name: "What the colours and the bar mean"; onTapped: root.explain(); HoverHandler { id: infoHover } }
             VToolTip { text: "What the colours and the bar mean"; visible: infoHover.hovered; delay: 500 }
         }
@@ -43,7 +43,7 @@ Column {
         objectName: "bill-age-placeholder"
         visible: root.mode === 0
         width: parent.width; height: 12; radius: 3
-        color: OnbPalette.track
+        color: AppColors.track
         Accessible.ignored: true
     }
     Item {
@@ -105,7 +105,7 @@ Column {
                     id: cell
                     width: parent.width
                     spacing: 6
-                    Rectangle { width: 10; height: 10; radius: 2; y: 4; color: ReceivablesHomeKit.bandColour(legendDelegate.modelData.band, OnbPalette.isDark) }
+                    Rectangle { width: 10; height: 10; radius: 2; y: 4; color: ReceivablesHomeKit.bandColour(legendDelegate.modelData.band, AppTypography.isDark) }
                     StyledText { width: parent.width - 16 - figures.width - 6; role: "reportBody"; wrapMode: Text.Wrap; text: legendDelegate.modelData.label }
                     Column {
                         id: figures

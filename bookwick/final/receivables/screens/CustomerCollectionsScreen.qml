@@ -25,7 +25,7 @@ Rectangle {
     property bool periodApi
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     readonly property bool receiptsShown: viewState.phase === CollectionsState.Receipts
-    color: OnbPalette.page
+    color: AppColors.page
 
     // The navigator's back (the bar, Escape, Alt+Left, the system back): a chosen customer closes first.
     function takeBack() { return viewState.takeBack() }
@@ -48,8 +48,8 @@ Rectangle {
         z: 2
         width: screen.width
         height: Math.max(56 * AppTypography.scale, titleText.implicitHeight + 16)
-        color: OnbPalette.page
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+        color: AppColors.page
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
         Item {
             id: back
             objectName: screen.receiptsShown ? "collections-customers-back" : "backButton"
@@ -58,7 +58,7 @@ Rectangle {
             width: visible ? 44 : 0
             height: 44
             anchors.verticalCenter: parent.verticalCenter
-            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; size: 24; text: "‹" }
+            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.accent; size: 24; text: "‹" }
             VTapArea {
                 Accessible.name: screen.receiptsShown ? "Back to customers" : "Back"
                 onTapped: if (!viewState.takeBack()) Navigator.back()
@@ -83,7 +83,7 @@ Rectangle {
             width: 44
             height: 44
             anchors.verticalCenter: parent.verticalCenter
-            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; text: "ⓘ" }
+            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.accent; text: "ⓘ" }
             VTapArea { Accessible.name: "About collections"; onTapped: viewState.info(); HoverHandler { id: infoHover } }
             VToolTip { text: "About collections"; visible: infoHover.hovered; delay: 500 }
         }
@@ -163,17 +163,17 @@ Rectangle {
                         leftPadding: 36
                         text: viewState.search
                         placeholderText: "Search customer"
-                        placeholderTextColor: OnbPalette.muted
-                        color: OnbPalette.ink
+                        placeholderTextColor: AppColors.muted
+                        color: AppColors.ink
                         font.pixelSize: 14.5 * AppTypography.scale
                         inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                         onTextEdited: viewState.setSearch(text)
                         Accessible.name: "Search customer"
                         background: Rectangle {
                             radius: 10
-                            color: OnbPalette.card
+                            color: AppColors.card
                             border.width: parent.activeFocus ? 2 : 1
-                            border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+                            border.color: parent.activeFocus ? AppColors.accent : AppColors.border
                             QbGlyph { kind: "search"; x: 10; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter }
                         }
                     }
@@ -218,8 +218,8 @@ Rectangle {
                                 role: "reportName"; text: customer.amount
                             }
                         }
-                        StyledText { anchors.right: parent.right; anchors.rightMargin: 14; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: "›" }
-                        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                        StyledText { anchors.right: parent.right; anchors.rightMargin: 14; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: AppColors.accent; text: "›" }
+                        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
                         VTapArea { Accessible.name: customer.name; onTapped: viewState.chooseCustomer(customer.ledgerGuid) }
                     }
                 }
@@ -230,8 +230,8 @@ Rectangle {
         id: customersMore
         role: VButton.Footer
         width: parent ? parent.width : implicitWidth
-        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-        color: OnbPalette.accent
+        font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+        color: AppColors.accent
         objectName: "collections-more"
         visible: viewState.customersMore !== ""
         text: viewState.customersMore
@@ -306,8 +306,8 @@ Rectangle {
                                 StyledText { id: amountText2; role: "reportBody"; text: receipt.amount }
                             }
                         }
-                        StyledText { anchors.right: parent.right; anchors.rightMargin: 14; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: "›" }
-                        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                        StyledText { anchors.right: parent.right; anchors.rightMargin: 14; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: AppColors.accent; text: "›" }
+                        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
                         VTapArea { enabled: !viewState.opening; Accessible.name: receipt.title; onTapped: viewState.openReceipt(receipt.voucherGuid) }
                     }
                 }
@@ -318,8 +318,8 @@ Rectangle {
         id: receiptsMore
         role: VButton.Footer
         width: parent ? parent.width : implicitWidth
-        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-        color: OnbPalette.accent
+        font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+        color: AppColors.accent
         objectName: "collections-more-receipts"
         visible: viewState.receiptsMore !== ""
         text: viewState.receiptsMore

@@ -24,7 +24,7 @@ Rectangle {
     property var call
     property var api
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
-    color: OnbPalette.page
+    color: AppColors.page
 
     CustomerDetailsState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -56,7 +56,7 @@ Rectangle {
             prominent: true; wrap: true
             text: amountRow.amount
         }
-        StyledText { id: chevron; objectName: "customer-amount-chevron"; visible: amountRow.action !== ""; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: "›" }
+        StyledText { id: chevron; objectName: "customer-amount-chevron"; visible: amountRow.action !== ""; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: AppColors.accent; text: "›" }
         VTapArea { enabled: amountRow.action !== ""; Accessible.name: amountRow.label; onTapped: viewState.openRow(amountRow.action) }
     }
 
@@ -98,12 +98,12 @@ Rectangle {
                             leftPadding: 4
                             text: "Could not load customer."
                             font: Application.font
-                            color: OnbPalette.accent
+                            color: AppColors.accent
                         }
                         RetryAction {
                             objectName: "customer-details-try-again"
                             font: Application.font
-                            color: OnbPalette.accent
+                            color: AppColors.accent
                             padding: 4
                             minHeight: 0
                             height: Math.max(24, implicitHeight - 8)
@@ -137,7 +137,7 @@ Rectangle {
                         Row {
                             spacing: 16
                             Row { spacing: 6; Rectangle { width: 12; height: 12; anchors.verticalCenter: parent.verticalCenter; color: viewState.salesColour } StyledText { role: "caption"; text: "Sales" } }
-                            Row { spacing: 6; Rectangle { width: 12; height: 12; anchors.verticalCenter: parent.verticalCenter; color: OnbPalette.accent } StyledText { role: "caption"; text: "Receipts" } }
+                            Row { spacing: 6; Rectangle { width: 12; height: 12; anchors.verticalCenter: parent.verticalCenter; color: AppColors.accent } StyledText { role: "caption"; text: "Receipts" } }
                         }
                         Item {
                             id: monthChart
@@ -162,14 +162,14 @@ Rectangle {
                                         objectName: "customer-month-" + lineKey
                                         width: columns.width / Math.max(1, monthRepeater.count)
                                         height: 160 + monthChart.axisRoom
-                                        Rectangle { anchors.fill: parent; visible: viewState.selectedMonth === monthColumn.lineKey; color: OnbPalette.track; radius: 4 }
+                                        Rectangle { anchors.fill: parent; visible: viewState.selectedMonth === monthColumn.lineKey; color: AppColors.track; radius: 4 }
                                         MonthBars {
                                             width: parent.width
                                             height: 160
                                             details: viewState
                                             month: monthColumn.lineKey
                                             salesColour: viewState.salesColour
-                                            otherColour: OnbPalette.accent
+                                            otherColour: AppColors.accent
                                         }
                                         ChartMonthAxisLabel { y: 164; width: parent.width; monthKey: monthColumn.lineKey }
                                         VTapArea { Accessible.name: monthColumn.label; onTapped: viewState.selectMonth(monthColumn.lineKey) }

@@ -75,7 +75,7 @@ OnbCard {
                 width: 44
                 height: 44
                 anchors.verticalCenter: parent.verticalCenter
-                StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; text: "ⓘ" }
+                StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.accent; text: "ⓘ" }
                 VTapArea { Accessible.name: "How this comparison works"; onTapped: viewState.information(); HoverHandler { id: infoHover } }
                 VToolTip { text: "How this comparison works"; visible: infoHover.hovered; delay: 500 }
             }
@@ -145,9 +145,9 @@ OnbCard {
                 width: parent.width
                 height: rowColumn.implicitHeight + 24
                 radius: 12
-                color: OnbPalette.card
+                color: AppColors.card
                 border.width: 1
-                border.color: OnbPalette.border
+                border.color: AppColors.border
                 Column {
                     id: rowColumn
                     x: 12
@@ -158,7 +158,7 @@ OnbCard {
                         width: parent.width
                         height: Math.max(nameText.implicitHeight, 20)
                         Line { id: nameText; width: parent.width - 24; role: "rowName"; text: row.name }
-                        StyledText { x: parent.width - width; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: "›" }
+                        StyledText { x: parent.width - width; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: AppColors.accent; text: "›" }
                     }
                     Line { objectName: row.rowKey + "-change"; visible: row.change !== ""; text: row.change }
                     Grid {
@@ -176,7 +176,7 @@ OnbCard {
                             Line { objectName: row.rowKey + "-recent"; role: "reportMetric"; text: row.recent }
                         }
                     }
-                    Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                    Rectangle { width: parent.width; height: 1; color: AppColors.border }
                     Flow {
                         width: parent.width
                         spacing: 8
@@ -197,8 +197,8 @@ OnbCard {
         VButton {
             role: VButton.Footer
             width: parent ? parent.width : implicitWidth
-            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-            color: OnbPalette.accent
+            font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+            color: AppColors.accent
             objectName: viewState.direction + "-load-more"
             visible: viewState.loadMoreLabel !== ""
             anchors.horizontalCenter: parent.horizontalCenter

@@ -27,13 +27,13 @@ Rectangle {
     property var call
     property var api
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
-    color: OnbPalette.page
+    color: AppColors.page
     // The lines' styles worked out once for the screen, not once a row.
-    readonly property var sectionStyle: OnbPalette.style("reportSection", OnbPalette.context)
-    readonly property var nameStyle: OnbPalette.style("reportName", OnbPalette.context)
-    readonly property var bodyStyle: OnbPalette.style("reportBody", OnbPalette.context)
-    readonly property var actionStyle: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
-    readonly property var amountStyle: OnbPalette.reportMetric(OnbPalette.context)
+    readonly property var sectionStyle: AppTypography.style("reportSection", AppTypography.context)
+    readonly property var nameStyle: AppTypography.style("reportName", AppTypography.context)
+    readonly property var bodyStyle: AppTypography.style("reportBody", AppTypography.context)
+    readonly property var actionStyle: AppTypography.style("reportAction", AppTypography.context, AppColors.accent)
+    readonly property var amountStyle: AppTypography.reportMetric(AppTypography.context)
     readonly property font paiseFont: Qt.font({ family: amountStyle.font.family, weight: amountStyle.font.weight,
                                                 pixelSize: Math.max(1, Math.round(amountStyle.font.pixelSize * 0.7)) })
 
@@ -56,8 +56,8 @@ Rectangle {
             z: 2
             width: screen.width
             height: Math.max(56 * AppTypography.scale, titleText.implicitHeight + 16)
-            color: OnbPalette.page
-            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+            color: AppColors.page
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
             Item {
                 id: back
                 objectName: "backButton"
@@ -66,7 +66,7 @@ Rectangle {
                 width: visible ? 44 : 0
                 height: 44
                 anchors.verticalCenter: parent.verticalCenter
-                StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; size: 24; text: "‹" }
+                StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.accent; size: 24; text: "‹" }
                 VTapArea { Accessible.name: "Back"; onTapped: Navigator.back(); HoverHandler { id: backHover } }
                 VToolTip { text: "Back"; visible: backHover.hovered; delay: 500 }
             }
@@ -95,7 +95,7 @@ Rectangle {
             QbExactAmount { id: pairAmount; x: parent.width - width; width: Math.min(implicitWidth, parent.width * 0.45); wrap: true; text: parent.amount }
         }
 
-        component Divider: Rectangle { width: parent ? parent.width : 0; height: 1; color: OnbPalette.border }
+        component Divider: Rectangle { width: parent ? parent.width : 0; height: 1; color: AppColors.border }
         // A line that opens something, pressed as the kit's tap area is (a click, or Space, Enter or Return with
         // keyboard focus) and read as a button, without an item of its own under each line; the list draws the
         // one focus ring. Its width is the list's from the start (a line has no parent while it is made), so its
@@ -196,8 +196,8 @@ Rectangle {
         component MoreLine: VButton {
             id: more
             role: VButton.Footer
-            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-            color: OnbPalette.accent
+            font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+            color: AppColors.accent
             required property string lineKey
             required property string label
             required property string action
@@ -271,12 +271,12 @@ Rectangle {
                         leftPadding: 4
                         text: "Could not load balances."
                         font: Application.font
-                        color: OnbPalette.accent
+                        color: AppColors.accent
                     }
                     RetryAction {
                         objectName: "debtors-try-again"
                         font: Application.font
-                        color: OnbPalette.accent
+                        color: AppColors.accent
                         padding: 4
                         minHeight: 0
                         height: Math.max(24, implicitHeight - 8)
@@ -304,7 +304,7 @@ Rectangle {
                             StyledText { objectName: "debtors-total"; width: parent.width; role: "reportHero"; wrapMode: Text.Wrap; text: viewState.panel.compact || "" }
                             QbExactAmount { width: parent.width; wrap: true; text: viewState.panel.exact || "" }
                             Line { objectName: "debtors-count"; text: viewState.panel.count || "" }
-                            Rectangle { objectName: "debtors-divider"; visible: !!viewState.panel.credits; width: parent.width; height: 1; color: OnbPalette.border }
+                            Rectangle { objectName: "debtors-divider"; visible: !!viewState.panel.credits; width: parent.width; height: 1; color: AppColors.border }
                             Pair { visible: !!viewState.panel.credits; label: "Customer credit balances"; amount: viewState.panel.creditTotal || "" }
                             Pair { visible: !!viewState.panel.credits; label: "Net debtor balance"; amount: viewState.panel.net || "" }
                         }

@@ -50,7 +50,7 @@ Rectangle {
     readonly property bool card: viewState.design !== AgeingState.FullPage
     readonly property real bodyWidth: card ? screen.width - 32 : Math.min(screen.width, 760) - 32
     readonly property real bodyX: card ? 16 : (screen.width - bodyWidth) / 2
-    color: card ? "transparent" : OnbPalette.page
+    color: card ? "transparent" : AppColors.page
     implicitHeight: card ? cardFrame.height : 0
 
     // The navigator's back (the bar, Escape, Alt+Left): a band opened in place closes first.
@@ -107,8 +107,8 @@ Rectangle {
         width: screen.width
         // As tall as the title wraps at the screen's width less the two buttons' room.
         height: screen.card ? 0 : Math.max(64, titleText.implicitHeight + 24)
-        color: OnbPalette.page
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+        color: AppColors.page
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
         Item {
             id: back
             objectName: "backButton"
@@ -118,7 +118,7 @@ Rectangle {
             height: 44
             anchors.verticalCenter: parent.verticalCenter
             property real radius: 10
-            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; size: 24; text: "‹" }
+            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.accent; size: 24; text: "‹" }
             VTapArea {
                 id: backTap
                 Accessible.name: viewState.backLabel
@@ -149,7 +149,7 @@ Rectangle {
             height: 44
             anchors.verticalCenter: parent.verticalCenter
             property real radius: 22
-            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; text: "ⓘ" }
+            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.accent; text: "ⓘ" }
             VTapArea { Accessible.name: "About ageing"; onTapped: viewState.showInfo() }
         }
     }
@@ -204,9 +204,9 @@ Rectangle {
         width: screen.width
         height: visible ? cardColumn.implicitHeight + 24 : 0
         radius: 14
-        color: OnbPalette.card
+        color: AppColors.card
         border.width: 1
-        border.color: OnbPalette.border
+        border.color: AppColors.border
         Column {
             id: cardColumn
             y: 12
@@ -228,7 +228,7 @@ Rectangle {
                     anchors.right: parent.right
                     width: 44; height: 44
                     property real radius: 22
-                    StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; text: "ⓘ" }
+                    StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.accent; text: "ⓘ" }
                     VTapArea { Accessible.name: "About ageing"; onTapped: viewState.showInfo() }
                     HoverHandler { id: cardInfoHover }
                     VToolTip { text: "About ageing"; visible: cardInfoHover.hovered; delay: 500 }
@@ -300,8 +300,8 @@ Rectangle {
             Rectangle {
                 visible: line.isRow
                 anchors.fill: parent
-                color: OnbPalette.card
-                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                color: AppColors.card
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
             }
 
             // Under the lines, so a link among them (the due-date journey) takes its own taps.
@@ -340,9 +340,9 @@ Rectangle {
                                     width: chipText.implicitWidth + 24
                                     height: Math.max(36, chipText.implicitHeight + 12)
                                     radius: height / 2
-                                    color: chosen ? OnbPalette.selectedFill : OnbPalette.card
+                                    color: chosen ? AppColors.selectedFill : AppColors.card
                                     border.width: 1
-                                    border.color: OnbPalette.border
+                                    border.color: AppColors.border
                                     StyledText {
                                         id: chipText
                                         anchors.centerIn: parent
@@ -372,13 +372,13 @@ Rectangle {
                             rightPadding: clear.visible ? clear.width + 8 : 12
                             text: line.value
                             placeholderText: line.title
-                            placeholderTextColor: OnbPalette.muted
-                            color: OnbPalette.ink
+                            placeholderTextColor: AppColors.muted
+                            color: AppColors.ink
                             background: Rectangle {
                                 radius: 12
-                                color: OnbPalette.card
+                                color: AppColors.card
                                 border.width: parent.activeFocus ? 2 : 1
-                                border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+                                border.color: parent.activeFocus ? AppColors.accent : AppColors.border
                             }
                             font.pixelSize: 14 * AppTypography.scale
                             inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
@@ -420,9 +420,9 @@ Rectangle {
                                     width: unitText.implicitWidth + 24
                                     height: Math.max(44, unitText.implicitHeight + 12)
                                     radius: 8
-                                    color: chosen ? OnbPalette.card : OnbPalette.track
+                                    color: chosen ? AppColors.card : AppColors.track
                                     border.width: chosen ? 1 : 0
-                                    border.color: OnbPalette.border
+                                    border.color: AppColors.border
                                     StyledText { id: unitText; anchors.centerIn: parent; role: "chip"; selected: parent.chosen; text: rectangleDelegate2.modelData.label }
                                     VTapArea { Accessible.name: rectangleDelegate2.modelData.label; onTapped: viewState.changeMoney(rectangleDelegate2.modelData.full) }
                                 }
@@ -458,7 +458,7 @@ Rectangle {
                                         width: 48; height: 44
                                         property real radius: 8
                                         opacity: modelData.on ? 1 : 0.35
-                                        StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; size: 22; text: itemDelegate.modelData.glyph }
+                                        StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.accent; size: 22; text: itemDelegate.modelData.glyph }
                                         VTapArea { enabled: itemDelegate.modelData.on; Accessible.name: itemDelegate.modelData.label; onTapped: viewState.shift(itemDelegate.modelData.step) }
                                         HoverHandler { id: navHover }
                                         VToolTip { text: itemDelegate.modelData.label; visible: navHover.hovered; delay: 500 }
@@ -536,7 +536,7 @@ Rectangle {
                                                 horizontalAlignment: Text.AlignRight
                                                 wrapMode: Text.Wrap
                                                 role: cellDelegate.modelData.head ? "caption" : "reportExact"
-                                                tint: cellDelegate.modelData.entries ? OnbPalette.accent : OnbPalette.muted
+                                                tint: cellDelegate.modelData.entries ? AppColors.accent : AppColors.muted
                                                 text: String(cellDelegate.modelData.text).replace(/,/g, ",\u200b")
                                             }
                                             VTapArea {
@@ -588,7 +588,7 @@ Rectangle {
                                             anchors.verticalCenter: parent.verticalCenter
                                             width: parent.width
                                             wrapMode: Text.Wrap
-                                            role: "reportAction"; tint: OnbPalette.accent
+                                            role: "reportAction"; tint: AppColors.accent
                                             text: columnDelegate.modelData.value + "  ▾"
                                         }
                                         VTapArea {
@@ -620,7 +620,7 @@ Rectangle {
                                 visible: line.colour !== ""
                                 y: 6
                                 width: 8; height: 8; radius: 2
-                                color: line.colour === "muted" ? OnbPalette.muted : line.colour
+                                color: line.colour === "muted" ? AppColors.muted : line.colour
                             }
                             Column {
                                 id: titleBlock
@@ -639,7 +639,7 @@ Rectangle {
                                         : line.kind === AgeingState.Tie ? "reportBody" : "reportName"
                                     weight: line.strong ? Font.DemiBold : Font.Normal
                                     tint: line.kind === AgeingState.Bill || line.kind === AgeingState.More || line.kind === AgeingState.Apart
-                                          || line.kind === AgeingState.Debtor ? OnbPalette.accent : undefined
+                                          || line.kind === AgeingState.Debtor ? AppColors.accent : undefined
                                     text: line.kind === AgeingState.Toggle ? line.value + " " + line.title : line.title
                                 }
                                 StyledText {
@@ -674,7 +674,7 @@ Rectangle {
                                 wrapMode: Text.Wrap
                                 horizontalAlignment: Text.AlignRight
                                 role: line.kind === AgeingState.Period ? "reportAction" : "reportMetric"
-                                tint: line.kind === AgeingState.Period ? OnbPalette.accent : undefined
+                                tint: line.kind === AgeingState.Period ? AppColors.accent : undefined
                                 weight: line.strong ? Font.DemiBold : Font.Normal
                                 text: line.kind === AgeingState.Band || line.kind === AgeingState.Debtor || line.kind === AgeingState.Section
                                       ? line.value + "  ›" : line.value
@@ -698,7 +698,7 @@ Rectangle {
                             width: Math.min(implicitWidth, content.width - 8)
                             anchors.verticalCenter: parent.verticalCenter
                             wrapMode: Text.Wrap
-                            role: "reportAction"; tint: OnbPalette.accent
+                            role: "reportAction"; tint: AppColors.accent
                             text: linkDelegate.modelData.text
                         }
                         VTapArea { Accessible.name: linkDelegate.modelData.text; onTapped: viewState.openSheet(linkDelegate.modelData.action, linkDelegate.modelData.row) }
@@ -733,17 +733,17 @@ Rectangle {
                     width: parent.width
                     height: 6
                     radius: 4
-                    color: OnbPalette.track
+                    color: AppColors.track
                     Accessible.ignored: true
                     Rectangle {
                         width: parent.width * line.fraction
                         height: parent.height
                         radius: 4
-                        readonly property color neutral: OnbPalette.base(OnbKit.Neutral)
-                        color: line.colour === "muted" ? OnbPalette.muted : line.colour !== "" ? line.colour
-                             : line.accent ? OnbPalette.base(OnbKit.Income)
-                                           : Qt.rgba((neutral.r + OnbPalette.border.r) / 2, (neutral.g + OnbPalette.border.g) / 2,
-                                                     (neutral.b + OnbPalette.border.b) / 2, 1)
+                        readonly property color neutral: AppColors.base(OnbKit.Neutral)
+                        color: line.colour === "muted" ? AppColors.muted : line.colour !== "" ? line.colour
+                             : line.accent ? AppColors.base(OnbKit.Income)
+                                           : Qt.rgba((neutral.r + AppColors.border.r) / 2, (neutral.g + AppColors.border.g) / 2,
+                                                     (neutral.b + AppColors.border.b) / 2, 1)
                     }
                 }
             }

@@ -19,7 +19,7 @@ Item {
     width: parent ? parent.width : 0
     height: (stacked ? names.height + 4 + figures.height : Math.max(names.height, figures.height)) + 24
     readonly property bool stacked: AppTypography.scale > 1.3 || width < 360
-    Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+    Rectangle { width: parent.width; height: 1; color: AppColors.border }
     Column {
         id: names
         x: 16; y: 12
@@ -42,6 +42,6 @@ Item {
             StyledText { id: sideText; role: "reportBody"; text: row.suffix }
         }
     }
-    StyledText { anchors.right: parent.right; anchors.rightMargin: 14; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: "›" }
+    StyledText { anchors.right: parent.right; anchors.rightMargin: 14; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: AppColors.accent; text: "›" }
     VTapArea { Accessible.name: row.label; onTapped: row.tapped() }
 }

@@ -30,7 +30,7 @@ Rectangle {
     property bool periodApi
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     readonly property bool stackedCredit: viewState.creditRowStacked(screen.width, AppTypography.scale)
-    color: OnbPalette.page
+    color: AppColors.page
 
     BalanceQuestionState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -50,8 +50,8 @@ Rectangle {
         z: 2
         width: screen.width
         height: Math.max(56 * AppTypography.scale, titleText.implicitHeight + 16)
-        color: OnbPalette.page
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+        color: AppColors.page
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
         Item {
             id: back
             objectName: "backButton"
@@ -60,7 +60,7 @@ Rectangle {
             width: visible ? 44 : 0
             height: 44
             anchors.verticalCenter: parent.verticalCenter
-            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; size: 24; text: "‹" }
+            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.accent; size: 24; text: "‹" }
             VTapArea { id: backTap; Accessible.name: "Back"; onTapped: Navigator.back(); HoverHandler { id: backHover } }
             VToolTip { text: "Back"; visible: backHover.hovered; delay: 500 }
         }
@@ -174,17 +174,17 @@ Rectangle {
                         rightPadding: viewState.clearShown ? 44 : 12
                         text: viewState.search
                         placeholderText: "Search"
-                        placeholderTextColor: OnbPalette.muted
-                        color: OnbPalette.ink
+                        placeholderTextColor: AppColors.muted
+                        color: AppColors.ink
                         font.pixelSize: 14.5 * AppTypography.scale
                         inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                         onTextEdited: viewState.setSearch(text)
                         Accessible.name: "Search"
                         background: Rectangle {
                             radius: 10
-                            color: OnbPalette.card
+                            color: AppColors.card
                             border.width: parent.activeFocus ? 2 : 1
-                            border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+                            border.color: parent.activeFocus ? AppColors.accent : AppColors.border
                             QbGlyph { kind: "search"; x: 10; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter }
                         }
                         Item {
@@ -192,7 +192,7 @@ Rectangle {
                             visible: viewState.clearShown
                             anchors.right: parent.right
                             width: 44; height: parent.height
-                            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; text: "✕" }
+                            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.accent; text: "✕" }
                             VTapArea { id: clearTap; Accessible.name: "Clear search"; onTapped: viewState.clearSearch(); HoverHandler { id: clearHover } }
                             VToolTip { text: "Clear search"; visible: clearHover.hovered; delay: 500 }
                         }
@@ -224,7 +224,7 @@ Rectangle {
                             objectName: "receivable-customer-" + ledgerGuid
                             width: parent ? parent.width : 0
                             height: body.height + 24
-                            Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                            Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: AppColors.border }
                             // Laid out as the ledger lists lay out a party: the name in 3 shares beside the amount
                             // in up to 2 when there is room, else the amount right-aligned on a line under it.
                             Item {
@@ -239,7 +239,7 @@ Rectangle {
                                     width: body.sideBySide ? 3 * body.share : body.width
                                     spacing: 6
                                     StyledText { width: Math.min(implicitWidth, body.width - 24); role: "reportName"; wrapMode: Text.Wrap; text: row.name }
-                                    StyledText { role: "reportAction"; tint: OnbPalette.accent; text: "›" }
+                                    StyledText { role: "reportAction"; tint: AppColors.accent; text: "›" }
                                 }
                                 Row {
                                     id: amountRow
@@ -267,7 +267,7 @@ Rectangle {
                             objectName: "receivable-customer-" + ledgerGuid
                             width: parent ? parent.width : 0
                             height: creditLayout.height + 24
-                            Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                            Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: AppColors.border }
                             Item {
                                 id: creditLayout
                                 x: 16; y: 12
@@ -287,7 +287,7 @@ Rectangle {
                                     QbExactAmount { width: implicitWidth; prominent: true; text: row.amount }
                                     StyledText { role: "reportBody"; text: row.side }
                                 }
-                                StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: "›" }
+                                StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: AppColors.accent; text: "›" }
                             }
                             VTapArea { Accessible.name: row.name; onTapped: viewState.openCustomer(row.rowKey) }
                         }
@@ -309,7 +309,7 @@ Rectangle {
                                 role: "reportSection"; wrapMode: Text.Wrap
                                 text: "How this relates to net receivables"
                             }
-                            StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: viewState.workingsOpen ? "▴" : "▾" }
+                            StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: AppColors.accent; text: viewState.workingsOpen ? "▴" : "▾" }
                             VTapArea { Accessible.name: workingsTitle.text; onTapped: viewState.toggleWorkings() }
                         }
                         Repeater {
@@ -353,8 +353,8 @@ Rectangle {
         id: moreButton
         role: VButton.Footer
         width: parent ? parent.width : implicitWidth
-        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-        color: OnbPalette.accent
+        font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+        color: AppColors.accent
         objectName: "receivables-question-more"
         visible: viewState.moreText !== ""
         text: viewState.moreText

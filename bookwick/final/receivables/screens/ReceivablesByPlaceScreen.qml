@@ -25,7 +25,7 @@ Rectangle {
     property var api
     property bool periodApi
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
-    color: OnbPalette.page
+    color: AppColors.page
 
     ByPlaceState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -38,8 +38,8 @@ Rectangle {
         z: 2
         width: screen.width
         height: Math.max(56 * AppTypography.scale, titleText.implicitHeight + 16)
-        color: OnbPalette.page
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+        color: AppColors.page
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
         Item {
             id: back
             objectName: "backButton"
@@ -48,7 +48,7 @@ Rectangle {
             width: visible ? 44 : 0
             height: 44
             anchors.verticalCenter: parent.verticalCenter
-            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; size: 24; text: "‹" }
+            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.accent; size: 24; text: "‹" }
             VTapArea { Accessible.name: "Back"; onTapped: Navigator.back(); HoverHandler { id: backHover } }
             VToolTip { text: "Back"; visible: backHover.hovered; delay: 500 }
         }
@@ -70,7 +70,7 @@ Rectangle {
             width: 44
             height: 44
             anchors.verticalCenter: parent.verticalCenter
-            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; text: "⇪" }
+            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.accent; text: "⇪" }
             VTapArea { Accessible.name: "Share this list"; onTapped: viewState.exportList(); HoverHandler { id: shareHover } }
             VToolTip { text: "Share this list"; visible: shareHover.hovered; delay: 500 }
         }
@@ -159,7 +159,7 @@ Rectangle {
                             width: parent.width
                             height: Math.max(48, howTitle.implicitHeight + 16)
                             StyledText { id: howTitle; width: parent.width - 32; anchors.verticalCenter: parent.verticalCenter; role: "reportSection"; wrapMode: Text.Wrap; text: "How the places are decided" }
-                            StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: how.open ? "▴" : "▾" }
+                            StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: AppColors.accent; text: how.open ? "▴" : "▾" }
                             VTapArea { Accessible.name: howTitle.text; onTapped: how.open = !how.open }
                         }
                         QbNote { visible: how.open; width: parent.width; text: viewState.placeBasis }

@@ -27,7 +27,7 @@ Rectangle {
     readonly property real hug: screen.width * 0.45
     // The system back closes the open balances list and keeps the page.
     function takeBack() { return viewState.takeBack() }
-    color: OnbPalette.page
+    color: AppColors.page
 
     ReceivablesDashboardState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -67,19 +67,19 @@ Rectangle {
                     QbExactAmount { width: implicitWidth; prominent: true; text: balanceRow.amount }
                     StyledText { role: "chartMeta"; anchors.bottom: parent.bottom; text: balanceRow.side }
                 }
-                StyledText { anchors.right: parent.right; role: "reportAction"; tint: OnbPalette.muted; text: "›" }
+                StyledText { anchors.right: parent.right; role: "reportAction"; tint: AppColors.muted; text: "›" }
             }
             Rectangle {
                 width: parent.width; height: 5; radius: 2
-                color: OnbPalette.track
+                color: AppColors.track
                 Accessible.ignored: true
                 Rectangle {
                     width: parent.width * balanceRow.fraction; height: parent.height; radius: 2
-                    color: balanceRow.credit ? Qt.tint(OnbPalette.border, OnbPalette.creditShade) : AppColors.positiveGreen
+                    color: balanceRow.credit ? Qt.tint(AppColors.border, AppColors.creditShade) : AppColors.positiveGreen
                 }
             }
         }
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
         VTapArea { anchors.fill: parent; Accessible.name: balanceRow.name + " " + balanceRow.amount + " " + balanceRow.side; onTapped: balanceRow.tapped() }
     }
     // One balances row's height, measured once per text scale.
@@ -100,8 +100,8 @@ Rectangle {
         z: 2
         width: screen.width
         height: Math.max(56 * AppTypography.scale, titleText.implicitHeight + 16)
-        color: OnbPalette.page
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+        color: AppColors.page
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
         Item {
             id: back
             objectName: "backButton"
@@ -110,7 +110,7 @@ Rectangle {
             width: visible ? 44 : 0
             height: 44
             anchors.verticalCenter: parent.verticalCenter
-            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; size: 24; text: "‹" }
+            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.accent; size: 24; text: "‹" }
             VTapArea { Accessible.name: "Back"; onTapped: if (!viewState.takeBack()) Navigator.back(); HoverHandler { id: backHover } }
             VToolTip { text: "Back"; visible: backHover.hovered; delay: 500 }
         }
@@ -130,7 +130,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             enabled: viewState.infoEnabled
             opacity: enabled ? 1 : 0.4
-            QbGlyph { kind: "info"; color: OnbPalette.accent; width: 20; height: 20; anchors.centerIn: parent }
+            QbGlyph { kind: "info"; color: AppColors.accent; width: 20; height: 20; anchors.centerIn: parent }
             VTapArea { anchors.fill: parent; enabled: parent.enabled; Accessible.name: "About receivables"; onTapped: viewState.info(); HoverHandler { id: infoHover } }
             VToolTip { text: "About receivables"; visible: infoHover.hovered; delay: 500 }
         }
@@ -167,9 +167,9 @@ Rectangle {
                 width: parent.width
                 height: dateColumn.height + 20
                 radius: 12
-                color: OnbPalette.card
-                border.color: OnbPalette.border
-                QbGlyph { id: dateGlyph; kind: "calendar"; color: OnbPalette.accent; width: 20; height: 20; x: 12; anchors.verticalCenter: parent.verticalCenter }
+                color: AppColors.card
+                border.color: AppColors.border
+                QbGlyph { id: dateGlyph; kind: "calendar"; color: AppColors.accent; width: 20; height: 20; x: 12; anchors.verticalCenter: parent.verticalCenter }
                 Column {
                     id: dateColumn
                     x: 44; y: 10
@@ -196,7 +196,7 @@ Rectangle {
                     objectName: "dashboard-retry"
                     // The page's link button: the style's flat button in bold accent, 4 around the text, at least 80 by 24.
                     font: Qt.font({ family: Application.font.family, pointSize: Application.font.pointSize, bold: true })
-                    color: OnbPalette.accent
+                    color: AppColors.accent
                     padding: 4
                     minHeight: 0
                     width: Math.max(80, implicitWidth)
@@ -222,11 +222,11 @@ Rectangle {
                     placeholderText: "Search debtor ledgers"
                     inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                     // The page's body text at the text scale, not the platform's small default.
-                    font: OnbPalette.reportBody(OnbPalette.context).font
+                    font: AppTypography.reportBody(AppTypography.context).font
                     leftPadding: 32
                     text: viewState.search
                     onTextEdited: viewState.search = text
-                    QbGlyph { kind: "search"; color: OnbPalette.muted; width: 16; height: 16; x: 10; anchors.verticalCenter: parent.verticalCenter }
+                    QbGlyph { kind: "search"; color: AppColors.muted; width: 16; height: 16; x: 10; anchors.verticalCenter: parent.verticalCenter }
                 }
                 Line { objectName: "dashboard-list-empty"; visible: viewState.listEmpty !== ""; text: viewState.listEmpty }
                 // Only the rows in view are made: the list may hold every debtor.
@@ -274,7 +274,7 @@ Rectangle {
                             objectName: "dashboard-how"
                             anchors.right: parent.right
                             width: 32; height: 32
-                            QbGlyph { kind: "info"; color: OnbPalette.accent; width: 16; height: 16; anchors.centerIn: parent }
+                            QbGlyph { kind: "info"; color: AppColors.accent; width: 16; height: 16; anchors.centerIn: parent }
                             VTapArea { anchors.fill: parent; Accessible.name: "How receivables are calculated"; onTapped: viewState.info(); HoverHandler { id: howHover } }
                             VToolTip { text: "How receivables are calculated"; visible: howHover.hovered; delay: 500 }
                         }
@@ -294,7 +294,7 @@ Rectangle {
                         width: parent.width
                         height: workings.height + 16
                         radius: 10
-                        color: OnbPalette.fill
+                        color: AppColors.fill
                         Column {
                             id: workings
                             x: 12; y: 8
@@ -311,14 +311,14 @@ Rectangle {
                                     objectName: modelData.key
                                     width: workings.width
                                     height: Math.max(label.implicitHeight, amount.height) + 14
-                                    Rectangle { visible: itemDelegate.modelData.total; width: parent.width; height: 1; color: OnbPalette.border }
+                                    Rectangle { visible: itemDelegate.modelData.total; width: parent.width; height: 1; color: AppColors.border }
                                     StyledText { id: sign; width: 16; y: 7; role: "reportBody"; weight: Font.Bold; tint: itemDelegate.modelData.colour; text: itemDelegate.modelData.sign }
                                     StyledText {
                                         id: label
                                         x: 18; y: 7
                                         width: parent.width - x - amount.width - (itemDelegate.modelData.tap ? 20 : 4)
                                         role: "reportBody"
-                                        tint: itemDelegate.modelData.total ? undefined : OnbPalette.muted
+                                        tint: itemDelegate.modelData.total ? undefined : AppColors.muted
                                         weight: itemDelegate.modelData.total ? Font.Bold : Font.Normal
                                         wrapMode: Text.Wrap
                                         text: itemDelegate.modelData.label
@@ -333,7 +333,7 @@ Rectangle {
                                         prominent: itemDelegate.modelData.total
                                         text: itemDelegate.modelData.amount
                                     }
-                                    StyledText { visible: itemDelegate.modelData.tap > 0; anchors.right: parent.right; y: 7; role: "reportBody"; tint: OnbPalette.muted; text: "›" }
+                                    StyledText { visible: itemDelegate.modelData.tap > 0; anchors.right: parent.right; y: 7; role: "reportBody"; tint: AppColors.muted; text: "›" }
                                     VTapArea {
                                         anchors.fill: parent
                                         enabled: itemDelegate.modelData.tap > 0
@@ -360,7 +360,7 @@ Rectangle {
                         objectName: "dashboard-partial-retry"
                         // The page's link button: the style's flat button in bold accent, 4 around the text, at least 80 by 24.
                         font: Qt.font({ family: Application.font.family, pointSize: Application.font.pointSize, bold: true })
-                        color: OnbPalette.accent
+                        color: AppColors.accent
                         padding: 4
                         minHeight: 0
                         width: Math.max(80, implicitWidth)
@@ -393,7 +393,7 @@ Rectangle {
                             objectName: "dashboard-search-all"
                             anchors.right: parent.right
                             width: 32; height: 32
-                            QbGlyph { kind: "search"; color: OnbPalette.accent; width: 16; height: 16; anchors.centerIn: parent }
+                            QbGlyph { kind: "search"; color: AppColors.accent; width: 16; height: 16; anchors.centerIn: parent }
                             VTapArea { anchors.fill: parent; Accessible.name: "Search all debtor ledgers"; onTapped: viewState.showBalances(false, true, false); HoverHandler { id: searchHover } }
                             VToolTip { text: "Search all debtor ledgers"; visible: searchHover.hovered; delay: 500 }
                         }
@@ -413,9 +413,9 @@ Rectangle {
                                 width: tabText.implicitWidth + 24
                                 height: Math.max(34, tabText.implicitHeight + 12)
                                 radius: height / 2
-                                color: selected ? OnbPalette.selectedFill : "transparent"
-                                border.color: selected ? OnbPalette.selectedFill : OnbPalette.border
-                                StyledText { id: tabText; anchors.centerIn: parent; role: "reportBody"; tint: parent.selected ? OnbPalette.selectedInk : undefined; weight: parent.selected ? Font.Bold : Font.Normal; text: rectangleDelegate.modelData.label }
+                                color: selected ? AppColors.selectedFill : "transparent"
+                                border.color: selected ? AppColors.selectedFill : AppColors.border
+                                StyledText { id: tabText; anchors.centerIn: parent; role: "reportBody"; tint: parent.selected ? AppColors.selectedInk : undefined; weight: parent.selected ? Font.Bold : Font.Normal; text: rectangleDelegate.modelData.label }
                                 VTapArea { anchors.fill: parent; Accessible.name: rectangleDelegate.modelData.label; onTapped: viewState.setCredits(rectangleDelegate.modelData.credits) }
                             }
                         }
@@ -436,8 +436,8 @@ Rectangle {
                                     id: avatar
                                     width: 34; height: 34; radius: 17
                                     anchors.verticalCenter: parent.verticalCenter
-                                    color: OnbPalette.fill
-                                    border.color: OnbPalette.border
+                                    color: AppColors.fill
+                                    border.color: AppColors.border
                                     StyledText { anchors.centerIn: parent; role: "chartMeta"; weight: Font.Bold; text: customerDelegate.model.initials }
                                 }
                                 StyledText {
@@ -511,8 +511,8 @@ Rectangle {
                                 width: screen.large ? parent.width : (parent.width - 10) / 2
                                 height: Math.max(118, doorColumn.height + 24)
                                 radius: 12
-                                color: OnbPalette.fill
-                                border.color: OnbPalette.border
+                                color: AppColors.fill
+                                border.color: AppColors.border
                                 Column {
                                     id: doorColumn
                                     x: 12; y: 12
@@ -520,8 +520,8 @@ Rectangle {
                                     spacing: 6
                                     Rectangle {
                                         width: 30; height: 30; radius: 8
-                                        color: OnbPalette.card
-                                        QbGlyph { kind: doorDelegate.icon === "calendar" ? "calendar" : doorDelegate.icon === "people" ? "search" : "receipt"; color: OnbPalette.accent; width: 16; height: 16; anchors.centerIn: parent }
+                                        color: AppColors.card
+                                        QbGlyph { kind: doorDelegate.icon === "calendar" ? "calendar" : doorDelegate.icon === "people" ? "search" : "receipt"; color: AppColors.accent; width: 16; height: 16; anchors.centerIn: parent }
                                     }
                                     StyledText { width: parent.width; role: "reportName"; weight: Font.Bold; wrapMode: Text.Wrap; text: doorDelegate.title }
                                     StyledText { width: parent.width; role: "chartMeta"; wrapMode: Text.Wrap; text: doorDelegate.subtitle }

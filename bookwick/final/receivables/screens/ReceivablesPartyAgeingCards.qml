@@ -47,7 +47,7 @@ Column {
         visible: text !== ""
         width: parent ? parent.width : 0
         height: visible ? 40 : 0
-        StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; text: parent.text + (parent.text.startsWith("See more") ? "  ▾" : "  ▴") }
+        StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.accent; text: parent.text + (parent.text.startsWith("See more") ? "  ▾" : "  ▴") }
         VTapArea { anchors.fill: parent; Accessible.name: parent.text; onTapped: parent.flipped() }
     }
 
@@ -74,13 +74,13 @@ Column {
                     width: pillText.implicitWidth + 24
                     height: Math.max(32, pillText.implicitHeight + 10)
                     radius: height / 2
-                    color: selected ? OnbPalette.selectedFill : "transparent"
-                    border.color: selected ? OnbPalette.selectedFill : OnbPalette.border
+                    color: selected ? AppColors.selectedFill : "transparent"
+                    border.color: selected ? AppColors.selectedFill : AppColors.border
                     StyledText {
                         id: pillText
                         anchors.centerIn: parent
                         role: "reportBody"
-                        tint: selected ? OnbPalette.selectedInk : undefined
+                        tint: selected ? AppColors.selectedInk : undefined
                         weight: selected ? Font.Bold : Font.Normal
                         text: pillDelegate.label + (pillDelegate.custom ? " ▾" : "")
                     }
@@ -96,7 +96,7 @@ Column {
             visible: root.cards && root.cards.dayRows.count === 0
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            role: "reportBody"; tint: OnbPalette.muted
+            role: "reportBody"; tint: AppColors.muted
             wrapMode: Text.Wrap
             text: root.cards ? root.cards.dayEmpty : ""
         }
@@ -111,7 +111,7 @@ Column {
                     objectName: "party-ageing-row-" + model.ledgerGuid
                     width: parent.width
                     height: dayLine.height + 16
-                    Rectangle { visible: dayRowDelegate.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                    Rectangle { visible: dayRowDelegate.index > 0; width: parent.width; height: 1; color: AppColors.border }
                     Column {
                         id: dayLine
                         y: 8
@@ -133,7 +133,7 @@ Column {
                                     Rectangle {
                                         visible: dayRowDelegate.model.daysTag !== ""
                                         width: tag.implicitWidth + 10; height: tag.implicitHeight + 4; radius: 4
-                                        color: Qt.rgba(OnbPalette.muted.r, OnbPalette.muted.g, OnbPalette.muted.b, 0.1)
+                                        color: Qt.rgba(AppColors.muted.r, AppColors.muted.g, AppColors.muted.b, 0.1)
                                         StyledText { id: tag; anchors.centerIn: parent; role: "chartMeta"; text: dayRowDelegate.model.daysTag }
                                     }
                                 }
@@ -176,7 +176,7 @@ Column {
             visible: root.cards && root.cards.valueRows.count === 0
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            role: "reportBody"; tint: OnbPalette.muted
+            role: "reportBody"; tint: AppColors.muted
             text: root.cards ? root.cards.valueEmpty : ""
         }
         Column {
@@ -215,9 +215,9 @@ Column {
                         }
                         Rectangle {
                             width: parent.width; height: 6; radius: 3
-                            color: OnbPalette.track
+                            color: AppColors.track
                             Accessible.ignored: true
-                            Rectangle { width: parent.width * valueRowDelegate.model.fraction; height: parent.height; radius: 3; color: valueRowDelegate.model.firstFill ? AppColors.positiveGreen : OnbPalette.ageingRestFill }
+                            Rectangle { width: parent.width * valueRowDelegate.model.fraction; height: parent.height; radius: 3; color: valueRowDelegate.model.firstFill ? AppColors.positiveGreen : AppColors.ageingRestFill }
                         }
                     }
                     VTapArea { anchors.fill: parent; Accessible.name: valueRowDelegate.model.name; onTapped: root.cards.openValue(valueRowDelegate.index) }
@@ -241,7 +241,7 @@ Column {
         anchors.centerIn: parent
         width: Math.min(parent ? parent.width - 32 : 360, 420)
         padding: 16
-        background: Rectangle { radius: 16; color: OnbPalette.card; border.color: OnbPalette.border }
+        background: Rectangle { radius: 16; color: AppColors.card; border.color: AppColors.border }
         function openWith(value) { input.text = value; open(); input.forceActiveFocus() }
         Column {
             width: parent.width
@@ -254,7 +254,7 @@ Column {
                 placeholderText: "Days since oldest bill (e.g. 45)"
                 inputMethodHints: Qt.ImhDigitsOnly
                 // The page's body text at the text scale, not the platform's small default.
-                font: OnbPalette.reportBody(OnbPalette.context).font
+                font: AppTypography.reportBody(AppTypography.context).font
                 onAccepted: apply.tapped()
             }
             Row {

@@ -23,21 +23,21 @@ Item {
     PartyAgeingDetailState { id: viewState }
     Component.onCompleted: viewState.open({ ledgerGuid: ledgerGuid, asOn: asOn, feed: feed })
 
-    Rectangle { anchors.fill: parent; visible: !screen.embedded; color: OnbPalette.page }
+    Rectangle { anchors.fill: parent; visible: !screen.embedded; color: AppColors.page }
     // Opened as a page of its own: a bar with the way back.
     Rectangle {
         id: bar
         visible: !screen.embedded
         width: screen.width
         height: visible ? Math.max(56 * AppTypography.scale, barTitle.implicitHeight + 16) : 0
-        color: OnbPalette.page
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+        color: AppColors.page
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
         Item {
             id: back
             objectName: "backButton"
             x: 8; width: 44; height: 44
             anchors.verticalCenter: parent.verticalCenter
-            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; size: 24; text: "‹" }
+            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.accent; size: 24; text: "‹" }
             VTapArea { Accessible.name: "Back"; onTapped: Navigator.back() }
         }
         StyledText {
@@ -58,8 +58,8 @@ Item {
         width: screen.embedded ? parent.width : parent.width - 32
         height: column.height + 32
         radius: 14
-        color: OnbPalette.card
-        border.color: OnbPalette.border
+        color: AppColors.card
+        border.color: AppColors.border
         Column {
             id: column
             x: 16; y: 16
@@ -82,9 +82,9 @@ Item {
                         Rectangle {
                             visible: viewState.daysTag !== ""
                             width: badge.implicitWidth + 22; height: badge.implicitHeight + 4; radius: 4
-                            color: Qt.rgba(OnbPalette.muted.r, OnbPalette.muted.g, OnbPalette.muted.b, 0.1)
-                            StyledText { x: 4; anchors.verticalCenter: parent.verticalCenter; role: "chartMeta"; tint: OnbPalette.muted; text: "◷" }
-                            StyledText { id: badge; x: 17; anchors.verticalCenter: parent.verticalCenter; role: "chartMeta"; tint: OnbPalette.muted; text: viewState.daysTag }
+                            color: Qt.rgba(AppColors.muted.r, AppColors.muted.g, AppColors.muted.b, 0.1)
+                            StyledText { x: 4; anchors.verticalCenter: parent.verticalCenter; role: "chartMeta"; tint: AppColors.muted; text: "◷" }
+                            StyledText { id: badge; x: 17; anchors.verticalCenter: parent.verticalCenter; role: "chartMeta"; tint: AppColors.muted; text: viewState.daysTag }
                         }
                     }
                     Column {

@@ -17,20 +17,20 @@ Rectangle {
     property var rpc
     // The bar's words: the explore page that opens it names the question asked.
     property string title: "Customers paying slower"
-    color: OnbPalette.page
+    color: AppColors.page
     Rectangle {
         id: bar
         z: 2
         width: screen.width
         height: Math.max(56 * AppTypography.scale, title.implicitHeight + 16)
-        color: OnbPalette.page
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+        color: AppColors.page
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
         Item {
             id: back
             objectName: "backButton"
             x: 8; width: 44; height: 44
             anchors.verticalCenter: parent.verticalCenter
-            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; size: 24; text: "‹" }
+            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.accent; size: 24; text: "‹" }
             VTapArea { Accessible.name: "Back"; onTapped: Navigator.back() }
         }
         StyledText {

@@ -16,7 +16,7 @@ Rectangle {
     property int districtIndex: -1
     readonly property var content: viewState.content
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
-    color: OnbPalette.page
+    color: AppColors.page
 
     PlacePageState { id: viewState }
     Component.onCompleted: viewState.open({ owner: owner, stateIndex: stateIndex, districtIndex: districtIndex })

@@ -28,7 +28,7 @@ Rectangle {
     property var rpc
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     readonly property real bodyX: (screen.width - bodyWidth) / 2
-    color: OnbPalette.page
+    color: AppColors.page
 
     LowStockEvidenceScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -43,13 +43,13 @@ Rectangle {
         readonly property var layout: StockKit.lowStockAppBar(18 * AppTypography.scale)
         width: parent ? parent.width : 0
         ownLook: true
-        fill: OnbPalette.card
+        fill: AppColors.card
         lineColor: "transparent"
-        titleStyle: OnbPalette.style("reportTitle", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+        titleStyle: AppTypography.style("reportTitle", AppTypography.context, undefined, undefined, undefined, Font.Normal)
         titleName: "lowStockTitle"
         titleLines: layout.maxLines
         minHeight: layout.height
-        backGlyph: OnbGlyph { kind: "back"; width: 20; height: 20; color: OnbPalette.accent }
+        backGlyph: OnbGlyph { kind: "back"; width: 20; height: 20; color: AppColors.accent }
         backName: "lowStockBack"
         backWidth: layout.leadingWidth
         titleGap: layout.titleSpacing

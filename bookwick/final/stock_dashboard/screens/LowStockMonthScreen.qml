@@ -24,7 +24,7 @@ Rectangle {
     property var rpc
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     readonly property real bodyX: (screen.width - bodyWidth) / 2
-    color: OnbPalette.page
+    color: AppColors.page
 
     LowStockMonthScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -38,13 +38,13 @@ Rectangle {
         readonly property var layout: StockKit.lowStockAppBar(18 * AppTypography.scale)
         width: parent ? parent.width : 0
         ownLook: true
-        fill: OnbPalette.card
+        fill: AppColors.card
         lineColor: "transparent"
-        titleStyle: OnbPalette.style("reportTitle", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+        titleStyle: AppTypography.style("reportTitle", AppTypography.context, undefined, undefined, undefined, Font.Normal)
         titleName: "lowStockTitle"
         titleLines: layout.maxLines
         minHeight: layout.height
-        backGlyph: OnbGlyph { kind: "back"; width: 20; height: 20; color: OnbPalette.accent }
+        backGlyph: OnbGlyph { kind: "back"; width: 20; height: 20; color: AppColors.accent }
         backName: "lowStockBack"
         backWidth: layout.leadingWidth
         titleGap: layout.titleSpacing
@@ -85,7 +85,7 @@ Rectangle {
                                 readonly property bool current: viewState.series === modelData.key
                                 objectName: "stock-month-chip-" + modelData.key
                                 width: chipText.implicitWidth + 24; height: Math.max(36, chipText.implicitHeight + 12); radius: height / 2
-                                color: current ? Qt.rgba(0.42, 0.27, 0.62, 0.16) : OnbPalette.track
+                                color: current ? Qt.rgba(0.42, 0.27, 0.62, 0.16) : AppColors.track
                                 Accessible.role: Accessible.RadioButton
                                 Accessible.checked: current
                                 StyledText { id: chipText; anchors.centerIn: parent; role: parent.current ? "reportAction" : "caption"; text: cellDelegate.modelData.label }

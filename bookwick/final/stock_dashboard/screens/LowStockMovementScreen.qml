@@ -27,7 +27,7 @@ Rectangle {
     readonly property bool large: StockKit.largeText(AppTypography.scale)
     readonly property var content: viewState.content
     readonly property real s: AppTypography.scale
-    color: OnbPalette.page
+    color: AppColors.page
 
     LowStockMovementScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -45,18 +45,18 @@ Rectangle {
             readonly property var layout: StockKit.lowStockAppBar(18 * AppTypography.scale)
             width: parent ? parent.width : 0
             ownLook: true
-            fill: OnbPalette.card
+            fill: AppColors.card
             lineColor: "transparent"
-            titleStyle: OnbPalette.style("reportTitle", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+            titleStyle: AppTypography.style("reportTitle", AppTypography.context, undefined, undefined, undefined, Font.Normal)
             titleName: "lowStockTitle"
             titleLines: layout.maxLines
             minHeight: layout.height
-            backGlyph: OnbGlyph { kind: "back"; width: 20; height: 20; color: OnbPalette.accent }
+            backGlyph: OnbGlyph { kind: "back"; width: 20; height: 20; color: AppColors.accent }
             backName: "lowStockBack"
             backWidth: layout.leadingWidth
             titleGap: layout.titleSpacing
             titleEnd: 48
-            infoGlyph: StyledText { role: "deck"; size: 20; weight: 700; tint: OnbPalette.accent; text: "ⓘ" }
+            infoGlyph: StyledText { role: "deck"; size: 20; weight: 700; tint: AppColors.accent; text: "ⓘ" }
             infoTip: "About this answer"
             infoName: "lowStockInformation"
             onInfo: viewState.openInformation()
@@ -89,7 +89,7 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 8
                             StyledText { width: screen.large ? parent.width : implicitWidth; role: "reportBody"; wrapMode: Text.Wrap; text: viewState.periodLine }
-                            StyledText { role: "reportAction"; tint: OnbPalette.accent; text: "Change" }
+                            StyledText { role: "reportAction"; tint: AppColors.accent; text: "Change" }
                         }
                         VTapArea { Accessible.name: viewState.periodLine + ". Change"; onTapped: viewState.choosePeriod() }
                     }
@@ -105,10 +105,10 @@ Rectangle {
                     spacing: 12
                     StyledText { objectName: "stock-movement-name"; width: parent.width; role: "reportTitle"; size: 22; wrapMode: Text.Wrap
                                  text: screen.content.name || "" }
-                    Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                    Rectangle { width: parent.width; height: 1; color: AppColors.border }
                     StockFacts { firstLabel: "In stock"; firstValue: screen.content.inStock || ""; secondLabel: "Stock cover"
-                                 secondValue: screen.content.cover || ""; secondColor: OnbPalette.stockCoverInk }
-                    Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                                 secondValue: screen.content.cover || ""; secondColor: AppColors.stockCoverInk }
+                    Rectangle { width: parent.width; height: 1; color: AppColors.border }
                     LowStockCard {
                         objectName: "stock-movement-bars-card"
                         StyledText { role: "reportSection"; text: "Received & issued" }
@@ -124,7 +124,7 @@ Rectangle {
                                 spacing: 12
                                 Row { spacing: 4; Rectangle { width: 10; height: 10; color: AppColors.stockPurple; anchors.verticalCenter: parent.verticalCenter }
                                       StyledText { role: "caption"; text: "Received / stock in" } }
-                                Row { spacing: 4; Rectangle { width: 10; height: 10; color: OnbPalette.stockPurplePale; anchors.verticalCenter: parent.verticalCenter }
+                                Row { spacing: 4; Rectangle { width: 10; height: 10; color: AppColors.stockPurplePale; anchors.verticalCenter: parent.verticalCenter }
                                       StyledText { role: "caption"; text: "Issued / stock out" } }
                             }
                             Row {
@@ -164,7 +164,7 @@ Rectangle {
                                                         rangeValues: screen.content.rangeValues || []
                                                         received: barMonth.model.received
                                                         issued: barMonth.model.issued
-                                                        gridColor: OnbPalette.border
+                                                        gridColor: AppColors.border
                                                     }
                                                     TapHandler {
                                                         onTapped: (point) => viewState.openMonth(barMonth.model.monthIndex,
@@ -174,7 +174,7 @@ Rectangle {
                                                 Item {
                                                     width: parent.width; height: 44
                                                     StyledText { objectName: "stock-movement-month-" + barMonth.model.month; anchors.centerIn: parent
-                                                                 role: "reportAction"; tint: OnbPalette.accent; text: barMonth.model.label }
+                                                                 role: "reportAction"; tint: AppColors.accent; text: barMonth.model.label }
                                                     VTapArea { Accessible.name: barMonth.model.label; onTapped: viewState.openMonth(barMonth.model.monthIndex, "closing") }
                                                 }
                                             }
@@ -212,7 +212,7 @@ Rectangle {
                                     StyledText { visible: text !== ""; role: "reportChart"; text: screen.content.firstValue || "" }
                                     Item {
                                         width: parent.width; height: 80
-                                        StockClosingLineItem { anchors.fill: parent; points: screen.content.closing || []; baselineColor: OnbPalette.border }
+                                        StockClosingLineItem { anchors.fill: parent; points: screen.content.closing || []; baselineColor: AppColors.border }
                                         Row {
                                             Repeater {
                                                 model: viewState.months

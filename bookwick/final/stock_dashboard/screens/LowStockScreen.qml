@@ -23,7 +23,7 @@ Rectangle {
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     readonly property real bodyX: (screen.width - bodyWidth) / 2
     readonly property bool large: StockKit.largeText(AppTypography.scale)
-    color: OnbPalette.page
+    color: AppColors.page
 
     LowStockScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -101,9 +101,9 @@ Rectangle {
                                     width: screen.large ? parent.width : (parent.width - 12) / 3
                                     height: Math.max(44, tabRow.implicitHeight + 14)
                                     radius: 10
-                                    color: tabChip.current ? OnbPalette.card : "transparent"
+                                    color: tabChip.current ? AppColors.card : "transparent"
                                     border.width: tabChip.current ? 1 : 0
-                                    border.color: OnbPalette.border
+                                    border.color: AppColors.border
                                     Accessible.role: Accessible.RadioButton
                                     Accessible.checked: tabChip.current
                                     // Label over count: three tabs keep their whole label on a phone at large text.
@@ -117,7 +117,7 @@ Rectangle {
                                             id: countPill
                                             anchors.horizontalCenter: parent.horizontalCenter
                                             width: countText.implicitWidth + 12; height: countText.implicitHeight + 4; radius: height / 2
-                                            color: tabChip.current ? Qt.rgba(0.545, 0.361, 0.965, 0.16) : OnbPalette.track
+                                            color: tabChip.current ? Qt.rgba(0.545, 0.361, 0.965, 0.16) : AppColors.track
                                             StyledText { id: countText; objectName: "low-stock-tab-count-" + tabChip.key; anchors.centerIn: parent
                                                          role: "caption"; text: tabChip.tabCount }
                                         }
@@ -134,11 +134,11 @@ Rectangle {
                             Rectangle {
                                 objectName: "low-stock-sort"
                                 width: sortRow.implicitWidth + 20; height: Math.max(36, sortRow.implicitHeight + 12); radius: height / 2
-                                color: OnbPalette.track
+                                color: AppColors.track
                                 Row { id: sortRow; anchors.centerIn: parent; spacing: 6
                                     StyledText { role: "caption"; text: "⇅"; transform: Scale { yScale: viewState.sort === "ascending" ? -1 : 1; origin.y: 8 } }
                                     StyledText { role: "reportAction"; text: viewState.sortName }
-                                    OnbGlyph { anchors.verticalCenter: parent.verticalCenter; kind: "chevronDown"; width: 10; height: 10; color: OnbPalette.ink } }
+                                    OnbGlyph { anchors.verticalCenter: parent.verticalCenter; kind: "chevronDown"; width: 10; height: 10; color: AppColors.ink } }
                                 HoverHandler { id: sortHover }
                                 VToolTip { text: "Sort"; visible: sortHover.hovered }
                                 VTapArea { Accessible.name: "Sort"; onTapped: sortMenu.open() }
@@ -198,7 +198,7 @@ Rectangle {
         anchors.fill: parent
         barItem: PageBar {
                 id: stockBar
-                readonly property var colors: StockKit.barColors(OnbPalette.context.dark === true)
+                readonly property var colors: StockKit.barColors(AppTypography.context.dark === true)
                 width: parent ? parent.width : 0
                 title: "Low stock & stockouts"
                 ownLook: true
@@ -206,7 +206,7 @@ Rectangle {
                 lineColor: "transparent"
                 minHeight: 48
                 titleRoom: 0
-                titleStyle: OnbPalette.style("deck", OnbPalette.context, stockBar.colors.ink, 17, undefined, 700)
+                titleStyle: AppTypography.style("deck", AppTypography.context, stockBar.colors.ink, 17, undefined, 700)
                 titleName: "stockDetailTitle"
                 titleCentred: true
                 titleEnd: 56
@@ -215,7 +215,7 @@ Rectangle {
                 backShown: Navigator.depth > 1
                 backInset: 4
                 backTip: "Back"
-                infoGlyph: StyledText { role: "deck"; size: 20; weight: 700; tint: stockBar.colors.ink; context: OnbPalette.context; text: "ⓘ" }
+                infoGlyph: StyledText { role: "deck"; size: 20; weight: 700; tint: stockBar.colors.ink; context: AppTypography.context; text: "ⓘ" }
                 infoName: "low-stock-information"
                 infoTip: "About this answer"
                 infoInset: 3
@@ -264,7 +264,7 @@ Rectangle {
                     width: parent.width
                     spacing: 2
                     Rectangle {
-                        width: parent.width; height: 6; radius: 3; color: OnbPalette.track
+                        width: parent.width; height: 6; radius: 3; color: AppColors.track
                         Rectangle { objectName: "low-stock-bar-fill"; width: parent.width * Math.max(0, rowCard.bar); height: 6; radius: 3
                                     color: rowCard.barRed ? AppColors.negativeRed : AppColors.stockViolet }
                     }
@@ -290,7 +290,7 @@ Rectangle {
                     }
                 }
                 OnbGlyph { parent: rowCard; anchors.right: parent.right; anchors.rightMargin: 12; y: 18; kind: "chevronRight"
-                           width: 14; height: 14; color: OnbPalette.muted }
+                           width: 14; height: 14; color: AppColors.muted }
                 VTapArea { parent: rowCard; anchors.fill: parent; Accessible.name: rowCard.name; onTapped: viewState.openRow(rowCard.rowKey) }
             }
             footer: listFoot.component

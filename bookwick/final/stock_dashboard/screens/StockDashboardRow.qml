@@ -28,7 +28,7 @@ Item {
     implicitHeight: body.implicitHeight + 24
     height: implicitHeight
 
-    Rectangle { x: 44; width: parent.width - 44; height: 1; color: OnbPalette.border; visible: !row.first }
+    Rectangle { x: 44; width: parent.width - 44; height: 1; color: AppColors.border; visible: !row.first }
     VTapArea { Accessible.name: row.name; onTapped: row.open(row.rowKey) }
     Row {
         id: body
@@ -37,7 +37,7 @@ Item {
         spacing: 10
         Rectangle {
             width: 30; height: 30; radius: 15
-            color: row.first ? Qt.rgba(0.42, 0.27, 0.62, 0.16) : OnbPalette.track
+            color: row.first ? Qt.rgba(0.42, 0.27, 0.62, 0.16) : AppColors.track
             StyledText { anchors.centerIn: parent; role: "reportKicker"; text: row.rank }
         }
         Column {
@@ -49,7 +49,7 @@ Item {
                 objectName: "stock-dashboard-bar-" + row.rowKey
                 visible: row.bar >= 0
                 width: parent.width; height: 4; radius: 2
-                color: OnbPalette.track
+                color: AppColors.track
                 Rectangle { width: parent.width * Math.max(0, row.bar); height: 4; radius: 2; color: AppColors.stockPurple }
             }
             StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: row.valueNote; visible: text !== "" }

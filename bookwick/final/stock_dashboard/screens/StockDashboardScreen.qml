@@ -33,7 +33,7 @@ Rectangle {
     readonly property bool large: StockKit.largeText(AppTypography.scale)
     readonly property var card: viewState.card
     readonly property var headline: viewState.headline
-    color: OnbPalette.page
+    color: AppColors.page
 
     StockDashboardScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -68,11 +68,11 @@ Rectangle {
                                 objectName: "stock-dashboard-as-on"
                                 anchors.right: parent.right
                                 width: pillRow.implicitWidth + 20; height: Math.max(36, pillRow.implicitHeight + 12); radius: height / 2
-                                color: OnbPalette.track
+                                color: AppColors.track
                                 Row { id: pillRow; anchors.centerIn: parent; spacing: 6
                                     StyledText { role: "caption"; text: "📅" }
                                     StyledText { objectName: "stock-dashboard-as-on-text"; role: "reportAction"; text: viewState.asOnText }
-                                    OnbGlyph { anchors.verticalCenter: parent.verticalCenter; kind: "chevronDown"; width: 10; height: 10; color: OnbPalette.ink } }
+                                    OnbGlyph { anchors.verticalCenter: parent.verticalCenter; kind: "chevronDown"; width: 10; height: 10; color: AppColors.ink } }
                                 VTapArea { Accessible.name: "As on " + viewState.asOnText + ". Change date"; onTapped: viewState.chooseAsOn() }
                             }
                         }
@@ -114,7 +114,7 @@ Rectangle {
                                 width: parent.width
                                 height: basisText.implicitHeight + 16
                                 radius: 8
-                                color: OnbPalette.track
+                                color: AppColors.track
                                 StyledText { id: basisText; objectName: "stock-dashboard-basis"; x: 10; y: 8; width: parent.width - 20; role: "caption"
                                              wrapMode: Text.Wrap; text: "ⓘ  " + (screen.headline.basisLine || "") }
                             }
@@ -172,9 +172,9 @@ Rectangle {
                                             readonly property bool current: screen.card.measureIndex === index
                                             objectName: "stock-dashboard-measure-" + ["value", "qty", "selling"][index]
                                             width: segText.implicitWidth + 24; height: Math.max(36, segText.implicitHeight + 12); radius: 8
-                                            color: current ? OnbPalette.card : OnbPalette.track
+                                            color: current ? AppColors.card : AppColors.track
                                             border.width: current ? 1 : 0
-                                            border.color: OnbPalette.border
+                                            border.color: AppColors.border
                                             Accessible.role: Accessible.RadioButton
                                             Accessible.checked: current
                                             StyledText { id: segText; anchors.centerIn: parent; role: measureSegment.current ? "reportAction" : "caption"; text: measureSegment.modelData }
@@ -185,7 +185,7 @@ Rectangle {
                                 Rectangle {
                                     objectName: "stock-dashboard-order"
                                     width: orderRow.implicitWidth + 20; height: Math.max(36, orderRow.implicitHeight + 12); radius: height / 2
-                                    color: OnbPalette.track
+                                    color: AppColors.track
                                     Row { id: orderRow; anchors.centerIn: parent; spacing: 6
                                         StyledText { role: "caption"; text: "⇅"; transform: Scale { yScale: screen.card.lowest ? -1 : 1; origin.y: 8 } }
                                         StyledText { role: "reportAction"; text: screen.card.orderText || "" } }
@@ -201,11 +201,11 @@ Rectangle {
                                     id: unitPill
                                     objectName: "stock-dashboard-unit"
                                     width: unitRow.implicitWidth + 20; height: Math.max(36, unitRow.implicitHeight + 12); radius: height / 2
-                                    color: OnbPalette.track
+                                    color: AppColors.track
                                     Row { id: unitRow; anchors.centerIn: parent; spacing: 6
                                         StyledText { role: "caption"; text: "📏" }
                                         StyledText { objectName: "stock-dashboard-unit-text"; role: "reportAction"; text: screen.card.unitText || "" }
-                                        OnbGlyph { anchors.verticalCenter: parent.verticalCenter; kind: "chevronDown"; width: 10; height: 10; color: OnbPalette.ink } }
+                                        OnbGlyph { anchors.verticalCenter: parent.verticalCenter; kind: "chevronDown"; width: 10; height: 10; color: AppColors.ink } }
                                     VTapArea { Accessible.name: "Compare within unit"; onTapped: unitMenu.open() }
                                     Menu {
                                         id: unitMenu
@@ -260,7 +260,7 @@ Rectangle {
                     spacing: 12
                     topPadding: 8
                     visible: viewState.hasReply
-                    Rectangle { visible: browse.visible; width: parent.width; height: 1; color: OnbPalette.border }
+                    Rectangle { visible: browse.visible; width: parent.width; height: 1; color: AppColors.border }
                     OnbTextAction {
                         id: browse
                         objectName: "stock-dashboard-browse"
@@ -285,7 +285,7 @@ Rectangle {
                                     id: mark
                                     width: 40; height: 40; radius: 10
                                     anchors.verticalCenter: parent.verticalCenter
-                                    color: ({ stock: OnbPalette.toneTintStock, red: OnbPalette.toneTintRed, green: OnbPalette.toneTintGreen, amber: OnbPalette.toneTintAmber })[door.tone]
+                                    color: ({ stock: AppColors.toneTintStock, red: AppColors.toneTintRed, green: AppColors.toneTintGreen, amber: AppColors.toneTintAmber })[door.tone]
                                     StyledText { anchors.centerIn: parent; role: "reportAction"
                                                  text: ({ warehouse: "▦", warning: "⚠", "trend-up": "↗", "trend-down": "↘" })[door.mark] }
                                 }
@@ -312,7 +312,7 @@ Rectangle {
         anchors.fill: parent
         barItem: PageBar {
                 id: stockBar
-                readonly property var colors: StockKit.barColors(OnbPalette.context.dark === true)
+                readonly property var colors: StockKit.barColors(AppTypography.context.dark === true)
                 width: parent ? parent.width : 0
                 title: viewState.title
                 ownLook: true
@@ -320,7 +320,7 @@ Rectangle {
                 lineColor: "transparent"
                 minHeight: 48
                 titleRoom: 0
-                titleStyle: OnbPalette.style("deck", OnbPalette.context, stockBar.colors.ink, 17, undefined, 700)
+                titleStyle: AppTypography.style("deck", AppTypography.context, stockBar.colors.ink, 17, undefined, 700)
                 titleName: "stockDetailTitle"
                 titleCentred: true
                 titleEnd: 56
@@ -329,7 +329,7 @@ Rectangle {
                 backShown: Navigator.depth > 1
                 backInset: 4
                 backTip: "Back"
-                infoGlyph: StyledText { role: "deck"; size: 20; weight: 700; tint: stockBar.colors.ink; context: OnbPalette.context; text: "ⓘ" }
+                infoGlyph: StyledText { role: "deck"; size: 20; weight: 700; tint: stockBar.colors.ink; context: AppTypography.context; text: "ⓘ" }
                 infoName: "stock-dashboard-information"
                 infoTip: "About this stock value"
                 infoInset: 3

@@ -24,7 +24,7 @@ Rectangle {
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     readonly property real bodyX: (screen.width - bodyWidth) / 2
     readonly property bool large: StockKit.largeText(AppTypography.scale)
-    color: OnbPalette.page
+    color: AppColors.page
 
     StockUsageScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -79,7 +79,7 @@ Rectangle {
                                     required property bool current
                                     objectName: "stock-usage-unit-" + unitChip.unit
                                     width: chipText.implicitWidth + 24; height: Math.max(36, chipText.implicitHeight + 12); radius: height / 2
-                                    color: unitChip.current ? Qt.rgba(0.42, 0.27, 0.62, 0.16) : OnbPalette.track
+                                    color: unitChip.current ? Qt.rgba(0.42, 0.27, 0.62, 0.16) : AppColors.track
                                     Accessible.role: Accessible.RadioButton
                                     Accessible.checked: unitChip.current
                                     StyledText { id: chipText; anchors.centerIn: parent; role: unitChip.current ? "reportAction" : "caption"
@@ -117,9 +117,9 @@ Rectangle {
                                     width: screen.large ? parent.width : (parent.width - 8) / 2
                                     height: tileColumn.implicitHeight + 20
                                     radius: 12
-                                    color: tile.current ? OnbPalette.card : OnbPalette.track
+                                    color: tile.current ? AppColors.card : AppColors.track
                                     border.width: tile.current ? 2 : 0
-                                    border.color: OnbPalette.accent
+                                    border.color: AppColors.accent
                                     Accessible.role: Accessible.RadioButton
                                     Accessible.checked: tile.current
                                     Column {
@@ -178,7 +178,7 @@ Rectangle {
         anchors.fill: parent
         barItem: PageBar {
                 id: stockBar
-                readonly property var colors: StockKit.barColors(OnbPalette.context.dark === true)
+                readonly property var colors: StockKit.barColors(AppTypography.context.dark === true)
                 width: parent ? parent.width : 0
                 title: viewState.title
                 ownLook: true
@@ -186,7 +186,7 @@ Rectangle {
                 lineColor: "transparent"
                 minHeight: 48
                 titleRoom: 0
-                titleStyle: OnbPalette.style("deck", OnbPalette.context, stockBar.colors.ink, 17, undefined, 700)
+                titleStyle: AppTypography.style("deck", AppTypography.context, stockBar.colors.ink, 17, undefined, 700)
                 titleName: "stockDetailTitle"
                 titleCentred: true
                 titleEnd: 56
@@ -195,7 +195,7 @@ Rectangle {
                 backShown: Navigator.depth > 1
                 backInset: 4
                 backTip: "Back"
-                infoGlyph: StyledText { role: "deck"; size: 20; weight: 700; tint: stockBar.colors.ink; context: OnbPalette.context; text: "ⓘ" }
+                infoGlyph: StyledText { role: "deck"; size: 20; weight: 700; tint: stockBar.colors.ink; context: AppTypography.context; text: "ⓘ" }
                 infoName: "stock-usage-information"
                 infoTip: "About this answer"
                 infoInset: 3
@@ -243,10 +243,10 @@ Rectangle {
                     Row {
                         width: parent.width
                         spacing: 8
-                        Rectangle { width: rankText.implicitWidth + 12; height: rankText.implicitHeight + 4; radius: 6; color: OnbPalette.track
+                        Rectangle { width: rankText.implicitWidth + 12; height: rankText.implicitHeight + 4; radius: 6; color: AppColors.track
                             StyledText { id: rankText; anchors.centerIn: parent; role: "caption"; text: rowCard.rank } }
                         StyledText { width: parent.width - rankText.implicitWidth - 12 - 8 - 22; role: "rowName"; wrapMode: Text.Wrap; text: rowCard.name }
-                        OnbGlyph { kind: "chevronRight"; width: 14; height: 14; color: OnbPalette.muted }
+                        OnbGlyph { kind: "chevronRight"; width: 14; height: 14; color: AppColors.muted }
                     }
                     Grid {
                         width: parent.width
@@ -292,7 +292,7 @@ Rectangle {
                     StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap
                                  text: "Sales, delivery notes and consumption only. Customer returns are not counted." }
                 }
-                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                 Item {
                     id: actions
                     width: parent.width

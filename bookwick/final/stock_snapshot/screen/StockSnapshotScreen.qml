@@ -21,7 +21,7 @@ Rectangle {
     property string asOnDate
     property string focusKey
     property var api: undefined
-    readonly property var ctx: OnbPalette.lightContext
+    readonly property var ctx: AppTypography.lightContext
     color: viewState.colors.page
 
     StockSnapshotScreenState { id: viewState }
@@ -53,7 +53,7 @@ Rectangle {
             lineColor: "transparent"
             minHeight: 48
             titleRoom: 0
-            titleStyle: OnbPalette.style("deck", screen.ctx, stockBar.colors.ink, 17, undefined, 700)
+            titleStyle: AppTypography.style("deck", screen.ctx, stockBar.colors.ink, 17, undefined, 700)
             titleName: "stockDetailTitle"
             titleCentred: true
             titleEnd: 56
@@ -98,7 +98,7 @@ Rectangle {
                 objectName: "stockSnapshotTryAgain"
                 width: parent.width
                 minHeight: 48
-                font: OnbPalette.reportAction(OnbPalette.context, color).font
+                font: AppTypography.reportAction(AppTypography.context, color).font
                 color: viewState.colors.accent
                 onRetried: viewState.retry()
             }
@@ -139,7 +139,7 @@ Rectangle {
                     VButton {
                         id: retryButton
                         role: VButton.Footer
-                        font: OnbPalette.reportAction(OnbPalette.context, color).font
+                        font: AppTypography.reportAction(AppTypography.context, color).font
                         color: viewState.colors.accent
                         objectName: "stock-snapshot-retry"
                         width: 96

@@ -391,7 +391,7 @@ Flickable {
                             leftPadding: 34
                             inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                             // The page's body text at the text scale, not the platform's small default.
-                            font: OnbPalette.reportBody(OnbPalette.context).font
+                            font: AppTypography.reportBody(AppTypography.context).font
                             color: view.colors.ink
                             placeholderTextColor: view.colors.muted
                             text: view.viewState.batchSearch

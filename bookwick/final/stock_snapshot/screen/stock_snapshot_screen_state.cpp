@@ -8,7 +8,7 @@
 #include "kits/final_shared/final_date_selector_open.h"
 #include "final/stock_snapshot/stock_snapshot_kit.h"
 #include "final/stock_snapshot/stock_snapshot_readers.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 #include "kits/base/navigator.h"
 #include "kits/final_shared/audit_dates.h"
 #include "kits/qb/final_question_api.h"

@@ -18,7 +18,7 @@ OnbCard {
     Item {
         width: parent.width
         height: Math.max(24, words.implicitHeight)
-        SupplierGlyph { id: lead; kind: door.icon; width: 18 * AppTypography.scale; height: width; color: OnbPalette.accent; anchors.verticalCenter: parent.verticalCenter }
+        SupplierGlyph { id: lead; kind: door.icon; width: 18 * AppTypography.scale; height: width; color: AppColors.accent; anchors.verticalCenter: parent.verticalCenter }
         StyledText {
             id: words
             anchors.left: lead.right
@@ -30,8 +30,8 @@ OnbCard {
             role: "rowName"
             text: door.label
         }
-        SupplierGlyph { id: tail; kind: door.trailing; width: 16 * AppTypography.scale; height: width; color: OnbPalette.muted; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter }
+        SupplierGlyph { id: tail; kind: door.trailing; width: 16 * AppTypography.scale; height: width; color: AppColors.muted; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter }
     }
-    Rectangle { anchors.fill: parent; radius: 12; color: "transparent"; border.width: door.activeFocus ? 2 : 0; border.color: OnbPalette.accent }
+    Rectangle { anchors.fill: parent; radius: 12; color: "transparent"; border.width: door.activeFocus ? 2 : 0; border.color: AppColors.accent }
     TapHandler { onTapped: door.tapped() }
 }

@@ -41,7 +41,7 @@ Item {
                 kind: row.icon
                 width: 16 * AppTypography.scale
                 height: width
-                color: OnbPalette.accent
+                color: AppColors.accent
                 anchors.verticalCenter: parent.verticalCenter
             }
             StyledText { width: parent.width - 30; role: "rowName"; elide: Text.ElideRight; text: row.words }
@@ -57,7 +57,7 @@ Item {
             StyledText { visible: row.secondLabel !== ""; role: "caption"; text: row.secondLabel; anchors.bottom: parent.bottom }
         }
     }
-    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
-    Rectangle { anchors.fill: parent; color: "transparent"; radius: 6; border.width: row.activeFocus ? 2 : 0; border.color: OnbPalette.accent }
+    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
+    Rectangle { anchors.fill: parent; color: "transparent"; radius: 6; border.width: row.activeFocus ? 2 : 0; border.color: AppColors.accent }
     MouseArea { anchors.fill: parent; enabled: row.enabled; onClicked: row.tapped() }
 }

@@ -23,7 +23,7 @@ Rectangle {
     property string supplierName
     property var snapshot: undefined
     property var rpc: undefined
-    color: OnbPalette.page
+    color: AppColors.page
 
     SupplierSheetState { id: viewState }
     Component.onCompleted: viewState.open({ kind: kind, companyGuid: companyGuid, ledgerGuid: ledgerGuid, fromDate: fromDate,
@@ -43,8 +43,8 @@ Rectangle {
         loadingContent: BusyIndicator { objectName: "supplierSheetBusy"; visible: viewState.busy; anchors.centerIn: parent }
         failedContent: VButton {
             role: VButton.Footer
-            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-            color: OnbPalette.accent
+            font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+            color: AppColors.accent
             objectName: "supplierLedgerRetry"
             anchors.centerIn: parent
             width: Math.min(screen.width - 32, 480)
@@ -167,7 +167,7 @@ Rectangle {
                 }
                 Component {
                     id: buttonPart
-                    VButton { role: VButton.Footer; font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font; color: OnbPalette.accent; objectName: part.partKey; width: part.width; text: part.words; onTapped: viewState.openLedger() }
+                    VButton { role: VButton.Footer; font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font; color: AppColors.accent; objectName: part.partKey; width: part.width; text: part.words; onTapped: viewState.openLedger() }
                 }
             }
         }

@@ -9,7 +9,7 @@ QtObject {
     // The information button beside a heading: an i in a ring of the accent, 18 across in a 44 square; keyboard
     // focus rings the square's round edge in the accent.
     readonly property VButtonLook info: VButtonLook {
-        color: OnbPalette.accent
+        color: AppColors.accent
         fill: "transparent"
         borderWidth: 0
         radius: 22
@@ -17,7 +17,7 @@ QtObject {
         minHeight: 44
         verticalPadding: 0
         iconSize: 18 * AppTypography.scale
-        focusBorderColor: OnbPalette.accent
+        focusBorderColor: AppColors.accent
         icon: Component { QbGlyph { kind: "info" } }
     }
 }

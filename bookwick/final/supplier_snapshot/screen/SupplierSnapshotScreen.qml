@@ -28,7 +28,7 @@ Rectangle {
     property string ledgerName
     property string partyName
     property var rpc: undefined
-    color: OnbPalette.page
+    color: AppColors.page
 
     SupplierSnapshotScreenState {
         id: viewState
@@ -71,11 +71,11 @@ Rectangle {
                 width: parent.width
                 height: metricLabel.implicitHeight
                 StyledText { id: metricLabel; role: "label"; text: card.metric.label || "" }
-                SupplierGlyph { kind: "chevronRight"; anchors.right: parent.right; width: 14; height: 14; color: OnbPalette.muted }
+                SupplierGlyph { kind: "chevronRight"; anchors.right: parent.right; width: 14; height: 14; color: AppColors.muted }
             }
             VText {
                 objectName: "supplier-" + card.sectionKey + "-figure"
-                readonly property var style: OnbPalette.reportMetric(OnbPalette.context, undefined, 27)
+                readonly property var style: AppTypography.reportMetric(AppTypography.context, undefined, 27)
                 width: parent.width
                 wrapMode: Text.Wrap
                 font: style.font
@@ -86,7 +86,7 @@ Rectangle {
             StyledText { width: parent.width; role: "caption"; text: card.metric.note || "" }
             StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: card.metric.reason || "" }
         }
-        Rectangle { anchors.fill: parent; radius: 16; color: "transparent"; border.width: card.activeFocus ? 2 : 0; border.color: OnbPalette.accent }
+        Rectangle { anchors.fill: parent; radius: 16; color: "transparent"; border.width: card.activeFocus ? 2 : 0; border.color: AppColors.accent }
         TapHandler { onTapped: viewState.openEvidence(card.sectionKey) }
     }
 
@@ -112,8 +112,8 @@ Rectangle {
     }
     VButton {
         role: VButton.Footer
-        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-        color: OnbPalette.accent
+        font: AppTypography.reportAction(AppTypography.context, AppColors.accent).font
+        color: AppColors.accent
         objectName: "supplierSnapshotRetry"
         visible: screen.bodyKind === SupplierSnapshotScreenState.Failed
         anchors.centerIn: parent
@@ -202,7 +202,7 @@ Rectangle {
                         spacing: 2
                         VText {
                             objectName: "supplierClosingFigure"
-                            readonly property var style: OnbPalette.reportHero(OnbPalette.context, viewState.closingSize)
+                            readonly property var style: AppTypography.reportHero(AppTypography.context, viewState.closingSize)
                             width: parent.width
                             wrapMode: Text.Wrap
                             font: style.font
@@ -225,7 +225,7 @@ Rectangle {
                         role: "caption"
                         text: viewState.closing.reason || ""
                     }
-                    Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                    Rectangle { width: parent.width; height: 1; color: AppColors.border }
                     LedgerBalanceChart {
                         objectName: "supplierBalanceChart"
                         visible: viewState.chartShown

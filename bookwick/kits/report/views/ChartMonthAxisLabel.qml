@@ -7,8 +7,8 @@ import Velmora.Report
 Item {
     id: root
     property var monthKey: null
-    // A report text style (OnbPalette.*), already at the text scale.
-    property var textStyle: OnbPalette.chartMeta(OnbPalette.context, false)
+    // A report text style (AppTypography.*), already at the text scale.
+    property var textStyle: AppTypography.chartMeta(AppTypography.context, false)
     readonly property alias text: label.text
     // The label on one line, whatever width the column gives.
     implicitWidth: probe.implicitWidth

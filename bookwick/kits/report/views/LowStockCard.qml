@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Report
 
 // A surface in the card colour with rounded corners and a thin outline, around its content.
@@ -8,8 +9,8 @@ Rectangle {
     width: parent ? parent.width : implicitWidth
     implicitHeight: inner.implicitHeight + 24
     radius: 12
-    color: OnbPalette.card
+    color: AppColors.card
     border.width: 1
-    border.color: OnbPalette.border
+    border.color: AppColors.border
     Column { id: inner; x: 12; y: 12; width: card.width - 24; spacing: 8 }
 }

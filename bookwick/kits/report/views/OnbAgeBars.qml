@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Velmora
 import Velmora.Report
 
 // The age bars of one side: a row per band, each filled to its share of the largest band (a small band
@@ -24,7 +25,7 @@ Column {
             width: root.width
             height: Math.max(36, label.implicitHeight + 12)
             radius: 10
-            color: modelData.selected ? OnbPalette.selectedFill : "transparent"
+            color: modelData.selected ? AppColors.selectedFill : "transparent"
             Accessible.role: Accessible.Button
             Accessible.name: modelData.spoken
             Accessible.description: modelData.empty ? "" : "Opens the customers behind this ageing bucket"
@@ -40,9 +41,9 @@ Column {
                 maximumLineCount: 2
                 elide: Text.ElideRight
                 text: row.modelData.label
-                readonly property color tone: row.modelData.empty ? OnbPalette.muted
-                                              : row.modelData.selected ? OnbPalette.selectedInk : OnbPalette.body
-                font: OnbPalette.deck(OnbPalette.context, 12, 600, tone).font
+                readonly property color tone: row.modelData.empty ? AppColors.muted
+                                              : row.modelData.selected ? AppColors.selectedInk : AppColors.body
+                font: AppTypography.deck(AppTypography.context, 12, 600, tone).font
                 color: tone
             }
             Rectangle {
@@ -53,7 +54,7 @@ Column {
                 height: 8
                 radius: 4
                 anchors.verticalCenter: parent.verticalCenter
-                color: OnbPalette.track
+                color: AppColors.track
                 Rectangle {
                     objectName: "onb-os-age-fill"
                     width: track.width * row.modelData.fill
@@ -74,8 +75,8 @@ Column {
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 8
                 text: row.modelData.amountText
-                readonly property color tone: row.modelData.empty ? OnbPalette.muted : row.modelData.tail ? OnbPalette.overdueRed : OnbPalette.ink
-                font: OnbPalette.deck(OnbPalette.context, 12, 700, tone).font
+                readonly property color tone: row.modelData.empty ? AppColors.muted : row.modelData.tail ? AppColors.overdueRed : AppColors.ink
+                font: AppTypography.deck(AppTypography.context, 12, 700, tone).font
                 color: tone
             }
             MouseArea {

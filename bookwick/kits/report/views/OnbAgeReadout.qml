@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Report
 
 // The selected band read exactly: its label over its amount, and its count; the hint while none is picked.
@@ -17,8 +18,8 @@ Item {
         width: root.width
         wrapMode: Text.Wrap
         text: "Tap a bracket to read it exactly"
-        font: OnbPalette.deck(OnbPalette.context, 12, 400, OnbPalette.muted).font
-        color: OnbPalette.muted
+        font: AppTypography.deck(AppTypography.context, 12, 400, AppColors.muted).font
+        color: AppColors.muted
     }
     Column {
         id: left
@@ -29,14 +30,14 @@ Item {
             width: parent.width
             wrapMode: Text.Wrap
             text: root.text.label
-            font: OnbPalette.deck(OnbPalette.context, 12, 600, OnbPalette.muted).font
-            color: OnbPalette.muted
+            font: AppTypography.deck(AppTypography.context, 12, 600, AppColors.muted).font
+            color: AppColors.muted
         }
         StyledText {
             objectName: "onb-os-readout-amount"
             text: root.text.amount
-            font: OnbPalette.deck(OnbPalette.context, 13, 700, OnbPalette.ink).font
-            color: OnbPalette.ink
+            font: AppTypography.deck(AppTypography.context, 13, 700, AppColors.ink).font
+            color: AppColors.ink
         }
     }
     StyledText {
@@ -46,7 +47,7 @@ Item {
         anchors.right: parent.right
         anchors.verticalCenter: left.verticalCenter
         text: root.text.count
-        font: OnbPalette.deck(OnbPalette.context, 12, 400, OnbPalette.muted).font
-        color: OnbPalette.muted
+        font: AppTypography.deck(AppTypography.context, 12, 400, AppColors.muted).font
+        color: AppColors.muted
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Report
 
 // A card as wide as its parent; its content sits inside a padding of 16 unless one is given.
@@ -10,9 +11,9 @@ Rectangle {
     width: parent ? parent.width : implicitWidth
     implicitWidth: inner.childrenRect.width + 2 * inset
     implicitHeight: inner.childrenRect.height + 2 * inset
-    color: OnbPalette.card
+    color: AppColors.card
     border.width: 1
-    border.color: OnbPalette.border
+    border.color: AppColors.border
     radius: 16
 
     Item {

@@ -21,11 +21,11 @@ Item {
     property string periodLabel: ""
     property string comparisonLabel: ""
     // A page that draws light whatever the app's theme passes its own context and colours.
-    property var context: OnbPalette.context
-    property color cardColor: OnbPalette.card
-    property color borderColor: OnbPalette.border
-    property color mutedColor: OnbPalette.muted
-    property color accentColor: OnbPalette.accent
+    property var context: AppTypography.context
+    property color cardColor: AppColors.card
+    property color borderColor: AppColors.border
+    property color mutedColor: AppColors.muted
+    property color accentColor: AppColors.accent
     readonly property alias chartState: st
 
     // A tap selected (index) or unselected (-1) a bucket.
@@ -184,7 +184,7 @@ Item {
                         VText {
                             objectName: "onb-chart-tip-bucket"
                             text: tipPopup.tip.bucket || ""
-                            font: OnbPalette.caption(chart.context).font
+                            font: AppTypography.caption(chart.context).font
                             color: chart.mutedColor
                             width: Math.min(implicitWidth, 220)
                             elide: Text.ElideRight
@@ -192,20 +192,20 @@ Item {
                         VText {
                             objectName: "onb-chart-tip-amount"
                             text: tipPopup.tip.amount || ""
-                            font: OnbPalette.labelStrong(chart.context).font
-                            color: OnbPalette.labelStrong(chart.context).color
+                            font: AppTypography.labelStrong(chart.context).font
+                            color: AppTypography.labelStrong(chart.context).color
                         }
                         VText {
                             objectName: "onb-chart-tip-exact"
                             text: tipPopup.tip.exact || ""
-                            font: OnbPalette.caption(chart.context).font
+                            font: AppTypography.caption(chart.context).font
                             color: chart.mutedColor
                         }
                         VText {
                             objectName: "onb-chart-tip-compare"
                             visible: text !== ""
                             text: tipPopup.tip.compareLine || ""
-                            font: OnbPalette.caption(chart.context).font
+                            font: AppTypography.caption(chart.context).font
                             color: chart.mutedColor
                             width: Math.min(implicitWidth, 220)
                             elide: Text.ElideRight
@@ -214,7 +214,7 @@ Item {
                             objectName: "onb-chart-tip-action"
                             visible: text !== ""
                             text: tipPopup.tip.openText || ""
-                            font: OnbPalette.caption(chart.context).font
+                            font: AppTypography.caption(chart.context).font
                             color: chart.accentColor
                         }
                     }
@@ -238,7 +238,7 @@ Item {
                 id: axisProbe
                 visible: false
                 text: "Apr"
-                font: OnbPalette.chartMeta(chart.context, false).font
+                font: AppTypography.chartMeta(chart.context, false).font
                 lineHeight: 1.2
             }
             Repeater {

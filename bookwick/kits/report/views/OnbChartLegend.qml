@@ -10,8 +10,8 @@ Item {
     property int kind: OnbKit.Bar
     property string label
     property string compareLabel
-    readonly property color base: OnbPalette.base(family)
-    readonly property var style: OnbPalette.chartMeta(OnbPalette.context, false)
+    readonly property color base: AppColors.base(family)
+    readonly property var style: AppTypography.chartMeta(AppTypography.context, false)
     // Swatches and gaps: 10 + 6 + 14 + 10 + 6.
     readonly property real fixedWidth: 46
     readonly property real room: Math.max(0, width - fixedWidth)

@@ -24,13 +24,13 @@ OnbOsTile {
             width: badgeText.implicitWidth + 12
             height: badgeText.implicitHeight + 4
             radius: 6
-            color: OnbPalette.warnTint
+            color: AppColors.warnTint
             StyledText {
                 id: badgeText
                 anchors.centerIn: parent
                 text: "CUSTOMER MONEY"
-                font: OnbPalette.deck(OnbPalette.context, 10, 700, OnbPalette.warnInk).font
-                color: OnbPalette.warnInk
+                font: AppTypography.deck(AppTypography.context, 10, 700, AppColors.warnInk).font
+                color: AppColors.warnInk
             }
         }
     }
@@ -39,13 +39,13 @@ OnbOsTile {
         StyledText {
             objectName: "onb-os-advances-amount"
             text: root.parties ? root.parties.advancesAmount : ""
-            font: OnbPalette.deck(OnbPalette.context, 20, 700, OnbPalette.ink).font
-            color: OnbPalette.ink
+            font: AppTypography.deck(AppTypography.context, 20, 700, AppColors.ink).font
+            color: AppColors.ink
         }
         StyledText {
             text: "Received against no invoice"
-            font: OnbPalette.deck(OnbPalette.context, 12, 400, OnbPalette.muted).font
-            color: OnbPalette.muted
+            font: AppTypography.deck(AppTypography.context, 12, 400, AppColors.muted).font
+            color: AppColors.muted
         }
     }
     Column {
@@ -58,7 +58,7 @@ OnbOsTile {
                 objectName: model.rowKey
                 width: parent.width
                 height: Math.max(40, name.implicitHeight + 16)
-                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                 OnbLedgerName {
                     id: name
                     width: parent.width - amount.implicitWidth - 12
@@ -71,8 +71,8 @@ OnbOsTile {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     text: itemDelegate.model.amountText
-                    font: OnbPalette.deck(OnbPalette.context, 13, 600, OnbPalette.ink).font
-                    color: OnbPalette.ink
+                    font: AppTypography.deck(AppTypography.context, 13, 600, AppColors.ink).font
+                    color: AppColors.ink
                 }
             }
         }
@@ -81,7 +81,7 @@ OnbOsTile {
         objectName: "onb-os-advances-others"
         visible: text !== ""
         text: root.parties ? root.parties.advancesOthers : ""
-        font: OnbPalette.deck(OnbPalette.context, 12, 400, OnbPalette.muted).font
-        color: OnbPalette.muted
+        font: AppTypography.deck(AppTypography.context, 12, 400, AppColors.muted).font
+        color: AppColors.muted
     }
 }

@@ -10,7 +10,7 @@ Item {
     property string basis
     // The basis text is cut with an ellipsis when the pill would be wider than this.
     property real maxWidth: parent ? parent.width : Infinity
-    readonly property var parts: OnbKit.deltaChip(change, family, basis, OnbPalette.isDark)
+    readonly property var parts: OnbKit.deltaChip(change, family, basis, AppTypography.isDark)
     readonly property bool shown: parts.figure !== undefined
     readonly property color tone: shown ? parts.color : "transparent"
     readonly property real padH: 8

@@ -4,7 +4,7 @@ import Velmora.Report
 
 // The empty state of a list or section.
 VText {
-    readonly property var style: OnbPalette.caption(OnbPalette.context)
+    readonly property var style: AppTypography.caption(AppTypography.context)
     font: style.font
     color: style.color
     lineHeight: style.lineHeight

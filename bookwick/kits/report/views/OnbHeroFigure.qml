@@ -10,7 +10,7 @@ VText {
     property var formatter: function (v) { return OnbKit.compact(v) }
     property real screenWidth: Window.width
     readonly property real size: OnbKit.heroSize(screenWidth)
-    readonly property var style: OnbPalette.hero(OnbPalette.context, size)
+    readonly property var style: AppTypography.hero(AppTypography.context, size)
     width: parent ? parent.width : implicitWidth
     text: formatter(value)
     font: style.font

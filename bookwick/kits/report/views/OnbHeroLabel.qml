@@ -6,6 +6,6 @@ import Velmora.Report
 StyledText {
     property string label
     role: "kicker"
-    tint: OnbPalette.ink
+    tint: AppColors.ink
     text: label.toUpperCase()
 }

@@ -21,7 +21,7 @@ Rectangle {
     signal backRequested()
     signal finishRequested()
 
-    color: OnbPalette.page
+    color: AppColors.page
 
     OnbHomeScreenState {
         id: viewState
@@ -45,7 +45,7 @@ Rectangle {
     }
     Component.onCompleted: viewState.start()
 
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
 
     Column {
         anchors.fill: parent
@@ -64,7 +64,7 @@ Rectangle {
                 height: 44
                 radius: 22
                 anchors.verticalCenter: parent.verticalCenter
-                color: backTap.pressed ? OnbPalette.fill : "transparent"
+                color: backTap.pressed ? AppColors.fill : "transparent"
                 Accessible.role: Accessible.Button
                 Accessible.name: "Back"
                 Accessible.onPressAction: viewState.backRequested()
@@ -73,7 +73,7 @@ Rectangle {
                     anchors.centerIn: parent
                     text: "‹"
                     font.pixelSize: 30 * AppTypography.scale
-                    color: OnbPalette.ink
+                    color: AppColors.ink
                 }
                 MouseArea {
                     id: backTap
@@ -91,8 +91,8 @@ Rectangle {
                     objectName: "onb-deck-company"
                     width: parent.width
                     text: viewState.companyName
-                    font: OnbPalette.deck(screen.ctx, 17, 700).font
-                    color: OnbPalette.ink
+                    font: AppTypography.deck(screen.ctx, 17, 700).font
+                    color: AppColors.ink
                     maximumLineCount: 1
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 10
@@ -102,8 +102,8 @@ Rectangle {
                     objectName: "onb-deck-greeting"
                     width: parent.width
                     text: viewState.greeting
-                    font: OnbPalette.deck(screen.ctx, 12, 400).font
-                    color: OnbPalette.muted
+                    font: AppTypography.deck(screen.ctx, 12, 400).font
+                    color: AppColors.muted
                     maximumLineCount: 1
                     elide: Text.ElideRight
                 }
@@ -123,8 +123,8 @@ Rectangle {
                     id: skipText
                     anchors.centerIn: parent
                     text: "Skip"
-                    font: OnbPalette.deck(screen.ctx, 14, 600).font
-                    color: OnbPalette.accent
+                    font: AppTypography.deck(screen.ctx, 14, 600).font
+                    color: AppColors.accent
                 }
                 MouseArea {
                     anchors.fill: parent
@@ -173,9 +173,9 @@ Rectangle {
                 height: Math.max(32, chipText.implicitHeight + 12)
                 width: chipText.implicitWidth + 28
                 radius: height / 2
-                color: chip.selected ? OnbPalette.accent : OnbPalette.card
+                color: chip.selected ? AppColors.accent : AppColors.card
                 border.width: 1
-                border.color: chip.selected ? OnbPalette.accent : OnbPalette.border
+                border.color: chip.selected ? AppColors.accent : AppColors.border
                 Behavior on color { ColorAnimation { duration: OnbMotion.durationFor(160); easing.type: Easing.OutCubic } }
                 Behavior on border.color { ColorAnimation { duration: OnbMotion.durationFor(160); easing.type: Easing.OutCubic } }
                 Accessible.role: Accessible.Button
@@ -186,8 +186,8 @@ Rectangle {
                     id: chipText
                     anchors.centerIn: parent
                     text: chip.title
-                    font: OnbPalette.deck(screen.ctx, 13, 600).font
-                    color: chip.selected ? OnbPalette.card : OnbPalette.body
+                    font: AppTypography.deck(screen.ctx, 13, 600).font
+                    color: chip.selected ? AppColors.card : AppColors.body
                 }
                 MouseArea {
                     anchors.fill: parent
@@ -246,11 +246,11 @@ Rectangle {
             visible: viewState.showNextBar
             width: parent.width
             height: Math.max(44, nextPill.height) + 20
-            color: OnbPalette.card
+            color: AppColors.card
             Rectangle {
                 width: parent.width
                 height: 1
-                color: OnbPalette.border
+                color: AppColors.border
             }
             Rectangle {
                 id: backPill
@@ -263,7 +263,7 @@ Rectangle {
                 radius: height / 2
                 color: "transparent"
                 border.width: 1
-                border.color: OnbPalette.border
+                border.color: AppColors.border
                 Accessible.role: Accessible.Button
                 Accessible.name: viewState.backAccessible
                 Accessible.onPressAction: viewState.back()
@@ -272,15 +272,15 @@ Rectangle {
                     anchors.centerIn: parent
                     anchors.horizontalCenterOffset: 6
                     text: "Back"
-                    font: OnbPalette.deck(screen.ctx, 13, 600).font
-                    color: OnbPalette.body
+                    font: AppTypography.deck(screen.ctx, 13, 600).font
+                    color: AppColors.body
                     VText {
                         anchors.right: parent.left
                         anchors.rightMargin: 6
                         anchors.verticalCenter: parent.verticalCenter
                         text: "‹"
                         font.pixelSize: 18 * AppTypography.scale
-                        color: OnbPalette.body
+                        color: AppColors.body
                     }
                 }
                 MouseArea {
@@ -294,8 +294,8 @@ Rectangle {
                 x: backPill.visible ? backPill.x + backPill.width + 12 : 16
                 anchors.verticalCenter: parent.verticalCenter
                 text: viewState.positionText
-                font: OnbPalette.deck(screen.ctx, 12, 400).font
-                color: OnbPalette.muted
+                font: AppTypography.deck(screen.ctx, 12, 400).font
+                color: AppColors.muted
                 Accessible.role: Accessible.StaticText
                 Accessible.name: viewState.positionAccessible
             }
@@ -310,7 +310,7 @@ Rectangle {
                 height: Math.max(44, nextLabel.implicitHeight + 16)
                 width: Math.min(room, nextLabel.implicitWidth + arrow.implicitWidth + 40)
                 radius: height / 2
-                color: OnbPalette.accent
+                color: AppColors.accent
                 Accessible.role: Accessible.Button
                 Accessible.name: viewState.forwardAccessible
                 Accessible.onPressAction: viewState.forward()
@@ -321,8 +321,8 @@ Rectangle {
                     width: Math.min(implicitWidth, nextPill.width - arrow.implicitWidth - 40)
                     anchors.verticalCenter: parent.verticalCenter
                     text: viewState.forwardLabel
-                    font: OnbPalette.deck(screen.ctx, 13, 700).font
-                    color: OnbPalette.card
+                    font: AppTypography.deck(screen.ctx, 13, 700).font
+                    color: AppColors.card
                     maximumLineCount: 1
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 9
@@ -333,8 +333,8 @@ Rectangle {
                     anchors.leftMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
                     text: "→"
-                    font: OnbPalette.deck(screen.ctx, 13, 700).font
-                    color: OnbPalette.card
+                    font: AppTypography.deck(screen.ctx, 13, 700).font
+                    color: AppColors.card
                 }
                 MouseArea {
                     anchors.fill: parent

@@ -8,7 +8,7 @@ VText {
     // An OnbViewStyle; the row-name style when none.
     property var style: null
     property int maxLines: 2
-    readonly property var effectiveStyle: style ? style : OnbPalette.rowName(OnbPalette.context)
+    readonly property var effectiveStyle: style ? style : AppTypography.rowName(AppTypography.context)
     text: OnbKit.displayCase(name)
     font: effectiveStyle.font
     color: effectiveStyle.color

@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Report
 
 // A card's small heading: upper-cased, bold 11, muted.
@@ -7,6 +8,6 @@ StyledText {
     width: parent ? parent.width : implicitWidth
     wrapMode: Text.Wrap
     text: heading.toUpperCase()
-    font: OnbPalette.deck(OnbPalette.context, 11, 700, OnbPalette.muted).font
-    color: OnbPalette.muted
+    font: AppTypography.deck(AppTypography.context, 11, 700, AppColors.muted).font
+    color: AppColors.muted
 }

@@ -1,12 +1,13 @@
 import QtQuick
+import Velmora
 import Velmora.Report
 
 // A link of the outstanding deck: semibold 12 in the link colour, the whole text the tap target.
 StyledText {
     id: root
     signal activated()
-    font: OnbPalette.deck(OnbPalette.context, 12, 600, OnbPalette.accent).font
-    color: OnbPalette.accent
+    font: AppTypography.deck(AppTypography.context, 12, 600, AppColors.accent).font
+    color: AppColors.accent
     Accessible.role: Accessible.Button
     Accessible.name: text
     activeFocusOnTab: true

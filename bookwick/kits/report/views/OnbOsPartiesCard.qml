@@ -33,15 +33,15 @@ OnbOsTile {
     Column {
         width: parent.width
         visible: root.parties && root.parties.emptyLine !== ""
-        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+        Rectangle { width: parent.width; height: 1; color: AppColors.border }
         StyledText {
             objectName: "onb-os-parties-empty"
             topPadding: 10
             width: parent.width
             wrapMode: Text.Wrap
             text: root.parties ? root.parties.emptyLine : ""
-            font: OnbPalette.deck(OnbPalette.context, 12, 400, OnbPalette.muted).font
-            color: OnbPalette.muted
+            font: AppTypography.deck(AppTypography.context, 12, 400, AppColors.muted).font
+            color: AppColors.muted
         }
     }
     Column {
@@ -65,7 +65,7 @@ OnbOsTile {
         width: parent.width
         spacing: 8
         visible: root.parties && root.parties.emptyLine === ""
-        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+        Rectangle { width: parent.width; height: 1; color: AppColors.border }
         Flow {
             width: parent.width
             spacing: 12
@@ -73,8 +73,8 @@ OnbOsTile {
             StyledText {
                 objectName: "onb-os-parties-showing"
                 text: root.parties ? root.parties.showingLine : ""
-                font: OnbPalette.deck(OnbPalette.context, 12, 400, OnbPalette.muted).font
-                color: OnbPalette.muted
+                font: AppTypography.deck(AppTypography.context, 12, 400, AppColors.muted).font
+                color: AppColors.muted
             }
             OnbOsLink {
                 objectName: "onb-os-parties-less"
@@ -94,8 +94,8 @@ OnbOsTile {
             width: parent.width
             wrapMode: Text.Wrap
             text: root.parties ? root.parties.concentration : ""
-            font: OnbPalette.deck(OnbPalette.context, 12, 400, OnbPalette.muted).font
-            color: OnbPalette.muted
+            font: AppTypography.deck(AppTypography.context, 12, 400, AppColors.muted).font
+            color: AppColors.muted
         }
     }
 }

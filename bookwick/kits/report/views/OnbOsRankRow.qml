@@ -16,7 +16,7 @@ Item {
     implicitHeight: Math.max(44, line.implicitHeight + 20)
     Accessible.role: openable ? Accessible.Button : Accessible.StaticText
     Accessible.name: name + ", " + OnbKit.compact(amount)
-    Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+    Rectangle { width: parent.width; height: 1; color: AppColors.border }
     Row {
         id: line
         y: (root.height - height) / 2
@@ -28,13 +28,13 @@ Item {
             height: 22
             radius: 11
             anchors.verticalCenter: parent.verticalCenter
-            color: root.index === 0 ? OnbPalette.base(root.family) : OnbPalette.track
+            color: root.index === 0 ? AppColors.base(root.family) : AppColors.track
             StyledText {
                 objectName: "onb-os-rank-figure"
                 anchors.centerIn: parent
                 text: String(root.index + 1)
-                font: OnbPalette.deck(OnbPalette.context, 11, 700, OnbPalette.body).font
-                color: root.index === 0 ? OnbPalette.card : OnbPalette.body
+                font: AppTypography.deck(AppTypography.context, 11, 700, AppColors.body).font
+                color: root.index === 0 ? AppColors.card : AppColors.body
             }
         }
         OnbLedgerName {
@@ -43,15 +43,15 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             name: root.name
             maxLines: 2
-            style: OnbPalette.deck(OnbPalette.context, 13, 600, OnbPalette.ink)
+            style: AppTypography.deck(AppTypography.context, 13, 600, AppColors.ink)
         }
         StyledText {
             id: amountText
             objectName: "onb-os-rank-amount"
             anchors.verticalCenter: parent.verticalCenter
             text: OnbKit.compact(root.amount)
-            font: OnbPalette.deck(OnbPalette.context, 13, 700, OnbPalette.ink).font
-            color: OnbPalette.ink
+            font: AppTypography.deck(AppTypography.context, 13, 700, AppColors.ink).font
+            color: AppColors.ink
         }
         OnbGlyph {
             id: chevron
@@ -60,7 +60,7 @@ Item {
             kind: "chevronRight"
             width: 16
             height: 16
-            color: OnbPalette.accent
+            color: AppColors.accent
         }
     }
     MouseArea { anchors.fill: parent; enabled: root.openable; onClicked: root.open() }

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Velmora
 import Velmora.Report
 
 // A segmented switch of the outstanding deck: the options in one pill on the track, the selected one on
@@ -14,7 +15,7 @@ Rectangle {
     width: parent ? parent.width : implicitWidth
     height: visible ? 36 : 0
     radius: height / 2
-    color: OnbPalette.track
+    color: AppColors.track
     Row {
         x: 3
         y: 3
@@ -30,7 +31,7 @@ Rectangle {
                 width: (root.width - 6) / root.options.length
                 height: root.height - 6
                 radius: height / 2
-                color: isSelected ? OnbPalette.card : OnbPalette.track
+                color: isSelected ? AppColors.card : AppColors.track
                 Behavior on color { ColorAnimation { duration: option.fadeMs; easing.type: Easing.OutCubic } }
                 Accessible.role: Accessible.Button
                 Accessible.name: label.text
@@ -46,8 +47,8 @@ Rectangle {
                     maximumLineCount: 1
                     horizontalAlignment: Text.AlignHCenter
                     text: root.labelOf(option.modelData)
-                    font: OnbPalette.deck(OnbPalette.context, 12, 600, option.isSelected ? OnbPalette.ink : OnbPalette.muted).font
-                    color: option.isSelected ? OnbPalette.ink : OnbPalette.muted
+                    font: AppTypography.deck(AppTypography.context, 12, 600, option.isSelected ? AppColors.ink : AppColors.muted).font
+                    color: option.isSelected ? AppColors.ink : AppColors.muted
                 }
                 MouseArea { anchors.fill: parent; onClicked: root.picked(option.modelData) }
             }

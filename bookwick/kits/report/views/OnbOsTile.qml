@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Report
 
 // A card of the outstanding deck: the card colour, a border, corners of 16, the content inset.
@@ -9,8 +10,8 @@ Rectangle {
     property real spacing: 10
     width: parent ? parent.width : implicitWidth
     implicitHeight: column.implicitHeight + 2 * inset
-    color: OnbPalette.card
-    border.color: OnbPalette.border
+    color: AppColors.card
+    border.color: AppColors.border
     border.width: 1
     radius: 16
     Column {

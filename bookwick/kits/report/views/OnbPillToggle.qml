@@ -16,7 +16,7 @@ Rectangle {
     width: implicitWidth
     height: implicitHeight
     radius: height / 2
-    color: OnbPalette.fill
+    color: AppColors.fill
 
     Row {
         id: row
@@ -33,10 +33,10 @@ Rectangle {
                 implicitWidth: text.implicitWidth + 28
                 implicitHeight: Math.max(30, text.implicitHeight + 12)
                 radius: height / 2
-                color: isSelected ? OnbPalette.card : Qt.rgba(OnbPalette.card.r, OnbPalette.card.g, OnbPalette.card.b, 0)
+                color: isSelected ? AppColors.card : Qt.rgba(AppColors.card.r, AppColors.card.g, AppColors.card.b, 0)
                 border.width: 1
-                border.color: isSelected ? OnbPalette.border
-                                         : Qt.rgba(OnbPalette.border.r, OnbPalette.border.g, OnbPalette.border.b, 0)
+                border.color: isSelected ? AppColors.border
+                                         : Qt.rgba(AppColors.border.r, AppColors.border.g, AppColors.border.b, 0)
                 Behavior on color { ColorAnimation { duration: option.fadeMs; easing.type: Easing.OutCubic } }
                 Behavior on border.color { ColorAnimation { duration: option.fadeMs; easing.type: Easing.OutCubic } }
                 Accessible.role: Accessible.Button
@@ -46,8 +46,8 @@ Rectangle {
                 VText {
                     id: text
                     objectName: "pillLabel"
-                    readonly property var style: OnbPalette.plain(OnbPalette.context, 12.5, option.isSelected ? 700 : 500,
-                                                                  option.isSelected ? OnbPalette.ink : OnbPalette.muted)
+                    readonly property var style: AppTypography.plain(AppTypography.context, 12.5, option.isSelected ? 700 : 500,
+                                                                  option.isSelected ? AppColors.ink : AppColors.muted)
                     anchors.centerIn: parent
                     text: root.label(option.modelData)
                     font: style.font

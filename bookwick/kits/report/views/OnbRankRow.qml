@@ -21,7 +21,7 @@ Column {
             id: rank
             objectName: "rankNumber"
             role: "metric"
-            tint: OnbPalette.muted
+            tint: AppColors.muted
             size: 12.5
             width: 18
             text: String(root.index + 1)
@@ -52,13 +52,13 @@ Column {
             width: Math.max(0, parent.width - 18)
             height: 6
             radius: 4
-            color: OnbPalette.track
+            color: AppColors.track
             Rectangle {
                 objectName: "rankBar"
                 width: track.width * OnbKit.rankBarFraction(root.share)
                 height: 6
                 radius: 4
-                color: OnbPalette.shade(root.family, root.index, root.count)
+                color: AppColors.shade(root.family, root.index, root.count)
             }
         }
     }

@@ -11,14 +11,14 @@ Rectangle {
     property string subtitle
     default property alias body: bodySlot.data
     signal back()
-    color: OnbPalette.page
+    color: AppColors.page
 
     Rectangle {
         id: bar
         objectName: "onbReportBar"
         width: root.width
         height: Math.max(56, titles.implicitHeight + 16)
-        color: OnbPalette.page
+        color: AppColors.page
 
         Item {
             id: backButton
@@ -34,7 +34,7 @@ Rectangle {
                 kind: "back"
                 width: 22
                 height: 22
-                color: OnbPalette.ink
+                color: AppColors.ink
             }
             MouseArea {
                 anchors.fill: parent

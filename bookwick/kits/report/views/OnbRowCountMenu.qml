@@ -32,13 +32,13 @@ Item {
             role: "labelStrong"
             anchors.verticalCenter: parent.verticalCenter
             text: OnbKit.rowCountButton(root.total, root.shown)
-            color: OnbPalette.muted
+            color: AppColors.muted
         }
         OnbGlyph {
             kind: "chevronDown"
             width: 16
             height: 16
-            color: OnbPalette.muted
+            color: AppColors.muted
             anchors.verticalCenter: parent.verticalCenter
         }
     }
@@ -65,12 +65,12 @@ Item {
         readonly property int rows: modelData.value
         implicitWidth: entryText.implicitWidth + 32
         height: 48
-        color: entryArea.containsMouse ? OnbPalette.fill : "transparent"
+        color: entryArea.containsMouse ? AppColors.fill : "transparent"
         VText {
             id: entryText
             objectName: "rowCountEntryText"
-            readonly property var style: OnbPalette.plain(OnbPalette.context, 12.5, entry.modelData.current ? 700 : 500,
-                                                          OnbPalette.ink)
+            readonly property var style: AppTypography.plain(AppTypography.context, 12.5, entry.modelData.current ? 700 : 500,
+                                                          AppColors.ink)
             x: 16
             anchors.verticalCenter: parent.verticalCenter
             text: entry.modelData.label
@@ -96,9 +96,9 @@ Item {
         bottomPadding: 6
         width: Math.max(112, implicitContentWidth)
         background: Rectangle {
-            color: OnbPalette.card
+            color: AppColors.card
             border.width: 1
-            border.color: OnbPalette.border
+            border.color: AppColors.border
             radius: 8
         }
         contentItem: Column {

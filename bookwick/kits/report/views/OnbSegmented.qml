@@ -14,12 +14,12 @@ Rectangle {
     property bool reportStyle: false
     property bool stacked: false
     // The colours and text context it draws in: the app's theme unless a page that keeps its own look gives them.
-    property var context: OnbPalette.context
-    property color fillColor: OnbPalette.fill
-    property color cardColor: OnbPalette.card
-    property color borderColor: OnbPalette.border
-    property color inkColor: OnbPalette.ink
-    property color mutedColor: OnbPalette.muted
+    property var context: AppTypography.context
+    property color fillColor: AppColors.fill
+    property color cardColor: AppColors.card
+    property color borderColor: AppColors.border
+    property color inkColor: AppColors.ink
+    property color mutedColor: AppColors.muted
     signal changed(var choice)
 
     readonly property string arrangement: stacked ? "stacked" : scrollable ? "scrollable" : "shared"
@@ -72,11 +72,11 @@ Rectangle {
             id: label
             objectName: "segmentLabel"
             readonly property var style: root.reportStyle
-                ? OnbPalette.weighted(OnbPalette.reportAction(root.context,
+                ? AppTypography.weighted(AppTypography.reportAction(root.context,
                                                               option.isSelected ? root.inkColor : root.mutedColor,
                                                               option.isSelected),
                                       option.isSelected ? 600 : 500)
-                : OnbPalette.chip(root.context, option.isSelected ? root.inkColor : root.mutedColor,
+                : AppTypography.chip(root.context, option.isSelected ? root.inkColor : root.mutedColor,
                                   option.isSelected)
             anchors.centerIn: parent
             width: Math.min(implicitWidth, Math.max(0, parent.width - 2 * root.sideRoom))

@@ -24,7 +24,7 @@ Item {
         y: text.y + text.height
         width: text.width
         height: 1
-        color: OnbPalette.border
+        color: AppColors.border
     }
     MouseArea {
         anchors.fill: parent

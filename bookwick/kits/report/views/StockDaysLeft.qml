@@ -10,7 +10,7 @@ Rectangle {
     property var days: undefined
     property real size: 12
     property bool graded: false
-    readonly property var colors: StockKit.daysLeftColors(days, graded, OnbPalette.context.dark === true)
+    readonly property var colors: StockKit.daysLeftColors(days, graded, AppTypography.context.dark === true)
     implicitWidth: pillText.implicitWidth + 16
     implicitHeight: pillText.implicitHeight + 6
     width: implicitWidth

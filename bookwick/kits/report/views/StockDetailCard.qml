@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Report
 
 // The detail card of the dashboards' pencil designs and the stock pages: as wide as its parent, corners of 14
@@ -13,12 +14,12 @@ Item {
     property real padX: 16
     property real padY: 16
     property real radius: 14
-    property color fill: OnbPalette.card
-    property color edge: OnbPalette.border
+    property color fill: AppColors.card
+    property color edge: AppColors.border
     width: parent ? parent.width : implicitWidth
     implicitHeight: column.implicitHeight + 2 * padY
     height: implicitHeight
-    Rectangle { y: 2; width: parent.width; height: parent.height; radius: card.radius; color: OnbPalette.cardShadow }
+    Rectangle { y: 2; width: parent.width; height: parent.height; radius: card.radius; color: AppColors.cardShadow }
     Rectangle {
         anchors.fill: parent
         radius: card.radius

@@ -13,8 +13,8 @@ BottomSheet {
     property var paragraphs: []
     property string title: "About this answer"
     signal answered()
-    sheetColor: OnbPalette.card
-    edgeColor: OnbPalette.border
+    sheetColor: AppColors.card
+    edgeColor: AppColors.border
     dragHandle: true
     onClosed: answered()
 
@@ -41,7 +41,7 @@ BottomSheet {
                     anchors.rightMargin: 8
                     width: 44
                     height: 44
-                    StyledText { anchors.centerIn: parent; role: "deck"; size: 18; weight: 700; tint: OnbPalette.ink; text: "✕" }
+                    StyledText { anchors.centerIn: parent; role: "deck"; size: 18; weight: 700; tint: AppColors.ink; text: "✕" }
                     HoverHandler { id: hover1 }
                     VToolTip { text: "Close"; visible: hover1.hovered }
                     VTapArea { Accessible.name: "Close"; onTapped: sheet.close() }
@@ -66,7 +66,7 @@ BottomSheet {
             width: ListView.view.width - 32
             wrapMode: Text.Wrap
             role: "caption"
-            tint: OnbPalette.reportSupport
+            tint: AppColors.reportSupport
             text: modelData
         }
     }

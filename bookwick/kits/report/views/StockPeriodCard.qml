@@ -33,12 +33,12 @@ StockDetailCard {
             width: visible ? badgeText.implicitWidth + 16 : 0
             height: badgeText.implicitHeight + 6
             radius: height / 2
-            color: OnbPalette.track
+            color: AppColors.track
             StyledText { id: badgeText; anchors.centerIn: parent; role: "caption"; text: card.badge }
         }
     }
     Column { id: extrasColumn; width: parent.width; spacing: 8 }
-    Rectangle { width: parent.width; height: 1; color: StockKit.periodDivider(card.softDivider, OnbPalette.context.dark === true) }
+    Rectangle { width: parent.width; height: 1; color: StockKit.periodDivider(card.softDivider, AppTypography.context.dark === true) }
     Item {
         objectName: "stockPeriodRow"
         width: parent.width
@@ -52,7 +52,7 @@ StockDetailCard {
             role: "caption"
             text: "Usage " + StockKit.periodRange(card.fromYmd, card.toYmd)
         }
-        StyledText { id: changeText; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: "Change" }
+        StyledText { id: changeText; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: AppColors.accent; text: "Change" }
         VTapArea { Accessible.name: rangeText.text + ". Change"; onTapped: card.changeRequested() }
     }
 }

@@ -14,8 +14,8 @@ StockDetailCard {
         Row {
             anchors.centerIn: parent
             spacing: 6
-            StyledText { id: moreText; role: "reportAction"; tint: OnbPalette.accent; text: more.label }
-            OnbGlyph { anchors.verticalCenter: parent.verticalCenter; kind: "chevronDown"; width: 12; height: 12; color: OnbPalette.accent }
+            StyledText { id: moreText; role: "reportAction"; tint: AppColors.accent; text: more.label }
+            OnbGlyph { anchors.verticalCenter: parent.verticalCenter; kind: "chevronDown"; width: 12; height: 12; color: AppColors.accent }
         }
         VTapArea { Accessible.name: more.label; onTapped: more.tapped() }
     }

@@ -47,7 +47,7 @@ double widest(const std::vector<QString>& texts, const QFont& font) {
 
 OnbChartState::OnbChartState(QObject* parent)
     : QObject(parent),
-      ctx_(OnbPalette::current()),
+      ctx_(AppTypography::current()),
       cells_(new KeyedListModel<OnbChartCell>({{"point", &OnbChartCell::point},
                                                {"x", &OnbChartCell::x},
                                                {"width", &OnbChartCell::width},
@@ -242,11 +242,11 @@ QList<OnbAxisLabel> OnbChartState::axisLabels() const {
   texts.reserve(size_t(n));
   for (const OnbPoint& p : points_) texts.push_back(onbAxisLabel(p, withYear));
   const auto label = [&](int i, double x, double w, int align, const OnbStyle& style, bool overflow) {
-    out.push_back({texts[size_t(i)], x, std::max(0.0, w), align, OnbPalette::textStyle(style, ctx_.scale), overflow});
+    out.push_back({texts[size_t(i)], x, std::max(0.0, w), align, AppTypography::textStyle(style, ctx_.scale), overflow});
   };
   if (kind() == OnbChartKind::line) {
     const OnbStyle style = OnbText::chartMeta(ctx_.dark);
-    const double l = widest(texts, OnbPalette::textStyle(style, ctx_.scale).font);
+    const double l = widest(texts, AppTypography::textStyle(style, ctx_.scale).font);
     const std::vector<int> shown = onb_chart::lineAxisIndices(n, width_, l);
     const int k = int(shown.size());
     const double share = width_ / k;
@@ -262,7 +262,7 @@ QList<OnbAxisLabel> OnbChartState::axisLabels() const {
   int step = 1;
   if (deck_) {
     const OnbStyle measureStyle = OnbDeckText::regular(ctx_.dark, OnbTheme::of(ctx_.dark).muted, 10);
-    step = onb_chart::deckAxisStep(n, width_, widest(texts, OnbPalette::textStyle(measureStyle, ctx_.scale).font));
+    step = onb_chart::deckAxisStep(n, width_, widest(texts, AppTypography::textStyle(measureStyle, ctx_.scale).font));
   } else {
     step = onb_chart::barAxisStep(n);
   }

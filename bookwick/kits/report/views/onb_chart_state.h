@@ -2,7 +2,7 @@
 // The deck chart's state: which kind it draws, what the axis and the tip show, and what hover, taps and
 // opening a bucket do. The painted area and the QML view draw what this gives.
 #include "kits/report/onb_chart.h"
-#include "kits/report/views/onb_palette.h"
+#include "kits/base/app_typography.h"
 #include "kits/base/followed_rows.h"
 #include "kits/base/keyed_list_model.h"
 

@@ -1,6 +1,5 @@
 #include "kits/report/views/onb_kit.h"
 
-#include "kits/report/views/onb_palette.h"
 #include "kits/report/onb_fmt.h"
 #include "kits/report/onb_widgets.h"
 #include "kits/report/chart_time_axis.h"
@@ -25,14 +24,9 @@ std::optional<double> numberOf(const QVariant& v) {
 
 OnbKit::OnbKit(QObject* parent) : QObject(parent) {}
 
-OnbFamily OnbKit::family(int f) {
-  switch (f) {
-    case Expense: return OnbFamily::expense;
-    case Stock: return OnbFamily::stock;
-    case Neutral: return OnbFamily::neutral;
-    default: return OnbFamily::income;
-  }
-}
+// The palette reads a family by its index.
+static_assert(OnbKit::Income == 0 && OnbKit::Expense == 1 && OnbKit::Stock == 2 && OnbKit::Neutral == 3);
+OnbFamily OnbKit::family(int f) { return onbFamilyOf(f); }
 
 QString OnbKit::compact(const QVariant& x) const { return OnbFmt::compact(numberOf(x)); }
 QString OnbKit::money(const QVariant& x) const { return OnbFmt::money(numberOf(x)); }
@@ -47,10 +41,10 @@ double OnbKit::heroSize(double screenWidth) const {
 QVariantMap OnbKit::deltaChip(const QVariant& change, int f, const QString& basis, bool dark) const {
   const auto parts = OnbWidgets::deltaChip(numberOf(change), family(f), basis, dark);
   if (!parts) return {};
-  QColor tint = OnbPalette::argb(parts->color);
+  QColor tint = QColor::fromRgba(parts->color);
   tint.setAlphaF(float(OnbDeltaChipParts::kTintOpacity));
   return {{QStringLiteral("up"), parts->up},
-          {QStringLiteral("color"), OnbPalette::argb(parts->color)},
+          {QStringLiteral("color"), QColor::fromRgba(parts->color)},
           {QStringLiteral("tint"), tint},
           {QStringLiteral("basisOpacity"), OnbDeltaChipParts::kBasisOpacity},
           {QStringLiteral("figure"), parts->figure},

@@ -33,7 +33,7 @@ class OnbKit : public QObject {
   // The hero figure's size for a screen width; a width that is not a positive number is unknown.
   Q_INVOKABLE double heroSize(double screenWidth) const;
   // {up, color, figure, basis}, or an empty map when there is no change to show.
-  // `dark`: the theme's brightness (OnbPalette.isDark), so the chip follows a change of theme.
+  // `dark`: the theme's brightness (AppTypography.isDark), so the chip follows a change of theme.
   Q_INVOKABLE QVariantMap deltaChip(const QVariant& change, int family, const QString& basis, bool dark) const;
   Q_INVOKABLE double rankBarFraction(double share) const;
   // A name and its figure share one line up to text scale 1.3 and from a width of 260; else they stack.

@@ -4,7 +4,7 @@
 #include "kits/base/dialog_host.h"
 #include "kits/base/modal_await.h"
 #include "kits/report/onb_fmt.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 
 #include <QColor>
 #include <QUrl>

@@ -2,7 +2,7 @@
 // The left-hand rail of one point of a vertical timeline: the point's dot and the line down to the next
 // point, in the report palette of the theme in use. What is drawn is worked out as plain shapes first
 // (`railShapes`), so the drawing can be checked without painting it.
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 
 #include <QPointF>
 #include <QQuickPaintedItem>

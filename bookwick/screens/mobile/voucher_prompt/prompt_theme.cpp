@@ -1,7 +1,7 @@
 #include "screens/mobile/voucher_prompt/prompt_theme.h"
 
 #include "kits/base/app_typography.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 
 #include <QChar>
 #include <utility>

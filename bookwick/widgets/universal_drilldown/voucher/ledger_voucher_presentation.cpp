@@ -1,7 +1,7 @@
 #include "widgets/universal_drilldown/voucher/ledger_voucher_presentation.h"
 
 #include "kits/report/onb_fmt.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 
 #include <nlohmann/json.hpp>
 

@@ -17,7 +17,7 @@ Item {
         objectName: "composedAnswerState"
         width: root.width
         textScale: AppTypography.scale
-        dark: OnbPalette.isDark
+        dark: AppTypography.isDark
     }
 
     Column {

@@ -111,7 +111,7 @@ BoundLoader {
             anchors.centerIn: parent
             objectName: parent.look ? parent.look.key : ""
             role: "reportKicker"
-            tint: OnbPalette.ink
+            tint: AppColors.ink
             text: parent.look ? parent.look.text : ""
         }
     }
@@ -144,9 +144,9 @@ BoundLoader {
         id: tile
         property var look: ({})
         objectName: look.key || ""
-        color: OnbPalette.fill
+        color: AppColors.fill
         border.width: 1
-        border.color: OnbPalette.border
+        border.color: AppColors.border
         radius: 12
         implicitHeight: tileColumn.implicitHeight + 24
         Column {
@@ -174,8 +174,8 @@ BoundLoader {
         difference: look.difference
         range: look.scale
         fill: look.fill
-        track: look.cardTrack ? OnbPalette.card : OnbPalette.track
-        axisColor: OnbPalette.reportSupport
+        track: look.cardTrack ? AppColors.card : AppColors.track
+        axisColor: AppColors.reportSupport
         Accessible.role: Accessible.Indicator
         Accessible.name: look.label
         StyledText {
@@ -222,7 +222,7 @@ BoundLoader {
             key: root.block.key
             english: root.block.text
             fromModel: !!root.block.fromModel
-            readonly property var roleStyle: OnbPalette.style(root.block.role || "reportBody", OnbPalette.context,
+            readonly property var roleStyle: AppTypography.style(root.block.role || "reportBody", AppTypography.context,
                                                               root.block.tint, root.block.size, undefined, Font.Normal)
             font: roleStyle.font
             color: roleStyle.color
@@ -244,9 +244,9 @@ BoundLoader {
         id: tilePart
         Rectangle {
             objectName: root.block.key
-            color: OnbPalette.fill
+            color: AppColors.fill
             border.width: 1
-            border.color: OnbPalette.border
+            border.color: AppColors.border
             radius: 12
             implicitHeight: tileBody.height + 24
             Nested { id: tileBody; x: 12; y: 12; width: parent.width - 24; blocks: root.block.blocks }
@@ -271,9 +271,9 @@ BoundLoader {
     Component {
         id: chipPart
         Rectangle {
-            color: OnbPalette.card
+            color: AppColors.card
             border.width: 1
-            border.color: OnbPalette.border
+            border.color: AppColors.border
             radius: 8
             implicitHeight: chipText.implicitHeight + 12
             StyledText {
@@ -283,12 +283,12 @@ BoundLoader {
                 wrapMode: Text.Wrap
                 objectName: root.block.key
                 role: "reportBody"
-                tint: OnbPalette.ink
+                tint: AppColors.ink
                 text: root.block.text
             }
         }
     }
-    Component { id: dividerPart; Rectangle { implicitHeight: 1; color: OnbPalette.border } }
+    Component { id: dividerPart; Rectangle { implicitHeight: 1; color: AppColors.border } }
     Component {
         id: buttonPart
         Item {
@@ -301,8 +301,8 @@ BoundLoader {
                 width: Math.min(implicitWidth, root.width - 16)
                 key: root.block.key
                 english: root.block.text
-                color: OnbPalette.accent
-                font: OnbPalette.reportAction(OnbPalette.context).font
+                color: AppColors.accent
+                font: AppTypography.reportAction(AppTypography.context).font
             }
             TapHandler { onTapped: if (root.host) root.host.trigger(root.block.act) }
         }
@@ -324,7 +324,7 @@ BoundLoader {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 role: "reportAction"
-                tint: OnbPalette.accent
+                tint: AppColors.accent
                 text: "Change"
                 TapHandler { onTapped: if (root.host) root.host.trigger(root.block.act) }
             }
@@ -368,7 +368,7 @@ BoundLoader {
                         height: columnDelegate.modelData.bar ? columnDelegate.modelData.bar.height : 0
                         fraction: columnDelegate.modelData.bar ? columnDelegate.modelData.bar.fraction : 0
                         color: columnDelegate.modelData.bar ? columnDelegate.modelData.bar.color : "transparent"
-                        track: columnDelegate.modelData.bar && columnDelegate.modelData.bar.cardTrack ? OnbPalette.card : OnbPalette.track
+                        track: columnDelegate.modelData.bar && columnDelegate.modelData.bar.cardTrack ? AppColors.card : AppColors.track
                         Accessible.role: Accessible.Indicator
                         Accessible.name: columnDelegate.modelData.bar ? columnDelegate.modelData.bar.label : ""
                     }
@@ -398,7 +398,7 @@ BoundLoader {
             implicitHeight: root.block.height
             fraction: root.block.fraction
             color: root.block.color
-            track: root.block.cardTrack ? OnbPalette.card : OnbPalette.track
+            track: root.block.cardTrack ? AppColors.card : AppColors.track
             Accessible.role: Accessible.Indicator
             Accessible.name: root.block.label
         }
@@ -411,7 +411,7 @@ BoundLoader {
                 height: root.block.bar.height
                 fraction: root.block.bar.fraction
                 color: root.block.bar.color
-                track: root.block.bar.cardTrack ? OnbPalette.card : OnbPalette.track
+                track: root.block.bar.cardTrack ? AppColors.card : AppColors.track
                 Accessible.role: Accessible.Indicator
                 Accessible.name: root.block.bar.label
             }
@@ -432,7 +432,7 @@ BoundLoader {
                 height: 10
                 fraction: root.block.fraction
                 color: root.block.color
-                track: OnbPalette.track
+                track: AppColors.track
                 Accessible.role: Accessible.Indicator
                 Accessible.name: root.block.label
             }
@@ -469,9 +469,9 @@ BoundLoader {
                     visible: root.block.rank > 0
                     objectName: root.block.rank > 0 ? "composed-rank-" + root.block.rank : ""
                     width: 24; height: 24; radius: 12
-                    color: OnbPalette.fill
+                    color: AppColors.fill
                     border.width: 1
-                    border.color: OnbPalette.border
+                    border.color: AppColors.border
                     StyledText { anchors.centerIn: parent; role: "reportKicker"; text: root.block.rank > 0 ? root.block.rank : "" }
                 }
             }
@@ -512,7 +512,7 @@ BoundLoader {
                         height: 6
                         fraction: Math.max(0, root.block.fraction)
                         color: root.block.barColor
-                        track: OnbPalette.track
+                        track: AppColors.track
                         Accessible.role: Accessible.Indicator
                         Accessible.name: root.block.barLabel
                     }
@@ -619,7 +619,7 @@ BoundLoader {
                     required property var modelData
                     spacing: 6
                     Rectangle { width: 10; height: 10; radius: 3; color: rowDelegate.modelData.color; anchors.verticalCenter: parent.verticalCenter }
-                    StyledText { role: "caption"; tint: OnbPalette.reportSupport; text: rowDelegate.modelData.name }
+                    StyledText { role: "caption"; tint: AppColors.reportSupport; text: rowDelegate.modelData.name }
                 }
             }
         }

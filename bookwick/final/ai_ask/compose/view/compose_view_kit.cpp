@@ -2,7 +2,7 @@
 
 #include "ai_ask/compose/compose_period.h"
 #include "kits/report/onb_fmt.h"
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 
 #include <QRegularExpression>
 #include <algorithm>

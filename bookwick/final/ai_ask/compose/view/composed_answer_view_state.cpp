@@ -7,8 +7,8 @@
 #include "final/ai_ask/compose/view/composed_paint.h"
 #include "kits/final_shared/final_compare_views.h"
 #include "kits/report/onb_fmt.h"
-#include "kits/report/onb_theme.h"
-#include "kits/report/views/onb_palette.h"
+#include "kits/report_theme/onb_theme.h"
+#include "kits/base/app_typography.h"
 
 #include <QColor>
 #include <QFontMetricsF>
@@ -78,10 +78,10 @@ class Builder {
   Builder(const ComposedAnswer& answer, const ComposedAnswerServices& services, double width, double scale, bool dark,
           std::vector<std::function<void()>>* actions)
       : a_(answer), services_(services), width_(width), scale_(scale), dark_(dark), actions_(actions) {
-    metricFont_ = OnbPalette::textStyle(OnbText::reportMetric(dark), scale).font;
+    metricFont_ = AppTypography::textStyle(OnbText::reportMetric(dark), scale).font;
     OnbStyle exact = OnbText::reportExact(dark);
     exact.size = 12;
-    exactFont_ = OnbPalette::textStyle(exact, scale).font;
+    exactFont_ = AppTypography::textStyle(exact, scale).font;
   }
 
   Blocks build(bool nested) {

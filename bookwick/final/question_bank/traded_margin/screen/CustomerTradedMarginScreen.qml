@@ -34,9 +34,9 @@ Rectangle {
     property string dimension
     property var api: undefined
     property var call: undefined
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
-    color: OnbPalette.page
+    color: AppColors.page
 
     CustomerTradedMarginScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -53,9 +53,9 @@ Rectangle {
         id: bar
         width: parent.width
         height: Math.max(64, titleText.implicitHeight + 20)
-        color: OnbPalette.page
+        color: AppColors.page
         z: 2
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
         VButton {
             id: back
             role: VButton.Text
@@ -94,14 +94,14 @@ Rectangle {
         StyledText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            role: "reportBody"; context: screen.ctx; tint: OnbPalette.ink; wrapMode: Text.Wrap
+            role: "reportBody"; context: screen.ctx; tint: AppColors.ink; wrapMode: Text.Wrap
             text: viewState.errorText
         }
         RetryAction {
             objectName: "customerTradedMarginRetry"
             anchors.horizontalCenter: parent.horizontalCenter
-            font: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.page, undefined, undefined, Font.Normal).font
-            color: OnbPalette.page; fill: OnbPalette.accent; padding: 14
+            font: AppTypography.style("reportAction", AppTypography.context, AppColors.page, undefined, undefined, Font.Normal).font
+            color: AppColors.page; fill: AppColors.accent; padding: 14
             onRetried: viewState.retry()
         }
     }

@@ -33,7 +33,7 @@ Item {
 
     component T: StyledText {
         context: root.ctx
-        tint: OnbPalette.ink
+        tint: AppColors.ink
         wrapMode: Text.Wrap
     }
     component Tap: MouseArea {
@@ -45,7 +45,7 @@ Item {
     Rectangle {
         visible: root.role === MarginLineRole.Divider
         y: 8; width: parent.width; height: 1
-        color: OnbPalette.border
+        color: AppColors.border
     }
     Column {
         id: body
@@ -54,11 +54,11 @@ Item {
         y: 4
         spacing: 4
 
-        T { visible: root.role === MarginLineRole.Company; width: parent.width; role: "reportBody"; tint: OnbPalette.muted; text: root.line.label }
+        T { visible: root.role === MarginLineRole.Company; width: parent.width; role: "reportBody"; tint: AppColors.muted; text: root.line.label }
         T { visible: root.role === MarginLineRole.Title; width: parent.width; role: "title"; text: root.line.label }
-        T { visible: root.role === MarginLineRole.Caption; width: parent.width; role: "caption"; tint: OnbPalette.muted; text: root.line.label }
+        T { visible: root.role === MarginLineRole.Caption; width: parent.width; role: "caption"; tint: AppColors.muted; text: root.line.label }
         T { visible: root.role === MarginLineRole.Heading; width: parent.width; role: "reportSection"; text: root.line.label; topPadding: 6 }
-        T { visible: root.role === MarginLineRole.Note; width: parent.width; role: "reportBody"; tint: OnbPalette.reportSupport; text: root.line.label }
+        T { visible: root.role === MarginLineRole.Note; width: parent.width; role: "reportBody"; tint: AppColors.reportSupport; text: root.line.label }
         // A list entry's name: tappable in the accent colour when it opens something.
         Item {
             visible: root.role === MarginLineRole.RowName || root.role === MarginLineRole.Tile
@@ -73,13 +73,13 @@ Item {
                 y: root.role === MarginLineRole.Tile ? 8 : 0
                 width: parent.width - (root.role === MarginLineRole.Tile ? 24 : 0)
                 role: "reportName"
-                tint: root.line.action !== "" ? OnbPalette.accent : OnbPalette.ink
+                tint: root.line.action !== "" ? AppColors.accent : AppColors.ink
                 text: root.line.label
             }
-            T { visible: root.role === MarginLineRole.Tile; x: parent.width - 16; y: 8; tint: OnbPalette.muted; text: "›" }
+            T { visible: root.role === MarginLineRole.Tile; x: parent.width - 16; y: 8; tint: AppColors.muted; text: "›" }
             Rectangle {
                 visible: parent.activeFocus
-                anchors.fill: parent; color: "transparent"; border.width: 2; border.color: OnbPalette.accent; radius: 4
+                anchors.fill: parent; color: "transparent"; border.width: 2; border.color: AppColors.accent; radius: 4
             }
             Tap { enabled: root.line.action !== "" }
         }
@@ -88,18 +88,18 @@ Item {
             visible: root.role === MarginLineRole.Hero
             width: parent.width
             spacing: 2
-            T { width: parent.width; role: "reportKicker"; tint: OnbPalette.muted; text: root.line.label }
+            T { width: parent.width; role: "reportKicker"; tint: AppColors.muted; text: root.line.label }
             StyledText {
                 objectName: "marginHero"
                 width: parent.width
                 context: root.ctx
                 role: "reportHero"
                 size: root.heroSize
-                tint: OnbPalette.ink
+                tint: AppColors.ink
                 wrapMode: Text.Wrap
                 text: root.line.value
             }
-            T { width: parent.width; role: "reportExact"; tint: OnbPalette.muted; text: root.line.detail }
+            T { width: parent.width; role: "reportExact"; tint: AppColors.muted; text: root.line.detail }
         }
         BoundLoader {
             active: root.role === MarginLineRole.ComparePeriod
@@ -156,7 +156,7 @@ Item {
             width: parent.width
             spacing: 12
             readonly property real half: (body.width - 12) / 2
-            readonly property var heroFont: OnbPalette.reportHero(root.ctx, root.heroSize).font
+            readonly property var heroFont: AppTypography.reportHero(root.ctx, root.heroSize).font
             readonly property bool stacked: root.large || Math.max(firstFigure.advanceWidth, secondFigure.advanceWidth) > half
             TextMetrics { id: firstFigure; font: summaries.heroFont; text: root.role === MarginLineRole.Summaries ? String(root.line.value ?? "") : "" }
             TextMetrics { id: secondFigure; font: summaries.heroFont; text: root.role === MarginLineRole.Summaries ? String(root.line.value2 ?? "") : "" }
@@ -167,18 +167,18 @@ Item {
                     required property int index
                     width: summaries.stacked ? body.width : summaries.half
                     spacing: 2
-                    T { width: parent.width; role: "reportKicker"; tint: OnbPalette.muted; text: summaryDelegate.index === 0 ? root.line.label : root.line.label2 }
+                    T { width: parent.width; role: "reportKicker"; tint: AppColors.muted; text: summaryDelegate.index === 0 ? root.line.label : root.line.label2 }
                     StyledText {
                         objectName: summaryDelegate.index === 0 ? "marginGrossProfit" : "marginPercent"
                         width: parent.width
                         context: root.ctx
                         role: "reportHero"
                         size: root.heroSize
-                        tint: OnbPalette.ink
+                        tint: AppColors.ink
                         wrapMode: Text.Wrap
                         text: summaryDelegate.index === 0 ? root.line.value : root.line.value2
                     }
-                    T { width: parent.width; role: "reportExact"; tint: OnbPalette.muted; text: summaryDelegate.index === 0 ? root.line.detail : root.line.detail2 }
+                    T { width: parent.width; role: "reportExact"; tint: AppColors.muted; text: summaryDelegate.index === 0 ? root.line.detail : root.line.detail2 }
                 }
             }
         }
@@ -192,7 +192,7 @@ Item {
                 id: rowLabel
                 width: root.large ? parent.width : parent.width * 0.6
                 T { width: parent.width; role: root.line.total ? "reportName" : "reportBody"; text: root.line.label }
-                T { visible: root.line.detail !== ""; width: parent.width; role: "caption"; tint: OnbPalette.muted; text: root.line.detail }
+                T { visible: root.line.detail !== ""; width: parent.width; role: "caption"; tint: AppColors.muted; text: root.line.detail }
             }
             T {
                 id: rowValue
@@ -211,9 +211,9 @@ Item {
             visible: root.role === MarginLineRole.Total
             width: parent.width
             spacing: 2
-            T { width: parent.width; horizontalAlignment: Text.AlignHCenter; role: "caption"; tint: OnbPalette.muted; text: root.line.label }
+            T { width: parent.width; horizontalAlignment: Text.AlignHCenter; role: "caption"; tint: AppColors.muted; text: root.line.label }
             T { objectName: "marginNetSales"; width: parent.width; horizontalAlignment: Text.AlignHCenter; role: "reportSection"; text: root.line.value }
-            T { width: parent.width; horizontalAlignment: Text.AlignHCenter; role: "reportExact"; tint: OnbPalette.muted; text: root.line.detail }
+            T { width: parent.width; horizontalAlignment: Text.AlignHCenter; role: "reportExact"; tint: AppColors.muted; text: root.line.detail }
         }
 
         // The sales split: cost in the border colour, then the profit in the income colour.
@@ -223,9 +223,9 @@ Item {
             height: visible ? 10 : 0
             Accessible.role: Accessible.Graphic
             Accessible.name: root.line.label
-            Rectangle { anchors.fill: parent; radius: 5; color: "transparent"; border.color: OnbPalette.border }
-            Rectangle { width: parent.width * root.line.start; height: parent.height; radius: 5; color: OnbPalette.border }
-            Rectangle { x: parent.width * root.line.start; width: parent.width * root.line.end; height: parent.height; radius: 5; color: OnbPalette.base(0) }
+            Rectangle { anchors.fill: parent; radius: 5; color: "transparent"; border.color: AppColors.border }
+            Rectangle { width: parent.width * root.line.start; height: parent.height; radius: 5; color: AppColors.border }
+            Rectangle { x: parent.width * root.line.start; width: parent.width * root.line.end; height: parent.height; radius: 5; color: AppColors.base(0) }
         }
 
         // The split's two columns: left and right aligned, stacked at the large text scale.
@@ -240,9 +240,9 @@ Item {
                     required property int index
                     width: root.large ? body.width : (body.width - 12) / 2
                     readonly property int align: index === 1 && !root.large ? Text.AlignRight : Text.AlignLeft
-                    T { width: parent.width; horizontalAlignment: parent.align; role: "caption"; tint: OnbPalette.muted; text: splitLabelDelegate.index === 0 ? root.line.label : root.line.label2 }
+                    T { width: parent.width; horizontalAlignment: parent.align; role: "caption"; tint: AppColors.muted; text: splitLabelDelegate.index === 0 ? root.line.label : root.line.label2 }
                     T { width: parent.width; horizontalAlignment: parent.align; role: "reportSection"; text: splitLabelDelegate.index === 0 ? root.line.value : root.line.value2 }
-                    T { width: parent.width; horizontalAlignment: parent.align; role: "reportExact"; tint: OnbPalette.muted; text: splitLabelDelegate.index === 0 ? root.line.detail : root.line.detail2 }
+                    T { width: parent.width; horizontalAlignment: parent.align; role: "reportExact"; tint: AppColors.muted; text: splitLabelDelegate.index === 0 ? root.line.detail : root.line.detail2 }
                 }
             }
         }
@@ -256,18 +256,18 @@ Item {
             Accessible.role: Accessible.Button
             Accessible.name: root.line.label
             Keys.onReturnPressed: root.acted(root.line.action)
-            T { id: tileMark; y: 6; role: "reportAction"; tint: OnbPalette.accent; text: root.role === MarginLineRole.Explanation ? "ⓘ" : (root.line.expanded ? "▾" : "▸") }
+            T { id: tileMark; y: 6; role: "reportAction"; tint: AppColors.accent; text: root.role === MarginLineRole.Explanation ? "ⓘ" : (root.line.expanded ? "▾" : "▸") }
             T {
                 id: tileTitle
                 x: 28; y: 6
                 width: parent.width - x - 24
-                role: "reportAction"; tint: OnbPalette.accent
+                role: "reportAction"; tint: AppColors.accent
                 text: root.line.label
             }
-            T { x: parent.width - 18; y: 6; visible: root.role === MarginLineRole.Explanation; tint: OnbPalette.muted; text: root.line.expanded ? "▴" : "▾" }
+            T { x: parent.width - 18; y: 6; visible: root.role === MarginLineRole.Explanation; tint: AppColors.muted; text: root.line.expanded ? "▴" : "▾" }
             Rectangle {
                 visible: parent.activeFocus
-                anchors.fill: parent; color: "transparent"; border.width: 2; border.color: OnbPalette.accent; radius: 6
+                anchors.fill: parent; color: "transparent"; border.width: 2; border.color: AppColors.accent; radius: 6
             }
             Tap {}
         }
@@ -275,7 +275,7 @@ Item {
             visible: root.role === MarginLineRole.Explanation && root.line.expanded
             width: parent.width
             leftPadding: 28
-            role: "reportBody"; tint: OnbPalette.reportSupport
+            role: "reportBody"; tint: AppColors.reportSupport
             text: root.line.note
         }
 
@@ -285,8 +285,8 @@ Item {
             width: parent.width
             height: visible ? billColumn.height + 20 : 0
             radius: 12
-            color: OnbPalette.card
-            border.color: OnbPalette.border
+            color: AppColors.card
+            border.color: AppColors.border
             activeFocusOnTab: visible
             Accessible.role: Accessible.Button
             Accessible.name: root.line.label + " " + root.line.detail
@@ -296,8 +296,8 @@ Item {
                 x: 12; y: 10
                 width: parent.width - 24
                 spacing: 6
-                T { width: parent.width; role: "reportName"; tint: OnbPalette.accent; text: root.line.label }
-                T { width: parent.width; role: "caption"; tint: OnbPalette.reportSupport; text: root.line.detail }
+                T { width: parent.width; role: "reportName"; tint: AppColors.accent; text: root.line.label }
+                T { width: parent.width; role: "caption"; tint: AppColors.reportSupport; text: root.line.detail }
                 Flow {
                     width: parent.width
                     spacing: 8
@@ -307,22 +307,22 @@ Item {
                             id: billBlockDelegate
                             required property int index
                             width: root.large ? billColumn.width : (billColumn.width - 16) / 3
-                            T { width: parent.width; role: "caption"; tint: OnbPalette.muted
+                            T { width: parent.width; role: "caption"; tint: AppColors.muted
                                 text: billBlockDelegate.index === 0 ? root.line.rate1 : billBlockDelegate.index === 1 ? root.line.rate2 : root.line.rate3 }
                             StyledText {
                                 width: parent.width
                                 context: root.ctx
                                 role: "reportMetric"
                                 size: 15
-                                tint: OnbPalette.ink
+                                tint: AppColors.ink
                                 wrapMode: Text.Wrap
                                 text: billBlockDelegate.index === 0 ? root.line.figure1 : billBlockDelegate.index === 1 ? root.line.figure2 : root.line.figure3
                             }
                         }
                     }
                 }
-                T { visible: root.line.note !== ""; width: parent.width; role: "reportBody"; tint: OnbPalette.reportSupport; text: root.line.note }
-                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                T { visible: root.line.note !== ""; width: parent.width; role: "reportBody"; tint: AppColors.reportSupport; text: root.line.note }
+                Rectangle { width: parent.width; height: 1; color: AppColors.border }
                 Item {
                     width: parent.width
                     height: root.large ? gpLabel.height + gpValue.height : Math.max(gpLabel.height, gpValue.height)
@@ -330,7 +330,7 @@ Item {
                         id: gpLabel
                         width: root.large ? parent.width : parent.width * 0.55
                         T { width: parent.width; role: "reportName"; text: "Gross profit" }
-                        T { width: parent.width; role: "caption"; tint: OnbPalette.muted; text: root.line.detail2 }
+                        T { width: parent.width; role: "caption"; tint: AppColors.muted; text: root.line.detail2 }
                     }
                     T {
                         id: gpValue
@@ -346,7 +346,7 @@ Item {
             Rectangle {
                 visible: parent.activeFocus
                 anchors.fill: parent; anchors.margins: -2; radius: 14
-                color: "transparent"; border.width: 2; border.color: OnbPalette.accent
+                color: "transparent"; border.width: 2; border.color: AppColors.accent
             }
             Tap {}
         }
@@ -362,7 +362,7 @@ Item {
             readonly property real columnWidth: canvas.columnWidthFor(width, Math.max(1, periods), AppTypography.scale)
             readonly property bool overflowing: canvas.overflowsFor(width, periods, AppTypography.scale)
             T { width: parent.width; role: "reportSection"; text: root.line.label }
-            T { width: parent.width; role: "reportChart"; tint: OnbPalette.reportSupport; text: root.line.detail }
+            T { width: parent.width; role: "reportChart"; tint: AppColors.reportSupport; text: root.line.detail }
             Flickable {
                 id: strip
                 objectName: root.line.lineKey + "-strip"
@@ -384,11 +384,11 @@ Item {
                         bars: root.line.value === "bars"
                         columns: root.role === MarginLineRole.Chart ? root.chartColumns : null
                         zero: root.line.total ? root.line.zero : undefined
-                        gridColor: OnbPalette.border
-                        lineColor: OnbPalette.muted
-                        cardColor: OnbPalette.card
-                        incomeColor: OnbPalette.base(0)
-                        expenseColor: OnbPalette.base(1)
+                        gridColor: AppColors.border
+                        lineColor: AppColors.muted
+                        cardColor: AppColors.card
+                        incomeColor: AppColors.base(0)
+                        expenseColor: AppColors.base(1)
                     }
                     Row {
                         id: columnsRow
@@ -413,13 +413,13 @@ Item {
                                     y: 184
                                     width: parent.width
                                     horizontalAlignment: Text.AlignHCenter
-                                    role: "chartMeta"; context: root.ctx; tint: OnbPalette.reportSupport
+                                    role: "chartMeta"; context: root.ctx; tint: AppColors.reportSupport
                                     wrapMode: Text.Wrap
                                     text: chartColumnDelegate.label + (chartColumnDelegate.notes !== "" ? "\n" + chartColumnDelegate.notes : "")
                                 }
                                 Rectangle {
                                     visible: parent.activeFocus
-                                    anchors.fill: parent; color: "transparent"; border.width: 2; border.color: OnbPalette.accent; radius: 4
+                                    anchors.fill: parent; color: "transparent"; border.width: 2; border.color: AppColors.accent; radius: 4
                                 }
                                 MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.acted(chartColumnDelegate.action) }
                             }
@@ -431,7 +431,7 @@ Item {
                 objectName: root.line.lineKey + "-swipe"
                 visible: chartBlock.overflowing
                 width: parent.width
-                role: "reportChart"; tint: OnbPalette.reportSupport
+                role: "reportChart"; tint: AppColors.reportSupport
                 text: "Swipe to see earlier months →"
             }
         }

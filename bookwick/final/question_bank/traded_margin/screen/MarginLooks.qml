@@ -18,7 +18,7 @@ QtObject {
     }
 
     component MarginLook: VButtonLook {
-        readonly property var actionStyle: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent,
+        readonly property var actionStyle: AppTypography.style("reportAction", AppTypography.context, AppColors.accent,
                                                             undefined, undefined, Font.Normal)
         font: actionStyle.font
         color: actionStyle.color
@@ -29,6 +29,6 @@ QtObject {
         verticalPadding: 8
         minHeight: 44
         inactiveOpacity: 0.45
-        ringColor: OnbPalette.accent
+        ringColor: AppColors.accent
     }
 }

@@ -15,9 +15,9 @@ Rectangle {
     implicitWidth: pillText.implicitWidth + 32
     implicitHeight: pillText.implicitHeight + 28
     radius: 16
-    color: selected ? Qt.rgba(OnbPalette.accent.r, OnbPalette.accent.g, OnbPalette.accent.b, 0.10) : OnbPalette.card
+    color: selected ? Qt.rgba(AppColors.accent.r, AppColors.accent.g, AppColors.accent.b, 0.10) : AppColors.card
     border.width: 1
-    border.color: selected ? Qt.rgba(OnbPalette.accent.r, OnbPalette.accent.g, OnbPalette.accent.b, 0.28) : OnbPalette.border
+    border.color: selected ? Qt.rgba(AppColors.accent.r, AppColors.accent.g, AppColors.accent.b, 0.28) : AppColors.border
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: label
@@ -29,13 +29,13 @@ Rectangle {
         id: pillText
         anchors.centerIn: parent
         wrapMode: Text.NoWrap
-        role: "reportAction"; context: OnbPalette.context; tint: OnbPalette.accent
+        role: "reportAction"; context: AppTypography.context; tint: AppColors.accent
         text: pill.label
     }
     Rectangle {
         visible: pill.activeFocus
         anchors.fill: parent; anchors.margins: -3; radius: pill.radius + 3
-        color: "transparent"; border.width: 2; border.color: OnbPalette.accent
+        color: "transparent"; border.width: 2; border.color: AppColors.accent
     }
     MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: pill.pressed() }
 }

@@ -24,9 +24,9 @@ Rectangle {
     property bool ownPeriod: false
     property var api: undefined
     property var call: undefined
-    readonly property var ctx: OnbPalette.context
+    readonly property var ctx: AppTypography.context
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
-    color: OnbPalette.page
+    color: AppColors.page
 
     // The navigator asks the page first: a view other than the overview steps back within the page.
     function takeBack() { return viewState.stepBack() }
@@ -44,7 +44,7 @@ Rectangle {
     component Line: StyledText {
         role: "reportBody"
         context: screen.ctx
-        tint: OnbPalette.ink
+        tint: AppColors.ink
         wrapMode: Text.Wrap
     }
 
@@ -53,9 +53,9 @@ Rectangle {
         id: bar
         width: parent.width
         height: Math.max(64, titleText.implicitHeight + 20)
-        color: OnbPalette.page
+        color: AppColors.page
         z: 2
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
         VButton {
             id: back
             role: VButton.Text
@@ -95,8 +95,8 @@ Rectangle {
         RetryAction {
             objectName: "tradedMarginRetry"
             anchors.horizontalCenter: parent.horizontalCenter
-            font: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.page, undefined, undefined, Font.Normal).font
-            color: OnbPalette.page; fill: OnbPalette.accent; padding: 14
+            font: AppTypography.style("reportAction", AppTypography.context, AppColors.page, undefined, undefined, Font.Normal).font
+            color: AppColors.page; fill: AppColors.accent; padding: 14
             onRetried: viewState.retry()
         }
     }
@@ -115,7 +115,7 @@ Rectangle {
             x: (screen.width - width) / 2
             y: 16
             spacing: 12
-            Line { width: parent.width; tint: OnbPalette.muted; text: viewState.companyName }
+            Line { width: parent.width; tint: AppColors.muted; text: viewState.companyName }
             Line { width: parent.width; role: "title"; text: "Choose a traded item" }
             TextField {
                 objectName: "tradedMarginSearch"
@@ -125,13 +125,13 @@ Rectangle {
                 placeholderText: "Search stock items"
                 Accessible.name: "Search stock items"
                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                color: OnbPalette.ink
-                placeholderTextColor: OnbPalette.muted
-                font: OnbPalette.reportBody(screen.ctx).font
-                background: Rectangle { radius: 10; color: OnbPalette.card; border.color: OnbPalette.border }
+                color: AppColors.ink
+                placeholderTextColor: AppColors.muted
+                font: AppTypography.reportBody(screen.ctx).font
+                background: Rectangle { radius: 10; color: AppColors.card; border.color: AppColors.border }
                 text: viewState.search
                 onTextEdited: viewState.search = text
-                Line { x: 12; anchors.verticalCenter: parent.verticalCenter; tint: OnbPalette.muted; text: "⌕" }
+                Line { x: 12; anchors.verticalCenter: parent.verticalCenter; tint: AppColors.muted; text: "⌕" }
             }
             Line {
                 objectName: "tradedMarginNoItems"
@@ -144,8 +144,8 @@ Rectangle {
                 width: parent.width
                 height: pickerRows.height
                 radius: 12
-                color: OnbPalette.card
-                border.color: OnbPalette.border
+                color: AppColors.card
+                border.color: AppColors.border
                 Column {
                     id: pickerRows
                     width: parent.width
@@ -169,13 +169,13 @@ Rectangle {
                                 x: 14; y: 10
                                 width: parent.width - 48
                                 Line { width: parent.width; role: "reportName"; text: pickerRowDelegate.name }
-                                Line { width: parent.width; role: "caption"; tint: OnbPalette.muted; text: pickerRowDelegate.unit }
+                                Line { width: parent.width; role: "caption"; tint: AppColors.muted; text: pickerRowDelegate.unit }
                             }
-                            Line { x: parent.width - 26; anchors.verticalCenter: parent.verticalCenter; tint: OnbPalette.muted; text: "›" }
-                            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                            Line { x: parent.width - 26; anchors.verticalCenter: parent.verticalCenter; tint: AppColors.muted; text: "›" }
+                            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.border }
                             Rectangle {
                                 visible: parent.activeFocus
-                                anchors.fill: parent; color: "transparent"; border.width: 2; border.color: OnbPalette.accent
+                                anchors.fill: parent; color: "transparent"; border.width: 2; border.color: AppColors.accent
                             }
                             MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: viewState.pick(pickerRowDelegate.guid) }
                         }

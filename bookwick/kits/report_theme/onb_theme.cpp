@@ -1,4 +1,4 @@
-#include "kits/report/onb_theme.h"
+#include "kits/report_theme/onb_theme.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +18,15 @@ OnbStyle onbStyleOf(double size, int weight, quint32 color) {
 int onbBlend(int a, int b, double t) { return int(std::lround(a + (b - a) * t)); }
 
 }  // namespace
+
+OnbFamily onbFamilyOf(int index) {
+  switch (index) {
+    case 1: return OnbFamily::expense;
+    case 2: return OnbFamily::stock;
+    case 3: return OnbFamily::neutral;
+    default: return OnbFamily::income;
+  }
+}
 
 // Muted text is the app's secondary text, a shade deeper (lighter when dark) than the first palette so it
 // reads at 4.5:1 on the quiet fill too.

@@ -8,6 +8,8 @@
 #include <optional>
 
 enum class OnbFamily { income, expense, stock, neutral };
+// The family at its index in the views' enum (OnbKit.Family, in this order); any other index is income.
+OnbFamily onbFamilyOf(int index);
 
 struct OnbTheme {
   bool isDark;
