@@ -269,6 +269,8 @@ class AppColors : public QObject {
 
   // ---- Area palettes: the colours of single areas that the app's own roles do not hold, under the area's
   // prefix. ----
+  // The brand blue's deep shade, where a brand gradient starts (the welcome tiles, the workspace header).
+  Q_PROPERTY(QColor brandDeep READ brandDeep CONSTANT)
   // GST: one blue accent for every action whatever the app's own accent; its muted grey; the meanings its
   // sheets and dialogs give a colour; text on a filled waiting mark; the shade over the page under a drawer.
   Q_PROPERTY(QColor gstAccent READ gstAccent CONSTANT)
@@ -281,7 +283,6 @@ class AppColors : public QObject {
   Q_PROPERTY(QColor gstDrawerShade READ gstDrawerShade CONSTANT)
   // Phone set-up steps, the same in both themes: the tile gradient and its glow, the hand-over cards' green,
   // amber and blue edges and tints, the grey link card and uploader tile, and the sign-in step's red.
-  Q_PROPERTY(QColor phoneStepTileTop READ phoneStepTileTop CONSTANT)
   Q_PROPERTY(QColor phoneStepTileGlow READ phoneStepTileGlow CONSTANT)
   Q_PROPERTY(QColor phoneStepGreenTint READ phoneStepGreenTint CONSTANT)
   Q_PROPERTY(QColor phoneStepGreenInk READ phoneStepGreenInk CONSTANT)
@@ -298,7 +299,6 @@ class AppColors : public QObject {
   // The phone welcome tour's sample cards, the same in both themes (its blues, greens and reds that are the
   // app's fixed ones are read there: brand, accentBlue, positiveGreen, positiveInk, negativeRed).
   Q_PROPERTY(QColor tourBrandTint READ tourBrandTint CONSTANT)
-  Q_PROPERTY(QColor tourDarkBlue READ tourDarkBlue CONSTANT)
   Q_PROPERTY(QColor tourInk READ tourInk CONSTANT)
   Q_PROPERTY(QColor tourSlate READ tourSlate CONSTANT)
   Q_PROPERTY(QColor tourGrey READ tourGrey CONSTANT)
@@ -386,11 +386,27 @@ class AppColors : public QObject {
   Q_PROPERTY(QColor drilldownShadow READ drilldownShadow CONSTANT)
   Q_PROPERTY(QColor drilldownErrorIcon READ drilldownErrorIcon CONSTANT)
   Q_PROPERTY(QColor drilldownNavDisabled READ drilldownNavDisabled CONSTANT)
+  // The voucher card and its frame, the same under either theme: the card's ink, greys, hairlines and paper
+  // (and the paper gone clear, where a fade starts); the frame's chips, the barrier behind the card and the
+  // ground of a notice. Text on a notice of its own colour (the saved file's green) takes voucherInk: white on
+  // that green reads at 3.3:1, the ink at 5.5:1.
+  Q_PROPERTY(QColor voucherInk READ voucherInk CONSTANT)
+  Q_PROPERTY(QColor voucherMuted READ voucherMuted CONSTANT)
+  Q_PROPERTY(QColor voucherHairline READ voucherHairline CONSTANT)
+  Q_PROPERTY(QColor voucherSecondaryInk READ voucherSecondaryInk CONSTANT)
+  Q_PROPERTY(QColor voucherPaper READ voucherPaper CONSTANT)
+  Q_PROPERTY(QColor voucherPaperClear READ voucherPaperClear CONSTANT)
+  Q_PROPERTY(QColor voucherChipFill READ voucherChipFill CONSTANT)
+  Q_PROPERTY(QColor voucherBarrier READ voucherBarrier CONSTANT)
+  Q_PROPERTY(QColor voucherNoticeFill READ voucherNoticeFill CONSTANT)
+  // The sample company's amber: the DEMO chip and the strip over a sample's pages.
+  Q_PROPERTY(QColor demoAmber READ demoAmber CONSTANT)
 
  public:
   // `color` at `opacity` (0..1) of its own alpha: tinted fills and borders of boxes and cells.
   Q_INVOKABLE static QColor faded(const QColor& color, double opacity);
 
+  static QColor brandDeep() { return QColor::fromRgba(0xFF0E3F86u); }
   static QColor gstAccent() { return QColor::fromRgba(0xFF1A6FD8u); }
   static QColor gstMutedText();
   static QColor gstMutedTextFor(bool dark);
@@ -401,8 +417,7 @@ class AppColors : public QObject {
   static QColor gstChosen() { return accentBlue(); }
   static QColor gstWaitingInk() { return textPrimaryFor(false); }
   static QColor gstDrawerShade() { return QColor(Qt::black); }
-  // The tile runs from phoneStepTileTop down to accentBlue; a ticked step is positiveGreen.
-  static QColor phoneStepTileTop() { return QColor(0xFF0E3F86u); }
+  // The tile runs from brandDeep down to accentBlue; a ticked step is positiveGreen.
   static QColor phoneStepTileGlow() { return QColor::fromRgba(0x591A6FD8u); }
   static QColor phoneStepGreenTint() { return QColor(0xFFE7F7EEu); }
   static QColor phoneStepGreenInk() { return successFgFor(false); }
@@ -416,7 +431,6 @@ class AppColors : public QObject {
   static QColor statementBlueRule();
   static QColor statementTagInk();
   static QColor tourBrandTint() { return QColor::fromRgba(0xFFE8F1FDu); }
-  static QColor tourDarkBlue() { return QColor::fromRgba(0xFF0E3F86u); }
   static QColor tourInk() { return QColor::fromRgba(0xFF1A1A2Eu); }
   static QColor tourSlate() { return QColor::fromRgba(0xFF5B6172u); }
   static QColor tourGrey() { return QColor::fromRgba(0xFF9CA3AFu); }
@@ -524,6 +538,16 @@ class AppColors : public QObject {
   static QColor drilldownShadow() { return QColor::fromRgba(0x2E0F172Au); }
   static QColor drilldownErrorIcon() { return QColor::fromRgba(0xFFB91C1Cu); }
   static QColor drilldownNavDisabled() { return QColor::fromRgba(0xFFC7C7CCu); }
+  static QColor voucherInk() { return QColor::fromRgba(0xFF0F172Au); }
+  static QColor voucherMuted() { return QColor::fromRgba(0xFF606F85u); }
+  static QColor voucherHairline() { return QColor::fromRgba(0xFFDCE2E9u); }
+  static QColor voucherSecondaryInk() { return QColor::fromRgba(0xFF475569u); }
+  static QColor voucherPaper() { return QColor::fromRgba(0xFFFFFFFFu); }
+  static QColor voucherPaperClear() { return QColor::fromRgba(0x00FFFFFFu); }
+  static QColor voucherChipFill() { return QColor::fromRgba(0xFFF0F2F5u); }
+  static QColor voucherBarrier() { return QColor::fromRgba(0x8C0F172Au); }
+  static QColor voucherNoticeFill() { return QColor::fromRgba(0xFF0F172Au); }
+  static QColor demoAmber() { return QColor::fromRgba(0xFFD97706u); }
   // ---- end of the area palettes ----
 
  Q_SIGNALS:

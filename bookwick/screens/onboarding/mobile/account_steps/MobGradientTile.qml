@@ -37,7 +37,7 @@ Item {
             radius: tile.radius
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: AppColors.phoneStepTileTop }
+                GradientStop { position: 0; color: AppColors.brandDeep }
                 GradientStop { position: 1; color: AppColors.accentBlue }
             }
         }

@@ -58,7 +58,7 @@ MobStepScaffold {
             y: 12
             width: banner.width - x - 14
             text: viewState.bannerText
-            textStyle: Onb.text(13, { weight: 500, color: AppColors.tourDarkBlue, height: 1.35 })
+            textStyle: Onb.text(13, { weight: 500, color: AppColors.brandDeep, height: 1.35 })
             wrapMode: Text.Wrap
         }
     }

@@ -18,7 +18,7 @@ MobTourCard {
             OnbText {
                 width: parent.width
                 text: "Likely in hand on 30 Sep"
-                textStyle: Onb.text(11.5, { weight: 600, color: AppColors.tourDarkBlue })
+                textStyle: Onb.text(11.5, { weight: 600, color: AppColors.brandDeep })
                 wrapMode: Text.Wrap
             }
             Item {
@@ -29,7 +29,7 @@ MobTourCard {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - upChip.width - 8
                     text: "₹ 46.0 L"
-                    textStyle: Onb.text(34, { weight: 700, color: AppColors.tourDarkBlue })
+                    textStyle: Onb.text(34, { weight: 700, color: AppColors.brandDeep })
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }

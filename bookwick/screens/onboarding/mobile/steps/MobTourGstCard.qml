@@ -130,7 +130,7 @@ MobTourCard {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - creditAmount.implicitWidth - 8
                 text: "Input credit in your books"
-                textStyle: Onb.text(11.5, { weight: 700, color: AppColors.tourDarkBlue })
+                textStyle: Onb.text(11.5, { weight: 700, color: AppColors.brandDeep })
                 wrapMode: Text.Wrap
             }
             OnbText {
@@ -138,7 +138,7 @@ MobTourCard {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: "₹ 9.8 L"
-                textStyle: Onb.text(15, { weight: 700, color: AppColors.tourDarkBlue })
+                textStyle: Onb.text(15, { weight: 700, color: AppColors.brandDeep })
             }
         }
     }

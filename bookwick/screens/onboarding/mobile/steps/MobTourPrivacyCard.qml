@@ -22,8 +22,8 @@ MobTourCard {
                 width: parent.width - x
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 2
-                OnbText { width: parent.width; text: "100% secure"; wrapMode: Text.Wrap; textStyle: Onb.text(19, { weight: 700, color: AppColors.tourDarkBlue }) }
-                OnbText { width: parent.width; text: "Stored in India · AWS Mumbai"; wrapMode: Text.Wrap; textStyle: Onb.text(11, { weight: 600, color: AppColors.tourDarkBlue }) }
+                OnbText { width: parent.width; text: "100% secure"; wrapMode: Text.Wrap; textStyle: Onb.text(19, { weight: 700, color: AppColors.brandDeep }) }
+                OnbText { width: parent.width; text: "Stored in India · AWS Mumbai"; wrapMode: Text.Wrap; textStyle: Onb.text(11, { weight: 600, color: AppColors.brandDeep }) }
             }
         }
     }

@@ -44,7 +44,7 @@ Item {
                     strokeWidth: -1
                     fillGradient: LinearGradient {
                         x1: 0; y1: 0; x2: 32; y2: 32
-                        GradientStop { position: 0; color: AppColors.tourDarkBlue }
+                        GradientStop { position: 0; color: AppColors.brandDeep }
                         GradientStop { position: 0.55; color: AppColors.brand }
                         GradientStop { position: 1; color: AppColors.accentBlue }
                     }

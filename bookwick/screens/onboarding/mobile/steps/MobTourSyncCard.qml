@@ -32,7 +32,7 @@ MobTourCard {
         implicitHeight: 9
         fraction: 0.485
         trackTone: AppColors.tourPanel
-        fillTone: AppColors.tourDarkBlue
+        fillTone: AppColors.brandDeep
         gradientEnd: AppColors.accentBlue
         gradient: true
     }

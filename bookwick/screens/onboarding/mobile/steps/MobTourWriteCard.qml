@@ -67,7 +67,7 @@ MobTourCard {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     text: "₹ 1,23,900"
-                    textStyle: Onb.text(18, { weight: 700, color: AppColors.tourDarkBlue })
+                    textStyle: Onb.text(18, { weight: 700, color: AppColors.brandDeep })
                 }
             }
             OnbText {
@@ -128,14 +128,14 @@ MobTourCard {
         pad: 11
         Item {
             height: Math.max(16, einvoice.implicitHeight)
-            MobGlyph { anchors.verticalCenter: parent.verticalCenter; name: "verified"; size: 16; color: AppColors.tourDarkBlue }
+            MobGlyph { anchors.verticalCenter: parent.verticalCenter; name: "verified"; size: 16; color: AppColors.brandDeep }
             OnbText {
                 id: einvoice
                 x: 23
                 width: parent.width - x
                 anchors.verticalCenter: parent.verticalCenter
                 text: "E-way bill and e-invoice, compatible via Tally."
-                textStyle: Onb.text(11.5, { weight: 600, color: AppColors.tourDarkBlue })
+                textStyle: Onb.text(11.5, { weight: 600, color: AppColors.brandDeep })
                 wrapMode: Text.Wrap
             }
         }

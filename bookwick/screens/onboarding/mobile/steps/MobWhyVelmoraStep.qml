@@ -92,7 +92,7 @@ MobStepScaffold {
                     OnbText {
                         width: parent.width
                         text: option.title
-                        textStyle: Onb.text(15, { weight: 600, color: option.picked ? AppColors.tourDarkBlue : AppColors.tourInk })
+                        textStyle: Onb.text(15, { weight: 600, color: option.picked ? AppColors.brandDeep : AppColors.tourInk })
                         wrapMode: Text.Wrap
                         Accessible.ignored: true
                     }
