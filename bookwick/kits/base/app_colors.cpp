@@ -176,3 +176,91 @@ QColor AppColors::shade(int family, int index, int count) {
 QColor AppColors::deltaColor(int family, double change) {
   return argb(OnbTheme::deltaColor(onbFamilyOf(family), change, dark()));
 }
+// ---- Area palettes ----
+QColor AppColors::faded(const QColor& color, double opacity) {
+  QColor c = color;
+  c.setAlphaF(static_cast<float>(std::clamp(opacity, 0.0, 1.0) * color.alphaF()));
+  return c;
+}
+
+// GST keeps the first greys; the app's secondary text moved a shade past them.
+QColor AppColors::gstMutedTextFor(bool isDark) { return QColor(isDark ? 0xFF8A8A9Au : 0xFF6B7280u); }
+QColor AppColors::gstMutedText() { return gstMutedTextFor(dark()); }
+
+QColor AppColors::statementBlueRule() { return faded(infoFg(), 0.25); }
+// The grey where it reads at 4.5:1 on its patch, in either theme.
+QColor AppColors::statementTagInk() { return inkOn(mutedText(), pillBg()); }
+
+QColor AppColors::supportBubbleFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF005C4Bu : 0xFFD9FDD3u); }
+QColor AppColors::supportBubble() { return supportBubbleFor(dark()); }
+QColor AppColors::supportBubbleInkFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFFE9EDEFu : 0xFF111B21u); }
+QColor AppColors::supportBubbleInk() { return supportBubbleInkFor(dark()); }
+QColor AppColors::supportWallpaperFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF0B141Au : 0xFFEFEAE2u); }
+QColor AppColors::supportWallpaper() { return supportWallpaperFor(dark()); }
+QColor AppColors::supportPlaceholderBubbleFor(bool isDark) {
+  return QColor::fromRgba(isDark ? 0xFF1F2C33u : 0xFFFFFFFFu);
+}
+QColor AppColors::supportPlaceholderBubble() { return supportPlaceholderBubbleFor(dark()); }
+QColor AppColors::supportPlaceholderInkFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF9AA5ACu : 0xFF5F6B72u); }
+QColor AppColors::supportPlaceholderInk() { return supportPlaceholderInkFor(dark()); }
+QColor AppColors::supportTickedOutlineFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF5AA9F0u : 0xFF2D8BE0u); }
+QColor AppColors::supportTickedOutline() { return supportTickedOutlineFor(dark()); }
+QColor AppColors::supportTickedFillFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF16283Au : 0xFFEAF3FCu); }
+QColor AppColors::supportTickedFill() { return supportTickedFillFor(dark()); }
+QColor AppColors::supportTileFillFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF262633u : 0xFFF1F3F6u); }
+QColor AppColors::supportTileFill() { return supportTileFillFor(dark()); }
+QColor AppColors::supportErrorInkFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFFFF8A80u : 0xFFC62828u); }
+QColor AppColors::supportErrorInk() { return supportErrorInkFor(dark()); }
+QColor AppColors::supportSuccessInkFor(bool isDark) { return badgeGainInkFor(isDark); }
+QColor AppColors::supportSuccessInk() { return supportSuccessInkFor(dark()); }
+QColor AppColors::supportBlueInkFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF6CB4F5u : 0xFF1F6FB8u); }
+QColor AppColors::supportBlueInk() { return supportBlueInkFor(dark()); }
+QColor AppColors::supportBlueTileFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF1A2A3Au : 0xFFE8F1FBu); }
+QColor AppColors::supportBlueTile() { return supportBlueTileFor(dark()); }
+
+// The analysis screens' dark inks are lighter, so the figures keep their contrast on the dark surface.
+QColor AppColors::analysisLedgerRedFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFFF87171u : 0xFFC62828u); }
+QColor AppColors::analysisLedgerRed() { return analysisLedgerRedFor(dark()); }
+QColor AppColors::analysisLedgerGreenFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF4ADE80u : 0xFF157347u); }
+QColor AppColors::analysisLedgerGreen() { return analysisLedgerGreenFor(dark()); }
+QColor AppColors::analysisBannerFillFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF450A0Au : 0xFFFEE2E2u); }
+QColor AppColors::analysisBannerFill() { return analysisBannerFillFor(dark()); }
+QColor AppColors::analysisBannerInkFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFFFECACAu : 0xFF991B1Bu); }
+QColor AppColors::analysisBannerInk() { return analysisBannerInkFor(dark()); }
+QColor AppColors::analysisCompanyBandFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF1E3A5Fu : 0xFFDBEAFEu); }
+QColor AppColors::analysisCompanyBand() { return analysisCompanyBandFor(dark()); }
+QColor AppColors::analysisCompanyInkFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFFDBEAFEu : 0xFF1E3A8Au); }
+QColor AppColors::analysisCompanyInk() { return analysisCompanyInkFor(dark()); }
+QColor AppColors::analysisProfitTintFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF052E16u : 0xFFE9F9EFu); }
+QColor AppColors::analysisProfitTint() { return analysisProfitTintFor(dark()); }
+QColor AppColors::analysisLossTintFor(bool isDark) { return analysisBannerFillFor(isDark); }
+QColor AppColors::analysisLossTint() { return analysisLossTintFor(dark()); }
+QColor AppColors::analysisFirstInkFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFFFDE68Au : 0xFF92400Eu); }
+QColor AppColors::analysisFirstInk() { return analysisFirstInkFor(dark()); }
+QColor AppColors::analysisFirstBandFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF422006u : 0xFFFBF1D9u); }
+QColor AppColors::analysisFirstBand() { return analysisFirstBandFor(dark()); }
+
+QColor AppColors::drilldownModalFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF171B21u : 0xFFFFFFFFu); }
+QColor AppColors::drilldownModal() { return drilldownModalFor(dark()); }
+QColor AppColors::drilldownSoftFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF11161Du : 0xFFFAFBFCu); }
+QColor AppColors::drilldownSoft() { return drilldownSoftFor(dark()); }
+QColor AppColors::drilldownPillFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF222B36u : 0xFFEEF2F6u); }
+QColor AppColors::drilldownPill() { return drilldownPillFor(dark()); }
+QColor AppColors::drilldownBorderFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF2C3642u : 0xFFE6EAEEu); }
+QColor AppColors::drilldownBorder() { return drilldownBorderFor(dark()); }
+QColor AppColors::drilldownBorderSoftFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF202832u : 0xFFF1F3F5u); }
+QColor AppColors::drilldownBorderSoft() { return drilldownBorderSoftFor(dark()); }
+QColor AppColors::drilldownTextPrimaryFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFFF8FAFCu : 0xFF0F172Au); }
+QColor AppColors::drilldownTextPrimary() { return drilldownTextPrimaryFor(dark()); }
+QColor AppColors::drilldownTextSecondaryFor(bool isDark) {
+  return QColor::fromRgba(isDark ? 0xFFCBD5E1u : 0xFF475569u);
+}
+QColor AppColors::drilldownTextSecondary() { return drilldownTextSecondaryFor(dark()); }
+QColor AppColors::drilldownTextTertiaryFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF94A3B8u : 0xFF64748Bu); }
+QColor AppColors::drilldownTextTertiary() { return drilldownTextTertiaryFor(dark()); }
+QColor AppColors::drilldownTextMutedFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF64748Bu : 0xFF94A3B8u); }
+QColor AppColors::drilldownTextMuted() { return drilldownTextMutedFor(dark()); }
+QColor AppColors::drilldownAccentFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF7CB5ECu : 0xFF1A6FD8u); }
+QColor AppColors::drilldownAccent() { return drilldownAccentFor(dark()); }
+QColor AppColors::drilldownBarrierFor(bool isDark) { return QColor::fromRgba(isDark ? 0xD9000000u : 0x990F172Au); }
+QColor AppColors::drilldownBarrier() { return drilldownBarrierFor(dark()); }

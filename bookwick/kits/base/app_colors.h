@@ -416,6 +416,288 @@ class AppColors : public QObject {
   Q_INVOKABLE static QColor shade(int family, int index, int count);
   Q_INVOKABLE static QColor deltaColor(int family, double change);
   // ---- End of the report palette. ----
+  // ---- Area palettes: the colours of single areas that the app's own roles do not hold, under the area's
+  // prefix. ----
+  // The brand blue's deep shade, where a brand gradient starts (the welcome tiles, the workspace header).
+  Q_PROPERTY(QColor brandDeep READ brandDeep CONSTANT)
+  // GST: one blue accent for every action whatever the app's own accent; its muted grey; the meanings its
+  // sheets and dialogs give a colour; text on a filled waiting mark; the shade over the page under a drawer.
+  Q_PROPERTY(QColor gstAccent READ gstAccent CONSTANT)
+  Q_PROPERTY(QColor gstMutedText READ gstMutedText NOTIFY changed)
+  Q_PROPERTY(QColor gstFailure READ gstFailure CONSTANT)
+  Q_PROPERTY(QColor gstProgress READ gstProgress CONSTANT)
+  Q_PROPERTY(QColor gstWaiting READ gstWaiting CONSTANT)
+  Q_PROPERTY(QColor gstChosen READ gstChosen CONSTANT)
+  Q_PROPERTY(QColor gstWaitingInk READ gstWaitingInk CONSTANT)
+  Q_PROPERTY(QColor gstDrawerShade READ gstDrawerShade CONSTANT)
+  // Phone set-up steps, the same in both themes: the tile gradient and its glow, the hand-over cards' green,
+  // amber and blue edges and tints, the grey link card and uploader tile, and the sign-in step's red.
+  Q_PROPERTY(QColor phoneStepTileGlow READ phoneStepTileGlow CONSTANT)
+  Q_PROPERTY(QColor phoneStepGreenTint READ phoneStepGreenTint CONSTANT)
+  Q_PROPERTY(QColor phoneStepGreenInk READ phoneStepGreenInk CONSTANT)
+  Q_PROPERTY(QColor phoneStepAmberTint READ phoneStepAmberTint CONSTANT)
+  Q_PROPERTY(QColor phoneStepAmberEdge READ phoneStepAmberEdge CONSTANT)
+  Q_PROPERTY(QColor phoneStepAmberInk READ phoneStepAmberInk CONSTANT)
+  Q_PROPERTY(QColor phoneStepBlueEdge READ phoneStepBlueEdge CONSTANT)
+  Q_PROPERTY(QColor phoneStepGreyCard READ phoneStepGreyCard CONSTANT)
+  Q_PROPERTY(QColor phoneStepGreyTile READ phoneStepGreyTile CONSTANT)
+  Q_PROPERTY(QColor phoneStepDarkRed READ phoneStepDarkRed CONSTANT)
+  // The statement sheet: its blue (infoFg) at a quarter over the total line, and its c/d tag's grey.
+  Q_PROPERTY(QColor statementBlueRule READ statementBlueRule NOTIFY changed)
+  Q_PROPERTY(QColor statementTagInk READ statementTagInk NOTIFY changed)
+  // The phone welcome tour's sample cards, the same in both themes (its blues, greens and reds that are the
+  // app's fixed ones are read there: brand, accentBlue, positiveGreen, positiveInk, negativeRed).
+  Q_PROPERTY(QColor tourBrandTint READ tourBrandTint CONSTANT)
+  Q_PROPERTY(QColor tourInk READ tourInk CONSTANT)
+  Q_PROPERTY(QColor tourSlate READ tourSlate CONSTANT)
+  Q_PROPERTY(QColor tourGrey READ tourGrey CONSTANT)
+  Q_PROPERTY(QColor tourPanel READ tourPanel CONSTANT)
+  Q_PROPERTY(QColor tourGreenTint READ tourGreenTint CONSTANT)
+  Q_PROPERTY(QColor tourAmber READ tourAmber CONSTANT)
+  Q_PROPERTY(QColor tourAmberTint READ tourAmberTint CONSTANT)
+  Q_PROPERTY(QColor tourDarkAmber READ tourDarkAmber CONSTANT)
+  Q_PROPERTY(QColor tourDarkAmberTint READ tourDarkAmberTint CONSTANT)
+  Q_PROPERTY(QColor tourViolet READ tourViolet CONSTANT)
+  Q_PROPERTY(QColor tourVioletTint READ tourVioletTint CONSTANT)
+  Q_PROPERTY(QColor tourRedTint READ tourRedTint CONSTANT)
+  Q_PROPERTY(QColor tourBarTrack READ tourBarTrack CONSTANT)
+  Q_PROPERTY(QColor tourWhite READ tourWhite CONSTANT)
+  Q_PROPERTY(QColor tourShadow READ tourShadow CONSTANT)
+  Q_PROPERTY(QColor tourDotIdle READ tourDotIdle CONSTANT)
+  Q_PROPERTY(QColor tourBorder READ tourBorder CONSTANT)
+  // The voucher prompt, light whatever the theme: its ink and body text (the report palette's light ones) and
+  // error text; the Tally preview's paper, rules, teal and yellow bands, grey text, the edge of the panel in
+  // view and a kept panel's ground; the status chip (a draft in amber) and the jump chips; the batch editor's
+  // paper, rules and the teal of focus and actions.
+  Q_PROPERTY(QColor promptInk READ promptInk CONSTANT)
+  Q_PROPERTY(QColor promptBodyInk READ promptBodyInk CONSTANT)
+  Q_PROPERTY(QColor promptErrorInk READ promptErrorInk CONSTANT)
+  Q_PROPERTY(QColor promptTallyPaper READ promptTallyPaper CONSTANT)
+  Q_PROPERTY(QColor promptTallyRule READ promptTallyRule CONSTANT)
+  Q_PROPERTY(QColor promptTallyTeal READ promptTallyTeal CONSTANT)
+  Q_PROPERTY(QColor promptTallyBand READ promptTallyBand CONSTANT)
+  Q_PROPERTY(QColor promptSupportInk READ promptSupportInk CONSTANT)
+  Q_PROPERTY(QColor promptPanelEdge READ promptPanelEdge CONSTANT)
+  Q_PROPERTY(QColor promptKeptPanel READ promptKeptPanel CONSTANT)
+  Q_PROPERTY(QColor promptDraftChipFill READ promptDraftChipFill CONSTANT)
+  Q_PROPERTY(QColor promptDraftChipInk READ promptDraftChipInk CONSTANT)
+  Q_PROPERTY(QColor promptChipFill READ promptChipFill CONSTANT)
+  Q_PROPERTY(QColor promptChipInk READ promptChipInk CONSTANT)
+  Q_PROPERTY(QColor promptChipSelectedFill READ promptChipSelectedFill CONSTANT)
+  Q_PROPERTY(QColor promptBatchPaper READ promptBatchPaper CONSTANT)
+  Q_PROPERTY(QColor promptBatchRule READ promptBatchRule CONSTANT)
+  Q_PROPERTY(QColor promptBatchAccent READ promptBatchAccent CONSTANT)
+  // The support views: the chat's green, the send button's deeper green and the filled buttons' blue (both
+  // deep enough for white text); the chat's own colours (the outgoing bubble on its wallpaper) and the
+  // views' tiles, ticks and inks, light and dark.
+  Q_PROPERTY(QColor supportChatGreen READ supportChatGreen CONSTANT)
+  Q_PROPERTY(QColor supportSendGreen READ supportSendGreen CONSTANT)
+  Q_PROPERTY(QColor supportButtonBlue READ supportButtonBlue CONSTANT)
+  Q_PROPERTY(QColor supportBubble READ supportBubble NOTIFY changed)
+  Q_PROPERTY(QColor supportBubbleInk READ supportBubbleInk NOTIFY changed)
+  Q_PROPERTY(QColor supportWallpaper READ supportWallpaper NOTIFY changed)
+  Q_PROPERTY(QColor supportPlaceholderBubble READ supportPlaceholderBubble NOTIFY changed)
+  Q_PROPERTY(QColor supportPlaceholderInk READ supportPlaceholderInk NOTIFY changed)
+  Q_PROPERTY(QColor supportTickedOutline READ supportTickedOutline NOTIFY changed)
+  Q_PROPERTY(QColor supportTickedFill READ supportTickedFill NOTIFY changed)
+  Q_PROPERTY(QColor supportTileFill READ supportTileFill NOTIFY changed)
+  Q_PROPERTY(QColor supportErrorInk READ supportErrorInk NOTIFY changed)
+  Q_PROPERTY(QColor supportSuccessInk READ supportSuccessInk NOTIFY changed)
+  Q_PROPERTY(QColor supportBlueInk READ supportBlueInk NOTIFY changed)
+  Q_PROPERTY(QColor supportBlueTile READ supportBlueTile NOTIFY changed)
+  // The older analysis screens (their sides' red and green are badgeLossInk and badgeGainInk): the ledger
+  // detail's red and green, the warning banner, the group detail's company band, the profit and loss result's
+  // tints, and the balance sheet's first row (brown on pale amber).
+  Q_PROPERTY(QColor analysisLedgerRed READ analysisLedgerRed NOTIFY changed)
+  Q_PROPERTY(QColor analysisLedgerGreen READ analysisLedgerGreen NOTIFY changed)
+  Q_PROPERTY(QColor analysisBannerFill READ analysisBannerFill NOTIFY changed)
+  Q_PROPERTY(QColor analysisBannerInk READ analysisBannerInk NOTIFY changed)
+  Q_PROPERTY(QColor analysisCompanyBand READ analysisCompanyBand NOTIFY changed)
+  Q_PROPERTY(QColor analysisCompanyInk READ analysisCompanyInk NOTIFY changed)
+  Q_PROPERTY(QColor analysisProfitTint READ analysisProfitTint NOTIFY changed)
+  Q_PROPERTY(QColor analysisLossTint READ analysisLossTint NOTIFY changed)
+  Q_PROPERTY(QColor analysisFirstInk READ analysisFirstInk NOTIFY changed)
+  Q_PROPERTY(QColor analysisFirstBand READ analysisFirstBand NOTIFY changed)
+  // The ledger drilldown's roles, light and dark, so every view of one dialog agrees: the dialog's ground,
+  // its soft bands and pills, edges, four text greys, accent and the barrier behind it; then its shadow, error
+  // icon and disabled arrows, the same in both themes.
+  Q_PROPERTY(QColor drilldownModal READ drilldownModal NOTIFY changed)
+  Q_PROPERTY(QColor drilldownSoft READ drilldownSoft NOTIFY changed)
+  Q_PROPERTY(QColor drilldownPill READ drilldownPill NOTIFY changed)
+  Q_PROPERTY(QColor drilldownBorder READ drilldownBorder NOTIFY changed)
+  Q_PROPERTY(QColor drilldownBorderSoft READ drilldownBorderSoft NOTIFY changed)
+  Q_PROPERTY(QColor drilldownTextPrimary READ drilldownTextPrimary NOTIFY changed)
+  Q_PROPERTY(QColor drilldownTextSecondary READ drilldownTextSecondary NOTIFY changed)
+  Q_PROPERTY(QColor drilldownTextTertiary READ drilldownTextTertiary NOTIFY changed)
+  Q_PROPERTY(QColor drilldownTextMuted READ drilldownTextMuted NOTIFY changed)
+  Q_PROPERTY(QColor drilldownAccent READ drilldownAccent NOTIFY changed)
+  Q_PROPERTY(QColor drilldownBarrier READ drilldownBarrier NOTIFY changed)
+  Q_PROPERTY(QColor drilldownShadow READ drilldownShadow CONSTANT)
+  Q_PROPERTY(QColor drilldownErrorIcon READ drilldownErrorIcon CONSTANT)
+  Q_PROPERTY(QColor drilldownNavDisabled READ drilldownNavDisabled CONSTANT)
+  // The voucher card and its frame, the same under either theme: the card's ink, greys, hairlines and paper
+  // (and the paper gone clear, where a fade starts); the frame's chips, the barrier behind the card and the
+  // ground of a notice. Text on a notice of its own colour (the saved file's green) takes voucherInk: white on
+  // that green reads at 3.3:1, the ink at 5.5:1.
+  Q_PROPERTY(QColor voucherInk READ voucherInk CONSTANT)
+  Q_PROPERTY(QColor voucherMuted READ voucherMuted CONSTANT)
+  Q_PROPERTY(QColor voucherHairline READ voucherHairline CONSTANT)
+  Q_PROPERTY(QColor voucherSecondaryInk READ voucherSecondaryInk CONSTANT)
+  Q_PROPERTY(QColor voucherPaper READ voucherPaper CONSTANT)
+  Q_PROPERTY(QColor voucherPaperClear READ voucherPaperClear CONSTANT)
+  Q_PROPERTY(QColor voucherChipFill READ voucherChipFill CONSTANT)
+  Q_PROPERTY(QColor voucherBarrier READ voucherBarrier CONSTANT)
+  Q_PROPERTY(QColor voucherNoticeFill READ voucherNoticeFill CONSTANT)
+  // The sample company's amber: the DEMO chip and the strip over a sample's pages.
+  Q_PROPERTY(QColor demoAmber READ demoAmber CONSTANT)
+
+ public:
+  // `color` at `opacity` (0..1) of its own alpha: tinted fills and borders of boxes and cells.
+  Q_INVOKABLE static QColor faded(const QColor& color, double opacity);
+
+  static QColor brandDeep() { return QColor::fromRgba(0xFF0E3F86u); }
+  static QColor gstAccent() { return QColor::fromRgba(0xFF1A6FD8u); }
+  static QColor gstMutedText();
+  static QColor gstMutedTextFor(bool dark);
+  // Errors and failures; progress and finished work; waiting, set-up notes and a lost sign-in; the chosen option.
+  static QColor gstFailure() { return negativeRed(); }
+  static QColor gstProgress() { return positiveGreen(); }
+  static QColor gstWaiting() { return purchaseAmber(); }
+  static QColor gstChosen() { return accentBlue(); }
+  static QColor gstWaitingInk() { return textPrimaryFor(false); }
+  static QColor gstDrawerShade() { return QColor(Qt::black); }
+  // The tile runs from brandDeep down to accentBlue; a ticked step is positiveGreen.
+  static QColor phoneStepTileGlow() { return QColor::fromRgba(0x591A6FD8u); }
+  static QColor phoneStepGreenTint() { return QColor(0xFFE7F7EEu); }
+  static QColor phoneStepGreenInk() { return successFgFor(false); }
+  static QColor phoneStepAmberTint() { return warningBgFor(false); }
+  static QColor phoneStepAmberEdge() { return QColor(0xFFFCD34Du); }
+  static QColor phoneStepAmberInk() { return warningFgFor(false); }
+  static QColor phoneStepBlueEdge() { return QColor(0xFFBFD7F6u); }
+  static QColor phoneStepGreyCard() { return pillBgFor(false); }
+  static QColor phoneStepGreyTile() { return QColor(0xFFEEF0F3u); }
+  static QColor phoneStepDarkRed() { return dangerFgFor(false); }
+  static QColor statementBlueRule();
+  static QColor statementTagInk();
+  static QColor tourBrandTint() { return QColor::fromRgba(0xFFE8F1FDu); }
+  static QColor tourInk() { return QColor::fromRgba(0xFF1A1A2Eu); }
+  static QColor tourSlate() { return QColor::fromRgba(0xFF5B6172u); }
+  static QColor tourGrey() { return QColor::fromRgba(0xFF9CA3AFu); }
+  static QColor tourPanel() { return QColor::fromRgba(0xFFF3F4F6u); }
+  static QColor tourGreenTint() { return QColor::fromRgba(0xFFE7F7EEu); }
+  static QColor tourAmber() { return QColor::fromRgba(0xFFF59E0Bu); }
+  static QColor tourAmberTint() { return QColor::fromRgba(0xFFFEF3DCu); }
+  static QColor tourDarkAmber() { return QColor::fromRgba(0xFFB26A00u); }
+  static QColor tourDarkAmberTint() { return QColor::fromRgba(0xFFFFF4E0u); }
+  static QColor tourViolet() { return QColor::fromRgba(0xFF8B5CF6u); }
+  static QColor tourVioletTint() { return QColor::fromRgba(0xFFF1EBFEu); }
+  static QColor tourRedTint() { return QColor::fromRgba(0xFFFDE7E7u); }
+  static QColor tourBarTrack() { return QColor::fromRgba(0xFFDFE4ECu); }
+  static QColor tourWhite() { return QColor::fromRgba(0xFFFFFFFFu); }
+  static QColor tourShadow() { return QColor::fromRgba(0x141A1A2Eu); }
+  static QColor tourDotIdle() { return QColor::fromRgba(0xFFD1D5DBu); }
+  static QColor tourBorder() { return QColor::fromRgba(0xFFE5E7EBu); }
+  static QColor promptInk() { return QColor::fromRgba(0xFF1A1A2Eu); }
+  static QColor promptBodyInk() { return QColor::fromRgba(0xFF334155u); }
+  static QColor promptErrorInk() { return QColor::fromRgba(0xFFB91C1Cu); }
+  static QColor promptTallyPaper() { return QColor::fromRgba(0xFFFFFDF0u); }
+  static QColor promptTallyRule() { return QColor::fromRgba(0xFFB9C2C4u); }
+  static QColor promptTallyTeal() { return QColor::fromRgba(0xFFD6EEF2u); }
+  static QColor promptTallyBand() { return QColor::fromRgba(0xFFE9DC8Cu); }
+  static QColor promptSupportInk() { return QColor::fromRgba(0xFF4B5563u); }
+  static QColor promptPanelEdge() { return QColor::fromRgba(0xFF2563EBu); }
+  static QColor promptKeptPanel() { return QColor::fromRgba(0xFFFFFFFFu); }
+  static QColor promptDraftChipFill() { return QColor::fromRgba(0xFFFEF3C7u); }
+  static QColor promptDraftChipInk() { return QColor::fromRgba(0xFF92400Eu); }
+  static QColor promptChipFill() { return QColor::fromRgba(0xFFDBEAFEu); }
+  static QColor promptChipInk() { return QColor::fromRgba(0xFF1E3A8Au); }
+  static QColor promptChipSelectedFill() { return QColor::fromRgba(0xFF1D4ED8u); }
+  static QColor promptBatchPaper() { return QColor::fromRgba(0xFFFFFFFFu); }
+  static QColor promptBatchRule() { return QColor::fromRgba(0xFFD5DBE1u); }
+  static QColor promptBatchAccent() { return QColor::fromRgba(0xFF0F766Eu); }
+  static QColor supportChatGreen() { return QColor::fromRgba(0xFF25D366u); }
+  static QColor supportSendGreen() { return QColor::fromRgba(0xFF0B7A3Bu); }
+  static QColor supportButtonBlue() { return QColor::fromRgba(0xFF1D6FC0u); }
+  static QColor supportBubble();
+  static QColor supportBubbleFor(bool dark);
+  static QColor supportBubbleInk();
+  static QColor supportBubbleInkFor(bool dark);
+  static QColor supportWallpaper();
+  static QColor supportWallpaperFor(bool dark);
+  static QColor supportPlaceholderBubble();
+  static QColor supportPlaceholderBubbleFor(bool dark);
+  static QColor supportPlaceholderInk();
+  static QColor supportPlaceholderInkFor(bool dark);
+  static QColor supportTickedOutline();
+  static QColor supportTickedOutlineFor(bool dark);
+  static QColor supportTickedFill();
+  static QColor supportTickedFillFor(bool dark);
+  static QColor supportTileFill();
+  static QColor supportTileFillFor(bool dark);
+  static QColor supportErrorInk();
+  static QColor supportErrorInkFor(bool dark);
+  static QColor supportSuccessInk();
+  static QColor supportSuccessInkFor(bool dark);
+  static QColor supportBlueInk();
+  static QColor supportBlueInkFor(bool dark);
+  static QColor supportBlueTile();
+  static QColor supportBlueTileFor(bool dark);
+  static QColor analysisLedgerRed();
+  static QColor analysisLedgerRedFor(bool dark);
+  static QColor analysisLedgerGreen();
+  static QColor analysisLedgerGreenFor(bool dark);
+  static QColor analysisBannerFill();
+  static QColor analysisBannerFillFor(bool dark);
+  static QColor analysisBannerInk();
+  static QColor analysisBannerInkFor(bool dark);
+  static QColor analysisCompanyBand();
+  static QColor analysisCompanyBandFor(bool dark);
+  static QColor analysisCompanyInk();
+  static QColor analysisCompanyInkFor(bool dark);
+  static QColor analysisProfitTint();
+  static QColor analysisProfitTintFor(bool dark);
+  static QColor analysisLossTint();
+  static QColor analysisLossTintFor(bool dark);
+  static QColor analysisFirstInk();
+  static QColor analysisFirstInkFor(bool dark);
+  static QColor analysisFirstBand();
+  static QColor analysisFirstBandFor(bool dark);
+  static QColor drilldownModal();
+  static QColor drilldownModalFor(bool dark);
+  static QColor drilldownSoft();
+  static QColor drilldownSoftFor(bool dark);
+  static QColor drilldownPill();
+  static QColor drilldownPillFor(bool dark);
+  static QColor drilldownBorder();
+  static QColor drilldownBorderFor(bool dark);
+  static QColor drilldownBorderSoft();
+  static QColor drilldownBorderSoftFor(bool dark);
+  static QColor drilldownTextPrimary();
+  static QColor drilldownTextPrimaryFor(bool dark);
+  static QColor drilldownTextSecondary();
+  static QColor drilldownTextSecondaryFor(bool dark);
+  static QColor drilldownTextTertiary();
+  static QColor drilldownTextTertiaryFor(bool dark);
+  static QColor drilldownTextMuted();
+  static QColor drilldownTextMutedFor(bool dark);
+  static QColor drilldownAccent();
+  static QColor drilldownAccentFor(bool dark);
+  static QColor drilldownBarrier();
+  static QColor drilldownBarrierFor(bool dark);
+  static QColor drilldownShadow() { return QColor::fromRgba(0x2E0F172Au); }
+  static QColor drilldownErrorIcon() { return QColor::fromRgba(0xFFB91C1Cu); }
+  static QColor drilldownNavDisabled() { return QColor::fromRgba(0xFFC7C7CCu); }
+  static QColor voucherInk() { return QColor::fromRgba(0xFF0F172Au); }
+  static QColor voucherMuted() { return QColor::fromRgba(0xFF606F85u); }
+  static QColor voucherHairline() { return QColor::fromRgba(0xFFDCE2E9u); }
+  static QColor voucherSecondaryInk() { return QColor::fromRgba(0xFF475569u); }
+  static QColor voucherPaper() { return QColor::fromRgba(0xFFFFFFFFu); }
+  static QColor voucherPaperClear() { return QColor::fromRgba(0x00FFFFFFu); }
+  static QColor voucherChipFill() { return QColor::fromRgba(0xFFF0F2F5u); }
+  static QColor voucherBarrier() { return QColor::fromRgba(0x8C0F172Au); }
+  static QColor voucherNoticeFill() { return QColor::fromRgba(0xFF0F172Au); }
+  static QColor demoAmber() { return QColor::fromRgba(0xFFD97706u); }
+  // ---- end of the area palettes ----
 
  Q_SIGNALS:
   void changed();

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QVariant>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 struct OnbStyle;
@@ -119,6 +120,46 @@ class AppTypography : public QObject {
   // A deck text style: weight 400 regular, 600 semibold, 700 bold; ink unless a colour is given.
   Q_INVOKABLE static OnbViewStyle deck(const OnbContext& ctx, double size, int weight, const QVariant& color = {});
   // ---- End of the report text styles. ----
+  // ---- Area text styles: the styles of single areas, under the area's prefix. ----
+  // The statement sheet: headings in its blue, names and figures in ink, its total, c/d tag, tie sentence
+  // and footnote.
+  Q_PROPERTY(TextStyle statementCaps READ statementCaps NOTIFY changed)
+  Q_PROPERTY(TextStyle statementName READ statementName NOTIFY changed)
+  Q_PROPERTY(TextStyle statementFigure READ statementFigure NOTIFY changed)
+  Q_PROPERTY(TextStyle statementTotal READ statementTotal NOTIFY changed)
+  Q_PROPERTY(TextStyle statementTotalLabel READ statementTotalLabel NOTIFY changed)
+  Q_PROPERTY(TextStyle statementTag READ statementTag NOTIFY changed)
+  Q_PROPERTY(TextStyle statementTie READ statementTie NOTIFY changed)
+  Q_PROPERTY(TextStyle statementFootnote READ statementFootnote NOTIFY changed)
+  // The voucher prompt: in Inter with the Indian scripts' families after it, in the prompt's light inks.
+  Q_PROPERTY(TextStyle promptStrong READ promptStrong NOTIFY changed)
+  Q_PROPERTY(TextStyle promptSection READ promptSection NOTIFY changed)
+  Q_PROPERTY(TextStyle promptBody READ promptBodyStyle NOTIFY changed)
+  Q_PROPERTY(QStringList promptFamilies READ promptFamilies CONSTANT)
+
+ public:
+  static TextStyle statementCaps();        // column and section headings: 9, 700, spaced 1.1
+  static TextStyle statementName();        // a row's name: 11.5, 600
+  static TextStyle statementFigure();      // a row's figure and "—": 11.5, 600
+  static TextStyle statementTotal();       // a total: 12, 700, blue
+  static TextStyle statementTotalLabel();  // "Total": 12, 700, blue
+  static TextStyle statementTag();         // the c/d, b/d chip: 9, 700
+  static TextStyle statementTie();         // the tie sentence: 11.5, 600
+  static TextStyle statementFootnote();    // 10.5
+
+  // "Inter", then the Indian scripts and the others the books are written in, in the order they are tried.
+  static QStringList promptFamilies();
+  // The family of the list that draws `text`: the first whose script the text's first letter belongs to,
+  // "Inter" for Latin, digits and anything unlisted.
+  static QString promptFamilyFor(const QString& text);
+  // A copy of `style` set in the prompt's families; size, weight and colour unchanged.
+  static TextStyle promptScript(TextStyle style);
+  static TextStyle promptStrong();
+  static TextStyle promptSection();
+  static TextStyle promptBody(const QColor& color = {});
+  static TextStyle promptBodyStyle() { return promptBody(); }
+  Q_INVOKABLE static TextStyle promptBodyIn(const QColor& color) { return promptBody(color); }
+  // ---- end of the area text styles ----
 
  Q_SIGNALS:
   void changed();

@@ -1,6 +1,7 @@
 #include "kits/base/message_helper.h"
 
 #include "core/clock.h"
+#include "kits/base/app_colors.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -67,14 +68,14 @@ QString MessageHelper::kind() const {
 QColor MessageHelper::colorFor(Kind kind) {
   switch (kind) {
     case Kind::Error:
-      return QColor(0xD3, 0x2F, 0x2F);
+      return AppColors::error();
     case Kind::Success:
-      return QColor(0x2E, 0x7D, 0x32);
+      return AppColors::success();
     case Kind::Warning:
       // The first orange, 0xEF6C00, gave white text 3.1:1: the nearest shade of it that reads at 4.5:1.
       return QColor(0xC2, 0x57, 0x00);
     case Kind::Info:
-      return QColor(0x15, 0x65, 0xC0);
+      return AppColors::info();
   }
   return {};
 }

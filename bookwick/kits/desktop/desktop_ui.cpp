@@ -16,10 +16,10 @@ QColor tone(Tone which, bool dark) {
     case Tone::Line: return AppColors::dividerFor(dark);
     case Tone::Surface: return AppColors::surfaceFor(dark);
     case Tone::Chip: return AppColors::pillBgFor(dark);
-    case Tone::Accent: return QColor(0xFF1A6FD8u);
-    case Tone::On: return QColor(0xFF16A34Au);
+    case Tone::Accent: return AppColors::brand();
+    case Tone::On: return AppColors::positiveGreen();
     // The accent reads only 3.4:1 as text on the dark surface: links take the lighter blue there.
-    case Tone::Link: return dark ? AppColors::brandInkFor(true) : QColor(0xFF1A6FD8u);
+    case Tone::Link: return dark ? AppColors::brandInkFor(true) : AppColors::brand();
   }
   return {};
 }

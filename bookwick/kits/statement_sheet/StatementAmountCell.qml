@@ -13,6 +13,6 @@ VText {
     elide: Text.ElideNone
     fontSizeMode: Text.HorizontalFit
     minimumPixelSize: 6
-    font: bold ? StatementLook.total.font : StatementLook.figure.font
-    color: !shown ? StatementLook.grey : (bold ? StatementLook.blue : StatementLook.ink)
+    font: bold ? AppTypography.statementTotal.font : AppTypography.statementFigure.font
+    color: !shown ? AppColors.mutedText : (bold ? AppColors.infoFg : AppColors.text)
 }

@@ -7,9 +7,9 @@ VText {
     id: note
     objectName: "statement-footnote"
     property var extra: undefined
-    text: StatementLook.footnoteText(note.extra)
-    font: StatementLook.footnote.font
+    text: StatementTexts.footnoteText(note.extra)
+    font: AppTypography.statementFootnote.font
     lineHeight: 1.45
     wrapMode: Text.Wrap
-    color: StatementLook.grey
+    color: AppColors.mutedText
 }

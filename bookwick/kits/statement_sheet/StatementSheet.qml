@@ -12,15 +12,15 @@ Rectangle {
     property string rightHeading
     property statementSections sections
     // One width for both money columns of every section, measured once per text scale.
-    readonly property real columnWidth: sections.columnWidth(StatementLook.scale)
+    readonly property real columnWidth: sections.columnWidth(AppTypography.scale)
     readonly property real sidePadding: 12
     readonly property real gap: 5
 
     implicitHeight: body.implicitHeight + 2
     radius: 14
-    color: StatementLook.card
+    color: AppColors.surface
     border.width: 1
-    border.color: StatementLook.border
+    border.color: AppColors.line
 
     Column {
         id: body
@@ -33,7 +33,7 @@ Rectangle {
             objectName: "statement-header"
             width: parent.width
             height: headerRow.implicitHeight + 18
-            color: StatementLook.band
+            color: AppColors.iconBgBlue
             roundTop: true
             roundBottom: sheet.sections.count === 0
             Row {
@@ -45,8 +45,8 @@ Rectangle {
                     objectName: "statement-particulars"
                     width: body.width - 2 * sheet.sidePadding - 2 * (sheet.columnWidth + sheet.gap)
                     text: "PARTICULARS"
-                    font: StatementLook.caps.font
-                    color: StatementLook.blue
+                    font: AppTypography.statementCaps.font
+                    color: AppColors.infoFg
                     // Whole but smaller when the money columns leave it little room (a phone at a large text).
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 6
@@ -56,8 +56,8 @@ Rectangle {
                     width: sheet.columnWidth
                     horizontalAlignment: Text.AlignRight
                     text: sheet.leftHeading
-                    font: StatementLook.caps.font
-                    color: StatementLook.blue
+                    font: AppTypography.statementCaps.font
+                    color: AppColors.infoFg
                     // Whole but smaller when the column is narrower than the heading.
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 6
@@ -67,15 +67,15 @@ Rectangle {
                     width: sheet.columnWidth
                     horizontalAlignment: Text.AlignRight
                     text: sheet.rightHeading
-                    font: StatementLook.caps.font
-                    color: StatementLook.blue
+                    font: AppTypography.statementCaps.font
+                    color: AppColors.infoFg
                     // Whole but smaller when the column is narrower than the heading.
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 6
                 }
             }
         }
-        Rectangle { width: parent.width; height: 1; color: StatementLook.divider }
+        Rectangle { width: parent.width; height: 1; color: AppColors.divider }
 
         Repeater {
             model: sheet.sections.list
@@ -96,15 +96,15 @@ Rectangle {
                     visible: section.heading !== ""
                     width: parent.width
                     height: visible ? headingText.implicitHeight + 14 : 0
-                    color: StatementLook.headingBand
+                    color: AppColors.pillBg
                     VText {
                         id: headingText
                         x: sheet.sidePadding
                         width: parent.width - 2 * sheet.sidePadding
                         anchors.verticalCenter: parent.verticalCenter
                         text: section.heading
-                        font: StatementLook.caps.font
-                        color: StatementLook.grey
+                        font: AppTypography.statementCaps.font
+                        color: AppColors.mutedText
                         wrapMode: Text.Wrap
                     }
                 }
@@ -112,7 +112,7 @@ Rectangle {
                     visible: section.heading !== ""
                     width: parent.width
                     height: 1
-                    color: StatementLook.divider
+                    color: AppColors.divider
                 }
 
                 Repeater {
@@ -135,7 +135,7 @@ Rectangle {
                             x: sheet.sidePadding
                             width: parent.width - sheet.sidePadding
                             height: 1
-                            color: StatementLook.divider
+                            color: AppColors.divider
                         }
                         Item {
                             width: parent.width
@@ -149,8 +149,8 @@ Rectangle {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: Math.max(0, Math.min(implicitWidth, parent.free - parent.chipRoom))
                                 text: row.name
-                                font: StatementLook.name.font
-                                color: row.blank ? StatementLook.grey : StatementLook.ink
+                                font: AppTypography.statementName.font
+                                color: row.blank ? AppColors.mutedText : AppColors.text
                                 wrapMode: Text.Wrap
                                 maximumLineCount: 2
                                 elide: Text.ElideRight
@@ -164,14 +164,14 @@ Rectangle {
                                 width: tagText.implicitWidth + 10
                                 height: tagText.implicitHeight + 4
                                 radius: 4
-                                color: StatementLook.tagPatch
+                                color: AppColors.pillBg
                                 VText {
                                     id: tagText
                                     objectName: "statement-row-tag"
                                     anchors.centerIn: parent
                                     text: row.tag
-                                    font: StatementLook.tag.font
-                                    color: StatementLook.tagInk
+                                    font: AppTypography.statementTag.font
+                                    color: AppColors.statementTagInk
                                 }
                             }
                             StatementAmountCell {
@@ -195,12 +195,12 @@ Rectangle {
                     }
                 }
 
-                Rectangle { width: parent.width; height: 1; color: StatementLook.blueRule }
+                Rectangle { width: parent.width; height: 1; color: AppColors.statementBlueRule }
                 StatementBand {
                     objectName: "statement-total-" + section.index
                     width: parent.width
                     height: Math.max(totalLabelText.implicitHeight, leftTotalCell.implicitHeight) + 18
-                    color: StatementLook.band
+                    color: AppColors.iconBgBlue
                     roundBottom: section.last
                     VText {
                         id: totalLabelText
@@ -209,8 +209,8 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - 2 * sheet.sidePadding - 2 * (sheet.columnWidth + sheet.gap)
                         text: section.totalLabel
-                        font: StatementLook.totalLabel.font
-                        color: StatementLook.blue
+                        font: AppTypography.statementTotalLabel.font
+                        color: AppColors.infoFg
                         elide: Text.ElideRight
                     }
                     StatementAmountCell {

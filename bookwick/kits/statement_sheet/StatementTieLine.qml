@@ -22,17 +22,17 @@ Item {
         // Top-aligned with the sentence's first line.
         y: Math.max(0, (sentenceText.font.pixelSize * 1.4 - height) / 2)
         ties: tie.ties
-        color: tie.ties ? StatementLook.blue : StatementLook.amber
+        color: tie.ties ? AppColors.infoFg : AppColors.warningFg
     }
     VText {
         id: sentenceText
         objectName: "statement-tie-text"
         x: mark.width + 8
         width: tie.width - x
-        text: StatementLook.tieSentence(tie.sentence, tie.issues || [])
-        font: StatementLook.tie.font
+        text: StatementTexts.tieSentence(tie.sentence, tie.issues || [])
+        font: AppTypography.statementTie.font
         lineHeight: 1.4
         wrapMode: Text.Wrap
-        color: tie.ties ? StatementLook.grey : StatementLook.amber
+        color: tie.ties ? AppColors.mutedText : AppColors.warningFg
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The statement sheet's texts and its one money-column width: plain functions the views bind through
-// StatementLook and StatementSections, and tests call directly.
+// StatementTexts and StatementSections, and tests call directly.
 #include "kits/statement_sheet/statement_model.h"
 
 #include <QFont>

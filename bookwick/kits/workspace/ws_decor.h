@@ -2,6 +2,7 @@
 // The workspace kit's marks for QML views: monogram tints, the glow under a primary button, the resume
 // card's shadow and the brand gradient. The rules live in WsUi; colours follow the brightness the
 // screen recorded (WsPaint holds the plain palette colours and the dark flag).
+#include "kits/base/app_colors.h"
 #include "kits/workspace/ws_shadow.h"
 
 #include <QColor>
@@ -22,9 +23,9 @@ class WsDecor : public QObject {
  public:
   explicit WsDecor(QObject* parent = nullptr);
 
-  static QColor brandStart() { return QColor(0xFF0E3F86u); }
-  static QColor brandMiddle() { return QColor(0xFF1A6FD8u); }
-  static QColor brandEnd() { return QColor(0xFF2D8BE0u); }
+  static QColor brandStart() { return AppColors::brandDeep(); }
+  static QColor brandMiddle() { return AppColors::brand(); }
+  static QColor brandEnd() { return AppColors::accentBlue(); }
   // The glow under an enabled primary button of fill `color`.
   Q_INVOKABLE static WsShadow buttonGlow(const QColor& color);
   // The label colour on a filled button: white, unless white would be unreadable on that fill (below

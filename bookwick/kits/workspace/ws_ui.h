@@ -1,6 +1,8 @@
 #pragma once
 // Colour and monogram rules of the workspace kit. The same name gets the same initials and tint
 // everywhere; the dark flag is the theme's brightness as the screen recorded it.
+#include "kits/base/app_colors.h"
+
 #include <QColor>
 #include <QString>
 #include <utility>
@@ -14,9 +16,9 @@ class WsUi {
   static bool isNarrow(double width) { return !(width >= kWideFrom); }
 
   // The accent as a fill (buttons, the chosen pill); accentInk is the accent as text or an icon.
-  static QColor accent() { return QColor(0xFF1A6FD8u); }
+  static QColor accent() { return AppColors::brand(); }
   // Text and icons on the accent or the brand gradient.
-  static QColor onAccent() { return QColor(Qt::white); }
+  static QColor onAccent() { return AppColors::inkOnFill(); }
   // The faint shadow under a chosen segment.
   static QColor chosenShadow() { return QColor::fromRgba(0x141A1A2Eu); }
   static QColor accentInk(bool dark);

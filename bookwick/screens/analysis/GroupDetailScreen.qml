@@ -31,8 +31,8 @@ Item {
         property string closing
         property bool bold: false
         property bool chevron: false
-        property color debitInk: AnalysisLook.red
-        property color creditInk: AnalysisLook.green
+        property color debitInk: AppColors.badgeLossInk
+        property color creditInk: AppColors.badgeGainInk
         property color ink: AppColors.text
         property string prefix: ""
         readonly property bool stacked: screen.width < 600
@@ -64,8 +64,8 @@ Item {
                 objectName: "groupCompanyBand"
                 width: parent.width
                 height: bandText.implicitHeight + 16
-                color: AnalysisLook.companyBand
-                VText { id: bandText; anchors.centerIn: parent; width: parent.width - 24; horizontalAlignment: Text.AlignHCenter; elide: Text.ElideRight; text: viewState.companyName; color: AnalysisLook.companyInk; font.weight: Font.Bold; font.pixelSize: 14 * screen.s }
+                color: AppColors.analysisCompanyBand
+                VText { id: bandText; anchors.centerIn: parent; width: parent.width - 24; horizontalAlignment: Text.AlignHCenter; elide: Text.ElideRight; text: viewState.companyName; color: AppColors.analysisCompanyInk; font.weight: Font.Bold; font.pixelSize: 14 * screen.s }
             }
             Rectangle {
                 id: head

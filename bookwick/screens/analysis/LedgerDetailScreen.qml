@@ -338,11 +338,11 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 14
                     Column {
-                        VText { text: "Debit"; color: AnalysisLook.ledgerRed; font.pixelSize: 11 * screen.s }
+                        VText { text: "Debit"; color: AppColors.analysisLedgerRed; font.pixelSize: 11 * screen.s }
                         VText { objectName: "ledgerFooterDebit"; text: viewState.footerDebit; font.pixelSize: 12 * screen.s }
                     }
                     Column {
-                        VText { text: "Credit"; color: AnalysisLook.ledgerGreen; font.pixelSize: 11 * screen.s }
+                        VText { text: "Credit"; color: AppColors.analysisLedgerGreen; font.pixelSize: 11 * screen.s }
                         VText { objectName: "ledgerFooterCredit"; text: viewState.footerCredit; font.pixelSize: 12 * screen.s }
                     }
                     Column {

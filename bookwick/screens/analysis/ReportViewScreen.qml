@@ -208,8 +208,8 @@ Item {
                     height: Math.max(44, 24 * screen.s + 16)
                     color: AppColors.pillBg
                     VText { x: 12; anchors.verticalCenter: parent.verticalCenter; text: "Total"; font.weight: Font.Bold; font.pixelSize: 13 * screen.s }
-                    VText { objectName: "tbDebitTotal"; x: totals.width - 252; width: 120; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: viewState.tbDebitTotal; color: AnalysisLook.red; font.weight: Font.Bold; font.pixelSize: 13 * screen.s }
-                    VText { objectName: "tbCreditTotal"; x: totals.width - 132; width: 120; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: viewState.tbCreditTotal; color: AnalysisLook.green; font.weight: Font.Bold; font.pixelSize: 13 * screen.s }
+                    VText { objectName: "tbDebitTotal"; x: totals.width - 252; width: 120; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: viewState.tbDebitTotal; color: AppColors.badgeLossInk; font.weight: Font.Bold; font.pixelSize: 13 * screen.s }
+                    VText { objectName: "tbCreditTotal"; x: totals.width - 132; width: 120; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: viewState.tbCreditTotal; color: AppColors.badgeGainInk; font.weight: Font.Bold; font.pixelSize: 13 * screen.s }
                 }
             }
             Rectangle {
@@ -221,8 +221,8 @@ Item {
                 width: parent.width - 24
                 height: bannerText.implicitHeight + 20
                 radius: 10
-                color: AnalysisLook.bannerFill
-                VText { id: bannerText; objectName: "tbBannerText"; x: 12; width: parent.width - 24; anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap; text: "⚠ " + viewState.banner; color: AnalysisLook.bannerInk; font.weight: Font.DemiBold; font.pixelSize: 13 * screen.s }
+                color: AppColors.analysisBannerFill
+                VText { id: bannerText; objectName: "tbBannerText"; x: 12; width: parent.width - 24; anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap; text: "⚠ " + viewState.banner; color: AppColors.analysisBannerInk; font.weight: Font.DemiBold; font.pixelSize: 13 * screen.s }
             }
         }
     }
@@ -350,8 +350,8 @@ Item {
                 width: parent.width - 24
                 height: diffText.implicitHeight + 20
                 radius: 10
-                color: AnalysisLook.bannerFill
-                VText { id: diffText; objectName: "bsBannerText"; anchors.centerIn: parent; text: "⚠ " + viewState.banner; color: AnalysisLook.bannerInk; font.weight: Font.DemiBold; font.pixelSize: 13 * screen.s }
+                color: AppColors.analysisBannerFill
+                VText { id: diffText; objectName: "bsBannerText"; anchors.centerIn: parent; text: "⚠ " + viewState.banner; color: AppColors.analysisBannerInk; font.weight: Font.DemiBold; font.pixelSize: 13 * screen.s }
             }
         }
     }
@@ -403,8 +403,8 @@ Item {
                 VText { x: 12; anchors.verticalCenter: parent.verticalCenter; text: "Expenses (Dr)"; font.weight: Font.Bold; font.pixelSize: 13 * screen.s }
                 VText { x: parent.width / 2 + 12; anchors.verticalCenter: parent.verticalCenter; text: "Income (Cr)"; font.weight: Font.Bold; font.pixelSize: 13 * screen.s }
             }
-            SideList { y: heads.height; width: parent.half; height: parent.height - heads.height - foot.height; rowModel: viewState.leftRows; ink: AnalysisLook.red; prefix: "plExpense" }
-            SideList { x: parent.half; y: heads.height; width: parent.half; height: parent.height - heads.height - foot.height; rowModel: viewState.rightRows; ink: AnalysisLook.green; prefix: "plIncome" }
+            SideList { y: heads.height; width: parent.half; height: parent.height - heads.height - foot.height; rowModel: viewState.leftRows; ink: AppColors.badgeLossInk; prefix: "plExpense" }
+            SideList { x: parent.half; y: heads.height; width: parent.half; height: parent.height - heads.height - foot.height; rowModel: viewState.rightRows; ink: AppColors.badgeGainInk; prefix: "plIncome" }
             Rectangle { x: parent.half; width: 1; height: parent.height; color: AppColors.line }
             Rectangle {
                 id: foot
@@ -412,10 +412,10 @@ Item {
                 width: parent.width
                 height: Math.max(44, 24 * screen.s + 16)
                 color: AppColors.pillBg
-                VText { x: 12; anchors.verticalCenter: parent.verticalCenter; text: "Total"; font.weight: Font.Bold; color: AnalysisLook.red; font.pixelSize: 13 * screen.s }
-                VText { objectName: "plExpensesTotal"; x: parent.width / 2 - width - 12; anchors.verticalCenter: parent.verticalCenter; text: viewState.leftTotal; font.weight: Font.Bold; color: AnalysisLook.red; font.pixelSize: 13 * screen.s }
-                VText { x: parent.width / 2 + 12; anchors.verticalCenter: parent.verticalCenter; text: "Total"; font.weight: Font.Bold; color: AnalysisLook.green; font.pixelSize: 13 * screen.s }
-                VText { objectName: "plIncomeTotal"; x: parent.width - width - 12; anchors.verticalCenter: parent.verticalCenter; text: viewState.rightTotal; font.weight: Font.Bold; color: AnalysisLook.green; font.pixelSize: 13 * screen.s }
+                VText { x: 12; anchors.verticalCenter: parent.verticalCenter; text: "Total"; font.weight: Font.Bold; color: AppColors.badgeLossInk; font.pixelSize: 13 * screen.s }
+                VText { objectName: "plExpensesTotal"; x: parent.width / 2 - width - 12; anchors.verticalCenter: parent.verticalCenter; text: viewState.leftTotal; font.weight: Font.Bold; color: AppColors.badgeLossInk; font.pixelSize: 13 * screen.s }
+                VText { x: parent.width / 2 + 12; anchors.verticalCenter: parent.verticalCenter; text: "Total"; font.weight: Font.Bold; color: AppColors.badgeGainInk; font.pixelSize: 13 * screen.s }
+                VText { objectName: "plIncomeTotal"; x: parent.width - width - 12; anchors.verticalCenter: parent.verticalCenter; text: viewState.rightTotal; font.weight: Font.Bold; color: AppColors.badgeGainInk; font.pixelSize: 13 * screen.s }
             }
         }
     }
@@ -438,14 +438,14 @@ Item {
                     width: parent.width
                     height: resultColumn.implicitHeight + 24
                     radius: 12
-                    color: viewState.profit ? AnalysisLook.profitTint : AnalysisLook.lossTint
+                    color: viewState.profit ? AppColors.analysisProfitTint : AppColors.analysisLossTint
                     Column {
                         id: resultColumn
                         anchors.right: parent.right
                         anchors.rightMargin: 16
                         anchors.verticalCenter: parent.verticalCenter
-                        VText { objectName: "plResultLabel"; anchors.right: parent.right; text: viewState.resultLabel; color: viewState.profit ? AnalysisLook.green : AnalysisLook.red; font.pixelSize: 14 * screen.s; font.weight: Font.DemiBold }
-                        VText { objectName: "plResultAmount"; anchors.right: parent.right; text: viewState.resultAmount; color: viewState.profit ? AnalysisLook.green : AnalysisLook.red; font.pixelSize: 26 * screen.s; font.weight: Font.Bold }
+                        VText { objectName: "plResultLabel"; anchors.right: parent.right; text: viewState.resultLabel; color: viewState.profit ? AppColors.badgeGainInk : AppColors.badgeLossInk; font.pixelSize: 14 * screen.s; font.weight: Font.DemiBold }
+                        VText { objectName: "plResultAmount"; anchors.right: parent.right; text: viewState.resultAmount; color: viewState.profit ? AppColors.badgeGainInk : AppColors.badgeLossInk; font.pixelSize: 26 * screen.s; font.weight: Font.Bold }
                     }
                 }
                 SidePanel { width: parent.width; heading: "Income (Cr)"; rowModel: viewState.leftRows; prefix: "plIncomePanel"; totalShown: false }

@@ -4,7 +4,8 @@
 #include "core/on_worker.h"
 #include "kits/base/message_helper.h"
 #include "platform/share_sheet.h"
-#include "screens/analysis/analysis_look.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/app_colors.h"
 #include "services/api/typed_apis.h"
 #include "services/api/user_messages.h"
 #include "utils/period_label.h"
@@ -64,9 +65,9 @@ LedgerDetailScreenState::LedgerDetailScreenState(QObject* parent)
            {"voucherType", [](const LedgerVoucherRow& r) { return r.voucher().voucherType.value_or(QStringLiteral("-")); }},
            {"voucherNumber", [](const LedgerVoucherRow& r) { return r.voucher().voucherNumber.value_or(QStringLiteral("-")); }},
            {"debit", [](const LedgerVoucherRow& r) { return r.voucher().debit > 0 ? formatAmount(r.voucher().debit) : QStringLiteral("-"); }},
-           {"debitColor", [](const LedgerVoucherRow& r) { return r.voucher().debit > 0 ? AnalysisLook::ledgerRedFor(r.dark) : AnalysisLook::mutedFor(r.dark); }},
+           {"debitColor", [](const LedgerVoucherRow& r) { return r.voucher().debit > 0 ? AppColors::analysisLedgerRedFor(r.dark) : AppColors::textSecondaryFor(r.dark); }},
            {"credit", [](const LedgerVoucherRow& r) { return r.voucher().credit > 0 ? formatAmount(r.voucher().credit) : QStringLiteral("-"); }},
-           {"creditColor", [](const LedgerVoucherRow& r) { return r.voucher().credit > 0 ? AnalysisLook::ledgerGreenFor(r.dark) : AnalysisLook::mutedFor(r.dark); }},
+           {"creditColor", [](const LedgerVoucherRow& r) { return r.voucher().credit > 0 ? AppColors::analysisLedgerGreenFor(r.dark) : AppColors::textSecondaryFor(r.dark); }},
            {"balance", [](const LedgerVoucherRow& r) { return formatBalance(r.voucher().balance); }},
            {"balanceColor", [](const LedgerVoucherRow& r) { return balanceColorFor(r.voucher().balance, r.dark); }},
            // The phone's two lines, put together here rather than by a binding in each row.
@@ -84,14 +85,14 @@ LedgerDetailScreenState::LedgerDetailScreenState(QObject* parent)
             }},
            {"amountColor", [](const LedgerVoucherRow& r) {
               const LedgerVoucher& v = r.voucher();
-              return v.debit > 0 ? AnalysisLook::ledgerRedFor(r.dark) : v.credit > 0 ? AnalysisLook::ledgerGreenFor(r.dark) : AnalysisLook::mutedFor(r.dark);
+              return v.debit > 0 ? AppColors::analysisLedgerRedFor(r.dark) : v.credit > 0 ? AppColors::analysisLedgerGreenFor(r.dark) : AppColors::textSecondaryFor(r.dark);
             }},
            {"tinted", &LedgerVoucherRow::tinted}},
           [](const LedgerVoucherRow& r) { return r.key; }, this)) {
   setLogPrefix(QStringLiteral("[ANALYSIS] "));
   services_ = AnalysisServices::defaults();
   connect(this, &ScreenState::statusChanged, this, &LedgerDetailScreenState::headerChanged);
-  connect(&AnalysisLook::instance(), &AnalysisLook::changed, this, [this] {
+  connect(&AppBrightness::instance(), &AppBrightness::changed, this, [this] {
     refreshRows();
     Q_EMIT headerChanged();
   });
@@ -145,16 +146,16 @@ QString LedgerDetailScreenState::failureText(const std::exception& e) {
   return UserMessages::friendly(&e, QStringLiteral("load this ledger"));
 }
 
-QColor LedgerDetailScreenState::balanceColor(double value) { return balanceColorFor(value, AnalysisLook::dark()); }
+QColor LedgerDetailScreenState::balanceColor(double value) { return balanceColorFor(value, AppBrightness::instance().dark()); }
 
 QColor LedgerDetailScreenState::balanceColorFor(double value, bool dark) {
-  return value >= 0 ? AnalysisLook::ledgerRedFor(dark) : AnalysisLook::ledgerGreenFor(dark);
+  return value >= 0 ? AppColors::analysisLedgerRedFor(dark) : AppColors::analysisLedgerGreenFor(dark);
 }
 
 // The month summary, the open month's vouchers and the footer: worked out once per load and month change.
 void LedgerDetailScreenState::refreshRows(bool months) {
-  const QColor red = AnalysisLook::instance().ledgerRed(), green = AnalysisLook::instance().ledgerGreen();
-  const QColor grey = AnalysisLook::muted();
+  const QColor red = AppColors::analysisLedgerRed(), green = AppColors::analysisLedgerGreen();
+  const QColor grey = AppColors::mutedText();
   int i = 0;
   if (months) {
     std::vector<LedgerMonthRow> summary;
@@ -170,7 +171,7 @@ void LedgerDetailScreenState::refreshRows(bool months) {
   const std::vector<int> shown = visible(*vouchers_, month_);
   if (month_) {
     i = 0;
-    const bool dark = AnalysisLook::dark();
+    const bool dark = AppBrightness::instance().dark();
     rows.reserve(shown.size());
     for (int p : shown) rows.push_back({QString::number(p), p, vouchers_, i++ % 2 == 1, dark});
   }

@@ -1,7 +1,7 @@
 #include "screens/analysis/report_view_screen_state.h"
 
 #include "core/value_notifier.h"
-#include "screens/analysis/analysis_look.h"
+#include "kits/base/app_colors.h"
 #include "screens/analysis/analysis_screen_ids.h"
 #include "screens/analysis/statement_views.h"
 #include "services/api/typed_apis.h"
@@ -17,12 +17,12 @@ using statement_views::Tone;
 
 QColor toneColor(Tone t) {
   switch (t) {
-    case Tone::Debit: return AnalysisLook::instance().red();
-    case Tone::Credit: return AnalysisLook::instance().green();
-    case Tone::Muted: return AnalysisLook::muted();
+    case Tone::Debit: return AppColors::badgeLossInk();
+    case Tone::Credit: return AppColors::badgeGainInk();
+    case Tone::Muted: return AppColors::mutedText();
     case Tone::Plain: break;
   }
-  return AnalysisLook::text();
+  return AppColors::text();
 }
 
 // Lines that stand for no group of ledgers.
@@ -276,8 +276,8 @@ void ReportViewScreenState::rebuild() {
       const auto rowOf = [&](int i, const sv::BsRow& r) {
         const bool pl = r.highlight == sv::BsHighlight::ProfitLoss, first = r.highlight == sv::BsHighlight::First;
         return AnalysisSideRow{key(i, r.name), r.name, QString(), r.amount,
-                               pl ? AnalysisLook::profitLossInk() : first ? AnalysisLook::firstInk() : AnalysisLook::text(),
-                               pl ? AnalysisLook::profitLossBand() : first ? AnalysisLook::firstBand() : none, pl || first};
+                               pl ? AppColors::badgeGainInk() : first ? AppColors::analysisFirstInk() : AppColors::text(),
+                               pl ? AppColors::analysisProfitTint() : first ? AppColors::analysisFirstBand() : none, pl || first};
       };
       for (size_t i = 0; i < p.liabilities.size(); ++i) left.push_back(rowOf(int(i), p.liabilities[i]));
       for (size_t i = 0; i < p.assets.size(); ++i) right.push_back(rowOf(int(i), p.assets[i]));
@@ -287,7 +287,7 @@ void ReportViewScreenState::rebuild() {
       break;
     }
     case ReportType::profitLoss: {
-      const QColor red = AnalysisLook::instance().red(), green = AnalysisLook::instance().green();
+      const QColor red = AppColors::badgeLossInk(), green = AppColors::badgeGainInk();
       const auto rowOf = [&](int i, const sv::PlRow& r, const QColor& ink) {
         return AnalysisSideRow{key(i, r.name), r.name, r.kind, r.amount, ink, none, r.balancing};
       };

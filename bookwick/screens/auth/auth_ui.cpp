@@ -38,15 +38,15 @@ QVariantMap AuthUi::band(int tone, bool dark) {
     case AuthBandTone::Warning:
       fill = AppColors::iconBgAmberFor(dark);
       icon = QColor(0xF5, 0x9E, 0x0B);
-      text = QColor(0x92, 0x40, 0x0E);
+      text = AppColors::warningFgFor(false);
       break;
     case AuthBandTone::Danger:
       fill = AppColors::iconBgRedFor(dark);
       icon = danger();
-      text = QColor(0x99, 0x1B, 0x1B);
+      text = AppColors::dangerFgFor(false);
       break;
     default:
-      fill = dark ? QColor(0x1E, 0x3A, 0x5F) : QColor(0xEB, 0xF5, 0xFF);
+      fill = AppColors::iconBgBlueFor(dark);
       // The blue mark is 2.9:1 on the dark band: its lighter shade there.
       icon = dark ? AppColors::brandInkFor(true) : accent();
       text = QColor(0x1F, 0x5F, 0xA8);

@@ -1,6 +1,8 @@
 #pragma once
 // The sign-in kit's colours and the page frame's box, decided here so the views only bind to them. The
 // views follow the app's brightness; each rule takes the brightness so a binding follows it.
+#include "kits/base/app_colors.h"
+
 #include <QColor>
 #include <QObject>
 #include <QRectF>
@@ -27,8 +29,8 @@ class AuthUi : public QObject {
   static constexpr double kBoxSideRoom = 48;
 
   bool dark() const;
-  static QColor accent() { return QColor(0x1A, 0x6F, 0xD8); }
-  static QColor danger() { return QColor(0xEF, 0x44, 0x44); }
+  static QColor accent() { return AppColors::brand(); }
+  static QColor danger() { return AppColors::negativeRed(); }
   // Hints, field icons, the divider's word: the theme's secondary grey.
   QColor muted() const { return mutedFor(dark()); }
   static QColor mutedFor(bool dark);

@@ -26,7 +26,7 @@ Item {
     // Only the page on top takes the keys: a page under it keeps its own, unseen.
     Shortcut { sequences: ["Esc", "Alt+Left"]; enabled: screen.visible && !rows.drawerOpen; onActivated: Navigator.back() }
 
-    Rectangle { anchors.fill: parent; color: GstTheme.page }
+    Rectangle { anchors.fill: parent; color: AppColors.background }
     // The mouse's back button leaves too.
     TapHandler { acceptedButtons: Qt.BackButton; onTapped: Navigator.back() }
 
@@ -234,7 +234,7 @@ Item {
                     frame: frame
                 }
 
-                Rectangle { anchors.fill: parent; visible: rows.drawerOpen; color: GstTheme.drawerShade; opacity: 0.25
+                Rectangle { anchors.fill: parent; visible: rows.drawerOpen; color: AppColors.gstDrawerShade; opacity: 0.25
                     TapHandler { onTapped: rows.closeDrawer() }
                 }
                 BvpDrawer { anchors.right: parent.right; width: Math.min(480, parent.width); height: parent.height; rows: rows }

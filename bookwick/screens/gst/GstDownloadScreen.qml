@@ -21,7 +21,7 @@ GstThemed {
 
     Rectangle {
         anchors.fill: parent
-        color: GstTheme.page
+        color: AppColors.background
     }
 
     WsSpinner {

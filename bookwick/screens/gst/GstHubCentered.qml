@@ -37,7 +37,7 @@ Item {
                 width: 58
                 height: 58
                 radius: 29
-                color: GstTheme.faded(page.tint, 0.11)
+                color: AppColors.faded(page.tint, 0.11)
                 WsIcon { anchors.centerIn: parent; name: page.icon; size: 27; color: page.tint }
             }
             Item { width: 1; height: 18 }
@@ -47,7 +47,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: page.title
-                color: GstTheme.strongText
+                color: AppColors.textPrimary
                 font.pixelSize: 19 * page.s
                 font.bold: true
             }
@@ -58,7 +58,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: page.text
-                color: GstTheme.mutedText
+                color: AppColors.gstMutedText
                 font.pixelSize: 13.5 * page.s
                 lineHeight: 1.5
             }
@@ -90,11 +90,11 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         name: page.detailOpen ? "chevron-down" : "chevron-right"
                         size: 14
-                        color: GstTheme.mutedText
+                        color: AppColors.gstMutedText
                     }
                     VText {
                         text: "Technical detail"
-                        color: GstTheme.mutedText
+                        color: AppColors.gstMutedText
                         font.pixelSize: 12 * page.s
                     }
                     TapHandler { onTapped: page.detailOpen = !page.detailOpen }
@@ -104,7 +104,7 @@ Item {
                     width: parent.width
                     height: detailText.implicitHeight + 20
                     radius: 8
-                    color: GstTheme.neutralFill
+                    color: AppColors.pillBg
                     TextEdit {
                         id: detailText
                         objectName: "gstHubTechnicalDetailText"
@@ -116,7 +116,7 @@ Item {
                         textFormat: TextEdit.PlainText
                         wrapMode: TextEdit.Wrap
                         text: page.detail
-                        color: GstTheme.mutedText
+                        color: AppColors.gstMutedText
                         font.family: "monospace"
                         font.pixelSize: 10.5 * page.s
                     }

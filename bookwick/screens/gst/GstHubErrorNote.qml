@@ -13,16 +13,16 @@ Rectangle {
     readonly property real s: AppTypography.scale
     implicitHeight: Math.max(closeButton.height, message.implicitHeight) + 20
     radius: 10
-    color: GstTheme.dangerTint
+    color: AppColors.iconBgRed
     border.width: 1
-    border.color: GstTheme.faded(GstTheme.danger, 0.25)
+    border.color: AppColors.faded(AppColors.dangerFg, 0.25)
     WsIcon {
         id: mark
         x: 12
         y: 11
         name: "error"
         size: 17 * note.s
-        color: GstTheme.danger
+        color: AppColors.dangerFg
     }
     VText {
         id: message
@@ -32,7 +32,7 @@ Rectangle {
         width: note.width - x - closeButton.width - 14
         text: note.text
         wrapMode: Text.Wrap
-        color: GstTheme.strongText
+        color: AppColors.textPrimary
         font.pixelSize: 12.5 * note.s
     }
     Item {
@@ -43,7 +43,7 @@ Rectangle {
         y: 6
         width: 28
         height: 28
-        WsIcon { anchors.centerIn: parent; name: "close"; size: 14; color: GstTheme.mutedText }
+        WsIcon { anchors.centerIn: parent; name: "close"; size: 14; color: AppColors.gstMutedText }
         TapHandler { onTapped: note.closed() }
     }
 }

@@ -17,16 +17,16 @@ Rectangle {
     // A narrow bar shows "Add company" and "Manage" by their icons, with their words as tooltips.
     readonly property bool compact: width < 1100 * s
     implicitHeight: Math.max(62, layout.implicitHeight + 16)
-    color: GstTheme.surface
-    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: GstTheme.line }
+    color: AppColors.surface
+    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.divider }
 
     // The bar's icon buttons: a 20-px icon in the strong text tone centred in 36 square, the neutral fill in
     // corners of 9 under the pointer; busy, the spinner in its place. Their tips show at once.
     VButtonLook {
         id: iconLook
-        color: GstTheme.strongText
+        color: AppColors.textPrimary
         fill: "transparent"
-        hoverFill: GstTheme.neutralFill
+        hoverFill: AppColors.pillBg
         borderWidth: 0
         radius: 9
         padding: 0
@@ -64,7 +64,7 @@ Rectangle {
         VText {
             objectName: "gstHubTitle"
             text: "GST Data"
-            color: GstTheme.strongText
+            color: AppColors.textPrimary
             font.pixelSize: 17 * bar.s
             font.bold: true
         }
@@ -75,8 +75,8 @@ Rectangle {
             Layout.minimumWidth: 0
             spacing: 8
             visible: !bar.backOnly && bar.hub && bar.hub.hasCompany
-            Rectangle { width: 1; height: 22; color: GstTheme.line; Layout.leftMargin: 6 }
-            WsIcon { name: "building"; size: 16 * bar.s; color: GstTheme.mutedText }
+            Rectangle { width: 1; height: 22; color: AppColors.divider; Layout.leftMargin: 6 }
+            WsIcon { name: "building"; size: 16 * bar.s; color: AppColors.gstMutedText }
             VText {
                 id: companyName
                 objectName: "gstHubCompanyId"
@@ -88,7 +88,7 @@ Rectangle {
                 text: bar.hub ? bar.hub.companyId : ""
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                color: GstTheme.strongText
+                color: AppColors.textPrimary
                 font.pixelSize: 13.5 * bar.s
                 font.weight: Font.DemiBold
                 HoverHandler { id: nameHover }
@@ -102,7 +102,7 @@ Rectangle {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 text: bar.hub ? bar.hub.companyGstin : ""
-                color: GstTheme.mutedText
+                color: AppColors.gstMutedText
                 font.pixelSize: 12 * bar.s
             }
             Rectangle {
@@ -125,13 +125,13 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         name: chip.look.signedIn ? "lock-open" : "lock"
                         size: 12 * bar.s
-                        color: chip.look.color || GstTheme.mutedText
+                        color: chip.look.color || AppColors.gstMutedText
                     }
                     VText {
                         objectName: "gstHubOtpChipText"
                         anchors.verticalCenter: parent.verticalCenter
                         text: chip.text
-                        color: chip.look.color || GstTheme.mutedText
+                        color: chip.look.color || AppColors.gstMutedText
                         font.pixelSize: 11.5 * bar.s
                         font.weight: Font.DemiBold
                     }
@@ -173,7 +173,7 @@ Rectangle {
             elide: Text.ElideRight
             maximumLineCount: 1
             text: bar.hub ? bar.hub.readAtText : ""
-            color: GstTheme.mutedText
+            color: AppColors.gstMutedText
             font.pixelSize: 11.5 * bar.s
         }
         VButton {
@@ -192,17 +192,17 @@ Rectangle {
             visible: !bar.backOnly
             implicitWidth: addRow.implicitWidth + 20
             implicitHeight: Math.max(34, addRow.implicitHeight + 12)
-            Rectangle { anchors.fill: parent; radius: 9; color: addHover.hovered ? GstTheme.neutralFill : "transparent" }
+            Rectangle { anchors.fill: parent; radius: 9; color: addHover.hovered ? AppColors.pillBg : "transparent" }
             Row {
                 id: addRow
                 anchors.centerIn: parent
                 spacing: 6
-                WsIcon { anchors.verticalCenter: parent.verticalCenter; name: "add"; size: 16 * bar.s; color: GstTheme.accent }
+                WsIcon { anchors.verticalCenter: parent.verticalCenter; name: "add"; size: 16 * bar.s; color: AppColors.gstAccent }
                 VText {
                     visible: !bar.compact
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Add company"
-                    color: GstTheme.accent
+                    color: AppColors.gstAccent
                     font.pixelSize: 13 * bar.s
                     font.weight: Font.DemiBold
                 }

@@ -28,7 +28,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 9
-        color: hover.hovered || menu.visible ? GstTheme.neutralFill : "transparent"
+        color: hover.hovered || menu.visible ? AppColors.pillBg : "transparent"
     }
     Row {
         id: row
@@ -39,13 +39,13 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             name: button.icon
             size: 16 * button.s
-            color: GstTheme.strongText
+            color: AppColors.textPrimary
         }
         VText {
             anchors.verticalCenter: parent.verticalCenter
             visible: button.label !== ""
             text: button.label
-            color: GstTheme.strongText
+            color: AppColors.textPrimary
             font.pixelSize: button.fontSize * button.s
             font.weight: Font.DemiBold
         }
@@ -54,7 +54,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             name: button.trailing
             size: 14 * button.s
-            color: GstTheme.mutedText
+            color: AppColors.gstMutedText
         }
     }
     HoverHandler { id: hover }
@@ -71,9 +71,9 @@ Item {
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         background: Rectangle {
             radius: 12
-            color: GstTheme.surface
+            color: AppColors.surface
             border.width: 1
-            border.color: GstTheme.line
+            border.color: AppColors.divider
         }
         contentItem: Column {
             id: entryColumn
@@ -124,12 +124,12 @@ Item {
         property bool danger: false
         property bool checked: false
         signal tapped()
-        readonly property color ink: danger ? GstTheme.danger : GstTheme.strongText
+        readonly property color ink: danger ? AppColors.dangerFg : AppColors.textPrimary
         objectName: "gstHubMenuEntry"
         width: Math.max(188, entryRow.implicitWidth + 24)
         height: entryRow.implicitHeight + 16
         radius: 8
-        color: entryHover.hovered ? GstTheme.neutralFill : "transparent"
+        color: entryHover.hovered ? AppColors.pillBg : "transparent"
         Row {
             id: entryRow
             x: 12

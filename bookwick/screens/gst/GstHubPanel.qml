@@ -28,9 +28,9 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 16
-        color: GstTheme.surface
+        color: AppColors.surface
         border.width: 1
-        border.color: GstTheme.line
+        border.color: AppColors.divider
     }
     Column {
         id: inner

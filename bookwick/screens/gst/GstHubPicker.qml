@@ -17,15 +17,15 @@ GstHubPanel {
         property string title
         property string line
         spacing: 2
-        VText { text: parent.title; color: GstTheme.strongText; font.pixelSize: 14.5 * picker.s; font.bold: true }
-        VText { text: parent.line; color: GstTheme.mutedText; font.pixelSize: 11.5 * picker.s }
+        VText { text: parent.title; color: AppColors.textPrimary; font.pixelSize: 14.5 * picker.s; font.bold: true }
+        VText { text: parent.line; color: AppColors.gstMutedText; font.pixelSize: 11.5 * picker.s }
     }
     // The pickers' text buttons: the label centred, 12 demi-bold in the accent, 8 either side, 4 above and
     // below in 28 at least.
     VButtonLook {
         id: textLook
         font: Qt.font({ family: "Inter", pixelSize: Math.round(12 * picker.s), weight: Font.DemiBold })
-        color: GstTheme.accent
+        color: AppColors.gstAccent
         fill: "transparent"
         borderWidth: 0
         padding: 8
@@ -42,9 +42,9 @@ GstHubPanel {
         implicitWidth: chipRow.implicitWidth + 24
         implicitHeight: Math.max(32, chipRow.implicitHeight + 12)
         radius: 9
-        color: picked ? GstTheme.faded(GstTheme.accent, 0.08) : GstTheme.surface
+        color: picked ? AppColors.faded(AppColors.gstAccent, 0.08) : AppColors.surface
         border.width: 1
-        border.color: picked ? GstTheme.accent : GstTheme.line
+        border.color: picked ? AppColors.gstAccent : AppColors.divider
         Row {
             id: chipRow
             anchors.centerIn: parent
@@ -54,12 +54,12 @@ GstHubPanel {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "check"
                 size: 13 * picker.s
-                color: GstTheme.accent
+                color: AppColors.gstAccent
             }
             VText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: chip.label
-                color: chip.picked ? GstTheme.accent : GstTheme.strongText
+                color: chip.picked ? AppColors.gstAccent : AppColors.textPrimary
                 font.pixelSize: 12.5 * picker.s
                 font.bold: chip.picked
             }
@@ -69,7 +69,7 @@ GstHubPanel {
                 width: 6
                 height: 6
                 radius: 3
-                color: GstTheme.accent
+                color: AppColors.gstAccent
             }
         }
         HoverHandler { id: chipHover }
@@ -105,18 +105,18 @@ GstHubPanel {
                 // Every tile is as tall as a name over two lines.
                 height: tileName.implicitHeight + 2 + 2 * lineMetrics.height + 24
                 radius: 12
-                color: picked ? GstTheme.faded(GstTheme.accent, 0.06) : GstTheme.surface
+                color: picked ? AppColors.faded(AppColors.gstAccent, 0.06) : AppColors.surface
                 border.width: 1
-                border.color: picked ? GstTheme.accent : GstTheme.line
+                border.color: picked ? AppColors.gstAccent : AppColors.divider
                 Rectangle {
                     x: 12
                     y: 13
                     width: 18
                     height: 18
                     radius: 9
-                    color: tile.picked ? GstTheme.accent : "transparent"
+                    color: tile.picked ? AppColors.gstAccent : "transparent"
                     border.width: tile.picked ? 0 : 1.5
-                    border.color: GstTheme.mutedText
+                    border.color: AppColors.gstMutedText
                     WsIcon { visible: tile.picked; anchors.centerIn: parent; name: "check"; size: 12; color: "white" }
                 }
                 Column {
@@ -129,7 +129,7 @@ GstHubPanel {
                         id: tileName
                         width: parent.width
                         text: tile.model.name
-                        color: tile.picked ? GstTheme.accent : GstTheme.strongText
+                        color: tile.picked ? AppColors.gstAccent : AppColors.textPrimary
                         font.pixelSize: 13.5 * picker.s
                         font.bold: true
                         elide: Text.ElideRight
@@ -137,7 +137,7 @@ GstHubPanel {
                     VText {
                         width: parent.width
                         text: tile.model.line
-                        color: GstTheme.mutedText
+                        color: AppColors.gstMutedText
                         font.pixelSize: 11.5 * picker.s
                         wrapMode: Text.Wrap
                         maximumLineCount: 2
@@ -172,7 +172,7 @@ GstHubPanel {
         objectName: "gstHubYearsLoading"
         visible: picker.hub && picker.hub.yearsLoading
         text: "Loading years\u2026"
-        color: GstTheme.mutedText
+        color: AppColors.gstMutedText
         font.pixelSize: 12.5 * picker.s
     }
     Flow {
@@ -204,11 +204,11 @@ GstHubPanel {
         visible: picker.hub && !picker.hub.yearsLoading
         spacing: 6
         width: parent.width
-        Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 6; height: 6; radius: 3; color: GstTheme.accent }
+        Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 6; height: 6; radius: 3; color: AppColors.gstAccent }
         VText {
             width: parent.width - 12
             text: "already downloaded \u2014 running again only fetches what is new"
-            color: GstTheme.mutedText
+            color: AppColors.gstMutedText
             font.pixelSize: 11 * picker.s
             wrapMode: Text.Wrap
         }
@@ -221,7 +221,7 @@ GstHubPanel {
         visible: picker.hub && !picker.hub.showsMonths
         width: parent.width
         text: "Pick one year to choose its months."
-        color: GstTheme.mutedText
+        color: AppColors.gstMutedText
         font.pixelSize: 11 * picker.s
         wrapMode: Text.Wrap
     }
@@ -278,12 +278,12 @@ GstHubPanel {
                     implicitWidth: greyLabel.implicitWidth + 24
                     implicitHeight: Math.max(32, greyLabel.implicitHeight + 12)
                     radius: 9
-                    color: GstTheme.neutralFill
+                    color: AppColors.pillBg
                     VText {
                         id: greyLabel
                         anchors.centerIn: parent
                         text: month.model.shortName
-                        color: GstTheme.mutedText
+                        color: AppColors.gstMutedText
                         opacity: 0.55
                         font.pixelSize: 12.5 * picker.s
                     }
@@ -303,7 +303,7 @@ GstHubPanel {
         width: parent.width
         height: Math.max(52, downloadRow.implicitHeight + 20)
         radius: 12
-        color: GstTheme.accent
+        color: AppColors.gstAccent
         opacity: live ? 1 : 0.55
         Row {
             id: downloadRow
@@ -339,7 +339,7 @@ GstHubPanel {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         text: picker.hub ? picker.hub.summaryLine : ""
-        color: GstTheme.mutedText
+        color: AppColors.gstMutedText
         font.pixelSize: 12 * picker.s
     }
     Item { width: 1; height: 14; visible: errorNote.visible }

@@ -38,7 +38,7 @@ Column {
         Rectangle {
             anchors.fill: feature
             radius: 14
-            color: GstTheme.surface
+            color: AppColors.surface
         }
         WsInkSurface {
             id: feature
@@ -46,10 +46,10 @@ Column {
             width: parent.width
             height: Math.max(74, featureText.implicitHeight + 28)
             radius: 14
-            color: tiles.tile.ground || GstTheme.neutralFill
+            color: tiles.tile.ground || AppColors.pillBg
             border.width: 1
-            border.color: tiles.tile.border || GstTheme.line
-            ink: GstTheme.strongText
+            border.color: tiles.tile.border || AppColors.divider
+            ink: AppColors.textPrimary
             onClicked: tiles.openBooksMatch()
             Rectangle {
                 id: featureIcon
@@ -58,13 +58,13 @@ Column {
                 width: 38
                 height: 38
                 radius: 10
-                color: tiles.tile.iconGround || GstTheme.neutralFill
+                color: tiles.tile.iconGround || AppColors.pillBg
                 WsIcon {
                     objectName: "gstBooksMatchIcon"
                     anchors.centerIn: parent
                     name: tiles.tile.icon || "fact-check"
                     size: 20
-                    color: tiles.tile.iconColor || GstTheme.mutedText
+                    color: tiles.tile.iconColor || AppColors.gstMutedText
                 }
             }
             Column {
@@ -79,7 +79,7 @@ Column {
                     text: "Books vs Portal"
                     font.pixelSize: 15 * tiles.s
                     font.weight: Font.Bold
-                    color: tiles.tile.titleColor || GstTheme.strongText
+                    color: tiles.tile.titleColor || AppColors.textPrimary
                 }
                 VText {
                     objectName: "gstBooksMatchSubtitle"
@@ -87,7 +87,7 @@ Column {
                     wrapMode: Text.WordWrap
                     text: tiles.tile.subtitle || ""
                     font.pixelSize: 12.5 * tiles.s
-                    color: GstTheme.mutedText
+                    color: AppColors.gstMutedText
                 }
             }
             WsIcon {
@@ -98,7 +98,7 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 name: tiles.tile.trailing || "arrow-forward"
                 size: 18
-                color: tiles.tile.trailingColor || GstTheme.mutedText
+                color: tiles.tile.trailingColor || AppColors.gstMutedText
             }
         }
     }
@@ -135,10 +135,10 @@ Column {
                     objectName: navTile.modelData.key
                     anchors.fill: parent
                     radius: 14
-                    color: GstTheme.surface
+                    color: AppColors.surface
                     border.width: 1
-                    border.color: GstTheme.line
-                    ink: GstTheme.strongText
+                    border.color: AppColors.divider
+                    ink: AppColors.textPrimary
                     onClicked: navTile.index === 0 ? tiles.openRegister() : tiles.openReconciliation()
                     Rectangle {
                         id: navIcon
@@ -147,8 +147,8 @@ Column {
                         width: 34
                         height: 34
                         radius: 9
-                        color: GstTheme.faded(GstTheme.accent, 0.10)
-                        WsIcon { anchors.centerIn: parent; name: navTile.modelData.icon; size: 18; color: GstTheme.accent }
+                        color: AppColors.faded(AppColors.gstAccent, 0.10)
+                        WsIcon { anchors.centerIn: parent; name: navTile.modelData.icon; size: 18; color: AppColors.gstAccent }
                     }
                     Column {
                         id: navText
@@ -164,14 +164,14 @@ Column {
                             text: navTile.modelData.title
                             font.pixelSize: 14 * tiles.s
                             font.weight: Font.Bold
-                            color: GstTheme.strongText
+                            color: AppColors.textPrimary
                         }
                         VText {
                             width: parent.width
                             wrapMode: Text.WordWrap
                             text: navTile.modelData.subtitle
                             font.pixelSize: 12 * tiles.s
-                            color: GstTheme.mutedText
+                            color: AppColors.gstMutedText
                         }
                     }
                     WsIcon {
@@ -181,7 +181,7 @@ Column {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "arrow-forward"
                         size: 16
-                        color: GstTheme.mutedText
+                        color: AppColors.gstMutedText
                     }
                 }
             }

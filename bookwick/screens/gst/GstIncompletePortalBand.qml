@@ -13,9 +13,9 @@ Rectangle {
     property var texts: ({})
     readonly property real s: AppTypography.scale
     radius: 12
-    color: GstTheme.dangerTint
+    color: AppColors.iconBgRed
     border.width: 1
-    border.color: GstTheme.faded(GstTheme.danger, 0.35)
+    border.color: AppColors.faded(AppColors.dangerFg, 0.35)
     implicitHeight: bandColumn.implicitHeight + 32
 
     WsIcon {
@@ -24,7 +24,7 @@ Rectangle {
         y: 16
         name: "report"
         size: 22
-        color: GstTheme.danger
+        color: AppColors.dangerFg
     }
     Column {
         id: bandColumn
@@ -41,7 +41,7 @@ Rectangle {
             text: band.texts.title || ""
             font.pixelSize: 14.5 * band.s
             font.weight: Font.Bold
-            color: GstTheme.strongText
+            color: AppColors.textPrimary
         }
         VText {
             objectName: "gstBandBody"
@@ -50,7 +50,7 @@ Rectangle {
             text: band.texts.body || ""
             font.pixelSize: 13 * band.s
             lineHeight: 1.35
-            color: GstTheme.strongText
+            color: AppColors.textPrimary
         }
         Repeater {
             objectName: "gstBandNames"
@@ -65,8 +65,8 @@ Rectangle {
                 text: modelData
                 font.family: "monospace"
                 font.pixelSize: 12 * band.s
-                color: GstTheme.mutedText
-                selectionColor: GstTheme.faded(GstTheme.accent, 0.35)
+                color: AppColors.gstMutedText
+                selectionColor: AppColors.faded(AppColors.gstAccent, 0.35)
             }
         }
         VText {
@@ -74,7 +74,7 @@ Rectangle {
             visible: text !== ""
             text: band.texts.more || ""
             font.pixelSize: 12 * band.s
-            color: GstTheme.mutedText
+            color: AppColors.gstMutedText
         }
     }
 }

@@ -9,8 +9,8 @@ Item {
     id: card
     property real padding: 18
     property real radius: 16
-    property color fill: GstTheme.surface
-    property color borderColor: GstTheme.line
+    property color fill: AppColors.surface
+    property color borderColor: AppColors.divider
     default property alias content: inner.data
     implicitHeight: inner.childrenRect.height + 2 * padding
     implicitWidth: inner.childrenRect.width + 2 * padding

@@ -28,7 +28,7 @@ Item {
         width: 4
         height: tile.height - 16
         radius: 2
-        color: tile.field("statusColor") || GstTheme.mutedText
+        color: tile.field("statusColor") || AppColors.gstMutedText
     }
 
     Column {
@@ -49,7 +49,7 @@ Item {
                 text: (tile.showSupplier ? tile.field("titleWithSupplier") : tile.field("titleAlone")) || ""
                 font.pixelSize: 14 * tile.s
                 font.weight: Font.DemiBold
-                color: GstTheme.strongText
+                color: AppColors.textPrimary
                 elide: Text.ElideRight
             }
             VText {
@@ -59,7 +59,7 @@ Item {
                 text: tile.field("taxText") || ""
                 font.pixelSize: 14 * tile.s
                 font.weight: Font.DemiBold
-                color: GstTheme.strongText
+                color: AppColors.textPrimary
             }
             TapHandler { onTapped: if (tile.screenState) tile.screenState.toggleDoc(tile.field("docKey")) }
         }
@@ -81,7 +81,7 @@ Item {
                     text: tile.field("statusLabel") || ""
                     font.pixelSize: 11.5 * tile.s
                     font.weight: Font.DemiBold
-                    color: tile.field("statusColor") || GstTheme.mutedText
+                    color: tile.field("statusColor") || AppColors.gstMutedText
                 }
             }
             Rectangle {
@@ -99,7 +99,7 @@ Item {
                     text: tile.field("noteLabel") || ""
                     font.pixelSize: 11.5 * tile.s
                     font.weight: Font.DemiBold
-                    color: tile.field("noteColor") || GstTheme.mutedText
+                    color: tile.field("noteColor") || AppColors.gstMutedText
                 }
             }
             VText {
@@ -108,7 +108,7 @@ Item {
                 anchors.verticalCenter: statusPill.verticalCenter
                 text: (tile.showSupplier ? tile.field("lineWithSupplier") : tile.field("lineAlone")) || ""
                 font.pixelSize: 12.5 * tile.s
-                color: GstTheme.mutedText
+                color: AppColors.gstMutedText
                 elide: Text.ElideRight
             }
         }
@@ -130,7 +130,7 @@ Item {
                     text: tile.detail.remark
                     wrapMode: Text.WordWrap
                     font.pixelSize: 13 * tile.s
-                    color: GstTheme.strongText
+                    color: AppColors.textPrimary
                 }
                 // The 2A-against-2B table: four columns of equal width.
                 Column {
@@ -145,8 +145,8 @@ Item {
                             required property var modelData
                             width: parent.width
                             height: cells.implicitHeight + 10
-                            color: modelData.head ? GstTheme.page : "transparent"
-                            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: GstTheme.line }
+                            color: modelData.head ? AppColors.background : "transparent"
+                            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.divider }
                             Row {
                                 id: cells
                                 anchors.verticalCenter: parent.verticalCenter
@@ -163,8 +163,8 @@ Item {
                                         elide: Text.ElideRight
                                         font.pixelSize: 12.5 * tile.s
                                         font.weight: line.modelData.head || index === 0 ? Font.DemiBold : Font.Normal
-                                        color: index === 3 && line.modelData.diffRed ? GstTheme.danger
-                                               : line.modelData.head ? GstTheme.mutedText : GstTheme.strongText
+                                        color: index === 3 && line.modelData.diffRed ? AppColors.dangerFg
+                                               : line.modelData.head ? AppColors.gstMutedText : AppColors.textPrimary
                                     }
                                 }
                             }
@@ -182,8 +182,8 @@ Item {
                         Column {
                             id: columnDelegate
                             required property var modelData
-                            VText { text: columnDelegate.modelData.label; font.pixelSize: 11.5 * tile.s; color: GstTheme.mutedText }
-                            VText { text: columnDelegate.modelData.value; font.pixelSize: 13 * tile.s; font.weight: Font.DemiBold; color: GstTheme.strongText }
+                            VText { text: columnDelegate.modelData.label; font.pixelSize: 11.5 * tile.s; color: AppColors.gstMutedText }
+                            VText { text: columnDelegate.modelData.value; font.pixelSize: 13 * tile.s; font.weight: Font.DemiBold; color: AppColors.textPrimary }
                         }
                     }
                 }
@@ -196,20 +196,20 @@ Item {
                         Column {
                             id: columnDelegate2
                             required property var modelData
-                            VText { text: columnDelegate2.modelData.label; font.pixelSize: 11.5 * tile.s; color: GstTheme.mutedText }
+                            VText { text: columnDelegate2.modelData.label; font.pixelSize: 11.5 * tile.s; color: AppColors.gstMutedText }
                             Row {
                                 spacing: 6
                                 VText {
                                     text: columnDelegate2.modelData.value
                                     font.pixelSize: 13 * tile.s
-                                    color: GstTheme.strongText
+                                    color: AppColors.textPrimary
                                 }
                                 Item {
                                     objectName: columnDelegate2.modelData.label === "GSTIN" ? "gstReconCopyGstin" : "gstReconCopy"
                                     visible: columnDelegate2.modelData.copyable
                                     width: 16 * tile.s
                                     height: 16 * tile.s
-                                    WsIcon { anchors.centerIn: parent; name: "copy"; size: 14 * tile.s; color: GstTheme.mutedText }
+                                    WsIcon { anchors.centerIn: parent; name: "copy"; size: 14 * tile.s; color: AppColors.gstMutedText }
                                     TapHandler { onTapped: if (tile.screenState) tile.screenState.copy(columnDelegate2.modelData.value) }
                                 }
                             }

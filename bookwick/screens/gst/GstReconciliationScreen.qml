@@ -16,7 +16,7 @@ Item {
 
     GstReconciliationScreenState { id: viewState; companyId: screen.companyId }
 
-    Rectangle { anchors.fill: parent; color: GstTheme.page }
+    Rectangle { anchors.fill: parent; color: AppColors.background }
 
     GstThemed {
         anchors.fill: parent
@@ -30,8 +30,8 @@ Item {
                 objectName: "gstReconAppBar"
                 width: parent.width
                 height: Math.max(56, barTitle.implicitHeight + 24)
-                color: GstTheme.surface
-                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: GstTheme.line }
+                color: AppColors.surface
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.divider }
                 Item {
                     id: back
                     objectName: "gstReconBack"
@@ -40,7 +40,7 @@ Item {
                     height: 36
                     anchors.verticalCenter: parent.verticalCenter
                     visible: Navigator.depth > 1
-                    WsIcon { anchors.centerIn: parent; name: "arrow-back"; size: 20; color: GstTheme.strongText }
+                    WsIcon { anchors.centerIn: parent; name: "arrow-back"; size: 20; color: AppColors.textPrimary }
                     TapHandler { onTapped: Navigator.back() }
                 }
                 VText {
@@ -50,7 +50,7 @@ Item {
                     text: "2A / 2B Reconciliation"
                     font.pixelSize: 18 * screen.s
                     font.weight: Font.DemiBold
-                    color: GstTheme.strongText
+                    color: AppColors.textPrimary
                 }
                 Item {
                     id: reload
@@ -62,7 +62,7 @@ Item {
                     height: 36
                     enabled: viewState.canReload
                     opacity: enabled ? 1 : 0.4
-                    WsIcon { anchors.centerIn: parent; name: "refresh"; size: 20; color: GstTheme.strongText }
+                    WsIcon { anchors.centerIn: parent; name: "refresh"; size: 20; color: AppColors.textPrimary }
                     HoverHandler { id: reloadHover }
                     TapHandler { onTapped: viewState.reload() }
                     VToolTip { text: "Reload"; visible: reloadHover.hovered }
@@ -88,7 +88,7 @@ Item {
                     anchors.centerIn: parent
                     width: Math.min(parent.width - 48, 520)
                     spacing: 14
-                    WsIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "error-outline"; size: 40; color: GstTheme.waiting }
+                    WsIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "error-outline"; size: 40; color: AppColors.gstWaiting }
                     VText {
                         objectName: "gstReconErrorText"
                         width: parent.width
@@ -96,7 +96,7 @@ Item {
                         wrapMode: Text.WordWrap
                         text: viewState.errorText
                         font.pixelSize: 14 * screen.s
-                        color: GstTheme.strongText
+                        color: AppColors.textPrimary
                     }
                     RetryAction {
                         objectName: "gstReconTryAgain"
@@ -125,14 +125,14 @@ Item {
                     anchors.centerIn: parent
                     width: Math.min(parent.width - 48, 520)
                     spacing: 10
-                    WsIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "inbox"; size: 44; color: GstTheme.mutedText }
+                    WsIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "inbox"; size: 44; color: AppColors.gstMutedText }
                     VText {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: "Nothing to reconcile yet"
                         font.pixelSize: 17 * screen.s
                         font.weight: Font.DemiBold
-                        color: GstTheme.strongText
+                        color: AppColors.textPrimary
                     }
                     VText {
                         width: parent.width
@@ -140,7 +140,7 @@ Item {
                         wrapMode: Text.WordWrap
                         text: "Download GSTR-2A and GSTR-2B first, then come back."
                         font.pixelSize: 13.5 * screen.s
-                        color: GstTheme.mutedText
+                        color: AppColors.gstMutedText
                     }
                 }
 
@@ -202,7 +202,7 @@ Item {
                                 visible: viewState.visibleCount === 0
                                 text: "No documents match this filter."
                                 font.pixelSize: 13.5 * screen.s
-                                color: GstTheme.mutedText
+                                color: AppColors.gstMutedText
                                 topPadding: 12
                             }
                         }
@@ -228,9 +228,9 @@ Item {
                             implicitHeight: groupColumn.implicitHeight + 24
                             height: implicitHeight
                             radius: 14
-                            color: GstTheme.surface
+                            color: AppColors.surface
                             border.width: 1
-                            border.color: GstTheme.line
+                            border.color: AppColors.divider
                             Column {
                                 id: groupColumn
                                 x: 16
@@ -248,7 +248,7 @@ Item {
                                         elide: Text.ElideRight
                                         font.pixelSize: 14.5 * screen.s
                                         font.weight: Font.DemiBold
-                                        color: GstTheme.strongText
+                                        color: AppColors.textPrimary
                                     }
                                     VText {
                                         id: groupSub
@@ -258,7 +258,7 @@ Item {
                                         text: rectangleDelegate4.row ? rectangleDelegate4.row.subtitle : ""
                                         elide: Text.ElideRight
                                         font.pixelSize: 12.5 * screen.s
-                                        color: GstTheme.mutedText
+                                        color: AppColors.gstMutedText
                                     }
                                     VText {
                                         id: groupTax
@@ -268,7 +268,7 @@ Item {
                                         text: rectangleDelegate4.row ? rectangleDelegate4.row.taxText : ""
                                         font.pixelSize: 14 * screen.s
                                         font.weight: Font.DemiBold
-                                        color: GstTheme.strongText
+                                        color: AppColors.textPrimary
                                     }
                                     WsIcon {
                                         id: chevron
@@ -276,7 +276,7 @@ Item {
                                         anchors.verticalCenter: parent.verticalCenter
                                         name: rectangleDelegate4.row && rectangleDelegate4.row.open ? "chevron-up" : "chevron-down"
                                         size: 18
-                                        color: GstTheme.mutedText
+                                        color: AppColors.gstMutedText
                                     }
                                     TapHandler { onTapped: if (rectangleDelegate4.row) viewState.toggleGroup(rectangleDelegate4.row.groupKey) }
                                 }
@@ -287,7 +287,7 @@ Item {
                                         id: columnDelegate
                                         required property var modelData
                                         width: groupColumn.width
-                                        Rectangle { width: parent.width; height: 1; color: GstTheme.line }
+                                        Rectangle { width: parent.width; height: 1; color: AppColors.divider }
                                         GstReconDocTile {
                                             width: parent.width
                                             height: implicitHeight
@@ -310,9 +310,9 @@ Item {
                             implicitHeight: docTile.implicitHeight
                             height: implicitHeight
                             radius: 12
-                            color: GstTheme.surface
+                            color: AppColors.surface
                             border.width: 1
-                            border.color: GstTheme.line
+                            border.color: AppColors.divider
                             clip: true
                             GstReconDocTile {
                                 id: docTile
@@ -334,16 +334,16 @@ Item {
                 anchors.bottom: parent.bottom
                 width: parent.width
                 height: Math.max(48, footerRow.implicitHeight + 20)
-                color: GstTheme.surface
-                Rectangle { width: parent.width; height: 1; color: GstTheme.line }
+                color: AppColors.surface
+                Rectangle { width: parent.width; height: 1; color: AppColors.divider }
                 Row {
                     id: footerRow
                     x: itemDelegate.side
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 24
-                    VText { objectName: "gstReconFooterCount"; text: viewState.footerCount; font.pixelSize: 13 * screen.s; color: GstTheme.mutedText }
-                    VText { objectName: "gstReconFooterTaxable"; text: viewState.footerTaxable; font.pixelSize: 13 * screen.s; color: GstTheme.strongText }
-                    VText { objectName: "gstReconFooterTax"; text: viewState.footerTax; font.pixelSize: 13 * screen.s; font.weight: Font.Bold; color: GstTheme.strongText }
+                    VText { objectName: "gstReconFooterCount"; text: viewState.footerCount; font.pixelSize: 13 * screen.s; color: AppColors.gstMutedText }
+                    VText { objectName: "gstReconFooterTaxable"; text: viewState.footerTaxable; font.pixelSize: 13 * screen.s; color: AppColors.textPrimary }
+                    VText { objectName: "gstReconFooterTax"; text: viewState.footerTax; font.pixelSize: 13 * screen.s; font.weight: Font.Bold; color: AppColors.textPrimary }
                 }
             }
         }
@@ -356,10 +356,10 @@ Item {
             objectName: "gstReconBand"
             implicitHeight: bandColumn.implicitHeight + 24
             radius: 12
-            color: GstTheme.dangerTint
+            color: AppColors.iconBgRed
             border.width: 1
-            border.color: GstTheme.dangerFill
-            WsIcon { x: 14; y: 14; name: "error"; size: 20; color: GstTheme.danger }
+            border.color: AppColors.dangerBg
+            WsIcon { x: 14; y: 14; name: "error"; size: 20; color: AppColors.dangerFg }
             Column {
                 id: bandColumn
                 x: 44
@@ -373,14 +373,14 @@ Item {
                         text: viewState.band.count || ""
                         font.pixelSize: 14 * screen.s
                         font.weight: Font.Bold
-                        color: GstTheme.danger
+                        color: AppColors.dangerFg
                     }
                     VText {
                         width: parent.width - x
                         text: viewState.band.rest || ""
                         wrapMode: Text.WordWrap
                         font.pixelSize: 14 * screen.s
-                        color: GstTheme.danger
+                        color: AppColors.dangerFg
                     }
                 }
                 VText {
@@ -388,7 +388,7 @@ Item {
                     text: viewState.band.sentence || ""
                     wrapMode: Text.WordWrap
                     font.pixelSize: 13 * screen.s
-                    color: GstTheme.strongText
+                    color: AppColors.textPrimary
                 }
                 Repeater {
                     // Six names at most.
@@ -403,7 +403,7 @@ Item {
                         text: modelData
                         font.family: "monospace"
                         font.pixelSize: 12.5 * screen.s
-                        color: GstTheme.strongText
+                        color: AppColors.textPrimary
                         wrapMode: TextEdit.WrapAnywhere
                     }
                 }
@@ -412,7 +412,7 @@ Item {
                     visible: text !== ""
                     text: viewState.band.more || ""
                     font.pixelSize: 12.5 * screen.s
-                    color: GstTheme.strongText
+                    color: AppColors.textPrimary
                 }
             }
         }
@@ -444,7 +444,7 @@ Item {
                 width: parent.width
                 implicitHeight: headColumn.implicitHeight + 40
                 radius: 16
-                color: GstTheme.surface
+                color: AppColors.surface
                 border.width: AppShadows.cardBorder.width
                 border.color: AppShadows.cardBorder.color
                 Column {
@@ -458,7 +458,7 @@ Item {
                         font.pixelSize: 11.5 * screen.s
                         font.weight: Font.DemiBold
                         font.letterSpacing: 0.8
-                        color: GstTheme.mutedText
+                        color: AppColors.gstMutedText
                     }
                     Flow {
                         width: parent.width
@@ -468,7 +468,7 @@ Item {
                             text: viewState.headline.atRisk || ""
                             font.pixelSize: 30 * screen.s
                             font.weight: Font.Bold
-                            color: GstTheme.failure
+                            color: AppColors.gstFailure
                         }
                         VText {
                             objectName: "gstReconOfTotal"
@@ -477,7 +477,7 @@ Item {
                             bottomPadding: 5
                             text: viewState.headline.ofTotal || ""
                             font.pixelSize: 14 * screen.s
-                            color: GstTheme.mutedText
+                            color: AppColors.gstMutedText
                         }
                     }
                     VText {
@@ -485,7 +485,7 @@ Item {
                         wrapMode: Text.WordWrap
                         text: viewState.headline.sentence || ""
                         font.pixelSize: 13 * screen.s
-                        color: GstTheme.mutedText
+                        color: AppColors.gstMutedText
                     }
                     Flow {
                         objectName: "gstReconTiles"
@@ -501,7 +501,7 @@ Item {
                                 width: Math.max(150, tileColumn.implicitWidth + 28)
                                 height: tileColumn.implicitHeight + 20
                                 radius: 12
-                                color: GstTheme.page
+                                color: AppColors.background
                                 Column {
                                     id: tileColumn
                                     x: 14
@@ -517,14 +517,14 @@ Item {
                                             anchors.verticalCenter: parent.verticalCenter
                                             color: rectangleDelegate.modelData.dot || "transparent"
                                         }
-                                        VText { text: rectangleDelegate.modelData.label; font.pixelSize: 12 * screen.s; color: GstTheme.mutedText }
+                                        VText { text: rectangleDelegate.modelData.label; font.pixelSize: 12 * screen.s; color: AppColors.gstMutedText }
                                     }
-                                    VText { text: rectangleDelegate.modelData.count; font.pixelSize: 18 * screen.s; font.weight: Font.Bold; color: GstTheme.strongText }
+                                    VText { text: rectangleDelegate.modelData.count; font.pixelSize: 18 * screen.s; font.weight: Font.Bold; color: AppColors.textPrimary }
                                     VText {
                                         visible: rectangleDelegate.modelData.tax !== undefined
                                         text: rectangleDelegate.modelData.tax || ""
                                         font.pixelSize: 12 * screen.s
-                                        color: GstTheme.mutedText
+                                        color: AppColors.gstMutedText
                                     }
                                 }
                             }
@@ -545,25 +545,25 @@ Item {
                 spacing: 12
                 Column {
                     spacing: 4
-                    VText { text: "Financial year"; font.pixelSize: 11.5 * screen.s; color: GstTheme.mutedText }
+                    VText { text: "Financial year"; font.pixelSize: 11.5 * screen.s; color: AppColors.gstMutedText }
                     Rectangle {
                         id: yearBox
                         objectName: "gstReconYear"
                         width: Math.max(160, yearText.implicitWidth + 48)
                         height: Math.max(42, yearText.implicitHeight + 16)
                         radius: 11
-                        color: GstTheme.surface
+                        color: AppColors.surface
                         border.width: 1
-                        border.color: GstTheme.line
+                        border.color: AppColors.divider
                         VText {
                             id: yearText
                             x: 14
                             anchors.verticalCenter: parent.verticalCenter
                             text: viewState.yearLabel
                             font.pixelSize: 13.5 * screen.s
-                            color: GstTheme.strongText
+                            color: AppColors.textPrimary
                         }
-                        WsIcon { anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter; name: "chevron-down"; size: 16; color: GstTheme.mutedText }
+                        WsIcon { anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter; name: "chevron-down"; size: 16; color: AppColors.gstMutedText }
                         TapHandler { onTapped: yearMenu.open() }
                         Popup {
                             id: yearMenu
@@ -571,7 +571,7 @@ Item {
                             y: yearBox.height + 4
                             width: yearBox.width
                             padding: 4
-                            background: Rectangle { radius: 10; color: GstTheme.surface; border.width: 1; border.color: GstTheme.line }
+                            background: Rectangle { radius: 10; color: AppColors.surface; border.width: 1; border.color: AppColors.divider }
                             // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
                             contentItem: contentBody
                             property Item contentBody: Column {
@@ -588,14 +588,14 @@ Item {
                                         width: yearMenu.availableWidth
                                         height: Math.max(36, optionText.implicitHeight + 14)
                                         radius: 6
-                                        color: index === viewState.yearIndex ? GstTheme.neutralFill : "transparent"
+                                        color: index === viewState.yearIndex ? AppColors.pillBg : "transparent"
                                         VText {
                                             id: optionText
                                             x: 10
                                             anchors.verticalCenter: parent.verticalCenter
                                             text: rectangleDelegate2.label
                                             font.pixelSize: 13.5 * screen.s
-                                            color: GstTheme.strongText
+                                            color: AppColors.textPrimary
                                         }
                                         // The menu closes once the tap is delivered: closed inside it, the
                                         // tap's handler was left without a window and warned.
@@ -635,10 +635,10 @@ Item {
                         width: 42
                         height: 42
                         radius: 11
-                        color: viewState.grouped ? GstTheme.neutralFill : GstTheme.surface
+                        color: viewState.grouped ? AppColors.pillBg : AppColors.surface
                         border.width: 1
-                        border.color: viewState.grouped ? GstTheme.accent : GstTheme.line
-                        WsIcon { anchors.centerIn: parent; name: viewState.grouped ? "groups" : "≡"; size: 20; color: viewState.grouped ? GstTheme.accent : GstTheme.mutedText }
+                        border.color: viewState.grouped ? AppColors.gstAccent : AppColors.divider
+                        WsIcon { anchors.centerIn: parent; name: viewState.grouped ? "groups" : "≡"; size: 20; color: viewState.grouped ? AppColors.gstAccent : AppColors.gstMutedText }
                         HoverHandler { id: groupHover }
                         TapHandler { onTapped: viewState.toggleGrouping() }
                         VToolTip { text: "Group by supplier"; visible: groupHover.hovered }
@@ -659,16 +659,16 @@ Item {
                         width: chipText.implicitWidth + 24
                         height: Math.max(32, chipText.implicitHeight + 12)
                         radius: height / 2
-                        color: model.selected ? GstTheme.accent : GstTheme.surface
+                        color: model.selected ? AppColors.gstAccent : AppColors.surface
                         border.width: 1
-                        border.color: model.selected ? GstTheme.accent : GstTheme.line
+                        border.color: model.selected ? AppColors.gstAccent : AppColors.divider
                         VText {
                             id: chipText
                             anchors.centerIn: parent
                             text: rectangleDelegate3.model.text
                             font.pixelSize: 13 * screen.s
                             font.weight: rectangleDelegate3.model.selected ? Font.DemiBold : Font.Normal
-                            color: rectangleDelegate3.model.selected ? GstTheme.accentInk : GstTheme.strongText
+                            color: rectangleDelegate3.model.selected ? AppColors.inkOnFill : AppColors.textPrimary
                         }
                         TapHandler { onTapped: viewState.selectStatus(rectangleDelegate3.model.key) }
                     }

@@ -20,8 +20,8 @@ Rectangle {
 
     height: column.implicitHeight + 24
     radius: 12
-    color: GstTheme.surface
-    border.color: root.card.barred ? GstTheme.faded(GstTheme.danger, 0.35) : GstTheme.line
+    color: AppColors.surface
+    border.color: root.card.barred ? AppColors.faded(AppColors.dangerFg, 0.35) : AppColors.divider
     ListView.onPooled: root.visible = false
     ListView.onReused: root.visible = true
 
@@ -57,7 +57,7 @@ Rectangle {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 text: root.card.title
-                color: GstTheme.strongText
+                color: AppColors.textPrimary
                 font.pixelSize: 14 * root.s
                 font.weight: Font.DemiBold
             }
@@ -67,7 +67,7 @@ Rectangle {
                 width: root.figureWidth
                 horizontalAlignment: Text.AlignRight
                 text: root.card.taxable
-                color: GstTheme.strongText
+                color: AppColors.textPrimary
                 font.pixelSize: 14 * root.s
                 font.weight: Font.DemiBold
             }
@@ -82,12 +82,12 @@ Rectangle {
                 spacing: 6
                 VText {
                     text: root.card.gstin
-                    color: GstTheme.mutedText
+                    color: AppColors.gstMutedText
                     font.pixelSize: 12 * root.s
                 }
                 VText {
                     text: root.card.reference
-                    color: GstTheme.mutedText
+                    color: AppColors.gstMutedText
                     font.pixelSize: 12 * root.s
                 }
                 Repeater {
@@ -98,7 +98,7 @@ Rectangle {
                         objectName: "gstRegisterMark"
                         label: modelData.text
                         foreground: modelData.color
-                        background: GstTheme.faded(modelData.color, 0.12)
+                        background: AppColors.faded(modelData.color, 0.12)
                         padding: ({ h: 8, v: 2 })
                         fontSize: 11
                     }
@@ -110,7 +110,7 @@ Rectangle {
                 width: root.figureWidth
                 horizontalAlignment: Text.AlignRight
                 text: root.card.tax
-                color: GstTheme.mutedText
+                color: AppColors.gstMutedText
                 font.pixelSize: 12 * root.s
             }
         }
@@ -131,8 +131,8 @@ Rectangle {
                     width: parent.width
                     height: bannerLine.implicitHeight + 16
                     radius: 8
-                    color: GstTheme.faded(modelData.color, 0.10)
-                    border.color: GstTheme.faded(modelData.color, 0.35)
+                    color: AppColors.faded(modelData.color, 0.10)
+                    border.color: AppColors.faded(modelData.color, 0.35)
                     VText {
                         id: bannerLine
                         x: 12
@@ -157,7 +157,7 @@ Rectangle {
                         spacing: 4
                         VText {
                             text: columnDelegate.modelData.title.toUpperCase()
-                            color: GstTheme.mutedText
+                            color: AppColors.gstMutedText
                             font.pixelSize: 11 * root.s
                             font.letterSpacing: 0.6
                             font.weight: Font.DemiBold
@@ -171,14 +171,14 @@ Rectangle {
                                 VText {
                                     width: 100 * root.s
                                     text: rowDelegate.modelData.label
-                                    color: GstTheme.mutedText
+                                    color: AppColors.gstMutedText
                                     font.pixelSize: 12 * root.s
                                 }
                                 VText {
                                     width: 170 * root.s - (rowDelegate.modelData.copy ? 18 : 0)
                                     wrapMode: Text.WrapAnywhere
                                     text: rowDelegate.modelData.value
-                                    color: GstTheme.strongText
+                                    color: AppColors.textPrimary
                                     font.pixelSize: 12 * root.s
                                     font.weight: Font.DemiBold
                                     MouseArea {
@@ -195,7 +195,7 @@ Rectangle {
                                     width: 12
                                     height: 12
                                     y: 2
-                                    property color ink: GstTheme.mutedText
+                                    property color ink: AppColors.gstMutedText
                                     onInkChanged: requestPaint()
                                     onPaint: {
                                         var c = getContext("2d");

@@ -18,7 +18,7 @@ GstThemed {
 
     Rectangle {
         anchors.fill: parent
-        color: GstTheme.page
+        color: AppColors.background
     }
 
     GstRegisterScreenState {
@@ -39,8 +39,8 @@ GstThemed {
         objectName: "gstRegisterBar"
         width: parent.width
         height: Math.max(56, barTitle.implicitHeight + 20)
-        color: GstTheme.surface
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: GstTheme.line }
+        color: AppColors.surface
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.divider }
         VButton {
             id: back
             objectName: "backButton"
@@ -57,7 +57,7 @@ GstThemed {
             anchors.leftMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             text: "Purchase Register"
-            color: GstTheme.strongText
+            color: AppColors.textPrimary
             font.pixelSize: 18 * screen.s
             font.weight: Font.DemiBold
         }
@@ -71,7 +71,7 @@ GstThemed {
                 role: VButton.Secondary
                 look: DLooks.ghost
                 text: "Save as JSON"
-                color: GstTheme.accent
+                color: AppColors.gstAccent
                 onTapped: viewState.exportRegister()
             }
             VButton {
@@ -79,7 +79,7 @@ GstThemed {
                 role: VButton.Secondary
                 look: DLooks.ghost
                 text: "Reload"
-                color: viewState.loading ? GstTheme.mutedText : GstTheme.accent
+                color: viewState.loading ? AppColors.gstMutedText : AppColors.gstAccent
                 active: !(viewState.loading)
                 onTapped: viewState.reload()
             }
@@ -96,7 +96,7 @@ GstThemed {
         VText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "⚠"
-            color: GstTheme.warning
+            color: AppColors.warningFg
             font.pixelSize: 40 * screen.s
         }
         VText {
@@ -105,7 +105,7 @@ GstThemed {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: viewState.errorText
-            color: GstTheme.strongText
+            color: AppColors.textPrimary
             font.pixelSize: 14 * screen.s
         }
         RetryAction {
@@ -147,8 +147,8 @@ GstThemed {
                 width: parent.width
                 height: summary.implicitHeight + 32
                 radius: 16
-                color: GstTheme.surface
-                border.color: GstTheme.line
+                color: AppColors.surface
+                border.color: AppColors.divider
                 Column {
                     id: summary
                     x: 16
@@ -161,8 +161,8 @@ GstThemed {
                         width: parent.width
                         height: visible ? bannerText.implicitHeight + 20 : 0
                         radius: 8
-                        color: GstTheme.dangerTint
-                        border.color: GstTheme.faded(GstTheme.danger, 0.35)
+                        color: AppColors.iconBgRed
+                        border.color: AppColors.faded(AppColors.dangerFg, 0.35)
                         VText {
                             id: bannerText
                             x: 12
@@ -170,7 +170,7 @@ GstThemed {
                             width: parent.width - 24
                             wrapMode: Text.Wrap
                             text: "⚠  " + viewState.uncollapsedWarning
-                            color: GstTheme.danger
+                            color: AppColors.dangerFg
                             font.pixelSize: 13 * screen.s
                         }
                     }
@@ -189,13 +189,13 @@ GstThemed {
                                 spacing: 2
                                 VText {
                                     text: columnDelegate.label
-                                    color: GstTheme.mutedText
+                                    color: AppColors.gstMutedText
                                     font.pixelSize: 11 * screen.s
                                     font.letterSpacing: 0.6
                                 }
                                 VText {
                                     text: columnDelegate.value
-                                    color: columnDelegate.accent ? GstTheme.accent : GstTheme.strongText
+                                    color: columnDelegate.accent ? AppColors.gstAccent : AppColors.textPrimary
                                     font.pixelSize: 22 * screen.s
                                     font.weight: Font.DemiBold
                                 }
@@ -229,15 +229,15 @@ GstThemed {
                     width: parent.width - year.width - 12
                     height: Math.max(40, search.implicitHeight + 8)
                     radius: 8
-                    color: GstTheme.surface
-                    border.color: search.activeFocus ? GstTheme.accent : GstTheme.line
+                    color: AppColors.surface
+                    border.color: search.activeFocus ? AppColors.gstAccent : AppColors.divider
                     Canvas {
                         id: lens
                         x: 12
                         width: 16
                         height: 16
                         anchors.verticalCenter: parent.verticalCenter
-                        property color ink: GstTheme.mutedText
+                        property color ink: AppColors.gstMutedText
                         onInkChanged: requestPaint()
                         onPaint: {
                             var c = getContext("2d");
@@ -257,8 +257,8 @@ GstThemed {
                         placeholderText: "Search supplier, GSTIN or document number"
                         inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                         font.pixelSize: 14 * screen.s
-                        color: GstTheme.strongText
-                        placeholderTextColor: GstTheme.mutedText
+                        color: AppColors.textPrimary
+                        placeholderTextColor: AppColors.gstMutedText
                         background: null
                         onTextEdited: viewState.typeSearch(text)
                     }
@@ -271,7 +271,7 @@ GstThemed {
                         visible: search.text !== ""
                         width: visible ? implicitWidth : 0
                         text: "✕"
-                        color: GstTheme.mutedText
+                        color: AppColors.gstMutedText
                         font.pixelSize: 14 * screen.s
                         MouseArea {
                             anchors.fill: parent
@@ -292,8 +292,8 @@ GstThemed {
                     font.pixelSize: 14 * screen.s
                     background: Rectangle {
                         radius: 8
-                        color: GstTheme.surface
-                        border.color: GstTheme.line
+                        color: AppColors.surface
+                        border.color: AppColors.divider
                     }
                     contentItem: VText {
                         leftPadding: 12
@@ -301,7 +301,7 @@ GstThemed {
                         verticalAlignment: Text.AlignVCenter
                         elide: Text.ElideRight
                         text: year.displayText
-                        color: GstTheme.strongText
+                        color: AppColors.textPrimary
                         font: year.font
                     }
                     onActivated: function(i) { viewState.setFilter("fy", year.valueAt(i)) }
@@ -337,7 +337,7 @@ GstThemed {
                             VText {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: chipGroup.label
-                                color: GstTheme.mutedText
+                                color: AppColors.gstMutedText
                                 font.pixelSize: 12 * screen.s
                             }
                             Repeater {
@@ -346,8 +346,8 @@ GstThemed {
                                     required property var modelData
                                     objectName: "gstRegisterChip_" + modelData.value
                                     label: modelData.label
-                                    background: modelData.selected ? GstTheme.faded(GstTheme.chosen, 0.16) : GstTheme.neutralFill
-                                    foreground: modelData.selected ? GstTheme.accent : GstTheme.strongText
+                                    background: modelData.selected ? AppColors.faded(AppColors.gstChosen, 0.16) : AppColors.pillBg
+                                    foreground: modelData.selected ? AppColors.gstAccent : AppColors.textPrimary
                                     tapActive: true
                                     onTapped: viewState.setFilter(chipGroup.filter, modelData.value)
                                 }
@@ -372,7 +372,7 @@ GstThemed {
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: viewState.sourceCaption
-                color: GstTheme.mutedText
+                color: AppColors.gstMutedText
                 font.pixelSize: 12 * screen.s
             }
         }
@@ -397,7 +397,7 @@ GstThemed {
             VText {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: ({ "cloud-download": "☁", "folder": "▭", "filter-off": "⊘", "inbox": "▤" })[parent.view.icon] || ""
-                color: GstTheme.mutedText
+                color: AppColors.gstMutedText
                 font.pixelSize: 36 * screen.s
             }
             VText {
@@ -406,7 +406,7 @@ GstThemed {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: parent.view.title || ""
-                color: GstTheme.strongText
+                color: AppColors.textPrimary
                 font.pixelSize: 16 * screen.s
                 font.weight: Font.DemiBold
             }
@@ -416,7 +416,7 @@ GstThemed {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: parent.view.text || ""
-                color: GstTheme.mutedText
+                color: AppColors.gstMutedText
                 font.pixelSize: 13 * screen.s
             }
             VText {
@@ -425,7 +425,7 @@ GstThemed {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: parent.view.more || ""
-                color: GstTheme.mutedText
+                color: AppColors.gstMutedText
                 font.pixelSize: 13 * screen.s
             }
             VButton {
@@ -483,8 +483,8 @@ GstThemed {
         anchors.bottom: parent.bottom
         width: parent.width
         height: visible ? Math.max(52, footerText.implicitHeight + 20) : 0
-        color: GstTheme.surface
-        Rectangle { width: parent.width; height: 1; color: GstTheme.line }
+        color: AppColors.surface
+        Rectangle { width: parent.width; height: 1; color: AppColors.divider }
         VText {
             id: footerText
             objectName: "gstRegisterFooterText"
@@ -493,7 +493,7 @@ GstThemed {
             width: body.inner - (more.visible ? more.width + 16 : 0)
             elide: Text.ElideRight
             text: Array.from([viewState.footerCount, viewState.footerDuplicates, viewState.footerFiltered]).filter(t => t !== "").join("  ")
-            color: GstTheme.mutedText
+            color: AppColors.gstMutedText
             font.pixelSize: 13 * screen.s
         }
         VButton {
@@ -507,7 +507,7 @@ GstThemed {
             anchors.verticalCenter: parent.verticalCenter
             text: "Load more"
             busy: viewState.loadingMore
-            color: GstTheme.accent
+            color: AppColors.gstAccent
             onTapped: viewState.loadMore()
         }
     }

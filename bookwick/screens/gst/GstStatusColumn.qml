@@ -25,14 +25,14 @@ Column {
         Column {
             width: parent.width
             spacing: 8
-            WsIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "inbox"; size: 30; color: GstTheme.mutedText }
+            WsIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "inbox"; size: 30; color: AppColors.gstMutedText }
             VText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: "No data yet"
                 font.pixelSize: 15 * statusColumn.s
                 font.weight: Font.Bold
-                color: GstTheme.strongText
+                color: AppColors.textPrimary
             }
             VText {
                 width: parent.width
@@ -40,7 +40,7 @@ Column {
                 wrapMode: Text.WordWrap
                 text: "Press Download. Your credit position and suppliers appear here."
                 font.pixelSize: 13 * statusColumn.s
-                color: GstTheme.mutedText
+                color: AppColors.gstMutedText
             }
         }
     }
@@ -59,7 +59,7 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Reading your documents..."
                 font.pixelSize: 13 * statusColumn.s
-                color: GstTheme.mutedText
+                color: AppColors.gstMutedText
             }
         }
     }
@@ -80,7 +80,7 @@ Column {
                     font.pixelSize: 11 * statusColumn.s
                     font.weight: Font.Bold
                     font.letterSpacing: 0.8
-                    color: GstTheme.mutedText
+                    color: AppColors.gstMutedText
                 }
                 VText {
                     id: latestLabel
@@ -88,7 +88,7 @@ Column {
                     text: statusColumn.credit.latestLabel || ""
                     font.pixelSize: 14 * statusColumn.s
                     font.weight: Font.Bold
-                    color: GstTheme.strongText
+                    color: AppColors.textPrimary
                 }
             }
             // The figure, its documents and, at the right, the change or the still-filling tag. The tail
@@ -110,7 +110,7 @@ Column {
                         text: statusColumn.credit.tax || ""
                         font.pixelSize: 26 * statusColumn.s
                         font.weight: Font.Bold
-                        color: GstTheme.strongText
+                        color: AppColors.textPrimary
                     }
                     VText {
                         id: docsText
@@ -120,7 +120,7 @@ Column {
                         bottomPadding: 4
                         text: statusColumn.credit.documents || ""
                         font.pixelSize: 13 * statusColumn.s
-                        color: GstTheme.mutedText
+                        color: AppColors.gstMutedText
                     }
                 }
                 Row {
@@ -134,13 +134,13 @@ Column {
                         width: fillingText.implicitWidth + 14
                         height: fillingText.implicitHeight + 6
                         radius: height / 2
-                        color: GstTheme.neutralFill
+                        color: AppColors.pillBg
                         VText {
                             id: fillingText
                             anchors.centerIn: parent
                             text: "still filling"
                             font.pixelSize: 11 * statusColumn.s
-                            color: GstTheme.mutedText
+                            color: AppColors.gstMutedText
                         }
                     }
                     WsIcon {
@@ -149,7 +149,7 @@ Column {
                         anchors.verticalCenter: parent.verticalCenter
                         name: statusColumn.credit.rising ? "trending-up" : "trending-down"
                         size: 16
-                        color: GstTheme.mutedText
+                        color: AppColors.gstMutedText
                     }
                     VText {
                         objectName: "gstCreditChange"
@@ -157,14 +157,14 @@ Column {
                         text: statusColumn.credit.change || ""
                         font.pixelSize: 13 * statusColumn.s
                         font.weight: Font.Bold
-                        color: GstTheme.mutedText
+                        color: AppColors.gstMutedText
                     }
                     VText {
                         objectName: "gstCreditVersus"
                         visible: statusColumn.credit.tail === "change"
                         text: statusColumn.credit.versus || ""
                         font.pixelSize: 13 * statusColumn.s
-                        color: GstTheme.mutedText
+                        color: AppColors.gstMutedText
                     }
                 }
             }
@@ -181,7 +181,7 @@ Column {
                         width: (parent.width - 12) / 2
                         height: boxColumn.implicitHeight + 24
                         radius: 10
-                        color: modelData.fill || GstTheme.neutralFill
+                        color: modelData.fill || AppColors.pillBg
                         Column {
                             id: boxColumn
                             x: 14
@@ -192,14 +192,14 @@ Column {
                                 text: rectangleDelegate.modelData.count || "0"
                                 font.pixelSize: 24 * statusColumn.s
                                 font.weight: Font.Bold
-                                color: rectangleDelegate.modelData.ink || GstTheme.mutedText
+                                color: rectangleDelegate.modelData.ink || AppColors.gstMutedText
                             }
                             VText {
                                 width: parent.width
                                 wrapMode: Text.WordWrap
                                 text: rectangleDelegate.modelData.caption || ""
                                 font.pixelSize: 12 * statusColumn.s
-                                color: rectangleDelegate.modelData.ink || GstTheme.mutedText
+                                color: rectangleDelegate.modelData.ink || AppColors.gstMutedText
                             }
                         }
                     }
@@ -213,7 +213,7 @@ Column {
                 WsIcon {
                     name: statusColumn.credit.footerIcon || "info"
                     size: 16
-                    color: statusColumn.credit.footerIconColor || GstTheme.mutedText
+                    color: statusColumn.credit.footerIconColor || AppColors.gstMutedText
                 }
                 VText {
                     objectName: "gstCreditFooterText"
@@ -221,7 +221,7 @@ Column {
                     wrapMode: Text.WordWrap
                     text: statusColumn.credit.footerText || ""
                     font.pixelSize: 12.5 * statusColumn.s
-                    color: GstTheme.mutedText
+                    color: AppColors.gstMutedText
                 }
             }
         }
@@ -235,13 +235,13 @@ Column {
         Row {
             width: parent.width
             spacing: 8
-            WsIcon { name: "check-circle"; size: 16; color: GstTheme.success }
+            WsIcon { name: "check-circle"; size: 16; color: AppColors.successFg }
             VText {
                 width: parent.width - 24
                 wrapMode: Text.WordWrap
                 text: "No supplier is holding up your credit."
                 font.pixelSize: 13 * statusColumn.s
-                color: GstTheme.mutedText
+                color: AppColors.gstMutedText
             }
         }
     }
@@ -262,7 +262,7 @@ Column {
                     font.pixelSize: 11 * statusColumn.s
                     font.weight: Font.Bold
                     font.letterSpacing: 0.8
-                    color: GstTheme.mutedText
+                    color: AppColors.gstMutedText
                 }
                 VText {
                     id: chaseCounts
@@ -270,7 +270,7 @@ Column {
                     anchors.right: parent.right
                     text: statusColumn.suppliers.counts || ""
                     font.pixelSize: 12 * statusColumn.s
-                    color: GstTheme.mutedText
+                    color: AppColors.gstMutedText
                 }
             }
             Flow {
@@ -281,7 +281,7 @@ Column {
                     text: statusColumn.suppliers.atRisk || ""
                     font.pixelSize: 22 * statusColumn.s
                     font.weight: Font.Bold
-                    color: GstTheme.danger
+                    color: AppColors.dangerFg
                 }
                 VText {
                     height: parent.children[0].height
@@ -289,7 +289,7 @@ Column {
                     bottomPadding: 3
                     text: "of input tax on flagged documents"
                     font.pixelSize: 13 * statusColumn.s
-                    color: GstTheme.mutedText
+                    color: AppColors.gstMutedText
                 }
             }
             VText {
@@ -299,7 +299,7 @@ Column {
                 wrapMode: Text.WordWrap
                 text: statusColumn.suppliers.notYetDue || ""
                 font.pixelSize: 12.5 * statusColumn.s
-                color: GstTheme.mutedText
+                color: AppColors.gstMutedText
             }
             Repeater {
                 objectName: "gstSupplierRows"
@@ -312,7 +312,7 @@ Column {
                     width: parent.width
                     height: rowColumn.implicitHeight + 16
                     radius: 8
-                    ink: GstTheme.strongText
+                    ink: AppColors.textPrimary
                     onClicked: statusColumn.openSupplier(index)
                     Column {
                         id: rowColumn
@@ -331,7 +331,7 @@ Column {
                                 text: supplierRow.modelData.label
                                 font.pixelSize: 13.5 * statusColumn.s
                                 font.weight: Font.Bold
-                                color: GstTheme.strongText
+                                color: AppColors.textPrimary
                             }
                             VText {
                                 id: supplierAtRisk
@@ -340,7 +340,7 @@ Column {
                                 text: supplierRow.modelData.atRisk
                                 font.pixelSize: 13.5 * statusColumn.s
                                 font.weight: Font.Bold
-                                color: GstTheme.danger
+                                color: AppColors.dangerFg
                             }
                             WsIcon {
                                 id: chevron
@@ -348,7 +348,7 @@ Column {
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: "chevron-right"
                                 size: 16
-                                color: GstTheme.mutedText
+                                color: AppColors.gstMutedText
                             }
                         }
                         Item {
@@ -360,26 +360,26 @@ Column {
                                 elide: Text.ElideRight
                                 text: supplierRow.modelData.notes
                                 font.pixelSize: 12 * statusColumn.s
-                                color: GstTheme.mutedText
+                                color: AppColors.gstMutedText
                             }
                             VText {
                                 id: supplierTotal
                                 anchors.right: parent.right
                                 text: supplierRow.modelData.total
                                 font.pixelSize: 12 * statusColumn.s
-                                color: GstTheme.mutedText
+                                color: AppColors.gstMutedText
                             }
                         }
                         Rectangle {
                             width: parent.width
                             height: 3
                             radius: 1.5
-                            color: GstTheme.neutralFill
+                            color: AppColors.pillBg
                             Rectangle {
                                 width: parent.width * supplierRow.modelData.share
                                 height: 3
                                 radius: 1.5
-                                color: statusColumn.suppliers.barColor || GstTheme.danger
+                                color: statusColumn.suppliers.barColor || AppColors.dangerFg
                             }
                         }
                     }

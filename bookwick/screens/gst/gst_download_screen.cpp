@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "gst_hub_header.h"
 #include "gst_hub_picker.h"
+#include "kits/base/app_colors.h"
 #include "kits/base/navigator.h"
 #include "screens/gst/gst_screen_ids.h"
 #include "services/gst_engine/gst_engine_sentences.h"
@@ -17,7 +18,7 @@
 #include "widgets/gst_otp_dialog.h"
 #include "widgets/gst_progress_dialog.h"
 #include "widgets/gst_secret.h"
-#include "widgets/gst_theme.h"
+#include "widgets/gst_roles.h"
 #include "kits/base/message_helper.h"
 #include "kits/base/app_brightness.h"
 
@@ -679,7 +680,7 @@ QString GstDownloadScreenState::centeredIcon() const {
 }
 
 QColor GstDownloadScreenState::centeredColor() const {
-  return engineUp_ ? GstTheme::accentColor() : GstTheme::role(GstRole::Warning, downloadDarkNow());
+  return engineUp_ ? AppColors::gstAccent() : gstRoleColor(GstRole::Warning, downloadDarkNow());
 }
 
 QString GstDownloadScreenState::centeredDetail() const {
@@ -703,8 +704,8 @@ bool GstDownloadScreenState::showsOtpChip() const {
 
 GstOtpChipLook GstDownloadScreenState::otpChip() const {
   const GstOtpChip chip = gstOtpChip(otpSession_, downloadDarkNow());
-  return {chip.signedIn, chip.text, chip.color, GstTheme::fadedColor(chip.color, 0.09),
-          GstTheme::fadedColor(chip.color, 0.42), chip.tooltip};
+  return {chip.signedIn, chip.text, chip.color, AppColors::faded(chip.color, 0.09),
+          AppColors::faded(chip.color, 0.42), chip.tooltip};
 }
 
 std::vector<GstSwitcherRow> GstDownloadScreenState::switcherEntries() const {

@@ -1,7 +1,8 @@
 #include "gst_hub_header.h"
 
 #include "core/errors.h"
-#include "gst_theme.h"
+#include "gst_roles.h"
+#include "kits/base/app_colors.h"
 #include "services/gst_engine/gst_engine_sentences.h"
 
 GstEngineDownPage gstEngineDownPage(const QString& engineError) {
@@ -21,7 +22,7 @@ GstOtpChip gstOtpChipFor(bool signedIn, std::optional<qint64> m, bool dark) {
   chip.signedIn = signedIn;
   if (!signedIn) {
     chip.text = QStringLiteral("Not signed in");
-    chip.color = GstTheme::role(GstRole::MutedText, dark);
+    chip.color = gstRoleColor(GstRole::MutedText, dark);
     chip.tooltip = QStringLiteral("This company signs in with a one-time code. Press Download and enter the code.");
     return chip;
   }
@@ -31,7 +32,7 @@ GstOtpChip gstOtpChipFor(bool signedIn, std::optional<qint64> m, bool dark) {
     chip.text = QStringLiteral("Signed in \u00B7 %1m left").arg(*m);
   else
     chip.text = QStringLiteral("Signed in \u00B7 %1h %2m left").arg(*m / 60).arg(*m % 60);
-  chip.color = !m || *m > 30 ? GstTheme::progressColor() : GstTheme::waitingColor();
+  chip.color = !m || *m > 30 ? AppColors::gstProgress() : AppColors::gstWaiting();
   chip.tooltip = QStringLiteral("This company signs in with a one-time code. You will be asked again when it expires.");
   return chip;
 }

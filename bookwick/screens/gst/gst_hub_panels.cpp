@@ -1,6 +1,7 @@
 #include "gst_hub_panels.h"
 
 #include "gst_recon/gst_money.h"
+#include "kits/base/app_colors.h"
 
 #include <QVariantList>
 #include <algorithm>
@@ -174,9 +175,9 @@ GstHubStatusColumnLook gstStatusColumnLook(const GstStatusColumn& c, bool dark) 
                                  footer,
                                  cp.footerText,
                                  cp.footer == GstCreditPanel::Footer::Clear ? u"check-circle"_s : u"info"_s,
-                                 GstTheme::role(cp.footer == GstCreditPanel::Footer::Clear ? GstRole::Success
-                                                                                          : GstRole::MutedText,
-                                                dark)};
+                                 gstRoleColor(cp.footer == GstCreditPanel::Footer::Clear ? GstRole::Success
+                                                                                        : GstRole::MutedText,
+                                              dark)};
   const GstSuppliersPanel& sp = c.suppliers;
   QVariantList rows;
   for (const GstSupplierLine& r : sp.rows) {
@@ -184,7 +185,7 @@ GstHubStatusColumnLook gstStatusColumnLook(const GstStatusColumn& c, bool dark) 
                         {u"notes"_s, r.notes}, {u"total"_s, r.total}, {u"share"_s, r.share}};
   }
   const GstHubSuppliersLook suppliers{suppliersShow(sp.show), sp.counts, sp.atRisk, sp.notYetDue, rows,
-                                      GstTheme::fadedColor(GstTheme::role(GstRole::Danger, dark), 0.32)};
+                                      AppColors::faded(gstRoleColor(GstRole::Danger, dark), 0.32)};
   return {c.empty, credit, suppliers};
 }
 

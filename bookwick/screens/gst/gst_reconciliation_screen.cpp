@@ -2,7 +2,7 @@
 
 #include "core/async.h"
 #include "gst_recon/gst_money.h"
-#include "gst_theme.h"
+#include "gst_roles.h"
 #include "kits/base/app_brightness.h"
 #include "services/gst_engine/gst_engine_sentences.h"
 #include "services/gst_engine/gst_scraper_service.h"
@@ -157,7 +157,7 @@ QString GstReconciliationScreenState::statusLabel(const QString& status) {
 QColor GstReconciliationScreenState::statusColor(const QString& status, bool dark) {
   for (const MatchStatus& s : kStatuses)
     if (status == QLatin1String(s.key)) return QColor::fromRgba(s.color);
-  return GstTheme::role(GstRole::MutedText, dark);
+  return gstRoleColor(GstRole::MutedText, dark);
 }
 
 QString GstReconciliationScreenState::noteLabel(const QString& docType) {

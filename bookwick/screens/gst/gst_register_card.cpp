@@ -4,6 +4,7 @@
 #include "gst_recon/gst_money.h"
 #include "gst_recon/gst_portal_collapse.h"
 #include "gst_recon/gst_portal_flags.h"
+#include "kits/base/app_colors.h"
 
 #include <QColor>
 #include <QStringList>
@@ -145,7 +146,7 @@ GstRegisterDetail gstRegisterDetail(const GstDoc& doc) {
 }
 
 QColor gstToneColor(const GstTone& tone, bool dark) {
-  return GstTheme::fadedColor(GstTheme::role(tone.role, dark), tone.opacity);
+  return AppColors::faded(gstRoleColor(tone.role, dark), tone.opacity);
 }
 
 QVariantMap gstRegisterCardVariant(const GstRegisterCard& c, bool dark) {
@@ -159,7 +160,7 @@ QVariantMap gstRegisterCardVariant(const GstRegisterCard& c, bool dark) {
 QVariantMap gstRegisterDetailVariant(const GstRegisterDetail& d, bool dark) {
   QVariantList banners, blocks;
   for (const GstDetailBanner& b : d.banners)
-    banners << QVariantMap{{"icon", b.icon}, {"color", GstTheme::role(b.role, dark)}, {"text", b.text}};
+    banners << QVariantMap{{"icon", b.icon}, {"color", gstRoleColor(b.role, dark)}, {"text", b.text}};
   for (const GstDetailBlock& b : d.blocks) {
     QVariantList entries;
     for (const GstDetailEntry& e : b.entries)

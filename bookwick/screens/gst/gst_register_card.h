@@ -2,7 +2,7 @@
 // One register document as a card and as its opened detail: every text, mark and colour role, made from
 // the document's getters alone, so a carried copy (with fields taken from its dropped twin) reads the same.
 #include "gst_recon/gst_portal_doc.h"
-#include "gst_theme.h"
+#include "gst_roles.h"
 
 #include <QList>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "gst_recon/gst_money.h"
 #include "gst_recon/gst_portal_collapse.h"
 #include "gst_register_card.h"
-#include "gst_theme.h"
+#include "gst_roles.h"
 #include "kits/base/app_brightness.h"
 #include "services/gst_engine/gst_engine_sentences.h"
 #include "services/gst_engine/gst_scraper_service.h"
@@ -473,9 +473,9 @@ std::vector<GstRegisterTag> GstRegisterScreenState::tags() const {
   if (!register_) return out;
   const bool dark = darkNow();
   for (const Tag& t : summaryTags(register_->summary, collapsing())) {
-    const QColor ink = t.role ? GstTheme::role(*t.role, dark) : GstTheme::role(GstRole::MutedText, dark);
-    const QColor ground = t.role ? GstTheme::role(*t.role == GstRole::Danger ? GstRole::DangerTint : GstRole::WarningTint, dark)
-                                 : GstTheme::role(GstRole::NeutralFill, dark);
+    const QColor ink = t.role ? gstRoleColor(*t.role, dark) : gstRoleColor(GstRole::MutedText, dark);
+    const QColor ground = t.role ? gstRoleColor(*t.role == GstRole::Danger ? GstRole::DangerTint : GstRole::WarningTint, dark)
+                                 : gstRoleColor(GstRole::NeutralFill, dark);
     out.push_back({t.text, ink, ground});
   }
   return out;

@@ -6,7 +6,7 @@
 #include "kits/base/navigator.h"
 #include "kits/base/screen_registry.h"
 #include "screens/analysis/analysis_screen_ids.h"
-#include "screens/analysis/analysis_look.h"
+#include "kits/base/app_colors.h"
 #include "screens/analysis/analysis_screens.h"
 #include "services/api/api_client.h"
 #include "screens/analysis/group_detail_screen_state.h"
@@ -361,7 +361,7 @@ TEST_F(LedgerPage, LedgerDetailCasesMonthsRangeVoucherAndBack) {
   openLedger(state);
   EXPECT_EQ(state.openingText(), u"₹1,000.00 Cr"_s);
   EXPECT_EQ(state.closingText(), u"₹790.00 Cr"_s);
-  EXPECT_EQ(state.closingColor(), AnalysisLook::instance().ledgerRed());
+  EXPECT_EQ(state.closingColor(), AppColors::analysisLedgerRed());
   ASSERT_EQ(state.monthModel().rows().size(), 2u);
   EXPECT_EQ(state.monthModel().rows()[0].month, u"Apr 2024"_s);
   EXPECT_EQ(state.monthModel().rows()[0].count, u"2"_s);

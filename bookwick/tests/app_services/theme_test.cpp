@@ -145,6 +145,28 @@ TEST_F(ThemeTest, TextStylesTable) {
   EXPECT_DOUBLE_EQ(AppTypography::cardValue().size, 22 * 1.3);
 }
 
+// A colour or style that differs between the themes or the text scales but is declared CONSTANT leaves every
+// binding to it on the first value it read.
+TEST_F(ThemeTest, WhatChangesWithTheThemeOrScaleNotifies) {
+  AppColors colors;
+  AppTypography typography;
+  for (QObject* palette : {static_cast<QObject*>(&colors), static_cast<QObject*>(&typography)}) {
+    const QMetaObject* meta = palette->metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+      const QMetaProperty p = meta->property(i);
+      AppBrightness::instance().set(AppBrightness::Brightness::Light);
+      run(FontScaleNotifier::instance().setScale(1.0));
+      const QVariant plain = p.read(palette);
+      AppBrightness::instance().set(AppBrightness::Brightness::Dark);
+      const QVariant dark = p.read(palette);
+      run(FontScaleNotifier::instance().setScale(1.3));
+      const QVariant darkScaled = p.read(palette);
+      const bool moves = plain != dark || dark != darkScaled;
+      if (moves) EXPECT_TRUE(p.hasNotifySignal()) << meta->className() << "." << p.name() << " moves but is CONSTANT";
+    }
+  }
+}
+
 TEST_F(ThemeTest, ViewsRebindWhenTheScaleOrBrightnessChanges) {
   QTemporaryDir dir;
   QFile f(dir.filePath(QStringLiteral("Scaled.qml")));

@@ -54,7 +54,7 @@ class ViewHost {
     QFile f(dir_.filePath(u"Host%1.qml"_s.arg(++count_)));
     if (!f.open(QIODevice::WriteOnly)) return nullptr;
     f.write(("import QtQuick\nimport Velmora\nimport Velmora.Gst\n"
-             "Rectangle { color: GstTheme.page\n  property var data1: ({})\n  property var data2: ({})\n"
+             "Rectangle { color: AppColors.background\n  property var data1: ({})\n  property var data2: ({})\n"
              "  property var data3: ({})\n  property var grid: null\n  property var tapped: []\n" +
              body + "\n}\n")
                 .toUtf8());

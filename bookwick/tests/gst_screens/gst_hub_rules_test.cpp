@@ -5,7 +5,7 @@
 #include "gst_hub_picker.h"
 #include "services/gst_engine/gst_engine_errors.h"
 #include "services/gst_engine/gst_engine_sentences.h"
-#include "widgets/gst_theme.h"
+#include "widgets/gst_roles.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +107,7 @@ TEST(GstHubHeader, TheOneTimeCodeChipByMinutesLeft) {
       {true, 30, "Signed in · 30m left", amber},
       {true, 0, "Signed in · 0m left", amber},
       {true, std::nullopt, "Signed in", green},
-      {false, std::nullopt, "Not signed in", GstTheme::role(GstRole::MutedText, false)},
+      {false, std::nullopt, "Not signed in", gstRoleColor(GstRole::MutedText, false)},
   };
   for (const Case& c : cases) {
     const GstOtpChip chip = gstOtpChipFor(c.signedIn, c.minutes, false);

@@ -3,7 +3,7 @@
 #include "gst_itc_window.h"
 
 #include "core/clock.h"
-#include "gst_theme.h"
+#include "gst_roles.h"
 
 #include <gtest/gtest.h>
 

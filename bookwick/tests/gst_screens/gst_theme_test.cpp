@@ -1,7 +1,8 @@
 // The GST look: the role colours light and dark, and what the GST wrapper changes in the kits' views (the
 // accent on filled, outlined and text buttons and rings, also for views built later or in a popup) and
 // what it leaves alone (surfaces and texts in the dark theme, and every view outside it).
-#include "screens/gst/widgets/gst_theme.h"
+#include "kits/base/app_colors.h"
+#include "screens/gst/widgets/gst_roles.h"
 #include "kits/base/app_brightness.h"
 #include "tests/support/qml_harness.h"
 
@@ -32,14 +33,14 @@ TEST(GstTheme, RolesLightAndDark) {
       {GstRole::Success, 0xFF166534, 0xFF86EFAC},    {GstRole::Accent, 0xFF1A6FD8, 0xFF1A6FD8},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(GstTheme::role(c.role, false).rgba(), c.light) << int(c.role);
-    EXPECT_EQ(GstTheme::role(c.role, true).rgba(), c.dark) << int(c.role);
+    EXPECT_EQ(gstRoleColor(c.role, false).rgba(), c.light) << int(c.role);
+    EXPECT_EQ(gstRoleColor(c.role, true).rgba(), c.dark) << int(c.role);
   }
-  EXPECT_EQ(GstTheme::failureColor().rgba(), 0xFFEF4444u);
-  EXPECT_EQ(GstTheme::progressColor().rgba(), 0xFF16A34Au);
-  EXPECT_EQ(GstTheme::waitingColor().rgba(), 0xFFF59E0Bu);
-  EXPECT_EQ(GstTheme::chosenColor().rgba(), 0xFF2D8BE0u);
-  EXPECT_EQ(GstTheme::fadedColor(GstTheme::failureColor(), 0.15).alpha(), 38);
+  EXPECT_EQ(AppColors::gstFailure().rgba(), 0xFFEF4444u);
+  EXPECT_EQ(AppColors::gstProgress().rgba(), 0xFF16A34Au);
+  EXPECT_EQ(AppColors::gstWaiting().rgba(), 0xFFF59E0Bu);
+  EXPECT_EQ(AppColors::gstChosen().rgba(), 0xFF2D8BE0u);
+  EXPECT_EQ(AppColors::faded(AppColors::gstFailure(), 0.15).alpha(), 38);
 }
 
 // A page holding the same kit views twice: inside a GstThemed (names ending "In") and beside it ("Out").

@@ -1,10 +1,10 @@
 // The workspace step: which rows the list shows, who uploads and where Continue leads against the
 // workspace and company routes, and an expired session's way back to the sign-in step.
 #include "app_state/app_state.h"
+#include "kits/base/app_colors.h"
 #include "screens/shell/shell_screen_ids.h"
 #include "models/demo_catalogue.h"
 #include "phone_step_fixture.h"
-#include "screens/onboarding/mobile/account_steps/mob_step_look.h"
 #include "screens/onboarding/mobile/account_steps/workspace_step.h"
 #include "services/api/api_client.h"
 #include "services/app/onboarding_state.h"
@@ -227,7 +227,7 @@ TEST_F(WorkspaceStepTest, Screens) {
   ASSERT_NE(accept, nullptr);
   auto* face = accept->findChild<QQuickItem*>(QStringLiteral("onbButtonFace"));
   ASSERT_NE(face, nullptr);
-  EXPECT_EQ(face->property("color").value<QColor>(), MobStepLook::green());
+  EXPECT_EQ(face->property("color").value<QColor>(), AppColors::positiveGreen());
   shootEverySize(QStringLiteral("phone_workspace"));
 }
 

@@ -5,7 +5,8 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"
 #include "tests/support/all_shown.h"
-#include "kits/statement_sheet/statement_look.h"
+#include "kits/base/app_colors.h"
+#include "kits/base/app_typography.h"
 #include "kits/statement_sheet/statement_sections.h"
 
 #include <QQuickItem>
@@ -137,7 +138,7 @@ TEST_F(StatementSheetView, RowsTotalsAndGreys) {
   EXPECT_EQ(textIn(total, u"statement-total-label"_s), u"Total"_s);
   EXPECT_EQ(textIn(total, u"statement-total-left"_s), u"46,29,231.25"_s);
   EXPECT_EQ(textIn(total, u"statement-total-right"_s), u"56,20,480.25"_s);
-  EXPECT_EQ(colourIn(total, u"statement-total-left"_s), StatementLook::blueFor(false));
+  EXPECT_EQ(colourIn(total, u"statement-total-left"_s), AppColors::infoFgFor(false));
   // A long name takes two lines at most and never runs under the amounts.
   QQuickItem* loan = one(root, u"statement-row-0-3"_s);
   QQuickItem* loanName = one(loan, u"statement-row-name"_s);
@@ -146,7 +147,7 @@ TEST_F(StatementSheetView, RowsTotalsAndGreys) {
 
   // The issues in amber with the error mark; the footnote alone ends after "side.".
   EXPECT_EQ(textIn(root, u"statement-tie-text"_s), u"The trial balance is out by 9,91,249.00."_s);
-  EXPECT_EQ(colourIn(root, u"statement-tie-text"_s), StatementLook::amberFor(false));
+  EXPECT_EQ(colourIn(root, u"statement-tie-text"_s), AppColors::warningFgFor(false));
   EXPECT_FALSE(one(root, u"statement-tie-mark"_s)->property("ties").toBool());
   EXPECT_EQ(textIn(root, u"statement-footnote"_s), u"A line reading “—” has no balance on that side."_s);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
@@ -160,8 +161,8 @@ TEST_F(StatementSheetView, HeadingsTagsAndOneColumnWidthForEverySection) {
   ASSERT_NE(root, nullptr);
   const auto headings = allShownNamed(root, u"statement-section-heading"_s);
   ASSERT_EQ(headings.size(), 2);
-  EXPECT_EQ(headings[0]->property("color").value<QColor>(), StatementLook::headingBandFor(true));
-  EXPECT_EQ(one(root, u"statement-header"_s)->property("color").value<QColor>(), StatementLook::bandFor(true));
+  EXPECT_EQ(headings[0]->property("color").value<QColor>(), AppColors::pillBgFor(true));
+  EXPECT_EQ(one(root, u"statement-header"_s)->property("color").value<QColor>(), AppColors::iconBgBlueFor(true));
   EXPECT_EQ(textIn(one(root, u"statement-row-0-5"_s), u"statement-row-tag"_s), u"c/d"_s);
   EXPECT_EQ(textIn(one(root, u"statement-row-1-0"_s), u"statement-row-tag"_s), u"b/d"_s);
   EXPECT_TRUE(allShownNamed(one(root, u"statement-row-0-0"_s), u"statement-row-chip"_s).isEmpty());
@@ -169,7 +170,7 @@ TEST_F(StatementSheetView, HeadingsTagsAndOneColumnWidthForEverySection) {
   QQuickItem* gp = one(root, u"statement-row-0-5"_s);
   EXPECT_NEAR(sceneRect(one(gp, u"statement-row-chip"_s)).left(), sceneRect(one(gp, u"statement-row-name"_s)).right() + 6, 0.5);
   // Both sections' money columns stand at the same place and width.
-  const double width = StatementSections(s.sections).columnWidth(StatementLook::scale());
+  const double width = StatementSections(s.sections).columnWidth(AppTypography::scale());
   for (const char* name : {"statement-row-0-1", "statement-row-1-1", "statement-total-0", "statement-total-1"}) {
     QQuickItem* line = one(root, QString::fromUtf8(name));
     ASSERT_NE(line, nullptr) << name;
@@ -234,12 +235,12 @@ TEST_F(StatementSheetView, ColoursFollowTheBrightness) {
   QmlHarness h;
   QQuickItem* root = load(h, balanceSheet());
   ASSERT_NE(root, nullptr);
-  EXPECT_EQ(one(root, u"statement-header"_s)->property("color").value<QColor>(), StatementLook::bandFor(false));
-  EXPECT_EQ(colourIn(root, u"statement-left-heading"_s), StatementLook::blueFor(false));
+  EXPECT_EQ(one(root, u"statement-header"_s)->property("color").value<QColor>(), AppColors::iconBgBlueFor(false));
+  EXPECT_EQ(colourIn(root, u"statement-left-heading"_s), AppColors::infoFgFor(false));
   AppBrightness::instance().set(AppBrightness::Brightness::Dark);
   h.settle();
-  EXPECT_EQ(one(root, u"statement-header"_s)->property("color").value<QColor>(), StatementLook::bandFor(true));
-  EXPECT_EQ(colourIn(root, u"statement-left-heading"_s), StatementLook::blueFor(true));
+  EXPECT_EQ(one(root, u"statement-header"_s)->property("color").value<QColor>(), AppColors::iconBgBlueFor(true));
+  EXPECT_EQ(colourIn(root, u"statement-left-heading"_s), AppColors::infoFgFor(true));
   EXPECT_EQ(colourIn(root, u"statement-sheet"_s), AppColors::surfaceFor(true));
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
 }

@@ -15,7 +15,7 @@ Rectangle {
         width: Math.min(956, page.width - 24)
         height: page.height - 24
         radius: 16
-        color: VoucherViewStyle.paper
+        color: AppColors.voucherPaper
         clip: true
         Flickable {
             anchors.fill: parent

@@ -1,6 +1,7 @@
 // The Tally voucher view as plain rows (figures, dates, the layout each reading takes, the tax rows, the
 // detail panels and their notes), its zoom and jump navigation as transforms, and the prompt theme.
-#include "screens/mobile/voucher_prompt/prompt_theme.h"
+#include "kits/base/app_colors.h"
+#include "kits/base/app_typography.h"
 #include "screens/mobile/voucher_prompt/tally_voucher_view.h"
 #include "tests/voucher_prompt_screen/prompt_fixture.h"
 
@@ -365,16 +366,16 @@ TEST(TallyVoucherViewCases, ALongReadingComesInSteps) {
 
 TEST(TallyVoucherViewCases, ThePromptThemeKeepsTheLightInkAndTheScriptFonts) {
   AppBrightness::instance().set(AppBrightness::Brightness::Dark);
-  EXPECT_EQ(VoucherPromptTheme::strong().color, QColor(0xFF1A1A2E));
-  EXPECT_EQ(VoucherPromptTheme::section().color, QColor(0xFF1A1A2E));
-  EXPECT_EQ(VoucherPromptTheme::body().color, QColor(0xFF334155));
-  EXPECT_EQ(VoucherPromptTheme::body(VoucherPromptTheme::errorInk()).color, QColor(0xFFB91C1C));
-  EXPECT_EQ(VoucherPromptTheme::section().weight, 700);
-  EXPECT_EQ(VoucherPromptTheme::strong().font.families().value(1), QStringLiteral("Noto Sans Devanagari"));
+  EXPECT_EQ(AppTypography::promptStrong().color, QColor(0xFF1A1A2E));
+  EXPECT_EQ(AppTypography::promptSection().color, QColor(0xFF1A1A2E));
+  EXPECT_EQ(AppTypography::promptBody().color, QColor(0xFF334155));
+  EXPECT_EQ(AppTypography::promptBody(AppColors::promptErrorInk()).color, QColor(0xFFB91C1C));
+  EXPECT_EQ(AppTypography::promptSection().weight, 700);
+  EXPECT_EQ(AppTypography::promptStrong().font.families().value(1), QStringLiteral("Noto Sans Devanagari"));
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
-  EXPECT_EQ(VoucherPromptTheme::familyFor(QStringLiteral("बैच 12")), QStringLiteral("Noto Sans Devanagari"));
-  EXPECT_EQ(VoucherPromptTheme::familyFor(QStringLiteral("12 தொகுதி")), QStringLiteral("Noto Sans Tamil"));
-  EXPECT_EQ(VoucherPromptTheme::familyFor(QStringLiteral("Batch 12")), QStringLiteral("Inter"));
+  EXPECT_EQ(AppTypography::promptFamilyFor(QStringLiteral("बैच 12")), QStringLiteral("Noto Sans Devanagari"));
+  EXPECT_EQ(AppTypography::promptFamilyFor(QStringLiteral("12 தொகுதி")), QStringLiteral("Noto Sans Tamil"));
+  EXPECT_EQ(AppTypography::promptFamilyFor(QStringLiteral("Batch 12")), QStringLiteral("Inter"));
 }
 
 }  // namespace

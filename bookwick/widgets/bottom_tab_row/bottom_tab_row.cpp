@@ -3,7 +3,7 @@
 #include "kits/base/app_colors.h"
 
 QColor RaisedTabBar::activeColor(bool dark) {
-  return dark ? AppColors::brandInkFor(true) : QColor::fromRgba(0xFF1A6FD8);
+  return dark ? AppColors::brandInkFor(true) : AppColors::brand();
 }
 
 QList<int> RaisedTabBar::slotsFor(int tabCount, bool hasAskButton) {

@@ -1,6 +1,8 @@
 #pragma once
 // The phone's bottom bar decided in one place: which tab stands in which slot, how far the round Ask
 // button rises above the bar, the tab icons and the bar's colours. The QML views only lay these out.
+#include "kits/base/app_colors.h"
+
 #include <QColor>
 #include <QList>
 #include <QObject>
@@ -50,7 +52,7 @@ class RaisedTabBar : public QObject {
   Q_INVOKABLE QString iconFor(const QString& label) const { return tabIcon(label); }
   Q_INVOKABLE QColor active(bool dark) const { return activeColor(dark); }
   // The disc itself stays the app's blue in both themes (white on it reads in both).
-  Q_INVOKABLE QColor accent() const { return QColor::fromRgba(0xFF1A6FD8); }
+  Q_INVOKABLE QColor accent() const { return AppColors::brand(); }
   Q_INVOKABLE QColor inactive(bool dark) const { return inactiveColor(dark); }
   Q_INVOKABLE QColor bar(bool dark) const { return barColor(dark); }
 };

@@ -1,13 +1,16 @@
 #include "widgets/charts/report_widgets.h"
 
 #include "kits/base/app_brightness.h"
+#include "kits/base/app_colors.h"
 #include "kits/dashboard_cards/dash_card_shell.h"
 
 ReportWidgets::ReportWidgets(QObject* parent) : QObject(parent) {
   connect(&AppBrightness::instance(), &AppBrightness::changed, this, &ReportWidgets::changed);
 }
 
-QColor ReportWidgets::changeColour(bool positive) { return positive ? QColor(0x16, 0xA3, 0x4A) : QColor(0xEF, 0x44, 0x44); }
+QColor ReportWidgets::changeColour(bool positive) {
+  return positive ? AppColors::positiveGreen() : AppColors::negativeRed();
+}
 
 QColor ReportWidgets::changeFill(bool positive) {
   QColor c = changeColour(positive);
@@ -18,7 +21,7 @@ QColor ReportWidgets::changeFill(bool positive) {
 QColor ReportWidgets::grey() { return QColor::fromRgba(AppBrightness::instance().dark() ? 0xFF8A8A9Au : 0xFF6B7280u); }
 
 QColor ReportWidgets::cardSurface() {
-  return AppBrightness::instance().dark() ? QColor::fromRgba(0xFF1E1E2Au) : QColor(Qt::white);
+  return AppColors::surfaceFor(AppBrightness::instance().dark());
 }
 
 QString ReportWidgets::infoIcon() {

@@ -10,12 +10,12 @@ Rectangle {
     implicitWidth: label.implicitWidth + (compact ? 10 : 14)
     implicitHeight: label.implicitHeight + (compact ? 4 : 6)
     radius: compact ? 4 : 6
-    color: DemoChipLook.amber
+    color: AppColors.demoAmber
     VText {
         id: label
         anchors.centerIn: parent
         text: "DEMO"
-        color: DemoChipLook.ink
+        color: AppColors.inkOnFill
         font.pixelSize: (chip.compact ? 9 : 11) * AppTypography.scale
         font.weight: Font.Black
         font.letterSpacing: chip.compact ? 0.6 : 1

@@ -1,6 +1,7 @@
 #pragma once
 // The strip over every screen while a sample company is open, and the wrappers that hide it for as long as
 // they are on screen.
+#include "kits/base/app_colors.h"
 #include "widgets/demo/demo_views_services.h"
 
 #include <QColor>
@@ -39,9 +40,9 @@ class DemoModeScopeState : public QObject {
   double width() const { return width_; }
   void setWidth(double width);
   QString stripText() const;
-  static QColor amber() { return QColor(0xD9, 0x77, 0x06); }
-  static QColor amberInk() { return QColor(0x92, 0x40, 0x0E); }
-  static QColor amberGround() { return QColor(0xFE, 0xF3, 0xC7); }
+  static QColor amber() { return AppColors::demoAmber(); }
+  static QColor amberInk() { return AppColors::warningFgFor(false); }
+  static QColor amberGround() { return AppColors::warningBgFor(false); }
 
   // The hiders on screen now, and how often that set changed (raised after the frame that changed it).
   static int hiderCount();
@@ -68,17 +69,4 @@ class HideDemoStripState : public QObject, public QQmlParserStatus {
   void componentComplete() override;
   // Its view is going: the strip may show again (the object itself may be deleted later).
   Q_INVOKABLE void release() { DemoModeScopeState::show(this); }
-};
-
-// The DEMO chip's colours.
-class DemoChipLook : public QObject {
-  Q_OBJECT
-  QML_ELEMENT
-  QML_SINGLETON
-  Q_PROPERTY(QColor amber READ amber CONSTANT)
-  Q_PROPERTY(QColor ink READ ink CONSTANT)
- public:
-  using QObject::QObject;
-  static QColor amber() { return DemoModeScopeState::amber(); }
-  static QColor ink() { return QColor(Qt::white); }
 };

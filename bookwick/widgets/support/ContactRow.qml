@@ -5,11 +5,11 @@ import Velmora.Support
 
 // One row of the contact card: the 36 x 36 tile, the label small above the value, and a copy button. A tap
 // on the row opens; the copy button copies.
-//   icon (a SupportLook icon name), accent, label, value, copyTip, copyName; opened(), copied()
+//   icon (a SupportIcons icon name), accent, label, value, copyTip, copyName; opened(), copied()
 Item {
     id: row
     property string icon: ""
-    property color accent: SupportLook.blueInk
+    property color accent: AppColors.supportBlueInk
     property string label: ""
     property string value: ""
     property string copyTip: ""
@@ -31,7 +31,7 @@ Item {
         width: 36
         height: 36
         radius: 10
-        color: SupportLook.blueTile
+        color: AppColors.supportBlueTile
         SupportIcon { anchors.centerIn: parent; name: row.icon; size: 20; color: row.accent }
     }
     Column {

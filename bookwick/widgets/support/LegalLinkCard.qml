@@ -3,7 +3,7 @@ import Velmora
 import Velmora.Support
 
 // One tappable card that opens a page of the product's website in the browser.
-//   title, subtitle, icon (a SupportLook icon name), page ("/account", "/privacy", "/terms") or link
+//   title, subtitle, icon (a SupportIcons icon name), page ("/account", "/privacy", "/terms") or link
 Rectangle {
     id: card
     property string title: ""
@@ -37,8 +37,8 @@ Rectangle {
         width: 36
         height: 36
         radius: 10
-        color: SupportLook.blueTile
-        SupportIcon { anchors.centerIn: parent; name: card.icon; size: 20; color: SupportLook.blueInk }
+        color: AppColors.supportBlueTile
+        SupportIcon { anchors.centerIn: parent; name: card.icon; size: 20; color: AppColors.supportBlueInk }
     }
     Column {
         id: texts

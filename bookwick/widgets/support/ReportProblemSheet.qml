@@ -86,9 +86,9 @@ BottomSheet {
                             height: Math.max(36, chipText.implicitHeight + 14)
                             radius: height / 2
                             opacity: sheet.busy ? 0.6 : 1
-                            color: selected ? SupportLook.tickedFill : "transparent"
+                            color: selected ? AppColors.supportTickedFill : "transparent"
                             border.width: selected ? 1.5 : 1
-                            border.color: selected ? SupportLook.tickedOutline : AppColors.divider
+                            border.color: selected ? AppColors.supportTickedOutline : AppColors.divider
                             Accessible.role: Accessible.RadioButton
                             Accessible.checked: selected
                             VText {
@@ -97,7 +97,7 @@ BottomSheet {
                                 text: chip.label
                                 font.pixelSize: 14 * sheet.s
                                 font.weight: chip.selected ? Font.DemiBold : Font.Medium
-                                color: chip.selected ? SupportLook.blueInk : AppColors.textPrimary
+                                color: chip.selected ? AppColors.supportBlueInk : AppColors.textPrimary
                             }
                             VTapArea {
                                 enabled: !sheet.busy
@@ -148,7 +148,7 @@ BottomSheet {
                             text: "Not about this company"
                             font.pixelSize: 13.5 * sheet.s
                             font.weight: Font.DemiBold
-                            color: SupportLook.blueInk
+                            color: AppColors.supportBlueInk
                         }
                         VTapArea {
                             enabled: !sheet.busy
@@ -186,7 +186,7 @@ BottomSheet {
                             radius: 12
                             color: AppColors.surface
                             border.width: field.activeFocus ? 1.5 : 1
-                            border.color: field.activeFocus ? SupportLook.tickedOutline : AppColors.divider
+                            border.color: field.activeFocus ? AppColors.supportTickedOutline : AppColors.divider
                         }
                         FontMetrics { id: fieldMetrics; font: field.font }
                         // The hint, lighter than the text.
@@ -219,7 +219,7 @@ BottomSheet {
                     width: parent.width
                     text: sheet.sheetState ? sheet.sheetState.errorText : ""
                     font.pixelSize: 13 * sheet.s
-                    color: SupportLook.errorInk
+                    color: AppColors.supportErrorInk
                     wrapMode: Text.Wrap
                 }
                 VButton {
@@ -249,7 +249,7 @@ BottomSheet {
                         name: "check-circle"
                         size: 28
                         lineWidth: 2
-                        color: SupportLook.successInk
+                        color: AppColors.supportSuccessInk
                     }
                     VText {
                         anchors.verticalCenter: parent.verticalCenter

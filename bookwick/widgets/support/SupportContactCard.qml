@@ -36,7 +36,7 @@ Rectangle {
                 y: 18
                 name: "support-agent"
                 size: 24
-                color: SupportLook.blueInk
+                color: AppColors.supportBlueInk
             }
             Column {
                 id: headTexts
@@ -90,7 +90,7 @@ Rectangle {
             width: parent.width
             height: visible ? implicitHeight : 0
             icon: "whatsapp"
-            accent: SupportLook.cardBlue
+            accent: AppColors.accentBlue
             label: "WhatsApp"
             value: viewState.number
             copyTip: "Copy WhatsApp number"
@@ -124,8 +124,8 @@ Rectangle {
                 width: 36
                 height: 36
                 radius: 10
-                color: SupportLook.blueTile
-                SupportIcon { anchors.centerIn: parent; name: "chat"; size: 20; color: SupportLook.blueInk }
+                color: AppColors.supportBlueTile
+                SupportIcon { anchors.centerIn: parent; name: "chat"; size: 20; color: AppColors.supportBlueInk }
             }
             Column {
                 id: reportTexts

@@ -3,7 +3,7 @@ import QtQuick.Shapes
 import Velmora.Support
 
 // One outline icon of the support views, stroked in `color` at `size` (drawn on a 24 x 24 box).
-//   name (a SupportLook.icon name), color, size (24), lineWidth (1.8)
+//   name (a SupportIcons.icon name), color, size (24), lineWidth (1.8)
 Item {
     id: icon
     property string name: ""
@@ -26,7 +26,7 @@ Item {
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.RoundJoin
-            PathSvg { path: SupportLook.icon(icon.name) }
+            PathSvg { path: SupportIcons.icon(icon.name) }
         }
     }
 }

@@ -22,7 +22,7 @@ QtObject {
         font: Qt.font({ family: "Inter", pixelSize: Math.round(15 * AppTypography.scale), weight: Font.DemiBold })
         color: "white"
         inactiveColor: AppColors.textSecondary
-        fill: SupportLook.buttonBlue
+        fill: AppColors.supportButtonBlue
         inactiveFill: AppColors.pillBg
         busyStaysLive: true
         borderWidth: 0

@@ -19,10 +19,10 @@ Rectangle {
     width: 56
     height: 56
     radius: 28
-    color: SupportLook.whatsAppGreen
+    color: AppColors.supportChatGreen
     // The shell's own floating button sits under it: a shadow of its own tells them apart.
     border.width: 1
-    border.color: Qt.darker(SupportLook.whatsAppGreen, 1.15)
+    border.color: Qt.darker(AppColors.supportChatGreen, 1.15)
 
     SupportIcon {
         anchors.centerIn: parent

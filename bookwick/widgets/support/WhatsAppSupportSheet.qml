@@ -41,7 +41,7 @@ BottomSheet {
                 width: 40
                 height: 40
                 radius: 20
-                color: SupportLook.whatsAppGreen
+                color: AppColors.supportChatGreen
                 SupportIcon { anchors.centerIn: parent; name: "whatsapp"; size: 24; color: "white"; lineWidth: 1.6 }
             }
             Column {
@@ -135,9 +135,9 @@ BottomSheet {
                         width: bodyColumn.width
                         height: Math.max(48, rowLabel.implicitHeight + 20)
                         radius: 12
-                        color: ticked ? SupportLook.tickedFill : "transparent"
+                        color: ticked ? AppColors.supportTickedFill : "transparent"
                         border.width: ticked ? 1.5 : 1
-                        border.color: ticked ? SupportLook.tickedOutline : AppColors.divider
+                        border.color: ticked ? AppColors.supportTickedOutline : AppColors.divider
                         Accessible.role: Accessible.CheckBox
                         Accessible.checkable: true
                         Accessible.checked: ticked
@@ -150,9 +150,9 @@ BottomSheet {
                             width: 20
                             height: 20
                             radius: 5
-                            color: row.ticked ? SupportLook.tickedOutline : "transparent"
+                            color: row.ticked ? AppColors.supportTickedOutline : "transparent"
                             border.width: 2
-                            border.color: row.ticked ? SupportLook.tickedOutline : AppColors.textSecondary
+                            border.color: row.ticked ? AppColors.supportTickedOutline : AppColors.textSecondary
                             Behavior on color { ColorAnimation { duration: 150 } }
                             SupportIcon {
                                 anchors.centerIn: parent
@@ -171,7 +171,7 @@ BottomSheet {
                             width: 32
                             height: 32
                             radius: 8
-                            color: SupportLook.tileFill
+                            color: AppColors.supportTileFill
                             SupportIcon { anchors.centerIn: parent; name: row.model.icon; size: 18; color: AppColors.textPrimary }
                         }
                         VText {
@@ -210,7 +210,7 @@ BottomSheet {
                     width: parent.width
                     height: bubble.height + 24
                     radius: 12
-                    color: SupportLook.wallpaper
+                    color: AppColors.supportWallpaper
                     Rectangle {
                         id: bubble
                         readonly property bool hasMessage: sheet.sheetState ? sheet.sheetState.hasMessage : false
@@ -220,7 +220,7 @@ BottomSheet {
                         width: Math.min(parent.width - 48, preview.implicitWidth + 24)
                         height: preview.implicitHeight + 16
                         radius: 10
-                        color: hasMessage ? SupportLook.bubble : SupportLook.placeholderBubble
+                        color: hasMessage ? AppColors.supportBubble : AppColors.supportPlaceholderBubble
                         VText {
                             id: preview
                             objectName: "wa-support-message"
@@ -230,7 +230,7 @@ BottomSheet {
                             text: sheet.sheetState ? sheet.sheetState.preview : ""
                             font.pixelSize: 14 * sheet.s
                             font.italic: !bubble.hasMessage
-                            color: bubble.hasMessage ? SupportLook.bubbleInk : SupportLook.placeholderInk
+                            color: bubble.hasMessage ? AppColors.supportBubbleInk : AppColors.supportPlaceholderInk
                             wrapMode: Text.Wrap
                             lineHeight: 1.2
                             Accessible.role: Accessible.StaticText
@@ -271,7 +271,7 @@ BottomSheet {
                 height: implicitHeight
                 text: "Send on WhatsApp"
                 iconName: "whatsapp"
-                fill: SupportLook.sendGreen
+                fill: AppColors.supportSendGreen
                 active: sheet.sheetState ? sheet.sheetState.hasMessage : false
                 onTapped: {
                     sheet.chosenLink = sheet.sheetState.sendLink()

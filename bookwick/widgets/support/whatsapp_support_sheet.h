@@ -21,7 +21,7 @@ struct WhatsAppSupportOption {
   QString key;
   QString label;  // the row's text
   QString line;   // its line in the message
-  QString icon;   // a SupportLook icon name
+  QString icon;   // a SupportIcons icon name
 };
 
 class WhatsAppSupport {

@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Drilldown
 
 // A running balance: the amount in the figure face and its side, Dr or Cr, in the tertiary colour.
@@ -9,5 +10,5 @@ Row {
     property int weight: Font.Bold
     spacing: 0
     LedgerText { text: parent.amount; mono: true; size: parent.size; weight: parent.weight; anchors.verticalCenter: parent.verticalCenter }
-    LedgerText { text: " " + parent.side; mono: true; size: parent.size; color: UdColors.textTertiary; anchors.verticalCenter: parent.verticalCenter }
+    LedgerText { text: " " + parent.side; mono: true; size: parent.size; color: AppColors.drilldownTextTertiary; anchors.verticalCenter: parent.verticalCenter }
 }

@@ -22,7 +22,7 @@ Rectangle {
     objectName: "ldg:band:row" + index
     width: ListView.view ? ListView.view.width : 800
     height: 40
-    color: hover.hovered ? UdColors.bgPill : UdColors.bgModal
+    color: hover.hovered ? AppColors.drilldownPill : AppColors.drilldownModal
 
     HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
     TapHandler { onTapped: line.opened(line.index) }
@@ -31,7 +31,7 @@ Rectangle {
         anchors.fill: parent
         LedgerCell {
             prefix: line.prefix; column: "date"; cellWidth: line.cols.date
-            LedgerText { text: line.date; mono: true; color: UdColors.textSecondary; width: parent.width; height: parent.height }
+            LedgerText { text: line.date; mono: true; color: AppColors.drilldownTextSecondary; width: parent.width; height: parent.height }
         }
         LedgerCell {
             prefix: line.prefix; column: "voucher"; cellWidth: line.cols.voucher
@@ -45,24 +45,24 @@ Rectangle {
                 font.family: "JetBrains Mono"
                 font.pixelSize: 13 * AppTypography.scale
                 font.weight: Font.Bold
-                color: UdColors.textPrimary
-                selectionColor: UdColors.accent
-                selectedTextColor: UdColors.bgModal
+                color: AppColors.drilldownTextPrimary
+                selectionColor: AppColors.drilldownAccent
+                selectedTextColor: AppColors.drilldownModal
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, parent.width)
                 clip: true
             }
-            LedgerText { visible: line.voucherNumber === ""; text: "—"; mono: true; color: UdColors.textTertiary; height: parent.height }
+            LedgerText { visible: line.voucherNumber === ""; text: "—"; mono: true; color: AppColors.drilldownTextTertiary; height: parent.height }
         }
         LedgerCell {
             prefix: line.prefix; column: "type"; cellWidth: line.cols.type
-            LedgerText { text: line.voucherType; color: UdColors.textSecondary; width: parent.width; height: parent.height }
+            LedgerText { text: line.voucherType; color: AppColors.drilldownTextSecondary; width: parent.width; height: parent.height }
         }
         LedgerCell {
             prefix: line.prefix; column: "narration"; cellWidth: line.cols.narration; gap: 16
             LedgerText {
                 text: line.narration
-                color: line.narrated ? UdColors.textSecondary : UdColors.textTertiary
+                color: line.narrated ? AppColors.drilldownTextSecondary : AppColors.drilldownTextTertiary
                 width: parent.width; height: parent.height
             }
         }
@@ -70,7 +70,7 @@ Rectangle {
             prefix: line.prefix; column: "debit"; cellWidth: line.cols.debit; gap: 16
             LedgerText {
                 text: line.debit; mono: true
-                color: line.debit === "—" ? UdColors.textTertiary : UdColors.textPrimary
+                color: line.debit === "—" ? AppColors.drilldownTextTertiary : AppColors.drilldownTextPrimary
                 anchors.right: parent.right; height: parent.height
                 width: Math.min(implicitWidth, parent.width)
                 horizontalAlignment: Text.AlignRight
@@ -80,7 +80,7 @@ Rectangle {
             prefix: line.prefix; column: "credit"; cellWidth: line.cols.credit; gap: 16
             LedgerText {
                 text: line.credit; mono: true
-                color: line.credit === "—" ? UdColors.textTertiary : UdColors.textPrimary
+                color: line.credit === "—" ? AppColors.drilldownTextTertiary : AppColors.drilldownTextPrimary
                 anchors.right: parent.right; height: parent.height
                 width: Math.min(implicitWidth, parent.width)
                 horizontalAlignment: Text.AlignRight
@@ -91,5 +91,5 @@ Rectangle {
             LedgerBalanceText { amount: line.balanceAmount; side: line.balanceSide; anchors.right: parent.right; anchors.rightMargin: 3; height: parent.height }
         }
     }
-    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: UdColors.border }
+    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.drilldownBorder }
 }

@@ -13,7 +13,7 @@ Rectangle {
     required property LedgerDesktopViewState viewState
     readonly property alias list: list
     readonly property alias searchField: searchInput
-    color: UdColors.bgModal
+    color: AppColors.drilldownModal
 
     // The column grid: the fixed widths, shrunk together when the panel is too narrow for them.
     readonly property real tableWidth: width - 64
@@ -56,7 +56,7 @@ Rectangle {
             anchors.top: parent.top
             anchors.topMargin: 18
             spacing: 2
-            LedgerText { text: "LEDGER STATEMENT"; size: 10; weight: Font.ExtraBold; spacing: 1.3; color: UdColors.textTertiary }
+            LedgerText { text: "LEDGER STATEMENT"; size: 10; weight: Font.ExtraBold; spacing: 1.3; color: AppColors.drilldownTextTertiary }
             LedgerText {
                 objectName: "ldg:ledgerName"
                 width: parent.width
@@ -72,7 +72,7 @@ Rectangle {
                     text: view.viewState.breadcrumb
                     size: 11
                     lineHeight: 1.3
-                    color: UdColors.textTertiary
+                    color: AppColors.drilldownTextTertiary
                     width: Math.min(implicitWidth, parent.width - (gstinRow.visible ? Math.min(gstinRow.implicitWidth, parent.width / 2) : 0))
                 }
                 Row {
@@ -83,8 +83,8 @@ Rectangle {
                     scale: implicitWidth > room && implicitWidth > 0 ? Math.max(0.5, room / implicitWidth) : 1
                     transformOrigin: Item.Left
                     spacing: 0
-                    LedgerText { text: "  |  "; size: 11; color: UdColors.border }
-                    LedgerText { text: "GSTIN "; size: 11; color: UdColors.textTertiary }
+                    LedgerText { text: "  |  "; size: 11; color: AppColors.drilldownBorder }
+                    LedgerText { text: "GSTIN "; size: 11; color: AppColors.drilldownTextTertiary }
                     TextEdit {
                         objectName: "ldg:gstin"
                         text: view.viewState.gstin
@@ -93,8 +93,8 @@ Rectangle {
                         textFormat: TextEdit.PlainText
                         font.family: "JetBrains Mono"
                         font.pixelSize: 11 * AppTypography.scale
-                        color: UdColors.textSecondary
-                        selectionColor: UdColors.accent
+                        color: AppColors.drilldownTextSecondary
+                        selectionColor: AppColors.drilldownAccent
                     }
                 }
             }
@@ -111,7 +111,7 @@ Rectangle {
                 height: 34
                 radius: 8
                 color: "transparent"
-                border.color: UdColors.border
+                border.color: AppColors.drilldownBorder
                 Row {
                     anchors.fill: parent
                     Item {
@@ -121,10 +121,10 @@ Rectangle {
                         enabled: view.viewState.canGoBack
                         Accessible.role: Accessible.Button
                         Accessible.name: "Back"
-                        LedgerText { anchors.centerIn: parent; text: "‹"; size: 18; weight: Font.Bold; color: parent.enabled ? UdColors.textSecondary : UdColors.navDisabled }
+                        LedgerText { anchors.centerIn: parent; text: "‹"; size: 18; weight: Font.Bold; color: parent.enabled ? AppColors.drilldownTextSecondary : AppColors.drilldownNavDisabled }
                         MouseArea { anchors.fill: parent; enabled: parent.enabled; cursorShape: Qt.PointingHandCursor; onClicked: view.viewState.back() }
                     }
-                    Rectangle { width: 1; height: 32; anchors.verticalCenter: parent.verticalCenter; color: UdColors.border }
+                    Rectangle { width: 1; height: 32; anchors.verticalCenter: parent.verticalCenter; color: AppColors.drilldownBorder }
                     Item {
                         objectName: "ldg:forward"
                         width: 32
@@ -132,7 +132,7 @@ Rectangle {
                         enabled: view.viewState.canGoForward
                         Accessible.role: Accessible.Button
                         Accessible.name: "Forward"
-                        LedgerText { anchors.centerIn: parent; text: "›"; size: 18; weight: Font.Bold; color: parent.enabled ? UdColors.textSecondary : UdColors.navDisabled }
+                        LedgerText { anchors.centerIn: parent; text: "›"; size: 18; weight: Font.Bold; color: parent.enabled ? AppColors.drilldownTextSecondary : AppColors.drilldownNavDisabled }
                         MouseArea { anchors.fill: parent; enabled: parent.enabled; cursorShape: Qt.PointingHandCursor; onClicked: view.viewState.forward() }
                     }
                 }
@@ -143,14 +143,14 @@ Rectangle {
                 height: 34
                 radius: 8
                 color: "transparent"
-                border.color: UdColors.border
+                border.color: AppColors.drilldownBorder
                 Accessible.role: Accessible.Button
                 Accessible.name: "Switch ledger"
                 Row {
                     id: switchRow
                     anchors.centerIn: parent
                     spacing: 8
-                    LedgerText { text: "Switch ledger"; weight: Font.Bold; color: UdColors.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+                    LedgerText { text: "Switch ledger"; weight: Font.Bold; color: AppColors.drilldownTextSecondary; anchors.verticalCenter: parent.verticalCenter }
                     LedgerKeycap { text: "F4"; anchors.verticalCenter: parent.verticalCenter }
                 }
                 MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: view.viewState.changeEntity() }
@@ -161,22 +161,22 @@ Rectangle {
                 height: 34
                 radius: 8
                 color: "transparent"
-                border.color: UdColors.border
+                border.color: AppColors.drilldownBorder
                 Accessible.role: Accessible.Button
                 Accessible.name: "Change period"
                 Row {
                     id: periodRow
                     anchors.centerIn: parent
                     spacing: 8
-                    LedgerText { objectName: "ldg:fy"; text: view.viewState.fyLabel; size: 10; weight: Font.ExtraBold; spacing: 0.5; color: UdColors.textTertiary; anchors.verticalCenter: parent.verticalCenter }
+                    LedgerText { objectName: "ldg:fy"; text: view.viewState.fyLabel; size: 10; weight: Font.ExtraBold; spacing: 0.5; color: AppColors.drilldownTextTertiary; anchors.verticalCenter: parent.verticalCenter }
                     LedgerText { objectName: "ldg:periodText"; text: view.viewState.periodText; mono: true; anchors.verticalCenter: parent.verticalCenter }
                     LedgerKeycap { text: "F2"; anchors.verticalCenter: parent.verticalCenter }
-                    LedgerText { text: "▾"; size: 12; color: UdColors.textTertiary; anchors.verticalCenter: parent.verticalCenter }
+                    LedgerText { text: "▾"; size: 12; color: AppColors.drilldownTextTertiary; anchors.verticalCenter: parent.verticalCenter }
                 }
                 MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: view.viewState.changePeriod() }
             }
         }
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 2; color: UdColors.textPrimary }
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 2; color: AppColors.drilldownTextPrimary }
     }
 
     // Balance equation: the statement's own totals, never a filter's.
@@ -195,22 +195,22 @@ Rectangle {
             spacing: 0
             Column {
                 spacing: 4
-                LedgerText { text: "OPENING BALANCE"; size: 10; weight: Font.ExtraBold; spacing: 0.6; color: UdColors.textTertiary }
+                LedgerText { text: "OPENING BALANCE"; size: 10; weight: Font.ExtraBold; spacing: 0.6; color: AppColors.drilldownTextTertiary }
                 LedgerText { objectName: "ldg:eq:opening"; text: view.viewState.openingFigure; mono: true; size: 14; weight: Font.Bold }
             }
-            LedgerText { text: "+"; size: 14; color: UdColors.textTertiary; leftPadding: 20; rightPadding: 20; topPadding: 16 }
+            LedgerText { text: "+"; size: 14; color: AppColors.drilldownTextTertiary; leftPadding: 20; rightPadding: 20; topPadding: 16 }
             Column {
                 spacing: 4
-                LedgerText { text: "TOTAL DEBITS"; size: 10; weight: Font.ExtraBold; spacing: 0.6; color: UdColors.textTertiary }
+                LedgerText { text: "TOTAL DEBITS"; size: 10; weight: Font.ExtraBold; spacing: 0.6; color: AppColors.drilldownTextTertiary }
                 LedgerText { objectName: "ldg:eq:debit"; text: view.viewState.debitFigure; mono: true; size: 14; weight: Font.Bold }
             }
-            LedgerText { text: "−"; size: 14; color: UdColors.textTertiary; leftPadding: 20; rightPadding: 20; topPadding: 16 }
+            LedgerText { text: "−"; size: 14; color: AppColors.drilldownTextTertiary; leftPadding: 20; rightPadding: 20; topPadding: 16 }
             Column {
                 spacing: 4
-                LedgerText { text: "TOTAL CREDITS"; size: 10; weight: Font.ExtraBold; spacing: 0.6; color: UdColors.textTertiary }
+                LedgerText { text: "TOTAL CREDITS"; size: 10; weight: Font.ExtraBold; spacing: 0.6; color: AppColors.drilldownTextTertiary }
                 LedgerText { objectName: "ldg:eq:credit"; text: view.viewState.creditFigure; mono: true; size: 14; weight: Font.Bold }
             }
-            LedgerText { text: "="; size: 14; color: UdColors.textTertiary; leftPadding: 20; rightPadding: 20; topPadding: 16 }
+            LedgerText { text: "="; size: 14; color: AppColors.drilldownTextTertiary; leftPadding: 20; rightPadding: 20; topPadding: 16 }
             Column {
                 spacing: 4
                 LedgerText { text: "CLOSING BALANCE"; size: 10; weight: Font.ExtraBold; spacing: 0.6 }
@@ -236,8 +236,8 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             radius: 8
             color: "transparent"
-            border.color: searchInput.activeFocus ? UdColors.accent : UdColors.border
-            LedgerText { id: glass; x: 12; anchors.verticalCenter: parent.verticalCenter; text: "⌕"; size: 14; color: UdColors.textTertiary }
+            border.color: searchInput.activeFocus ? AppColors.drilldownAccent : AppColors.drilldownBorder
+            LedgerText { id: glass; x: 12; anchors.verticalCenter: parent.verticalCenter; text: "⌕"; size: 14; color: AppColors.drilldownTextTertiary }
             TextInput {
                 id: searchInput
                 objectName: "ldg:search"
@@ -248,8 +248,8 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 font.family: "Inter"
                 font.pixelSize: 13 * AppTypography.scale
-                color: UdColors.textPrimary
-                selectionColor: UdColors.accent
+                color: AppColors.drilldownTextPrimary
+                selectionColor: AppColors.drilldownAccent
                 clip: true
                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                 text: view.viewState.search
@@ -260,7 +260,7 @@ Rectangle {
                     visible: searchInput.text === ""
                     anchors.fill: parent
                     text: "Search voucher no. or narration"
-                    color: UdColors.textTertiary
+                    color: AppColors.drilldownTextTertiary
                 }
             }
             LedgerKeycap { id: slashCap; text: "/"; anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter }
@@ -288,7 +288,7 @@ Rectangle {
                 width: chipText.implicitWidth + 24
                 height: 32
                 radius: 8
-                color: selected ? UdColors.bgPill : "transparent"
+                color: selected ? AppColors.drilldownPill : "transparent"
                 Accessible.role: Accessible.Button
                 Accessible.name: chipText.text
                 LedgerText {
@@ -296,7 +296,7 @@ Rectangle {
                     anchors.centerIn: parent
                     text: parent.label + " " + parent.count
                     weight: parent.selected ? Font.Bold : Font.DemiBold
-                    color: parent.selected ? UdColors.textPrimary : UdColors.textSecondary
+                    color: parent.selected ? AppColors.drilldownTextPrimary : AppColors.drilldownTextSecondary
                 }
                 MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: view.viewState.selectChip(rectangleDelegate.index) }
             }
@@ -313,7 +313,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.leftMargin: 32
         anchors.rightMargin: 32
-        Rectangle { id: topRule; width: parent.width; height: 1; color: UdColors.textPrimary }
+        Rectangle { id: topRule; width: parent.width; height: 1; color: AppColors.drilldownTextPrimary }
 
         LedgerDrilldownEmpty {
             id: emptyPeriod
@@ -352,7 +352,7 @@ Rectangle {
                     LedgerCell { prefix: "header"; column: "running"; cellWidth: view.cols.running
                         LedgerText { text: "RUNNING BALANCE"; size: 10; weight: Font.ExtraBold; spacing: 0.6; height: parent.height; anchors.right: parent.right; anchors.rightMargin: 3 } }
                 }
-                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: UdColors.textPrimary }
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.drilldownTextPrimary }
             }
 
             Component {
@@ -361,25 +361,25 @@ Rectangle {
                     objectName: "ldg:band:opening"
                     width: grid.width
                     height: 40
-                    color: UdColors.bgSoft
+                    color: AppColors.drilldownSoft
                     Row {
                         anchors.fill: parent
                         LedgerCell { prefix: "opening"; column: "date"; cellWidth: view.cols.date
-                            LedgerText { text: view.viewState.openingDate; mono: true; color: UdColors.textSecondary; height: parent.height } }
+                            LedgerText { text: view.viewState.openingDate; mono: true; color: AppColors.drilldownTextSecondary; height: parent.height } }
                         LedgerCell { prefix: "opening"; column: "voucher"; cellWidth: view.cols.voucher
-                            LedgerText { text: "—"; mono: true; color: UdColors.textTertiary; height: parent.height } }
+                            LedgerText { text: "—"; mono: true; color: AppColors.drilldownTextTertiary; height: parent.height } }
                         LedgerCell { prefix: "opening"; column: "type"; cellWidth: view.cols.type
-                            LedgerText { text: "OPENING"; size: 10; weight: Font.ExtraBold; spacing: 0.6; color: UdColors.textTertiary; height: parent.height } }
+                            LedgerText { text: "OPENING"; size: 10; weight: Font.ExtraBold; spacing: 0.6; color: AppColors.drilldownTextTertiary; height: parent.height } }
                         LedgerCell { prefix: "opening"; column: "narration"; cellWidth: view.cols.narration; gap: 16
                             LedgerText { text: "Opening Balance"; weight: Font.Bold; height: parent.height; width: parent.width } }
                         LedgerCell { prefix: "opening"; column: "debit"; cellWidth: view.cols.debit; gap: 16
-                            LedgerText { text: "—"; mono: true; color: UdColors.textTertiary; height: parent.height; anchors.right: parent.right } }
+                            LedgerText { text: "—"; mono: true; color: AppColors.drilldownTextTertiary; height: parent.height; anchors.right: parent.right } }
                         LedgerCell { prefix: "opening"; column: "credit"; cellWidth: view.cols.credit; gap: 16
-                            LedgerText { text: "—"; mono: true; color: UdColors.textTertiary; height: parent.height; anchors.right: parent.right } }
+                            LedgerText { text: "—"; mono: true; color: AppColors.drilldownTextTertiary; height: parent.height; anchors.right: parent.right } }
                         LedgerCell { prefix: "opening"; column: "running"; cellWidth: view.cols.running
                             LedgerBalanceText { amount: view.viewState.openingAmount; side: view.viewState.openingSide; height: parent.height; anchors.right: parent.right; anchors.rightMargin: 3 } }
                     }
-                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: UdColors.border }
+                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.drilldownBorder }
                 }
             }
 
@@ -422,7 +422,7 @@ Rectangle {
                     anchors.bottom: parent.bottom
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "No entries match this filter."
-                    color: UdColors.textTertiary
+                    color: AppColors.drilldownTextTertiary
                 }
             }
 
@@ -433,14 +433,14 @@ Rectangle {
                 anchors.bottom: parent.bottom
                 width: parent.width
                 height: 56
-                color: UdColors.bgSoft
-                Rectangle { width: parent.width; height: 1; color: UdColors.textPrimary }
+                color: AppColors.drilldownSoft
+                Rectangle { width: parent.width; height: 1; color: AppColors.drilldownTextPrimary }
                 Row {
                     anchors.fill: parent
                     LedgerCell { prefix: "closing"; column: "date"; cellWidth: view.cols.date
-                        LedgerText { text: view.viewState.closingDate; mono: true; color: UdColors.textSecondary; height: parent.height } }
+                        LedgerText { text: view.viewState.closingDate; mono: true; color: AppColors.drilldownTextSecondary; height: parent.height } }
                     LedgerCell { prefix: "closing"; column: "voucher"; cellWidth: view.cols.voucher
-                        LedgerText { text: "—"; mono: true; color: UdColors.textTertiary; height: parent.height } }
+                        LedgerText { text: "—"; mono: true; color: AppColors.drilldownTextTertiary; height: parent.height } }
                     LedgerCell { prefix: "closing"; column: "type"; cellWidth: view.cols.type
                         LedgerText { text: "CLOSING"; size: 10; weight: Font.ExtraBold; spacing: 0.6; height: parent.height } }
                     LedgerCell { prefix: "closing"; column: "narration"; cellWidth: view.cols.narration; gap: 16
@@ -454,7 +454,7 @@ Rectangle {
                 }
             }
         }
-        Rectangle { id: bottomRule; anchors.bottom: parent.bottom; width: parent.width; height: 2; color: UdColors.textPrimary }
+        Rectangle { id: bottomRule; anchors.bottom: parent.bottom; width: parent.width; height: 2; color: AppColors.drilldownTextPrimary }
     }
 
     Item {
@@ -472,7 +472,7 @@ Rectangle {
             text: view.viewState.disclaimer
             size: 11
             font.italic: true
-            color: UdColors.textTertiary
+            color: AppColors.drilldownTextTertiary
         }
     }
 
@@ -485,7 +485,7 @@ Rectangle {
         anchors.leftMargin: 32
         anchors.rightMargin: 32
         height: 56
-        Rectangle { width: parent.width; height: 1; color: UdColors.border }
+        Rectangle { width: parent.width; height: 1; color: AppColors.drilldownBorder }
         Row {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter

@@ -14,7 +14,7 @@ Item {
         LedgerText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "NO VOUCHERS IN THIS PERIOD"
-            size: 11; weight: Font.ExtraBold; spacing: 0.5; color: UdColors.textTertiary
+            size: 11; weight: Font.ExtraBold; spacing: 0.5; color: AppColors.drilldownTextTertiary
         }
         LedgerText {
             objectName: "ldg:emptySentence"
@@ -24,25 +24,25 @@ Item {
             maximumLineCount: 4
             horizontalAlignment: Text.AlignHCenter
             lineHeight: 1.6
-            color: UdColors.textSecondary
+            color: AppColors.drilldownTextSecondary
         }
         Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             width: figures.implicitWidth + 32
             height: figures.implicitHeight + 24
             radius: 8
-            color: UdColors.bgSoft
-            border.color: UdColors.border
+            color: AppColors.drilldownSoft
+            border.color: AppColors.drilldownBorder
             Row {
                 id: figures
                 anchors.centerIn: parent
                 spacing: 16
                 Column {
                     spacing: 4
-                    LedgerText { text: "OPENING"; size: 10; weight: Font.ExtraBold; spacing: 0.5; color: UdColors.textTertiary }
+                    LedgerText { text: "OPENING"; size: 10; weight: Font.ExtraBold; spacing: 0.5; color: AppColors.drilldownTextTertiary }
                     LedgerText { objectName: "ldg:empty:opening"; text: root.viewState.emptyOpening; mono: true; size: 14; weight: Font.Bold }
                 }
-                Rectangle { width: 1; height: 32; color: UdColors.border; anchors.verticalCenter: parent.verticalCenter }
+                Rectangle { width: 1; height: 32; color: AppColors.drilldownBorder; anchors.verticalCenter: parent.verticalCenter }
                 Column {
                     spacing: 4
                     LedgerText { text: "CLOSING"; size: 10; weight: Font.ExtraBold; spacing: 0.5 }

@@ -10,7 +10,7 @@ Rectangle {
     property string message
     signal retry()
     signal closeRequested()
-    color: UdColors.bgModal
+    color: AppColors.drilldownModal
     Flickable {
         anchors.fill: parent
         contentHeight: Math.max(height, body.implicitHeight + 48)
@@ -26,9 +26,9 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 42; height: 42; radius: 21
                 color: "transparent"
-                border.color: UdColors.errorIcon
+                border.color: AppColors.drilldownErrorIcon
                 border.width: 3
-                LedgerText { anchors.centerIn: parent; text: "!"; size: 22; weight: Font.ExtraBold; color: UdColors.errorIcon }
+                LedgerText { anchors.centerIn: parent; text: "!"; size: 22; weight: Font.ExtraBold; color: AppColors.drilldownErrorIcon }
             }
             Item { width: 1; height: 12 }
             LedgerText {
@@ -50,8 +50,8 @@ Rectangle {
                 horizontalAlignment: TextEdit.AlignHCenter
                 font.family: "Inter"
                 font.pixelSize: 13 * AppTypography.scale
-                color: UdColors.textTertiary
-                selectionColor: UdColors.accent
+                color: AppColors.drilldownTextTertiary
+                selectionColor: AppColors.drilldownAccent
             }
             Item { width: 1; height: 18 }
             Row {

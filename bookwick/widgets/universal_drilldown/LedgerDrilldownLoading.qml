@@ -1,27 +1,28 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Velmora
 import Velmora.Drilldown
 
 // The loading placeholder: the table's header strip and five pulsing lines of bars.
 Rectangle {
     id: root
     objectName: "ldg:loading"
-    color: UdColors.bgModal
+    color: AppColors.drilldownModal
     readonly property var widths: [[62, 88, 150, 64, 104], [62, 96, 96, 58, 104], [62, 80, 184, 70, 104],
                                    [62, 92, 120, 52, 104], [62, 86, 142, 66, 104]]
     Rectangle {
         id: strip
         width: parent.width
         height: 40
-        color: UdColors.bgSoft
+        color: AppColors.drilldownSoft
         LedgerText {
             x: 32
             width: parent.width - 64
             height: parent.height
             text: "DATE            VOUCHER             NARRATION"
-            size: 11; weight: Font.ExtraBold; spacing: 0.5; color: UdColors.textTertiary
+            size: 11; weight: Font.ExtraBold; spacing: 0.5; color: AppColors.drilldownTextTertiary
         }
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: UdColors.border }
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.drilldownBorder }
     }
     Column {
         id: lines
@@ -50,11 +51,11 @@ Rectangle {
                             width: modelData
                             height: 9
                             radius: 3
-                            color: index === 2 ? UdColors.bgSoft : UdColors.bgPill
+                            color: index === 2 ? AppColors.drilldownSoft : AppColors.drilldownPill
                         }
                     }
                 }
-                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: UdColors.border }
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.drilldownBorder }
             }
         }
         // The lines' pulse, from the resting 0.45 and back.

@@ -22,7 +22,7 @@ Item {
 
     Keys.onEscapePressed: root.finish(null)
 
-    Rectangle { anchors.fill: parent; color: UdColors.barrier }
+    Rectangle { anchors.fill: parent; color: AppColors.drilldownBarrier }
     MouseArea { objectName: "ldg:picker:outside"; anchors.fill: parent; onClicked: root.finish(null) }
 
     Rectangle {
@@ -32,7 +32,7 @@ Item {
         width: Math.min(520 + 48, root.width - 32)
         height: Math.min(460, root.height - 200) + title.height + cancel.height + 64
         radius: 16
-        color: UdColors.bgModal
+        color: AppColors.drilldownModal
         MouseArea { anchors.fill: parent }
         LedgerText {
             id: title
@@ -48,9 +48,9 @@ Item {
             width: box.width - 48
             height: 40 * Math.max(1, AppTypography.scale * 0.9)
             radius: 10
-            color: UdColors.bgSoft
-            border.color: input.activeFocus ? UdColors.accent : UdColors.border
-            LedgerText { id: glass; x: 12; anchors.verticalCenter: parent.verticalCenter; text: "⌕"; size: 15; color: UdColors.textTertiary }
+            color: AppColors.drilldownSoft
+            border.color: input.activeFocus ? AppColors.drilldownAccent : AppColors.drilldownBorder
+            LedgerText { id: glass; x: 12; anchors.verticalCenter: parent.verticalCenter; text: "⌕"; size: 15; color: AppColors.drilldownTextTertiary }
             TextInput {
                 id: input
                 objectName: "ldg:picker:search"
@@ -62,8 +62,8 @@ Item {
                 focus: true
                 font.family: "Inter"
                 font.pixelSize: 13 * AppTypography.scale
-                color: UdColors.textPrimary
-                selectionColor: UdColors.accent
+                color: AppColors.drilldownTextPrimary
+                selectionColor: AppColors.drilldownAccent
                 clip: true
                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                 onTextEdited: ps.search = text
@@ -74,7 +74,7 @@ Item {
                     visible: input.text === ""
                     anchors.fill: parent
                     text: "Search ledger"
-                    color: UdColors.textMuted
+                    color: AppColors.drilldownTextMuted
                 }
             }
         }
@@ -108,9 +108,9 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width
                         LedgerText { width: parent.width; text: line.name }
-                        LedgerText { visible: line.group !== ""; width: parent.width; text: line.group; size: 12; color: UdColors.textTertiary }
+                        LedgerText { visible: line.group !== ""; width: parent.width; text: line.group; size: 12; color: AppColors.drilldownTextTertiary }
                     }
-                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: UdColors.borderSoft }
+                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.drilldownBorderSoft }
                     MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.finish(ps.optionAt(line.index)) }
                 }
             }
@@ -125,7 +125,7 @@ Item {
                 anchors.centerIn: parent
                 visible: !ps.loading && list.count === 0
                 text: "No matches found."
-                color: UdColors.textTertiary
+                color: AppColors.drilldownTextTertiary
             }
         }
         Item {
@@ -139,7 +139,7 @@ Item {
             height: 40
             Accessible.role: Accessible.Button
             Accessible.name: "Cancel"
-            LedgerText { id: cancelText; anchors.centerIn: parent; text: "Cancel"; weight: Font.DemiBold; color: UdColors.accent }
+            LedgerText { id: cancelText; anchors.centerIn: parent; text: "Cancel"; weight: Font.DemiBold; color: AppColors.drilldownAccent }
             MouseArea { anchors.fill: parent; onClicked: root.finish(null) }
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Drilldown
 
 // A key's name in a small frame: a hint only, the keys are bound by the view and the dialog.
@@ -8,12 +9,12 @@ Rectangle {
     implicitHeight: label.implicitHeight + 4
     radius: 4
     color: "transparent"
-    border.color: UdColors.border
+    border.color: AppColors.drilldownBorder
     LedgerText {
         id: label
         anchors.centerIn: parent
         mono: true
         size: 10
-        color: UdColors.textTertiary
+        color: AppColors.drilldownTextTertiary
     }
 }

@@ -23,16 +23,16 @@ QtObject {
 
     component FramedLook: StatementLook {
         fill: "transparent"
-        borderColor: UdColors.border
+        borderColor: AppColors.drilldownBorder
         borderWidth: 1
     }
     component PrimaryLook: StatementLook {
-        fill: UdColors.bgPill
+        fill: AppColors.drilldownPill
         borderWidth: 0
     }
     component StatementLook: VButtonLook {
         font: Qt.font({ family: "Inter", pixelSize: Math.round(13 * AppTypography.scale), weight: Font.Bold })
-        color: UdColors.textPrimary
+        color: AppColors.drilldownTextPrimary
         lineHeight: 1.2
         elide: Text.ElideRight
         radius: 8

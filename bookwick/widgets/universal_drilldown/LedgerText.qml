@@ -14,7 +14,7 @@ VText {
     font.weight: weight
     font.letterSpacing: spacing
     lineHeight: 1.2
-    color: UdColors.textPrimary
+    color: AppColors.drilldownTextPrimary
     elide: Text.ElideRight
     maximumLineCount: 1
     verticalAlignment: Text.AlignVCenter

@@ -44,7 +44,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: UdColors.barrier
+        color: AppColors.drilldownBarrier
     }
     MouseArea {
         objectName: "ldg:barrier"
@@ -74,7 +74,7 @@ Item {
             text: st.sourceLabel
             size: 11
             weight: Font.DemiBold
-            color: UdColors.textMuted
+            color: AppColors.drilldownTextMuted
         }
 
         // The panel's soft shadow (offset 32 down, spread -16), drawn as rings fading out over the blur.
@@ -88,7 +88,7 @@ Item {
                 width: root.frame.width + 2 * grow
                 height: root.frame.height + 2 * grow
                 radius: 14 + Math.max(0, grow)
-                color: Qt.rgba(UdColors.shadow.r, UdColors.shadow.g, UdColors.shadow.b, UdColors.shadow.a / 8)
+                color: Qt.rgba(AppColors.drilldownShadow.r, AppColors.drilldownShadow.g, AppColors.drilldownShadow.b, AppColors.drilldownShadow.a / 8)
             }
         }
 
@@ -100,7 +100,7 @@ Item {
             width: root.frame.width
             height: root.frame.height
             radius: root.phone ? 20 : 14
-            color: UdColors.bgModal
+            color: AppColors.drilldownModal
             clip: true
             // Square bottom corners on the phone sheet.
             Rectangle {

@@ -72,7 +72,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: VoucherFrameStyle.barrier
+        color: AppColors.voucherBarrier
     }
     // Behind the card or sheet: a tap anywhere closes the view.
     MouseArea {

@@ -23,7 +23,7 @@ Item {
         Item {
             visible: foot.f.heavyRule === true
             width: parent.width; height: 18
-            Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 2; color: VoucherViewStyle.ink }
+            Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 2; color: AppColors.voucherInk }
         }
         Item {
             objectName: "vch:accounting:total"
@@ -50,7 +50,7 @@ Item {
                         font.pixelSize: 13 * AppTypography.scale
                         font.weight: Font.Bold
                         font.letterSpacing: 0.6
-                        color: VoucherViewStyle.ink
+                        color: AppColors.voucherInk
                     }
                 }
                 Row {
@@ -76,26 +76,26 @@ Item {
                     objectName: "vch:accounting:notice"
                     width: parent.width
                     spacing: 8
-                    Rectangle { width: 2; height: 30; color: VoucherViewStyle.ink }
+                    Rectangle { width: 2; height: 30; color: AppColors.voucherInk }
                     Flow {
                         width: parent.width - 10
                         anchors.verticalCenter: parent.verticalCenter
                         VText {
                             text: "This entry does not balance. "
-                            font.pixelSize: 11 * AppTypography.scale; font.weight: Font.Bold; color: VoucherViewStyle.ink
+                            font.pixelSize: 11 * AppTypography.scale; font.weight: Font.Bold; color: AppColors.voucherInk
                         }
                         VText {
                             text: "Debits and credits differ by \u20B9"
-                            font.pixelSize: 11 * AppTypography.scale; color: VoucherViewStyle.noticeText
+                            font.pixelSize: 11 * AppTypography.scale; color: AppColors.voucherSecondaryInk
                         }
                         VText {
                             text: foot.f.difference || ""
-                            font.family: VoucherViewStyle.mono; font.pixelSize: 11 * AppTypography.scale
-                            font.weight: Font.DemiBold; color: VoucherViewStyle.ink
+                            font.family: AppTypography.monoFamily; font.pixelSize: 11 * AppTypography.scale
+                            font.weight: Font.DemiBold; color: AppColors.voucherInk
                         }
                         VText {
                             text: " \u2014 check the voucher in Tally."
-                            font.pixelSize: 11 * AppTypography.scale; color: VoucherViewStyle.noticeText
+                            font.pixelSize: 11 * AppTypography.scale; color: AppColors.voucherSecondaryInk
                         }
                     }
                 }

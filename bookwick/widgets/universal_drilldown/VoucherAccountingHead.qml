@@ -31,7 +31,7 @@ Item {
                 text: head.foot.ledgerCount || ""
                 font.pixelSize: 11 * AppTypography.scale
                 font.weight: Font.Medium
-                color: VoucherViewStyle.muted
+                color: AppColors.voucherMuted
             }
         }
         Item { width: 1; height: 12 }
@@ -44,13 +44,13 @@ Item {
                 font.pixelSize: 10 * AppTypography.scale
                 font.weight: Font.DemiBold
                 font.letterSpacing: 0.6
-                color: VoucherViewStyle.muted
+                color: AppColors.voucherMuted
             }
             VoucherMoneyHead { width: head.m; text: "Debit (\u20B9)"; size: head.lay.headSize || 10; inset: head.lay.inset || 0 }
             Item { width: 16; height: 1 }
             VoucherMoneyHead { width: head.m; text: "Credit (\u20B9)"; size: head.lay.headSize || 10; inset: head.lay.inset || 0 }
         }
         Item { width: 1; height: 8 }
-        Rectangle { width: parent.width; height: 1; color: VoucherViewStyle.hairline }
+        Rectangle { width: parent.width; height: 1; color: AppColors.voucherHairline }
     }
 }

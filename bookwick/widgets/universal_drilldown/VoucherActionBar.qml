@@ -12,9 +12,9 @@ Rectangle {
     readonly property real s: AppTypography.scale
     readonly property real inset: width >= 520 ? 28 : 20
     height: Math.max(trail.implicitHeight, buttons.height) + 22 + 1
-    color: VoucherViewStyle.paper
+    color: AppColors.voucherPaper
 
-    Rectangle { width: parent.width; height: 1; color: VoucherViewStyle.hairline }
+    Rectangle { width: parent.width; height: 1; color: AppColors.voucherHairline }
     Item {
         x: bar.inset
         y: 11
@@ -29,7 +29,7 @@ Rectangle {
                 id: clock
                 text: "◷"
                 font.pixelSize: 14
-                color: VoucherViewStyle.muted
+                color: AppColors.voucherMuted
                 Accessible.ignored: true
             }
             VText {
@@ -39,7 +39,7 @@ Rectangle {
                 elide: Text.ElideRight
                 text: bar.viewState.auditTrail
                 font.pixelSize: 12 * bar.s
-                color: VoucherViewStyle.muted
+                color: AppColors.voucherMuted
             }
         }
         Flow {
@@ -62,7 +62,7 @@ Rectangle {
                     text: "Close"
                     font.pixelSize: 13 * bar.s
                     font.weight: Font.DemiBold
-                    color: VoucherViewStyle.ink
+                    color: AppColors.voucherInk
                 }
                 VTapArea { onTapped: bar.closeRequested() }
             }
@@ -77,16 +77,16 @@ Rectangle {
                     width: actionLabel.implicitWidth + 24
                     height: Math.max(32, actionLabel.implicitHeight + 12)
                     radius: 8
-                    color: filled ? VoucherFrameStyle.actionFill : VoucherViewStyle.paper
+                    color: filled ? AppColors.brand : AppColors.voucherPaper
                     border.width: filled ? 0 : (tap.activeFocus ? 2 : 1)
-                    border.color: tap.activeFocus ? VoucherViewStyle.focus : VoucherViewStyle.hairline
+                    border.color: tap.activeFocus ? AppColors.brand : AppColors.voucherHairline
                     VText {
                         id: actionLabel
                         anchors.centerIn: parent
                         text: button.label
                         font.pixelSize: 13 * bar.s
                         font.weight: Font.DemiBold
-                        color: button.filled ? VoucherFrameStyle.onAction : VoucherViewStyle.ink
+                        color: button.filled ? AppColors.inkOnFill : AppColors.voucherInk
                     }
                     VTapArea {
                         id: tap

@@ -26,7 +26,7 @@ Item {
         height: Math.min(host.viewState.cardMaxHeight, body.contentHeight + bar.height)
         anchors.centerIn: parent
         radius: 14
-        color: VoucherViewStyle.paper
+        color: AppColors.voucherPaper
         clip: true
         // Taps on the card stay on the card.
         MouseArea { anchors.fill: parent }
@@ -238,8 +238,8 @@ Item {
             width: body.width
             height: 28
             gradient: Gradient {
-                GradientStop { position: 0; color: VoucherFrameStyle.fadeStart }
-                GradientStop { position: 1; color: VoucherFrameStyle.fadeEnd }
+                GradientStop { position: 0; color: AppColors.voucherPaperClear }
+                GradientStop { position: 1; color: AppColors.voucherPaper }
             }
         }
 

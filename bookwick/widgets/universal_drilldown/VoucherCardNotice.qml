@@ -19,7 +19,7 @@ Rectangle {
     width: Math.min(label.implicitWidth + 32, (parent ? parent.width : 400) - 64)
     height: label.implicitHeight + 20
     radius: 8
-    color: notice.fill !== "" ? notice.fill : VoucherFrameStyle.noticeFill
+    color: notice.fill !== "" ? notice.fill : AppColors.voucherNoticeFill
     VText {
         id: label
         objectName: "voucher-notice-text"
@@ -29,7 +29,7 @@ Rectangle {
         wrapMode: Text.Wrap
         text: notice.text
         font.pixelSize: 13 * notice.s
-        color: notice.fill !== "" ? VoucherFrameStyle.onFilledNotice : VoucherFrameStyle.onAction
+        color: notice.fill !== "" ? AppColors.voucherInk : AppColors.inkOnFill
     }
     Timer { id: timer }
 }

@@ -11,9 +11,9 @@ Rectangle {
     readonly property real inset: width >= 520 ? 28 : 20
     width: parent ? parent.width : 0
     implicitHeight: col.implicitHeight + 16 + 1
-    color: VoucherViewStyle.paper
+    color: AppColors.voucherPaper
 
-    Rectangle { width: parent.width; height: 1; color: VoucherViewStyle.hairline }
+    Rectangle { width: parent.width; height: 1; color: AppColors.voucherHairline }
     Column {
         id: col
         x: caveat.inset
@@ -35,7 +35,7 @@ Rectangle {
                 text: "How these figures were read"
                 font.pixelSize: 12 * caveat.s
                 font.weight: Font.DemiBold
-                color: VoucherViewStyle.muted
+                color: AppColors.voucherMuted
             }
             VText {
                 anchors.left: title.right
@@ -43,7 +43,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 text: caveat.open ? "▴" : "▾"
                 font.pixelSize: 14
-                color: VoucherViewStyle.muted
+                color: AppColors.voucherMuted
                 Accessible.ignored: true
             }
             VTapArea { onTapped: caveat.open = !caveat.open }
@@ -56,7 +56,7 @@ Rectangle {
             wrapMode: Text.Wrap
             text: caveat.note
             font.pixelSize: 12 * caveat.s
-            color: VoucherViewStyle.ink
+            color: AppColors.voucherInk
         }
     }
 }

@@ -26,11 +26,11 @@ Item {
         selectByMouse: true
         textFormat: TextEdit.PlainText
         text: box.m.headlineValue || ""
-        font.family: VoucherViewStyle.sans
+        font.family: AppTypography.family
         font.pixelSize: 28 * box.s
         font.weight: Font.Bold
         font.letterSpacing: -0.56
-        color: VoucherViewStyle.ink
+        color: AppColors.voucherInk
         Accessible.ignored: true
         // Shrinks to the box, anchored at the right.
         readonly property real room: Math.max(1, box.width - (box.m.reserve || 0))

@@ -29,7 +29,7 @@ VoucherSection {
                     font.pixelSize: 10 * infoRow.s
                     font.weight: Font.Bold
                     font.letterSpacing: 0.6
-                    color: VoucherViewStyle.muted
+                    color: AppColors.voucherMuted
                     Accessible.role: Accessible.Heading
                     Accessible.name: text
                 }
@@ -49,10 +49,10 @@ VoucherSection {
                                 width: block.modelData.keyWidth
                                 wrapMode: Text.Wrap
                                 text: itemDelegate.modelData.label
-                                font.family: itemDelegate.modelData.monoKey ? VoucherViewStyle.mono : VoucherViewStyle.sans
+                                font.family: itemDelegate.modelData.monoKey ? AppTypography.monoFamily : AppTypography.family
                                 font.pixelSize: 11 * infoRow.s
                                 font.weight: itemDelegate.modelData.monoKey ? Font.Normal : Font.Medium
-                                color: VoucherViewStyle.muted
+                                color: AppColors.voucherMuted
                             }
                             VText {
                                 id: value
@@ -60,9 +60,9 @@ VoucherSection {
                                 width: parent.width - key.width
                                 wrapMode: Text.Wrap
                                 text: itemDelegate.modelData.value
-                                font.family: itemDelegate.modelData.mono ? VoucherViewStyle.mono : VoucherViewStyle.sans
+                                font.family: itemDelegate.modelData.mono ? AppTypography.monoFamily : AppTypography.family
                                 font.pixelSize: 11 * infoRow.s
-                                color: VoucherViewStyle.ink
+                                color: AppColors.voucherInk
                             }
                         }
                     }

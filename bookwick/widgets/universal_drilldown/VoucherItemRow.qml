@@ -38,11 +38,11 @@ Item {
                 visible: line.wide
                 width: line.n
                 text: line.row.number || ""
-                font.family: VoucherViewStyle.mono
+                font.family: AppTypography.monoFamily
                 font.pixelSize: 11 * AppTypography.scale
                 lineHeight: 1.2
                 topPadding: 2 * AppTypography.scale
-                color: VoucherViewStyle.muted
+                color: AppColors.voucherMuted
             }
             VText {
                 width: line.lay.particularsWidth || 0
@@ -51,7 +51,7 @@ Item {
                 lineHeight: 1.35
                 font.pixelSize: 13 * AppTypography.scale
                 font.weight: Font.DemiBold
-                color: VoucherViewStyle.ink
+                color: AppColors.voucherInk
             }
             VoucherMoneyCell {
                 visible: line.wide
@@ -90,7 +90,7 @@ Item {
             lineHeight: 1.45
             font.pixelSize: 11 * AppTypography.scale
             font.weight: Font.Medium
-            color: VoucherViewStyle.muted
+            color: AppColors.voucherMuted
         }
         // The GST splits under the amount, made only for a line that has them.
         BoundLoader {
@@ -111,7 +111,7 @@ Item {
                             text: rowDelegate.modelData.label
                             font.pixelSize: 10 * AppTypography.scale
                             font.weight: Font.Medium
-                            color: VoucherViewStyle.muted
+                            color: AppColors.voucherMuted
                         }
                         VoucherMoneyCell {
                             width: line.a
@@ -119,7 +119,7 @@ Item {
                             paren: rowDelegate.modelData.paren
                             size: line.s
                             inset: line.inset
-                            color: VoucherViewStyle.secondaryFigure
+                            color: AppColors.voucherSecondaryInk
                         }
                     }
                 }
@@ -132,6 +132,6 @@ Item {
         y: block.height - 1
         width: block.width
         height: 1
-        color: VoucherViewStyle.hairline
+        color: AppColors.voucherHairline
     }
 }

@@ -20,7 +20,7 @@ Item {
         Item {
             visible: foot.f.show === true
             width: parent.width; height: 18
-            Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 2; color: VoucherViewStyle.ink }
+            Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 2; color: AppColors.voucherInk }
         }
         Row {
             objectName: "vch:items:total"
@@ -41,7 +41,7 @@ Item {
                     font.pixelSize: 13 * AppTypography.scale
                     font.weight: Font.Bold
                     font.letterSpacing: 0.6
-                    color: VoucherViewStyle.ink
+                    color: AppColors.voucherInk
                 }
             }
             Item { visible: foot.wide; width: (foot.lay.qtyWidth || 0) + 12 + (foot.lay.rateWidth || 0) + 12; height: 1 }

@@ -18,7 +18,7 @@ Item {
         font.pixelSize: 10 * AppTypography.scale
         font.weight: Font.DemiBold
         font.letterSpacing: 0.6
-        color: VoucherViewStyle.muted
+        color: AppColors.voucherMuted
     }
 
     Column {
@@ -38,7 +38,7 @@ Item {
                 text: head.foot.countText || ""
                 font.pixelSize: 11 * AppTypography.scale
                 font.weight: Font.Medium
-                color: VoucherViewStyle.muted
+                color: AppColors.voucherMuted
             }
         }
         Item { width: 1; height: 12 }
@@ -54,6 +54,6 @@ Item {
             VoucherMoneyHead { width: head.lay.amountWidth || 0; text: "Amount (\u20B9)"; size: head.lay.headSize || 10; inset: head.lay.inset || 0 }
         }
         Item { width: 1; height: 8 }
-        Rectangle { width: parent.width; height: 1; color: VoucherViewStyle.hairline }
+        Rectangle { width: parent.width; height: 1; color: AppColors.voucherHairline }
     }
 }

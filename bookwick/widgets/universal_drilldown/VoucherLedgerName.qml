@@ -22,6 +22,6 @@ Column {
         wrapMode: Text.Wrap
         font.pixelSize: 10 * AppTypography.scale
         font.weight: Font.Medium
-        color: VoucherViewStyle.muted
+        color: AppColors.voucherMuted
     }
 }

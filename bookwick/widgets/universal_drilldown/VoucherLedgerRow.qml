@@ -46,6 +46,6 @@ Item {
         y: line.implicitHeight + 16
         width: entry.content
         height: 1
-        color: VoucherViewStyle.hairline
+        color: AppColors.voucherHairline
     }
 }

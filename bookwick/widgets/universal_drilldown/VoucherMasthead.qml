@@ -12,7 +12,7 @@ Rectangle {
     readonly property real s: AppTypography.scale
     width: parent ? parent.width : 0
     implicitHeight: col.implicitHeight + 32 + 1
-    color: VoucherViewStyle.paper
+    color: AppColors.voucherPaper
 
     Column {
         id: col
@@ -29,7 +29,7 @@ Rectangle {
                 font.pixelSize: 11 * band.s
                 font.weight: Font.Bold
                 font.letterSpacing: 0.6
-                color: VoucherViewStyle.muted
+                color: AppColors.voucherMuted
                 height: Math.max(implicitHeight, 20 * band.s)
                 verticalAlignment: Text.AlignVCenter
             }
@@ -38,15 +38,15 @@ Rectangle {
                 width: useCase.implicitWidth + 16
                 height: useCase.implicitHeight + 6
                 radius: 5
-                color: VoucherViewStyle.paper
-                border.color: band.m.useCaseBorder || VoucherViewStyle.hairline
+                color: AppColors.voucherPaper
+                border.color: band.m.useCaseBorder || AppColors.voucherHairline
                 VText {
                     id: useCase
                     anchors.centerIn: parent
                     text: band.m.useCase || ""
                     font.pixelSize: 10 * band.s
                     font.weight: Font.Bold
-                    color: band.m.useCaseInk || VoucherViewStyle.ink
+                    color: band.m.useCaseInk || AppColors.voucherInk
                 }
             }
             Repeater {
@@ -58,15 +58,15 @@ Rectangle {
                     width: chip.implicitWidth + 18
                     height: chip.implicitHeight + 6
                     radius: height / 2
-                    color: VoucherFrameStyle.chipFill
-                    border.color: VoucherViewStyle.hairline
+                    color: AppColors.voucherChipFill
+                    border.color: AppColors.voucherHairline
                     VText {
                         id: chip
                         anchors.centerIn: parent
                         text: rectangleDelegate.modelData
                         font.pixelSize: 10 * band.s
                         font.weight: Font.DemiBold
-                        color: VoucherViewStyle.ink
+                        color: AppColors.voucherInk
                     }
                 }
             }
@@ -74,7 +74,7 @@ Rectangle {
                 visible: text !== ""
                 text: band.m.company || ""
                 font.pixelSize: 12 * band.s
-                color: VoucherViewStyle.muted
+                color: AppColors.voucherMuted
                 height: Math.max(implicitHeight, 20 * band.s)
                 verticalAlignment: Text.AlignVCenter
             }
@@ -96,7 +96,7 @@ Rectangle {
                     font.pixelSize: 10 * band.s
                     font.weight: Font.Bold
                     font.letterSpacing: 0.6
-                    color: VoucherViewStyle.muted
+                    color: AppColors.voucherMuted
                     Accessible.ignored: true
                 }
                 Item { width: 1; height: 4 }
@@ -143,7 +143,7 @@ Rectangle {
                     font.pixelSize: 10 * band.s
                     font.weight: Font.Bold
                     font.letterSpacing: 0.6
-                    color: VoucherViewStyle.muted
+                    color: AppColors.voucherMuted
                     Accessible.ignored: true
                 }
                 Item { visible: band.m.hasHeadline === true; width: 1; height: 4 }
@@ -164,6 +164,6 @@ Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
         height: 1
-        color: VoucherViewStyle.hairline
+        color: AppColors.voucherHairline
     }
 }

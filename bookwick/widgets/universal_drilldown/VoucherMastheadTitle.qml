@@ -23,10 +23,10 @@ Item {
             objectName: "voucher-title"
             wrapMode: Text.Wrap
             text: title.m.title || ""
-            font.family: VoucherViewStyle.sans
+            font.family: AppTypography.family
             font.pixelSize: 22 * title.s
             font.weight: Font.Bold
-            color: VoucherViewStyle.ink
+            color: AppColors.voucherInk
         }
     }
     Component {
@@ -38,10 +38,10 @@ Item {
             textFormat: TextEdit.PlainText
             wrapMode: TextEdit.Wrap
             text: title.m.title || ""
-            font.family: VoucherViewStyle.mono
+            font.family: AppTypography.monoFamily
             font.pixelSize: 22 * title.s
             font.weight: Font.DemiBold
-            color: VoucherViewStyle.ink
+            color: AppColors.voucherInk
             Accessible.name: "Voucher number"
         }
     }

@@ -11,7 +11,7 @@ Item {
     property real size: 13             // before text scaling
     property real inset: 0             // one glyph at this cell's size
     property bool bold: false
-    property color color: VoucherViewStyle.ink
+    property color color: AppColors.voucherInk
     property bool blank: false         // an empty space of the cell's width, no dash
     readonly property bool missing: value === undefined || value === null
 
@@ -24,8 +24,8 @@ Item {
         width: Math.max(0, cell.width - anchors.rightMargin)
         horizontalAlignment: Text.AlignRight
         text: cell.missing ? "\u2014" : cell.value
-        color: cell.missing ? VoucherViewStyle.muted : cell.color
-        font.family: VoucherViewStyle.mono
+        color: cell.missing ? AppColors.voucherMuted : cell.color
+        font.family: AppTypography.monoFamily
         // Every glyph of the figure face is 0.6 em, so the size that fits is plain arithmetic.
         font.pixelSize: Math.max(4, Math.min(cell.size * AppTypography.scale,
                                              width / (Math.max(1, text.length) * 0.6)))

@@ -11,6 +11,6 @@ VText {
     font.pixelSize: size * AppTypography.scale
     font.weight: Font.Bold
     font.letterSpacing: 0.6
-    color: VoucherViewStyle.muted
+    color: AppColors.voucherMuted
     elide: Text.ElideRight
 }

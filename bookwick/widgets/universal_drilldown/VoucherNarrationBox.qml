@@ -18,7 +18,7 @@ Column {
         font.pixelSize: 10 * box.s
         font.weight: Font.Bold
         font.letterSpacing: 0.6
-        color: VoucherViewStyle.muted
+        color: AppColors.voucherMuted
     }
     Item { visible: box.label !== ""; width: 1; height: 8 }
     VText {
@@ -27,6 +27,6 @@ Column {
         text: box.text
         font.pixelSize: 13 * box.s
         lineHeight: 1.3
-        color: VoucherViewStyle.ink
+        color: AppColors.voucherInk
     }
 }

@@ -24,7 +24,7 @@ Item {
             font.pixelSize: 10 * cellItem.s
             font.weight: Font.DemiBold
             font.letterSpacing: 0.6
-            color: VoucherViewStyle.muted
+            color: AppColors.voucherMuted
             Accessible.ignored: true
         }
         // Figures as selectable text, words as prose: only the face in use is made.
@@ -41,9 +41,9 @@ Item {
             textFormat: TextEdit.PlainText
             wrapMode: TextEdit.WrapAnywhere
             text: cellItem.cell.value || ""
-            font.family: VoucherViewStyle.mono
+            font.family: AppTypography.monoFamily
             font.pixelSize: 13 * cellItem.s
-            color: VoucherViewStyle.ink
+            color: AppColors.voucherInk
             Accessible.name: cellItem.cell.spoken || ""
         }
     }
@@ -54,7 +54,7 @@ Item {
             wrapMode: Text.Wrap
             text: cellItem.cell.value || ""
             font.pixelSize: 13 * cellItem.s
-            color: cellItem.cell.empty ? VoucherViewStyle.muted : VoucherViewStyle.ink
+            color: cellItem.cell.empty ? AppColors.voucherMuted : AppColors.voucherInk
         }
     }
 }

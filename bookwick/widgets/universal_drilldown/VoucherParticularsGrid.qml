@@ -15,7 +15,7 @@ Rectangle {
     height: visible ? rowsCol.height + 2 : 0
     radius: 4
     color: "transparent"
-    border.color: VoucherViewStyle.hairline
+    border.color: AppColors.voucherHairline
 
     Column {
         id: rowsCol
@@ -43,7 +43,7 @@ Rectangle {
                     x: first.width
                     width: 1
                     height: row.height - (row.last ? 0 : 1)
-                    color: VoucherViewStyle.hairline
+                    color: AppColors.voucherHairline
                 }
                 VoucherParticularCell {
                     id: second
@@ -58,7 +58,7 @@ Rectangle {
                     anchors.bottom: parent.bottom
                     width: parent.width
                     height: 1
-                    color: VoucherViewStyle.hairline
+                    color: AppColors.voucherHairline
                 }
             }
         }

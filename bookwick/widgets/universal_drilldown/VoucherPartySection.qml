@@ -31,7 +31,7 @@ VoucherSection {
                     font.pixelSize: 10 * partySection.s
                     font.weight: Font.DemiBold
                     font.letterSpacing: 0.6
-                    color: VoucherViewStyle.muted
+                    color: AppColors.voucherMuted
                     Accessible.ignored: true
                 }
                 Item { width: 1; height: 4 }
@@ -42,7 +42,7 @@ VoucherSection {
                     text: columnDelegate.modelData.name
                     font.pixelSize: 14 * partySection.s
                     font.weight: Font.DemiBold
-                    color: VoucherViewStyle.ink
+                    color: AppColors.voucherInk
                     Accessible.ignored: true
                 }
                 Item { visible: columnDelegate.modelData.address !== ""; width: 1; height: 4 }
@@ -52,7 +52,7 @@ VoucherSection {
                     wrapMode: Text.Wrap
                     text: columnDelegate.modelData.address
                     font.pixelSize: 12 * partySection.s
-                    color: VoucherViewStyle.ink
+                    color: AppColors.voucherInk
                     Accessible.ignored: true
                 }
                 Item { visible: columnDelegate.modelData.ids.length > 0; width: 1; height: 8 }
@@ -66,9 +66,9 @@ VoucherSection {
                             width: Math.min(implicitWidth, parent ? parent.width : implicitWidth)
                             wrapMode: Text.WrapAnywhere
                             text: modelData.text
-                            font.family: modelData.mono ? VoucherViewStyle.mono : VoucherViewStyle.sans
+                            font.family: modelData.mono ? AppTypography.monoFamily : AppTypography.family
                             font.pixelSize: 11 * partySection.s
-                            color: VoucherViewStyle.ink
+                            color: AppColors.voucherInk
                             Accessible.ignored: true
                         }
                     }

@@ -19,7 +19,7 @@ VoucherSection {
             id: titleBlock
             width: callout.m.reasonStacks ? parent.width : reasonTitle.implicitWidth + 15
             height: reasonTitle.implicitHeight
-            Rectangle { width: 3; height: parent.height; color: callout.m.reasonInk || VoucherViewStyle.ink }
+            Rectangle { width: 3; height: parent.height; color: callout.m.reasonInk || AppColors.voucherInk }
             VText {
                 id: reasonTitle
                 x: 15
@@ -27,7 +27,7 @@ VoucherSection {
                 font.pixelSize: 13 * callout.s
                 font.weight: Font.Bold
                 font.letterSpacing: 0.6
-                color: VoucherViewStyle.ink
+                color: AppColors.voucherInk
             }
         }
         VText {
@@ -39,7 +39,7 @@ VoucherSection {
             wrapMode: Text.Wrap
             text: callout.m.reasonBody || ""
             font.pixelSize: 13 * callout.s
-            color: VoucherViewStyle.ink
+            color: AppColors.voucherInk
         }
     }
 }

@@ -14,7 +14,7 @@ Rectangle {
     visible: cells.length > 0
     width: parent ? parent.width : 0
     height: visible ? cellsGrid.height + 24 : 0
-    color: VoucherViewStyle.paper
+    color: AppColors.voucherPaper
 
     Grid {
         id: cellsGrid
@@ -40,16 +40,16 @@ Rectangle {
                     font.pixelSize: 10 * strip.s
                     font.weight: Font.DemiBold
                     font.letterSpacing: 0.6
-                    color: VoucherViewStyle.muted
+                    color: AppColors.voucherMuted
                 }
                 VText {
                     width: parent.width
                     elide: Text.ElideRight
                     text: columnDelegate.modelData.value
-                    font.family: VoucherViewStyle.mono
+                    font.family: AppTypography.monoFamily
                     font.pixelSize: 15 * strip.s
                     font.weight: Font.DemiBold
-                    color: VoucherViewStyle.ink
+                    color: AppColors.voucherInk
                 }
             }
         }

@@ -33,7 +33,7 @@ Item {
                 font.pixelSize: 10 * AppTypography.scale
                 font.weight: Font.DemiBold
                 font.letterSpacing: 0.6
-                color: VoucherViewStyle.muted
+                color: AppColors.voucherMuted
             }
             Item { visible: (section.lay.rateGap || 0) > 0; width: section.lay.rateGap || 0; height: 1 }
             VoucherMoneyHead {
@@ -44,7 +44,7 @@ Item {
             }
         }
         Item { width: 1; height: 8 }
-        Rectangle { width: parent.width; height: 1; color: VoucherViewStyle.hairline }
+        Rectangle { width: parent.width; height: 1; color: AppColors.voucherHairline }
 
         Repeater {
             model: section.sections ? section.sections.taxRows : []
@@ -56,7 +56,7 @@ Item {
                 Item {
                     visible: columnDelegate.tax.heavyRule
                     width: parent.width; height: 18
-                    Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 2; color: VoucherViewStyle.ink }
+                    Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 2; color: AppColors.voucherInk }
                 }
                 Item {
                     width: parent.width
@@ -70,7 +70,7 @@ Item {
                             width: section.lay.labelWidth || 0
                             text: columnDelegate.tax.label
                             wrapMode: Text.Wrap
-                            color: VoucherViewStyle.ink
+                            color: AppColors.voucherInk
                             font.pixelSize: 13 * AppTypography.scale
                             font.weight: columnDelegate.tax.labelWeight === 700 ? Font.Bold : Font.Medium
                             font.letterSpacing: columnDelegate.tax.labelSpacing
@@ -81,10 +81,10 @@ Item {
                             width: section.lay.rateWidth || 0
                             horizontalAlignment: Text.AlignRight
                             text: columnDelegate.tax.rate
-                            font.family: VoucherViewStyle.mono
+                            font.family: AppTypography.monoFamily
                             font.pixelSize: 11 * AppTypography.scale
                             lineHeight: 1.2
-                            color: VoucherViewStyle.muted
+                            color: AppColors.voucherMuted
                             Accessible.ignored: true
                         }
                         Item { visible: (section.lay.rateGap || 0) > 0; width: section.lay.rateGap || 0; height: 1 }
@@ -99,7 +99,7 @@ Item {
                         }
                     }
                 }
-                Rectangle { visible: columnDelegate.tax.hairline; width: parent.width; height: 1; color: VoucherViewStyle.hairline }
+                Rectangle { visible: columnDelegate.tax.hairline; width: parent.width; height: 1; color: AppColors.voucherHairline }
             }
         }
     }

@@ -20,7 +20,7 @@ Item {
         lineHeight: 1.35
         font.pixelSize: 13 * AppTypography.scale
         font.weight: Font.DemiBold
-        color: VoucherViewStyle.ink
+        color: AppColors.voucherInk
     }
     VText {
         visible: row.tag.length > 0
@@ -31,6 +31,6 @@ Item {
         font.pixelSize: 10 * AppTypography.scale
         font.weight: Font.Bold
         font.letterSpacing: 0.6
-        color: VoucherViewStyle.muted
+        color: AppColors.voucherMuted
     }
 }

@@ -1,6 +1,5 @@
 #include "widgets/universal_drilldown/ledger_statement_texts.h"
 
-#include "kits/base/app_brightness.h"
 #include "services/drilldown_data/ledger_sheet_formats.h"
 #include "utils/period_label.h"
 
@@ -122,9 +121,3 @@ QRectF frame(QSizeF screen, bool phone) {
 }
 
 }  // namespace ledger_shell
-
-UdColors::UdColors(QObject* parent) : QObject(parent) {
-  connect(&AppBrightness::instance(), &AppBrightness::changed, this, &UdColors::changed);
-}
-
-bool UdColors::isDark() { return AppBrightness::instance().dark(); }

@@ -19,18 +19,13 @@ using gst_recon::MatchKind;
 
 std::pair<QColor, QColor> bvpToneColors(BvpTone tone, bool dark) {
   switch (tone) {
-    case BvpTone::info:
-      return dark ? std::pair{QColor(0xFF1E3A8A), QColor(0xFF93C5FD)} : std::pair{QColor(0xFFDBEAFE), QColor(0xFF1E40AF)};
-    case BvpTone::warning:
-      return dark ? std::pair{QColor(0xFF78350F), QColor(0xFFFCD34D)} : std::pair{QColor(0xFFFEF3C7), QColor(0xFF92400E)};
-    case BvpTone::danger:
-      return dark ? std::pair{QColor(0xFF7F1D1D), QColor(0xFFFCA5A5)} : std::pair{QColor(0xFFFEE2E2), QColor(0xFF991B1B)};
-    case BvpTone::success:
-      return dark ? std::pair{QColor(0xFF14532D), QColor(0xFF86EFAC)} : std::pair{QColor(0xFFDCFCE7), QColor(0xFF166534)};
-    case BvpTone::neutral:
-      break;
+    case BvpTone::info: return {AppColors::infoBgFor(dark), AppColors::infoFgFor(dark)};
+    case BvpTone::warning: return {AppColors::warningBgFor(dark), AppColors::warningFgFor(dark)};
+    case BvpTone::danger: return {AppColors::dangerBgFor(dark), AppColors::dangerFgFor(dark)};
+    case BvpTone::success: return {AppColors::successBgFor(dark), AppColors::successFgFor(dark)};
+    case BvpTone::neutral: break;
   }
-  return dark ? std::pair{QColor(0xFF252535), QColor(0xFF8A8A9A)} : std::pair{QColor(0xFFF3F4F6), QColor(0xFF6B7280)};
+  return {AppColors::pillBgFor(dark), AppColors::gstMutedTextFor(dark)};
 }
 
 std::pair<QColor, QColor> bvpToneColors(BvpTone tone) { return bvpToneColors(tone, AppBrightness::instance().dark()); }
@@ -278,10 +273,6 @@ QColor BvpPhoneTones::background(int tone) const {
 
 QColor BvpPhoneTones::text(int tone) const { return bvpToneColors(BvpTone(std::clamp(tone, 0, 4))).second; }
 
-QColor BvpPhoneTones::purpleFill() const {
-  return AppBrightness::instance().dark() ? QColor(0xFF2D2150) : QColor(0xFFF5F3FF);
-}
+QColor BvpPhoneTones::purpleFill() const { return AppColors::iconBgPurple(); }
 
-QColor BvpPhoneTones::selectedFill() const {
-  return AppBrightness::instance().dark() ? QColor(0xFF1E3A5F) : QColor(0xFFEBF5FF);
-}
+QColor BvpPhoneTones::selectedFill() const { return AppColors::iconBgBlue(); }

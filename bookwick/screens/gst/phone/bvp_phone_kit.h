@@ -5,6 +5,7 @@
 // Nothing here loads or keeps state; the QML pieces beside it (BvpPhone*.qml) draw from these.
 #include "gst_recon/gst_bucket.h"
 #include "gst_recon/gst_bvp_row.h"
+#include "kits/base/app_colors.h"
 #include "services/gst/gst_phone_bvp.h"
 
 #include <QColor>
@@ -121,7 +122,7 @@ class BvpPhoneTones : public QObject {
   Q_INVOKABLE QColor background(int tone) const;
   Q_INVOKABLE QColor text(int tone) const;
   QColor purpleFill() const;
-  QColor purpleText() const { return QColor(0xFF8B5CF6); }
+  QColor purpleText() const { return AppColors::stockViolet(); }
   QColor selectedFill() const;
   QColor selectedInk() const { return text(int(Tone::Info)); }
 

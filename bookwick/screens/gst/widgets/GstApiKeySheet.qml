@@ -90,16 +90,16 @@ Popup {
                     width: parent.width
                     height: setText.implicitHeight + 20
                     radius: 9
-                    color: GstTheme.faded(GstTheme.progress, 0.08)
+                    color: AppColors.faded(AppColors.gstProgress, 0.08)
                     border.width: 1
-                    border.color: GstTheme.faded(GstTheme.progress, 0.4)
+                    border.color: AppColors.faded(AppColors.gstProgress, 0.4)
                     WsIcon {
                         id: setIcon
                         x: 12
                         anchors.verticalCenter: parent.verticalCenter
                         name: "check-circle"
                         size: 18
-                        color: GstTheme.progress
+                        color: AppColors.gstProgress
                     }
                     VText {
                         id: setText
@@ -147,7 +147,7 @@ Popup {
                 visible: viewState.error !== ""
                 width: parent.width
                 text: viewState.error
-                color: GstTheme.failure
+                color: AppColors.gstFailure
                 font.pixelSize: 12 * sheet.s
                 wrapMode: Text.Wrap
             }

@@ -114,7 +114,7 @@ Popup {
                     background: Rectangle {
                         radius: 8
                         color: AppColors.surface
-                        border.color: codeField.activeFocus ? GstTheme.accent : AppColors.line
+                        border.color: codeField.activeFocus ? AppColors.gstAccent : AppColors.line
                         border.width: codeField.activeFocus ? 2 : 1
                     }
                     onTextEdited: viewState.code = text
@@ -125,7 +125,7 @@ Popup {
                     width: parent.width
                     visible: text !== ""
                     text: viewState.message
-                    color: viewState.messageIsError ? GstTheme.failure : AppColors.mutedText
+                    color: viewState.messageIsError ? AppColors.gstFailure : AppColors.mutedText
                     font.pixelSize: 12.5 * popup.s
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter

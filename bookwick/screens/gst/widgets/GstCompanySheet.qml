@@ -150,7 +150,7 @@ BottomSheet {
                     visible: viewState.error !== ""
                     width: parent.width
                     text: viewState.error
-                    color: GstTheme.failure
+                    color: AppColors.gstFailure
                     font.pixelSize: 12.5 * sheet.s
                     wrapMode: Text.Wrap
                 }

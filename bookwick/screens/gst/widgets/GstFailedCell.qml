@@ -13,11 +13,11 @@ Rectangle {
     implicitWidth: 22
     implicitHeight: 22
     radius: 4
-    color: GstTheme.faded(GstTheme.failure, 0.15)
+    color: AppColors.faded(AppColors.gstFailure, 0.15)
     VText {
         anchors.centerIn: parent
         text: "✕"
-        color: GstTheme.failure
+        color: AppColors.gstFailure
         font.pixelSize: 10 * AppTypography.scale
         font.weight: Font.Bold
     }

@@ -25,7 +25,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             name: "error-outline"
             size: 26
-            color: GstTheme.failure
+            color: AppColors.gstFailure
         }
         VText {
             objectName: "gst-failure-headline"

@@ -83,12 +83,12 @@ Popup {
                     radius: 9
                     color: "transparent"
                     border.width: 1
-                    border.color: GstTheme.accent
+                    border.color: AppColors.gstAccent
                     VText {
                         id: setupLabel
                         anchors.centerIn: parent
                         text: "Set up"
-                        color: GstTheme.accent
+                        color: AppColors.gstAccent
                         font.pixelSize: 13 * dialog.s
                         font.weight: Font.DemiBold
                     }

@@ -13,13 +13,13 @@ Column {
         text: parent.figure.value || ""
         font.pixelSize: 14 * parent.s
         font.weight: Font.Bold
-        color: parent.figure.color || GstTheme.mutedText
+        color: parent.figure.color || AppColors.gstMutedText
     }
     VText {
         width: parent.width - 8
         wrapMode: Text.WordWrap
         text: parent.figure.caption || ""
         font.pixelSize: 11 * parent.s
-        color: GstTheme.mutedText
+        color: AppColors.gstMutedText
     }
 }

@@ -36,14 +36,14 @@ GstPanelCard {
                     font.pixelSize: 11 * card.s
                     font.weight: Font.Bold
                     font.letterSpacing: 0.8
-                    color: GstTheme.mutedText
+                    color: AppColors.gstMutedText
                 }
                 VText {
                     id: headSub
                     visible: card.full
                     text: "GSTR-2B against GSTR-3B"
                     font.pixelSize: 12.5 * card.s
-                    color: GstTheme.mutedText
+                    color: AppColors.gstMutedText
                 }
             }
             VText {
@@ -53,7 +53,7 @@ GstPanelCard {
                 y: header.oneLine ? (headLeft.implicitHeight - implicitHeight) / 2 : headLeft.implicitHeight + 4
                 text: "window closes under section 16(4)"
                 font.pixelSize: 11 * card.s
-                color: GstTheme.mutedText
+                color: AppColors.gstMutedText
             }
         }
 
@@ -89,7 +89,7 @@ GstPanelCard {
                             text: yearRow.modelData.yearLabel
                             font.pixelSize: 13 * card.s
                             font.weight: yearRow.modelData.open ? Font.Bold : Font.Medium
-                            color: yearRow.modelData.open ? GstTheme.strongText : GstTheme.mutedText
+                            color: yearRow.modelData.open ? AppColors.textPrimary : AppColors.gstMutedText
                         }
                         Row {
                             id: wideFigures
@@ -121,7 +121,7 @@ GstPanelCard {
                                     anchors.verticalCenter: parent.verticalCenter
                                     name: "clock"
                                     size: 14
-                                    color: GstTheme.warning
+                                    color: AppColors.warningFg
                                 }
                                 VText {
                                     objectName: "gstItcDaysText"
@@ -136,7 +136,7 @@ GstPanelCard {
                                 anchors.right: parent.right
                                 text: yearRow.modelData.dateLine
                                 font.pixelSize: 11 * card.s
-                                color: GstTheme.mutedText
+                                color: AppColors.gstMutedText
                             }
                         }
                         VButton {
@@ -170,7 +170,7 @@ GstPanelCard {
                         wrapMode: Text.WordWrap
                         text: yearRow.modelData.detail
                         font.pixelSize: 11.5 * card.s
-                        color: GstTheme.mutedText
+                        color: AppColors.gstMutedText
                     }
                 }
             }
@@ -182,8 +182,8 @@ GstPanelCard {
             width: parent.width
             height: deniedText.implicitHeight + 20
             radius: 8
-            color: GstTheme.dangerTint
-            WsIcon { id: deniedIcon; x: 10; y: 10; name: "block"; size: 16; color: GstTheme.danger }
+            color: AppColors.iconBgRed
+            WsIcon { id: deniedIcon; x: 10; y: 10; name: "block"; size: 16; color: AppColors.dangerFg }
             VText {
                 id: deniedText
                 objectName: "gstItcDeniedText"
@@ -195,7 +195,7 @@ GstPanelCard {
                 wrapMode: Text.WordWrap
                 text: card.itc.denied || ""
                 font.pixelSize: 12.5 * card.s
-                color: GstTheme.strongText
+                color: AppColors.textPrimary
             }
         }
 
@@ -205,8 +205,8 @@ GstPanelCard {
             width: parent.width
             height: noteText.implicitHeight + 20
             radius: 8
-            color: GstTheme.warningTint
-            WsIcon { id: noteIcon; x: 10; y: 10; name: "info"; size: 16; color: GstTheme.warning }
+            color: AppColors.iconBgAmber
+            WsIcon { id: noteIcon; x: 10; y: 10; name: "info"; size: 16; color: AppColors.warningFg }
             VText {
                 id: noteText
                 objectName: "gstItcCannotCompareText"
@@ -218,11 +218,11 @@ GstPanelCard {
                 wrapMode: Text.WordWrap
                 text: card.itc.cannotCompare || ""
                 font.pixelSize: 12.5 * card.s
-                color: GstTheme.strongText
+                color: AppColors.textPrimary
             }
         }
 
-        Rectangle { visible: card.full; width: parent.width; height: 1; color: GstTheme.line }
+        Rectangle { visible: card.full; width: parent.width; height: 1; color: AppColors.divider }
         VText {
             objectName: "gstItcFootnote"
             visible: card.full
@@ -231,7 +231,7 @@ GstPanelCard {
             text: card.itc.footnote || ""
             font.pixelSize: 11 * card.s
             lineHeight: 1.3
-            color: GstTheme.mutedText
+            color: AppColors.gstMutedText
         }
     }
 }

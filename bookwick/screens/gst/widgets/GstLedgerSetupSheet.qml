@@ -45,7 +45,7 @@ Rectangle {
                 objectName: "gstLedgerCount"
                 width: parent.width
                 text: sheet.st ? sheet.st.countLine : ""
-                color: sheet.st && sheet.st.countWarns ? GstTheme.warning : GstTheme.mutedText
+                color: sheet.st && sheet.st.countWarns ? AppColors.warningFg : AppColors.gstMutedText
                 font.pixelSize: 12.5 * sheet.s
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
@@ -56,14 +56,14 @@ Rectangle {
                 width: parent.width
                 height: visible ? bannerText.implicitHeight + 20 : 0
                 radius: 9
-                color: GstTheme.dangerFill
+                color: AppColors.dangerBg
                 WsIcon {
                     id: bannerIcon
                     x: 12
                     anchors.verticalCenter: parent.verticalCenter
                     name: "error"
                     size: 16
-                    color: GstTheme.danger
+                    color: AppColors.dangerFg
                 }
                 VText {
                     id: bannerText
@@ -72,7 +72,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - x - 12
                     text: sheet.st ? sheet.st.refusal : ""
-                    color: GstTheme.danger
+                    color: AppColors.dangerFg
                     font.pixelSize: 12.5 * sheet.s
                     wrapMode: Text.Wrap
                 }
@@ -141,7 +141,7 @@ Rectangle {
                     visible: sheet.st !== null && sheet.st.questions.count === 0
                     width: parent.width
                     spacing: 6
-                    WsIcon { name: "check-circle"; size: 28; color: GstTheme.success; anchors.horizontalCenter: parent.horizontalCenter }
+                    WsIcon { name: "check-circle"; size: 28; color: AppColors.successFg; anchors.horizontalCenter: parent.horizontalCenter }
                     VText {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
@@ -171,7 +171,7 @@ Rectangle {
                         radius: 12
                         color: AppColors.surface
                         border.width: 1
-                        border.color: GstTheme.line
+                        border.color: AppColors.divider
                         Column {
                             id: cardBody
                             x: 12
@@ -195,8 +195,8 @@ Rectangle {
                                 WsChip {
                                     visible: card.model.chip !== ""
                                     label: card.model.chip
-                                    fill: GstTheme.neutralFill
-                                    ink: GstTheme.strongText
+                                    fill: AppColors.pillBg
+                                    ink: AppColors.textPrimary
                                 }
                             }
                             VText {
@@ -216,7 +216,7 @@ Rectangle {
                                         objectName: "gstLedgerAnswer-" + card.index + "-" + modelData.key
                                         look: WsLooks.primary
                                         text: modelData.label
-                                        fill: modelData.key === "no" ? GstTheme.mutedText : GstTheme.accent
+                                        fill: modelData.key === "no" ? AppColors.gstMutedText : AppColors.gstAccent
                                         onTapped: sheet.st.answer(card.index, modelData.key)
                                     }
                                 }
@@ -247,7 +247,7 @@ Rectangle {
                         visible: sheet.st !== null && sheet.st.canReadAgain
                         look: WsLooks.primary
                         text: sheet.st ? sheet.st.readAgainLabel : ""
-                        fill: GstTheme.accent
+                        fill: AppColors.gstAccent
                         active: sheet.st !== null && !sheet.st.reading
                         onTapped: sheet.st.readAgain()
                     }
@@ -288,19 +288,19 @@ Rectangle {
                             WsChip {
                                 visible: row.model.byUser
                                 label: "you chose this"
-                                fill: GstTheme.neutralFill
-                                ink: GstTheme.strongText
+                                fill: AppColors.pillBg
+                                ink: AppColors.textPrimary
                             }
                             WsChip {
                                 objectName: "gstLedgerRowChip-" + row.index
                                 label: row.model.chip
-                                fill: row.model.tone === "success" ? GstTheme.faded(GstTheme.success, 0.14)
-                                    : row.model.tone === "warning" ? GstTheme.warningFill : GstTheme.neutralFill
-                                ink: row.model.tone === "success" ? GstTheme.success
-                                   : row.model.tone === "warning" ? GstTheme.warning : GstTheme.mutedText
+                                fill: row.model.tone === "success" ? AppColors.faded(AppColors.successFg, 0.14)
+                                    : row.model.tone === "warning" ? AppColors.warningBg : AppColors.pillBg
+                                ink: row.model.tone === "success" ? AppColors.successFg
+                                   : row.model.tone === "warning" ? AppColors.warningFg : AppColors.gstMutedText
                             }
                         }
-                        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: GstTheme.line }
+                        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.divider }
                     }
                 }
             }
@@ -317,7 +317,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - closeButton.width - 12
                 text: sheet.st ? sheet.st.whereTheRestAre : ""
-                color: GstTheme.mutedText
+                color: AppColors.gstMutedText
                 font.pixelSize: 11.5 * sheet.s
                 wrapMode: Text.Wrap
             }
@@ -328,7 +328,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 look: WsLooks.primary
                 text: "Close"
-                fill: GstTheme.accent
+                fill: AppColors.gstAccent
                 onTapped: sheet.closeRequested()
             }
         }

@@ -15,9 +15,9 @@ Rectangle {
     readonly property real s: AppTypography.scale
     implicitHeight: texts.implicitHeight + 28
     radius: 12
-    color: chosen ? GstTheme.faded(GstTheme.chosen, 0.07) : AppColors.surface
+    color: chosen ? AppColors.faded(AppColors.gstChosen, 0.07) : AppColors.surface
     border.width: chosen ? 1.5 : 1
-    border.color: chosen ? GstTheme.chosen : AppColors.divider
+    border.color: chosen ? AppColors.gstChosen : AppColors.divider
     Rectangle {
         id: mark
         objectName: card.objectName + "-mark"
@@ -28,14 +28,14 @@ Rectangle {
         radius: 9
         color: "transparent"
         border.width: 2
-        border.color: card.chosen ? GstTheme.chosen : AppColors.textSecondary
+        border.color: card.chosen ? AppColors.gstChosen : AppColors.textSecondary
         Rectangle {
             visible: card.chosen
             anchors.centerIn: parent
             width: 8
             height: 8
             radius: 4
-            color: GstTheme.chosen
+            color: AppColors.gstChosen
         }
     }
     Column {

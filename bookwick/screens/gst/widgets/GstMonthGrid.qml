@@ -29,14 +29,14 @@ GstPanelCard {
                 font.pixelSize: 11 * card.s
                 font.weight: Font.Bold
                 font.letterSpacing: 0.8
-                color: GstTheme.mutedText
+                color: AppColors.gstMutedText
             }
             VText {
                 id: periodsText
                 objectName: "gstMonthGridPeriods"
                 text: card.grid ? card.grid.periods : ""
                 font.pixelSize: 12 * card.s
-                color: GstTheme.mutedText
+                color: AppColors.gstMutedText
             }
         }
 
@@ -62,7 +62,7 @@ GstPanelCard {
                             text: modelData
                             font.pixelSize: 10.5 * card.s
                             font.weight: Font.Bold
-                            color: GstTheme.mutedText
+                            color: AppColors.gstMutedText
                         }
                     }
                 }
@@ -81,7 +81,7 @@ GstPanelCard {
                             verticalAlignment: Text.AlignVCenter
                             text: yearRow.year
                             font.pixelSize: 11 * card.s
-                            color: GstTheme.mutedText
+                            color: AppColors.gstMutedText
                         }
                         Repeater {
                             model: yearRow.cells
@@ -114,9 +114,9 @@ GstPanelCard {
                                     width: 8
                                     height: 8
                                     ShapePath {
-                                        strokeColor: GstTheme.surface
+                                        strokeColor: AppColors.surface
                                         strokeWidth: 1
-                                        fillColor: GstTheme.warning
+                                        fillColor: AppColors.warningFg
                                         startX: 0; startY: 0
                                         PathLine { x: 4; y: 0 }
                                         PathArc { x: 8; y: 4; radiusX: 4; radiusY: 4 }
@@ -165,7 +165,7 @@ GstPanelCard {
                     text: readoutLine.readout.label || ""
                     font.pixelSize: 13 * card.s
                     font.weight: Font.Bold
-                    color: GstTheme.strongText
+                    color: AppColors.textPrimary
                 }
                 Rectangle {
                     objectName: "gstMonthGridStillFilling"
@@ -174,13 +174,13 @@ GstPanelCard {
                     width: tagText.implicitWidth + 12
                     height: tagText.implicitHeight + 4
                     radius: height / 2
-                    color: GstTheme.neutralFill
+                    color: AppColors.pillBg
                     VText {
                         id: tagText
                         anchors.centerIn: parent
                         text: "still filling"
                         font.pixelSize: 10.5 * card.s
-                        color: GstTheme.mutedText
+                        color: AppColors.gstMutedText
                     }
                 }
                 Repeater {
@@ -215,7 +215,7 @@ GstPanelCard {
                 transformOrigin: Item.Left
                 scale: Math.min(1, 422 / Math.max(1, implicitWidth))
                 spacing: 5
-                VText { anchors.verticalCenter: parent.verticalCenter; text: "less"; font.pixelSize: 11 * card.s; color: GstTheme.mutedText }
+                VText { anchors.verticalCenter: parent.verticalCenter; text: "less"; font.pixelSize: 11 * card.s; color: AppColors.gstMutedText }
                 Repeater {
                     model: card.grid ? card.grid.legend : null
                     Rectangle {
@@ -227,10 +227,10 @@ GstPanelCard {
                         color: swatch
                     }
                 }
-                VText { anchors.verticalCenter: parent.verticalCenter; text: "more"; font.pixelSize: 11 * card.s; color: GstTheme.mutedText }
+                VText { anchors.verticalCenter: parent.verticalCenter; text: "more"; font.pixelSize: 11 * card.s; color: AppColors.gstMutedText }
                 Item { width: 12; height: 1 }
-                Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 7; height: 7; radius: 2; color: GstTheme.warning }
-                VText { anchors.verticalCenter: parent.verticalCenter; text: "10%+ at risk"; font.pixelSize: 11 * card.s; color: GstTheme.mutedText }
+                Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 7; height: 7; radius: 2; color: AppColors.warningFg }
+                VText { anchors.verticalCenter: parent.verticalCenter; text: "10%+ at risk"; font.pixelSize: 11 * card.s; color: AppColors.gstMutedText }
             }
         }
     }

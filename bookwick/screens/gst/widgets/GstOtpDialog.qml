@@ -100,7 +100,7 @@ Popup {
                     background: Rectangle {
                         radius: 8
                         color: AppColors.surface
-                        border.color: codeField.activeFocus ? GstTheme.accent : AppColors.line
+                        border.color: codeField.activeFocus ? AppColors.gstAccent : AppColors.line
                         border.width: codeField.activeFocus ? 2 : 1
                     }
                     onTextEdited: viewState.code = text
@@ -139,15 +139,15 @@ Popup {
                     visible: viewState.errorText !== ""
                     height: errorText.implicitHeight + 20
                     radius: 8
-                    color: GstTheme.faded(GstTheme.failure, 0.12)
-                    border.color: GstTheme.faded(GstTheme.failure, 0.4)
+                    color: AppColors.faded(AppColors.gstFailure, 0.12)
+                    border.color: AppColors.faded(AppColors.gstFailure, 0.4)
                     VText {
                         id: errorText
                         x: 12
                         y: 10
                         width: parent.width - 24
                         text: viewState.errorText
-                        color: GstTheme.danger
+                        color: AppColors.dangerFg
                         font.pixelSize: 12.5 * popup.s
                         wrapMode: Text.Wrap
                     }

@@ -25,7 +25,7 @@ Popup {
 
     GstProgressDialogState {
         id: viewState
-        dark: GstTheme.dark
+        dark: AppTheme.dark
         onAnswered: function(viewData) { popup.answered(viewData) }
         onLeft: popup.answered(undefined)
     }
@@ -85,7 +85,7 @@ Popup {
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             text: viewState.percentText
-                            color: GstTheme.progress
+                            color: AppColors.gstProgress
                             font.pixelSize: 24 * popup.s
                             font.weight: Font.Bold
                         }
@@ -94,13 +94,13 @@ Popup {
                         width: parent.width
                         height: 8
                         radius: 4
-                        color: GstTheme.neutralFill
+                        color: AppColors.pillBg
                         Rectangle {
                             objectName: "gstProgressBar"
                             width: parent.width * viewState.barFraction
                             height: parent.height
                             radius: 4
-                            color: GstTheme.progress
+                            color: AppColors.gstProgress
                         }
                     }
                     VText {
@@ -124,8 +124,8 @@ Popup {
                                     text: columnDelegate.model.value
                                     font.pixelSize: 20 * popup.s
                                     font.weight: Font.Bold
-                                    color: columnDelegate.model.role === "success" ? GstTheme.progress
-                                         : model.role === "warning" ? GstTheme.waiting : AppColors.mutedText
+                                    color: columnDelegate.model.role === "success" ? AppColors.gstProgress
+                                         : model.role === "warning" ? AppColors.gstWaiting : AppColors.mutedText
                                 }
                                 VText { width: parent.width; text: columnDelegate.model.label; color: AppColors.mutedText; font.pixelSize: 12 * popup.s; wrapMode: Text.Wrap }
                             }
@@ -145,7 +145,7 @@ Popup {
                         width: parent.width
                         height: 190
                         radius: 8
-                        color: GstTheme.neutralFill
+                        color: AppColors.pillBg
                         border.color: AppColors.line
                         ListView {
                             anchors.fill: parent
@@ -201,7 +201,7 @@ Popup {
                         visible: viewState.pollError !== ""
                         width: parent.width
                         text: viewState.pollError
-                        color: GstTheme.failure
+                        color: AppColors.gstFailure
                         font.pixelSize: 12.5 * popup.s
                         wrapMode: Text.Wrap
                     }
@@ -253,8 +253,8 @@ Popup {
                     spacing: 10
                     Rectangle {
                         width: 44; height: 44; radius: 22
-                        color: GstTheme.faded(GstTheme.progress, 0.15)
-                        WsIcon { anchors.centerIn: parent; name: "check"; size: 22; color: GstTheme.progress }
+                        color: AppColors.faded(AppColors.gstProgress, 0.15)
+                        WsIcon { anchors.centerIn: parent; name: "check"; size: 22; color: AppColors.gstProgress }
                     }
                     VText { width: parent.width; text: "Download complete"; font.pixelSize: 17 * popup.s; font.weight: Font.DemiBold; wrapMode: Text.Wrap }
                     VText { objectName: "gstProgressDoneLine"; width: parent.width; text: viewState.doneLine; color: AppColors.mutedText; font.pixelSize: 13.5 * popup.s; wrapMode: Text.Wrap }
@@ -273,7 +273,7 @@ Popup {
                     visible: popup.view === GstProgressDialogState.SignedOut
                     width: parent.width
                     spacing: 10
-                    WsIcon { name: "logout"; size: 26; color: GstTheme.waiting }
+                    WsIcon { name: "logout"; size: 26; color: AppColors.gstWaiting }
                     VText { width: parent.width; text: "GST signed you out"; font.pixelSize: 17 * popup.s; font.weight: Font.DemiBold; wrapMode: Text.Wrap }
                     VText {
                         width: parent.width
@@ -292,7 +292,7 @@ Popup {
                     spacing: 10
                     Row {
                         spacing: 10
-                        WsIcon { anchors.verticalCenter: parent.verticalCenter; name: viewState.failed ? "error-outline" : "remove-circle"; size: 24; color: viewState.failed ? GstTheme.failure : AppColors.mutedText }
+                        WsIcon { anchors.verticalCenter: parent.verticalCenter; name: viewState.failed ? "error-outline" : "remove-circle"; size: 24; color: viewState.failed ? AppColors.gstFailure : AppColors.mutedText }
                         VText { anchors.verticalCenter: parent.verticalCenter; text: viewState.haltedTitle; font.pixelSize: 17 * popup.s; font.weight: Font.DemiBold }
                     }
                     VText { width: parent.width; text: viewState.haltedText; color: AppColors.mutedText; font.pixelSize: 13.5 * popup.s; wrapMode: Text.Wrap }
@@ -302,7 +302,7 @@ Popup {
                         width: parent.width
                         height: haltedMessage.implicitHeight + 20
                         radius: 8
-                        color: GstTheme.neutralFill
+                        color: AppColors.pillBg
                         VText { id: haltedMessage; x: 12; y: 10; width: parent.width - 24; text: viewState.haltedMessage; font.pixelSize: 12.5 * popup.s; wrapMode: Text.Wrap }
                     }
                 }

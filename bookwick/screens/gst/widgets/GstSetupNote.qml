@@ -14,9 +14,9 @@ Rectangle {
     readonly property real s: AppTypography.scale
     implicitHeight: body.implicitHeight + 28
     radius: 12
-    color: GstTheme.faded(GstTheme.waiting, 0.08)
+    color: AppColors.faded(AppColors.gstWaiting, 0.08)
     border.width: 1
-    border.color: GstTheme.faded(GstTheme.waiting, 0.45)
+    border.color: AppColors.faded(AppColors.gstWaiting, 0.45)
     Column {
         id: body
         x: 14
@@ -30,7 +30,7 @@ Rectangle {
                 id: listIcon
                 name: "check-circle-outline"
                 size: 18
-                color: GstTheme.waiting
+                color: AppColors.gstWaiting
             }
             VText {
                 objectName: "gstSetupHeading"

@@ -21,11 +21,11 @@ Item {
         width: 20
         height: 20
         radius: 10
-        color: GstTheme.waiting
+        color: AppColors.gstWaiting
         VText {
             anchors.centerIn: parent
             text: step.number
-            color: GstTheme.waitingInk
+            color: AppColors.gstWaitingInk
             font.pixelSize: 11 * step.s
             font.weight: Font.Bold
         }
@@ -83,7 +83,7 @@ Item {
                             textFormat: TextEdit.PlainText
                             wrapMode: TextEdit.Wrap
                             color: AppColors.textPrimary
-                            selectionColor: GstTheme.faded(GstTheme.accent, 0.35)
+                            selectionColor: AppColors.faded(AppColors.gstAccent, 0.35)
                             font.family: AppTypography.monoFamily
                             font.pixelSize: 12 * step.s
                         }

@@ -8,8 +8,8 @@ import Velmora.Gst
 Item {
     id: themed
     objectName: "gstThemed"
-    AccentScope.accent: GstTheme.accent
-    AccentScope.ink: GstTheme.accentInk
+    AccentScope.accent: AppColors.gstAccent
+    AccentScope.ink: AppColors.inkOnFill
     implicitWidth: children.length > 0 ? children[0].implicitWidth : 0
     implicitHeight: children.length > 0 ? children[0].implicitHeight : 0
 }

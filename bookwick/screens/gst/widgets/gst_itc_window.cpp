@@ -1,7 +1,7 @@
 #include "gst_itc_window.h"
 
 #include "gst_recon/gst_money.h"
-#include "gst_theme.h"
+#include "gst_roles.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -205,7 +205,7 @@ GstItcWindowLook GstItcWindow::look(const GstItcWindowView& v, bool dark) {
   for (const GstItcRow& r : v.rows) {
     QVariantList figures;
     for (const GstItcFigure& f : r.figures) {
-      figures << QVariantMap{{u"value"_s, f.value}, {u"caption"_s, f.caption}, {u"color"_s, GstTheme::role(f.role, dark)}};
+      figures << QVariantMap{{u"value"_s, f.value}, {u"caption"_s, f.caption}, {u"color"_s, gstRoleColor(f.role, dark)}};
     }
     rows << QVariantMap{{u"financialYear"_s, r.financialYear},
                         {u"yearLabel"_s, r.yearLabel},
@@ -213,7 +213,7 @@ GstItcWindowLook GstItcWindow::look(const GstItcWindowView& v, bool dark) {
                         {u"figures"_s, figures},
                         {u"closingSoon"_s, r.closingSoon},
                         {u"days"_s, r.days},
-                        {u"daysColor"_s, GstTheme::role(r.daysRole, dark)},
+                        {u"daysColor"_s, gstRoleColor(r.daysRole, dark)},
                         {u"dateLine"_s, r.dateLine},
                         {u"detail"_s, r.detail}};
   }

@@ -2,8 +2,9 @@
 
 #include "core/clock.h"
 #include "gst_recon/gst_money.h"
-#include "gst_theme.h"
+#include "gst_roles.h"
 #include "kits/base/app_brightness.h"
+#include "kits/base/app_colors.h"
 
 #include <QMap>
 #include <algorithm>
@@ -93,7 +94,7 @@ namespace {
 bool monthGridDarkNow() { return AppBrightness::instance().dark(); }
 }  // namespace
 
-GstMonthGridState::GstMonthGridState(QObject* parent) : QObject(parent), accent_(GstTheme::accentColor()) {
+GstMonthGridState::GstMonthGridState(QObject* parent) : QObject(parent), accent_(AppColors::gstAccent()) {
   legendModel_ = new KeyedListModel<GstLegendSwatch>(
       {{"swatch", &GstLegendSwatch::swatch}},
       [](const GstLegendSwatch& r) { return QString::number(r.step); }, this);
@@ -133,9 +134,9 @@ QString GstMonthGridState::periods() const { return QString::number(stats_.size(
 
 std::vector<GstMonthGridYearRow> GstMonthGridState::rows() const {
   const bool dark = monthGridDarkNow();
-  const QColor line = GstTheme::role(GstRole::Line, dark);
-  const QColor strong = GstTheme::role(GstRole::StrongText, dark);
-  const QColor blocked = GstTheme::fadedColor(GstTheme::role(GstRole::Danger, dark), 0.85);
+  const QColor line = gstRoleColor(GstRole::Line, dark);
+  const QColor strong = gstRoleColor(GstRole::StrongText, dark);
+  const QColor blocked = AppColors::faded(gstRoleColor(GstRole::Danger, dark), 0.85);
   std::vector<GstMonthGridYearRow> out;
   for (const GstGridRow& row : gstGridRows(stats_, selectedIndex_, localToday())) {
     QVariantList cells;
@@ -146,7 +147,7 @@ std::vector<GstMonthGridYearRow> GstMonthGridState::rows() const {
         cell[u"borderColor"_s] = line;
         cell[u"borderWidth"_s] = 1.0;
       } else if (c.kind == GstGridCell::Kind::Month) {
-        cell[u"fill"_s] = GstTheme::fadedColor(accent_, c.opacity);
+        cell[u"fill"_s] = AppColors::faded(accent_, c.opacity);
         cell[u"opacity"_s] = c.opacity;
         cell[u"borderColor"_s] = c.edge == GstGridCell::Edge::Selected ? strong
                                  : c.edge == GstGridCell::Edge::Blocked ? blocked
@@ -169,13 +170,13 @@ GstMonthReadout GstMonthGridState::readout() const {
   const GstGridReadout r = gstGridReadout(*shown);
   QVariantList facts;
   for (const GstGridFact& f : r.facts) {
-    const QColor tint = f.tint == GstGridFact::Tint::Warning  ? GstTheme::role(GstRole::Warning, dark)
-                        : f.tint == GstGridFact::Tint::Danger ? GstTheme::role(GstRole::Danger, dark)
+    const QColor tint = f.tint == GstGridFact::Tint::Warning  ? gstRoleColor(GstRole::Warning, dark)
+                        : f.tint == GstGridFact::Tint::Danger ? gstRoleColor(GstRole::Danger, dark)
                                                               : QColor();
     facts << QVariantMap{{u"value"_s, f.value},
                          {u"caption"_s, f.caption},
-                         {u"color"_s, tint.isValid() ? tint : GstTheme::role(GstRole::StrongText, dark)},
-                         {u"captionColor"_s, tint.isValid() ? tint : GstTheme::role(GstRole::MutedText, dark)}};
+                         {u"color"_s, tint.isValid() ? tint : gstRoleColor(GstRole::StrongText, dark)},
+                         {u"captionColor"_s, tint.isValid() ? tint : gstRoleColor(GstRole::MutedText, dark)}};
   }
   return {true, r.label, r.stillFilling, facts};
 }
@@ -183,7 +184,7 @@ GstMonthReadout GstMonthGridState::readout() const {
 std::vector<GstLegendSwatch> GstMonthGridState::legend() const {
   std::vector<GstLegendSwatch> swatches;
   int step = 0;
-  for (double o : {0.12, 0.32, 0.55, 0.78, 0.95}) swatches.push_back({step++, GstTheme::fadedColor(accent_, o)});
+  for (double o : {0.12, 0.32, 0.55, 0.78, 0.95}) swatches.push_back({step++, AppColors::faded(accent_, o)});
   return swatches;
 }
 

@@ -3,7 +3,8 @@
 #include "core/async.h"
 #include "core/clock.h"
 #include "gst_failure_views.h"
-#include "gst_theme.h"
+#include "gst_roles.h"
+#include "kits/base/app_colors.h"
 #include "kits/base/dialog_host.h"
 #include "services/gst_engine/gst_engine_sentences.h"
 
@@ -46,11 +47,11 @@ QString gstProgressActivity(const GstProgress& p) {
 GstMonthCell gstMonthCell(const QString& status, const QString& reason, bool dark) {
   if (status == QLatin1String("failed")) return {QString(), QColor(Qt::transparent), true, reason};
   if (status == QLatin1String("downloaded"))
-    return {QStringLiteral("✓"), GstTheme::fadedColor(GstTheme::progressColor(), 0.18), false, {}};
+    return {QStringLiteral("✓"), AppColors::faded(AppColors::gstProgress(), 0.18), false, {}};
   if (status == QLatin1String("generation_requested"))
-    return {QStringLiteral("…"), GstTheme::fadedColor(GstTheme::waitingColor(), 0.20), false, {}};
+    return {QStringLiteral("…"), AppColors::faded(AppColors::gstWaiting(), 0.20), false, {}};
   if (status == QLatin1String("no_download_offered"))
-    return {QStringLiteral("–"), GstTheme::fadedColor(GstTheme::role(GstRole::MutedText, dark), 0.22), false, {}};
+    return {QStringLiteral("–"), AppColors::faded(gstRoleColor(GstRole::MutedText, dark), 0.22), false, {}};
   return {QStringLiteral("·"), QColor(Qt::transparent), false, {}};
 }
 

@@ -12,11 +12,11 @@ Flickable {
     required property var viewState
     readonly property var bp: viewState.batchPage
     readonly property real s: AppTypography.scale
-    readonly property color paper: VoucherPromptTheme.batchPaper
-    readonly property color ink: VoucherPromptTheme.ink
-    readonly property color body: VoucherPromptTheme.bodyInk
-    readonly property color danger: VoucherPromptTheme.errorInk
-    readonly property color rule: VoucherPromptTheme.batchRule
+    readonly property color paper: AppColors.promptBatchPaper
+    readonly property color ink: AppColors.promptInk
+    readonly property color body: AppColors.promptBodyInk
+    readonly property color danger: AppColors.promptErrorInk
+    readonly property color rule: AppColors.promptBatchRule
     objectName: "batch.editor"
     contentHeight: col.implicitHeight + 32
     clip: true
@@ -31,8 +31,8 @@ Flickable {
         required property var modelData
         enabled: modelData.value !== ""
         contentItem: Column {
-            Text { textFormat: Text.PlainText; text: choiceRow.modelData.title; font.pixelSize: 15 * AppTypography.scale; color: VoucherPromptTheme.ink; width: parent.width; elide: Text.ElideRight }
-            Text { textFormat: Text.PlainText; visible: text !== ""; text: choiceRow.modelData.subtitle; font.pixelSize: 12.5 * AppTypography.scale; color: VoucherPromptTheme.bodyInk; width: parent.width; elide: Text.ElideRight }
+            Text { textFormat: Text.PlainText; text: choiceRow.modelData.title; font.pixelSize: 15 * AppTypography.scale; color: AppColors.promptInk; width: parent.width; elide: Text.ElideRight }
+            Text { textFormat: Text.PlainText; visible: text !== ""; text: choiceRow.modelData.subtitle; font.pixelSize: 12.5 * AppTypography.scale; color: AppColors.promptBodyInk; width: parent.width; elide: Text.ElideRight }
         }
     }
     component Field: TextField {
@@ -55,14 +55,14 @@ Flickable {
             elide: Text.ElideRight
             text: f.label
             font.pixelSize: 11.5 * view.s
-            color: VoucherPromptTheme.supportInk
+            color: AppColors.promptSupportInk
         }
         background: Rectangle {
             implicitHeight: 48
             radius: 8
-            color: VoucherPromptTheme.batchPaper
+            color: AppColors.promptBatchPaper
             border.width: f.activeFocus ? 1.6 : 1
-            border.color: f.activeFocus ? VoucherPromptTheme.batchAccent : view.rule
+            border.color: f.activeFocus ? AppColors.promptBatchAccent : view.rule
         }
     }
 
@@ -337,7 +337,7 @@ Flickable {
                     text: "Batch split matches this item."
                     font.pixelSize: 14 * view.s
                     font.weight: Font.DemiBold
-                    color: VoucherPromptTheme.batchAccent
+                    color: AppColors.promptBatchAccent
                 }
             }
         }
@@ -366,7 +366,7 @@ Flickable {
         height: view.height * 0.55
         modal: true
         padding: 16
-        background: Rectangle { color: VoucherPromptTheme.batchPaper; radius: 14 }
+        background: Rectangle { color: AppColors.promptBatchPaper; radius: 14 }
         contentItem: Column {
             spacing: 8
             Text {

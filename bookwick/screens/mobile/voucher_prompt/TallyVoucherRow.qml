@@ -34,7 +34,7 @@ Item {
         y: row.gapAbove
         width: row.width
         height: Math.max(row.kind === TallyRowKind.Gap ? 4 : 0, content.implicitHeight + (row.kind === TallyRowKind.Gap ? 0 : 10))
-        color: !row.onPaper ? (row.panel === "kept" ? VoucherPromptTheme.keptPanel : "transparent")
+        color: !row.onPaper ? (row.panel === "kept" ? AppColors.promptKeptPanel : "transparent")
              : row.kind === TallyRowKind.Band ? row.host.band : row.barKind ? row.host.teal : row.host.paper
         Rectangle { visible: row.onPaper || row.panel === "kept"; width: 1; height: parent.height; color: row.host.rule }
         Rectangle { visible: row.onPaper || row.panel === "kept"; x: parent.width - 1; width: 1; height: parent.height; color: row.host.rule }
@@ -49,10 +49,10 @@ Item {
             anchors.fill: parent
             opacity: row.focused ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 250 } }
-            Rectangle { width: 1.4; height: parent.height; color: VoucherPromptTheme.panelEdge }
-            Rectangle { x: parent.width - 1.4; width: 1.4; height: parent.height; color: VoucherPromptTheme.panelEdge }
-            Rectangle { visible: row.panelFirst; width: parent.width; height: 1.4; color: VoucherPromptTheme.panelEdge }
-            Rectangle { visible: row.panelLast; y: parent.height - 1.4; width: parent.width; height: 1.4; color: VoucherPromptTheme.panelEdge }
+            Rectangle { width: 1.4; height: parent.height; color: AppColors.promptPanelEdge }
+            Rectangle { x: parent.width - 1.4; width: 1.4; height: parent.height; color: AppColors.promptPanelEdge }
+            Rectangle { visible: row.panelFirst; width: parent.width; height: 1.4; color: AppColors.promptPanelEdge }
+            Rectangle { visible: row.panelLast; y: parent.height - 1.4; width: parent.width; height: 1.4; color: AppColors.promptPanelEdge }
         }
 
         Item {

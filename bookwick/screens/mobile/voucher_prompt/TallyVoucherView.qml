@@ -11,12 +11,12 @@ Item {
     id: view
     required property var tv
     readonly property real s: AppTypography.scale
-    readonly property color paper: VoucherPromptTheme.tallyPaper
-    readonly property color rule: VoucherPromptTheme.tallyRule
-    readonly property color teal: VoucherPromptTheme.tallyTeal
-    readonly property color band: VoucherPromptTheme.tallyBand
-    readonly property color ink: VoucherPromptTheme.ink
-    readonly property color grey: VoucherPromptTheme.supportInk
+    readonly property color paper: AppColors.promptTallyPaper
+    readonly property color rule: AppColors.promptTallyRule
+    readonly property color teal: AppColors.promptTallyTeal
+    readonly property color band: AppColors.promptTallyBand
+    readonly property color ink: AppColors.promptInk
+    readonly property color grey: AppColors.promptSupportInk
     objectName: "voucher.tally"
     clip: true
 
@@ -39,7 +39,7 @@ Item {
             width: Math.min(top.width, statusText.implicitWidth + 24)
             height: statusText.implicitHeight + 12
             radius: height / 2
-            color: view.tv.draft ? VoucherPromptTheme.draftChipFill : VoucherPromptTheme.chipFill
+            color: view.tv.draft ? AppColors.promptDraftChipFill : AppColors.promptChipFill
             VText {
                 id: statusText
                 x: 12
@@ -49,7 +49,7 @@ Item {
                 text: (view.tv.draft ? "▤  " : "✓  ") + view.tv.status
                 font.pixelSize: 13 * view.s
                 font.weight: Font.DemiBold
-                color: view.tv.draft ? VoucherPromptTheme.draftChipInk : VoucherPromptTheme.chipInk
+                color: view.tv.draft ? AppColors.promptDraftChipInk : AppColors.promptChipInk
             }
         }
         Flow {
@@ -74,14 +74,14 @@ Item {
                     width: chipText.implicitWidth + 24
                     height: Math.max(34, chipText.implicitHeight + 12)
                     radius: height / 2
-                    color: selected ? VoucherPromptTheme.chipSelectedFill : VoucherPromptTheme.chipFill
+                    color: selected ? AppColors.promptChipSelectedFill : AppColors.promptChipFill
                     VText {
                         id: chipText
                         anchors.centerIn: parent
                         text: parent.label
                         font.pixelSize: 13 * view.s
                         font.weight: Font.DemiBold
-                        color: parent.selected ? AppColors.inkOnFill : VoucherPromptTheme.chipInk
+                        color: parent.selected ? AppColors.inkOnFill : AppColors.promptChipInk
                     }
                     MouseArea {
                         anchors.fill: parent

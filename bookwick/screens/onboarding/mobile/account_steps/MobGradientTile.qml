@@ -29,7 +29,7 @@ Item {
             anchors.leftMargin: 6
             anchors.rightMargin: 6
             radius: tile.radius
-            color: MobStepLook.tileGlow
+            color: AppColors.phoneStepTileGlow
             opacity: 0.35
         }
         Rectangle {
@@ -37,8 +37,8 @@ Item {
             radius: tile.radius
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: MobStepLook.tileTop }
-                GradientStop { position: 1; color: MobStepLook.tileBottom }
+                GradientStop { position: 0; color: AppColors.brandDeep }
+                GradientStop { position: 1; color: AppColors.accentBlue }
             }
         }
         MobStepIcon {

@@ -98,7 +98,7 @@ MobStepScaffold {
     Item { width: 1; height: 14 }
     MobCard {
         objectName: "installLinkCard"
-        fill: MobStepLook.greyCard
+        fill: AppColors.phoneStepGreyCard
         radius: 14
         width: parent.width
         height: linkColumn.implicitHeight + 28

@@ -99,12 +99,12 @@ MobStepScaffold {
                         width: pillText.implicitWidth + 14
                         height: pillText.implicitHeight + 6
                         radius: 7
-                        color: MobStepLook.greenTint
+                        color: AppColors.phoneStepGreenTint
                         OnbText {
                             id: pillText
                             anchors.centerIn: parent
                             text: "FOR UPLOADING"
-                            textStyle: Onb.text(9, { weight: 700, color: MobStepLook.greenInk, spacing: 0.6 })
+                            textStyle: Onb.text(9, { weight: 700, color: AppColors.phoneStepGreenInk, spacing: 0.6 })
                         }
                     }
                 }
@@ -186,8 +186,8 @@ MobStepScaffold {
                             width: 34
                             height: 34
                             radius: 10
-                            color: MobStepLook.greenTint
-                            WsIcon { anchors.centerIn: parent; name: "check"; size: 16; color: MobStepLook.green }
+                            color: AppColors.phoneStepGreenTint
+                            WsIcon { anchors.centerIn: parent; name: "check"; size: 16; color: AppColors.positiveGreen }
                         }
                         Column {
                             id: invitedText

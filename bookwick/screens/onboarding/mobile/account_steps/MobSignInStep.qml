@@ -89,7 +89,7 @@ MobStepScaffold {
                 objectName: "signInVerify"
                 label: "Verify"
                 size: 12.5
-                color: MobStepLook.darkRed
+                color: AppColors.phoneStepDarkRed
                 tapActive: viewState.canVerify
                 onTapped: viewState.verifyNow()
             }

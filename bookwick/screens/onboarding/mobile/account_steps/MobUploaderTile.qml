@@ -43,7 +43,7 @@ Rectangle {
                 width: 34
                 height: 34
                 radius: 10
-                color: tile.chosen ? Onb.brand : MobStepLook.greyTile
+                color: tile.chosen ? Onb.brand : AppColors.phoneStepGreyTile
                 MobStepIcon {
                     anchors.centerIn: parent
                     name: tile.option.icon || "person"

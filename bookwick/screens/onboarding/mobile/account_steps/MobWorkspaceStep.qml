@@ -258,9 +258,9 @@ MobStepScaffold {
                     width: parent.width
                     height: invitationColumn.implicitHeight + 28
                     radius: 16
-                    color: MobStepLook.amberTint
+                    color: AppColors.phoneStepAmberTint
                     border.width: 1
-                    border.color: MobStepLook.amberEdge
+                    border.color: AppColors.phoneStepAmberEdge
                     Column {
                         id: invitationColumn
                         x: 14
@@ -269,8 +269,8 @@ MobStepScaffold {
                         spacing: 8
                         Row {
                             spacing: 6
-                            WsIcon { name: "mail"; size: 14; color: MobStepLook.amberInk }
-                            OnbText { text: "PENDING INVITATION"; textStyle: Onb.text(10, { weight: 700, color: MobStepLook.amberInk, spacing: 1.0 }) }
+                            WsIcon { name: "mail"; size: 14; color: AppColors.phoneStepAmberInk }
+                            OnbText { text: "PENDING INVITATION"; textStyle: Onb.text(10, { weight: 700, color: AppColors.phoneStepAmberInk, spacing: 1.0 }) }
                         }
                         OnbText {
                             objectName: "invitationTitle"
@@ -294,7 +294,7 @@ MobStepScaffold {
                                 objectName: "invitationAccept"
                                 width: (parent.width - 10) / 2
                                 text: "Accept"
-                                fill: MobStepLook.green
+                                fill: AppColors.positiveGreen
                                 active: !viewState.busy
                                 onTapped: viewState.accept(invitation.model.accountId)
                             }

@@ -2,7 +2,7 @@
 
 #include "core/async.h"
 #include "core/log.h"
-#include "mob_step_look.h"
+#include "kits/base/app_colors.h"
 #include "mobile_onboarding_flow.h"
 #include "kits/sign_in/sign_in_landing.h"
 #include "kits/onboarding/onboarding_ui.h"
@@ -453,8 +453,9 @@ MobCreateAccountStepState::MobCreateAccountStepState(QObject* parent) : MobAuthS
 
 std::vector<MobPasswordRuleRow> MobCreateAccountStepState::rules() const {
   const bool passed = password_.size() >= 8;
-  return {{QStringLiteral("8+ characters"), passed, passed ? MobStepLook::greenTint() : Onb::disabledFill(),
-           passed ? MobStepLook::green() : Onb::faint(), passed ? QStringLiteral("check") : QStringLiteral("circle")}};
+  return {{QStringLiteral("8+ characters"), passed, passed ? AppColors::phoneStepGreenTint() : Onb::disabledFill(),
+           passed ? AppColors::positiveGreen() : Onb::faint(),
+           passed ? QStringLiteral("check") : QStringLiteral("circle")}};
 }
 
 bool MobCreateAccountStepState::validate() {

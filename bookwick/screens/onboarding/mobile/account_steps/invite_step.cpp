@@ -2,7 +2,7 @@
 
 #include "core/async.h"
 #include "install_step.h"
-#include "mob_step_look.h"
+#include "kits/base/app_colors.h"
 #include "mobile_onboarding_flow.h"
 #include "kits/onboarding/onboarding_ui.h"
 #include "services/api/user_messages.h"
@@ -100,9 +100,15 @@ MobHandoverCard MobInviteTeamStepState::handover() const {
     const QString t = QString::fromLatin1(tone);
     const bool info = t == QLatin1String("info");
     const bool success = t == QLatin1String("success");
-    const QColor fill = info ? Onb::blueTint() : success ? MobStepLook::greenTint() : MobStepLook::amberTint();
-    const QColor edge = info ? MobStepLook::blueEdge() : success ? MobStepLook::green() : MobStepLook::amberEdge();
-    const QColor ink = info ? Onb::deepBlue() : success ? MobStepLook::greenInk() : MobStepLook::amberInk();
+    const QColor fill = info      ? Onb::blueTint()
+                        : success ? AppColors::phoneStepGreenTint()
+                                  : AppColors::phoneStepAmberTint();
+    const QColor edge = info      ? AppColors::phoneStepBlueEdge()
+                        : success ? AppColors::positiveGreen()
+                                  : AppColors::phoneStepAmberEdge();
+    const QColor ink = info      ? Onb::deepBlue()
+                       : success ? AppColors::phoneStepGreenInk()
+                                 : AppColors::phoneStepAmberInk();
     return MobHandoverCard{t, QString::fromLatin1(icon), text, fill, edge, ink};
   };
   if (all.isEmpty())

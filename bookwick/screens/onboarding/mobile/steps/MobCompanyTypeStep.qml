@@ -41,15 +41,15 @@ MobStepScaffold {
         visible: viewState.bannerShown
         height: visible ? bannerText.height + 24 : 0
         radius: 12
-        color: MobTourTones.brandTint
+        color: AppColors.tourBrandTint
         border.width: 1
-        border.color: MobTourTones.lightBlue
+        border.color: AppColors.accentBlue
         WsSpinner {
             x: 14
             anchors.verticalCenter: parent.verticalCenter
             width: 14
             height: 14
-            color: MobTourTones.brand
+            color: AppColors.brand
         }
         OnbText {
             id: bannerText
@@ -58,7 +58,7 @@ MobStepScaffold {
             y: 12
             width: banner.width - x - 14
             text: viewState.bannerText
-            textStyle: Onb.text(13, { weight: 500, color: MobTourTones.darkBlue, height: 1.35 })
+            textStyle: Onb.text(13, { weight: 500, color: AppColors.brandDeep, height: 1.35 })
             wrapMode: Text.Wrap
         }
     }
@@ -96,7 +96,7 @@ MobStepScaffold {
                         width: parent.width
                         height: parent.height - (row.last ? 0 : 1)
                         radius: row.first || row.last ? 17 : 0
-                        color: row.selected ? MobTourTones.brandTint : MobTourTones.white
+                        color: row.selected ? AppColors.tourBrandTint : AppColors.tourWhite
                         Rectangle {
                             visible: row.first !== row.last
                             width: parent.width
@@ -122,19 +122,19 @@ MobStepScaffold {
                         y: (parent.height - (row.last ? 0 : 1) - height) / 2
                         name: row.selected ? "check-circle" : "chevron-right"
                         size: row.selected ? 22 : 18
-                        color: row.selected ? MobTourTones.brand : MobTourTones.grey
+                        color: row.selected ? AppColors.brand : AppColors.tourGrey
                     }
                     Rectangle {
                         visible: !row.last
                         anchors.bottom: parent.bottom
                         width: parent.width
                         height: 1
-                        color: MobTourTones.border
+                        color: AppColors.tourBorder
                     }
                     WsInkSurface {
                         objectName: "companyTypeRowTap"
                         anchors.fill: parent
-                        ink: MobTourTones.brand
+                        ink: AppColors.brand
                         enabled: row.ready && !viewState.opening
                         onClicked: viewState.select(row.companyGuid)
                     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Onboarding
 import Velmora.OnboardingKit
 
@@ -6,9 +7,9 @@ import Velmora.OnboardingKit
 //   area: [label, icon, tone, tint].
 Rectangle {
     id: chip
-    property var area: ["", "", MobTourTones.brand, MobTourTones.brandTint]
+    property var area: ["", "", AppColors.brand, AppColors.tourBrandTint]
     radius: 13
-    color: MobTourTones.panel
+    color: AppColors.tourPanel
     implicitHeight: column.implicitHeight + 20
     Column {
         id: column
@@ -27,7 +28,7 @@ Rectangle {
         OnbText {
             width: parent.width
             text: chip.area[0]
-            textStyle: Onb.text(11, { weight: 600, color: MobTourTones.ink })
+            textStyle: Onb.text(11, { weight: 600, color: AppColors.tourInk })
             // A long label on a narrow chip at large text shrinks to fit rather than being cut.
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 8

@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Onboarding
 import Velmora.OnboardingKit
 
@@ -14,7 +15,7 @@ MobTourCard {
             anchors.right: parent.right
             width: Math.min(250, parent.width)
             height: question.implicitHeight + 20
-            color: MobTourTones.brand
+            color: AppColors.brand
             radius: 18
             // The bottom right corner is the tail: 6 instead of 18.
             Rectangle {
@@ -22,7 +23,7 @@ MobTourCard {
                 anchors.bottom: parent.bottom
                 width: 18
                 height: 18
-                color: MobTourTones.brand
+                color: AppColors.brand
                 radius: 6
             }
             OnbText {
@@ -31,7 +32,7 @@ MobTourCard {
                 y: 10
                 width: parent.width - 28
                 text: "Top 5 debtors overdue past 90 days"
-                textStyle: Onb.text(13.5, { color: MobTourTones.white })
+                textStyle: Onb.text(13.5, { color: AppColors.tourWhite })
                 wrapMode: Text.Wrap
             }
         }
@@ -43,7 +44,7 @@ MobTourCard {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - exportChip.width - 8
             text: "5 parties · ₹ 62.7 L"
-            textStyle: Onb.text(13, { weight: 700, color: MobTourTones.ink })
+            textStyle: Onb.text(13, { weight: 700, color: AppColors.tourInk })
             wrapMode: Text.Wrap
         }
         Rectangle {
@@ -51,15 +52,15 @@ MobTourCard {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             radius: 999
-            color: MobTourTones.brandTint
+            color: AppColors.tourBrandTint
             width: exportRow.width + 18
             height: exportRow.height + 8
             Row {
                 id: exportRow
                 anchors.centerIn: parent
                 spacing: 4
-                MobGlyph { anchors.verticalCenter: parent.verticalCenter; name: "download"; size: 12; color: MobTourTones.brand }
-                OnbText { text: "Export"; textStyle: Onb.text(11, { weight: 700, color: MobTourTones.brand }) }
+                MobGlyph { anchors.verticalCenter: parent.verticalCenter; name: "download"; size: 12; color: AppColors.brand }
+                OnbText { text: "Export"; textStyle: Onb.text(11, { weight: 700, color: AppColors.brand }) }
             }
         }
     }
@@ -84,7 +85,7 @@ MobTourCard {
                             anchors.verticalCenter: parent.verticalCenter
                             width: parent.width - amount.implicitWidth - overdue.width - 16
                             text: MobTourSamples.parties[partyTile.index]
-                            textStyle: Onb.text(12.5, { weight: 500, color: MobTourTones.ink })
+                            textStyle: Onb.text(12.5, { weight: 500, color: AppColors.tourInk })
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }
@@ -94,15 +95,15 @@ MobTourCard {
                             anchors.rightMargin: 8
                             anchors.verticalCenter: parent.verticalCenter
                             text: partyTile.modelData[2]
-                            textStyle: Onb.text(12.5, { weight: 700, color: MobTourTones.ink })
+                            textStyle: Onb.text(12.5, { weight: 700, color: AppColors.tourInk })
                         }
                         MobTourPill {
                             id: overdue
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             text: partyTile.modelData[0]
-                            fillTone: MobTourTones.redTint
-                            textTone: MobTourTones.red
+                            fillTone: AppColors.tourRedTint
+                            textTone: AppColors.negativeRed
                             padX: 7
                             padY: 2
                             textSize: 10.5
@@ -112,8 +113,8 @@ MobTourCard {
                         width: parent.width
                         implicitHeight: 5
                         fraction: partyTile.modelData[1]
-                        trackTone: MobTourTones.barTrack
-                        fillTone: MobTourTones.brand
+                        trackTone: AppColors.tourBarTrack
+                        fillTone: AppColors.brand
                     }
                 }
             }

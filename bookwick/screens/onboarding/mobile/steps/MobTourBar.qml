@@ -1,12 +1,13 @@
 import QtQuick
+import Velmora
 import Velmora.Onboarding
 
 // A track with fully rounded ends, filled from the left over `fraction` of its width (plain or a gradient).
 Rectangle {
     id: bar
     property real fraction: 0
-    property color trackTone: MobTourTones.panel
-    property color fillTone: MobTourTones.brand
+    property color trackTone: AppColors.tourPanel
+    property color fillTone: AppColors.brand
     property color gradientEnd: fillTone
     property bool gradient: false
     implicitHeight: 5

@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Onboarding
 import Velmora.OnboardingKit
 
@@ -10,7 +11,7 @@ OnbBox {
     default property alias parts: column.data
     width: parent ? parent.width : 320
     height: column.height + 36
-    decoration: Onb.card({ radius: 24, stroke: MobTourTones.white })
+    decoration: Onb.card({ radius: 24, stroke: AppColors.tourWhite })
 
     Column {
         id: column

@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Onboarding
 import Velmora.OnboardingKit
 
@@ -9,7 +10,7 @@ MobTourCard {
     gap: 9
     MobTourCardHead { title: "Cash next month"; note: "September 2026" }
     MobTourTile {
-        fillTone: MobTourTones.brandTint
+        fillTone: AppColors.tourBrandTint
         radius: 16
         pad: 14
         Column {
@@ -17,7 +18,7 @@ MobTourCard {
             OnbText {
                 width: parent.width
                 text: "Likely in hand on 30 Sep"
-                textStyle: Onb.text(11.5, { weight: 600, color: MobTourTones.darkBlue })
+                textStyle: Onb.text(11.5, { weight: 600, color: AppColors.brandDeep })
                 wrapMode: Text.Wrap
             }
             Item {
@@ -28,7 +29,7 @@ MobTourCard {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - upChip.width - 8
                     text: "₹ 46.0 L"
-                    textStyle: Onb.text(34, { weight: 700, color: MobTourTones.darkBlue })
+                    textStyle: Onb.text(34, { weight: 700, color: AppColors.brandDeep })
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
@@ -37,22 +38,22 @@ MobTourCard {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     radius: 999
-                    color: MobTourTones.greenTint
+                    color: AppColors.tourGreenTint
                     width: upRow.width + 16
                     height: upRow.height + 8
                     Row {
                         id: upRow
                         anchors.centerIn: parent
                         spacing: 4
-                        MobGlyph { anchors.verticalCenter: parent.verticalCenter; name: "trend-up"; size: 13; color: MobTourTones.green }
-                        OnbText { text: "₹ 24.0 L up"; textStyle: Onb.text(11, { weight: 700, color: MobTourTones.green }) }
+                        MobGlyph { anchors.verticalCenter: parent.verticalCenter; name: "trend-up"; size: 13; color: AppColors.positiveGreen }
+                        OnbText { text: "₹ 24.0 L up"; textStyle: Onb.text(11, { weight: 700, color: AppColors.positiveGreen }) }
                     }
                 }
             }
             OnbText {
                 width: parent.width
                 text: "From ₹ 22.0 L in hand today"
-                textStyle: Onb.text(11, { color: MobTourTones.brand })
+                textStyle: Onb.text(11, { color: AppColors.brand })
                 wrapMode: Text.Wrap
             }
         }
@@ -67,7 +68,7 @@ MobTourCard {
             height: columns.height
             label: "Coming in"
             icon: "arrow-down-left"
-            tone: MobTourTones.green
+            tone: AppColors.positiveGreen
             total: "₹ 1.42 Cr"
             lines: [["Customers", "₹ 1.18 Cr"], ["Advances", "₹ 18.0 L"], ["Other receipts", "₹ 6.0 L"]]
         }
@@ -77,26 +78,26 @@ MobTourCard {
             height: columns.height
             label: "Going out"
             icon: "arrow-up-right"
-            tone: MobTourTones.red
+            tone: AppColors.negativeRed
             total: "₹ 1.18 Cr"
             lines: [["Suppliers", "₹ 76.0 L"], ["Salaries", "₹ 22.0 L"], ["GST & TDS", "₹ 20.0 L"]]
         }
     }
     MobTourTile {
-        fillTone: MobTourTones.white
+        fillTone: AppColors.tourWhite
         bordered: true
         radius: 13
         pad: 11
         Item {
             height: Math.max(16, note.implicitHeight)
-            MobGlyph { id: infoIcon; anchors.verticalCenter: parent.verticalCenter; name: "info"; size: 15; color: MobTourTones.grey }
+            MobGlyph { id: infoIcon; anchors.verticalCenter: parent.verticalCenter; name: "info"; size: 15; color: AppColors.tourGrey }
             OnbText {
                 id: note
                 x: 22
                 width: parent.width - x
                 anchors.verticalCenter: parent.verticalCenter
                 text: "From bills and dues already in your books."
-                textStyle: Onb.text(11.5, { color: MobTourTones.grey })
+                textStyle: Onb.text(11.5, { color: AppColors.tourGrey })
                 wrapMode: Text.Wrap
             }
         }

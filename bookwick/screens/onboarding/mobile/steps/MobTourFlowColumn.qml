@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Onboarding
 import Velmora.OnboardingKit
 
@@ -34,9 +35,9 @@ MobTourTile {
         OnbText {
             width: parent.width
             text: flowColumn.total
-            textStyle: Onb.text(19, { weight: 700, color: MobTourTones.ink })
+            textStyle: Onb.text(19, { weight: 700, color: AppColors.tourInk })
         }
-        Rectangle { width: parent.width; height: 1; color: MobTourTones.border }
+        Rectangle { width: parent.width; height: 1; color: AppColors.tourBorder }
         Repeater {
             model: flowColumn.lines
             Item {
@@ -48,14 +49,14 @@ MobTourTile {
                     id: lineLabel
                     width: parent.width - lineAmount.implicitWidth - 4
                     text: line.modelData[0]
-                    textStyle: Onb.text(11, { color: MobTourTones.grey })
+                    textStyle: Onb.text(11, { color: AppColors.tourGrey })
                     wrapMode: Text.Wrap
                 }
                 OnbText {
                     id: lineAmount
                     anchors.right: parent.right
                     text: line.modelData[1]
-                    textStyle: Onb.text(11, { weight: 700, color: MobTourTones.slate })
+                    textStyle: Onb.text(11, { weight: 700, color: AppColors.tourSlate })
                 }
             }
         }

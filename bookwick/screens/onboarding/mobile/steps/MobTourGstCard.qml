@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Onboarding
 import Velmora.OnboardingKit
 
@@ -18,8 +19,8 @@ MobTourCard {
             height: sides.height
             objectName: "gstSafe"
             label: "Safe to claim"; icon: "check-circle"; amount: "₹ 8.4 L"; note: "matched in 2B"
-            tone: MobTourTones.green
-            fillTone: MobTourTones.greenTint
+            tone: AppColors.positiveGreen
+            fillTone: AppColors.tourGreenTint
         }
         Side {
             id: stuck
@@ -27,8 +28,8 @@ MobTourCard {
             height: sides.height
             objectName: "gstStuck"
             label: "Stuck"; icon: "warning"; amount: "₹ 1.4 L"; note: "vendor hasn't filed"
-            tone: MobTourTones.darkAmber
-            fillTone: MobTourTones.amberTint
+            tone: AppColors.tourDarkAmber
+            fillTone: AppColors.tourAmberTint
         }
     }
     component Side: MobTourTile {
@@ -55,11 +56,11 @@ MobTourCard {
                     wrapMode: Text.Wrap
                 }
             }
-            OnbText { text: side.amount; textStyle: Onb.text(21, { weight: 700, color: MobTourTones.ink }) }
+            OnbText { text: side.amount; textStyle: Onb.text(21, { weight: 700, color: AppColors.tourInk }) }
             OnbText {
                 width: parent.width
                 text: side.note
-                textStyle: Onb.text(9.5, { color: MobTourTones.grey })
+                textStyle: Onb.text(9.5, { color: AppColors.tourGrey })
                 wrapMode: Text.Wrap
             }
         }
@@ -85,14 +86,14 @@ MobTourCard {
                         OnbText {
                             width: parent.width
                             text: MobTourSamples.suppliers[supplier.index]
-                            textStyle: Onb.text(12, { weight: 600, color: MobTourTones.ink })
+                            textStyle: Onb.text(12, { weight: 600, color: AppColors.tourInk })
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }
                         OnbText {
                             width: parent.width
                             text: MobTourSamples.gstins[supplier.index]
-                            textStyle: Onb.text(9.5, { color: MobTourTones.grey })
+                            textStyle: Onb.text(9.5, { color: AppColors.tourGrey })
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }
@@ -103,15 +104,15 @@ MobTourCard {
                         anchors.rightMargin: 8
                         anchors.verticalCenter: parent.verticalCenter
                         text: supplier.modelData[0]
-                        textStyle: Onb.text(12.5, { weight: 700, color: MobTourTones.ink })
+                        textStyle: Onb.text(12.5, { weight: 700, color: AppColors.tourInk })
                     }
                     MobTourPill {
                         id: filed
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         text: supplier.modelData[1]
-                        fillTone: supplier.modelData[2] ? MobTourTones.greenTint : MobTourTones.amberTint
-                        textTone: supplier.modelData[2] ? MobTourTones.green : MobTourTones.darkAmber
+                        fillTone: supplier.modelData[2] ? AppColors.tourGreenTint : AppColors.tourAmberTint
+                        textTone: supplier.modelData[2] ? AppColors.positiveGreen : AppColors.tourDarkAmber
                         textSize: 10.5
                     }
                 }
@@ -119,7 +120,7 @@ MobTourCard {
         }
     }
     MobTourTile {
-        fillTone: MobTourTones.brandTint
+        fillTone: AppColors.tourBrandTint
         radius: 13
         pad: 12
         Item {
@@ -129,7 +130,7 @@ MobTourCard {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - creditAmount.implicitWidth - 8
                 text: "Input credit in your books"
-                textStyle: Onb.text(11.5, { weight: 700, color: MobTourTones.darkBlue })
+                textStyle: Onb.text(11.5, { weight: 700, color: AppColors.brandDeep })
                 wrapMode: Text.Wrap
             }
             OnbText {
@@ -137,7 +138,7 @@ MobTourCard {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: "₹ 9.8 L"
-                textStyle: Onb.text(15, { weight: 700, color: MobTourTones.darkBlue })
+                textStyle: Onb.text(15, { weight: 700, color: AppColors.brandDeep })
             }
         }
     }

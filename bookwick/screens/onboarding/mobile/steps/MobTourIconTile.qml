@@ -1,12 +1,13 @@
 import QtQuick
+import Velmora
 import Velmora.Onboarding
 
 // A square tile with an icon in its centre.
 Rectangle {
     id: tile
     property string icon
-    property color fillTone: MobTourTones.white
-    property color iconTone: MobTourTones.brand
+    property color fillTone: AppColors.tourWhite
+    property color iconTone: AppColors.brand
     property real side: 34
     property real iconSize: 17
     width: side

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Velmora
 import Velmora.Onboarding
 import Velmora.OnboardingKit
 
@@ -19,8 +20,8 @@ MobTourCard {
             radius: 14
             Column {
                 spacing: 3
-                OnbText { text: "Net sales"; textStyle: Onb.text(11, { color: MobTourTones.grey }) }
-                OnbText { text: "₹ 4.82 Cr"; textStyle: Onb.text(18, { weight: 700, color: MobTourTones.brand }) }
+                OnbText { text: "Net sales"; textStyle: Onb.text(11, { color: AppColors.tourGrey }) }
+                OnbText { text: "₹ 4.82 Cr"; textStyle: Onb.text(18, { weight: 700, color: AppColors.brand }) }
             }
         }
         MobTourTile {
@@ -30,8 +31,8 @@ MobTourCard {
             radius: 14
             Column {
                 spacing: 3
-                OnbText { text: "Receivables"; textStyle: Onb.text(11, { color: MobTourTones.grey }) }
-                OnbText { text: "₹ 1.96 Cr"; textStyle: Onb.text(18, { weight: 700, color: MobTourTones.ink }) }
+                OnbText { text: "Receivables"; textStyle: Onb.text(11, { color: AppColors.tourGrey }) }
+                OnbText { text: "₹ 1.96 Cr"; textStyle: Onb.text(18, { weight: 700, color: AppColors.tourInk }) }
             }
         }
     }
@@ -39,15 +40,15 @@ MobTourCard {
         id: grid
         spacing: 8
         readonly property var areas: [
-            [["Debtors", "people", MobTourTones.brand, MobTourTones.brandTint],
-             ["Creditors", "lorry", MobTourTones.violet, MobTourTones.violetTint],
-             ["Bank", "bank", MobTourTones.green, MobTourTones.greenTint]],
-            [["Cash", "wallet", MobTourTones.amber, MobTourTones.amberTint],
-             ["Stock", "box", MobTourTones.brand, MobTourTones.brandTint],
-             ["Sales", "trend-up", MobTourTones.green, MobTourTones.greenTint]],
-            [["Purchases", "cart", MobTourTones.violet, MobTourTones.violetTint],
-             ["GST", "receipt", MobTourTones.brand, MobTourTones.brandTint],
-             ["Payroll", "person-check", MobTourTones.amber, MobTourTones.amberTint]]
+            [["Debtors", "people", AppColors.brand, AppColors.tourBrandTint],
+             ["Creditors", "lorry", AppColors.tourViolet, AppColors.tourVioletTint],
+             ["Bank", "bank", AppColors.positiveGreen, AppColors.tourGreenTint]],
+            [["Cash", "wallet", AppColors.tourAmber, AppColors.tourAmberTint],
+             ["Stock", "box", AppColors.brand, AppColors.tourBrandTint],
+             ["Sales", "trend-up", AppColors.positiveGreen, AppColors.tourGreenTint]],
+            [["Purchases", "cart", AppColors.tourViolet, AppColors.tourVioletTint],
+             ["GST", "receipt", AppColors.brand, AppColors.tourBrandTint],
+             ["Payroll", "person-check", AppColors.tourAmber, AppColors.tourAmberTint]]
         ]
         Repeater {
             model: grid.areas
@@ -66,7 +67,7 @@ MobTourCard {
     }
     OnbText {
         text: "+ 4 more — loans, fixed assets, expenses, capital"
-        textStyle: Onb.text(11, { color: MobTourTones.grey })
+        textStyle: Onb.text(11, { color: AppColors.tourGrey })
         wrapMode: Text.Wrap
     }
 }

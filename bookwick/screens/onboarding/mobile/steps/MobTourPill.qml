@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Onboarding
 import Velmora.OnboardingKit
 
@@ -6,8 +7,8 @@ import Velmora.OnboardingKit
 Rectangle {
     id: pill
     property string text
-    property color fillTone: MobTourTones.panel
-    property color textTone: MobTourTones.grey
+    property color fillTone: AppColors.tourPanel
+    property color textTone: AppColors.tourGrey
     property real padX: 9
     property real padY: 4
     property real textSize: 11

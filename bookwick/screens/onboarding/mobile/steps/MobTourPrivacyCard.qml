@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Onboarding
 import Velmora.OnboardingKit
 
@@ -9,7 +10,7 @@ MobTourCard {
     gap: 13
     MobTourCardHead { title: "Your data"; note: "AWS · Mumbai" }
     MobTourTile {
-        fillTone: MobTourTones.brandTint
+        fillTone: AppColors.tourBrandTint
         radius: 13
         pad: 12
         Item {
@@ -21,8 +22,8 @@ MobTourCard {
                 width: parent.width - x
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 2
-                OnbText { width: parent.width; text: "100% secure"; wrapMode: Text.Wrap; textStyle: Onb.text(19, { weight: 700, color: MobTourTones.darkBlue }) }
-                OnbText { width: parent.width; text: "Stored in India · AWS Mumbai"; wrapMode: Text.Wrap; textStyle: Onb.text(11, { weight: 600, color: MobTourTones.darkBlue }) }
+                OnbText { width: parent.width; text: "100% secure"; wrapMode: Text.Wrap; textStyle: Onb.text(19, { weight: 700, color: AppColors.brandDeep }) }
+                OnbText { width: parent.width; text: "Stored in India · AWS Mumbai"; wrapMode: Text.Wrap; textStyle: Onb.text(11, { weight: 600, color: AppColors.brandDeep }) }
             }
         }
     }
@@ -31,23 +32,23 @@ MobTourCard {
         pad: 11
         Item {
             height: Math.max(34, own.height)
-            MobTourIconTile { anchors.verticalCenter: parent.verticalCenter; radius: 11; icon: "phone"; iconTone: MobTourTones.green }
+            MobTourIconTile { anchors.verticalCenter: parent.verticalCenter; radius: 11; icon: "phone"; iconTone: AppColors.positiveGreen }
             Column {
                 id: own
                 x: 45
                 width: parent.width - x - yours.width - 8
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 2
-                OnbText { width: parent.width; text: "Lives on your own phone"; wrapMode: Text.Wrap; textStyle: Onb.text(13, { weight: 600, color: MobTourTones.ink }) }
-                OnbText { width: parent.width; text: "Opens only after you sign in"; wrapMode: Text.Wrap; textStyle: Onb.text(11, { color: MobTourTones.grey }) }
+                OnbText { width: parent.width; text: "Lives on your own phone"; wrapMode: Text.Wrap; textStyle: Onb.text(13, { weight: 600, color: AppColors.tourInk }) }
+                OnbText { width: parent.width; text: "Opens only after you sign in"; wrapMode: Text.Wrap; textStyle: Onb.text(11, { color: AppColors.tourGrey }) }
             }
             MobTourPill {
                 id: yours
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Yours"
-                fillTone: MobTourTones.greenTint
-                textTone: MobTourTones.green
+                fillTone: AppColors.tourGreenTint
+                textTone: AppColors.positiveGreen
             }
         }
     }
@@ -56,7 +57,7 @@ MobTourCard {
         pad: 11
         Column {
             spacing: 6
-            OnbText { width: parent.width; text: "Each company, its own space"; wrapMode: Text.Wrap; textStyle: Onb.text(13, { weight: 600, color: MobTourTones.ink }) }
+            OnbText { width: parent.width; text: "Each company, its own space"; wrapMode: Text.Wrap; textStyle: Onb.text(13, { weight: 600, color: AppColors.tourInk }) }
             Repeater {
                 model: MobTourSamples.companies
                 Rectangle {
@@ -65,8 +66,8 @@ MobTourCard {
                     width: parent.width
                     height: Math.max(isolated.implicitHeight, companyName.implicitHeight) + 14
                     radius: 10
-                    color: MobTourTones.white
-                    MobGlyph { id: lockIcon; x: 10; anchors.verticalCenter: parent.verticalCenter; name: "lock"; size: 13; color: MobTourTones.brand }
+                    color: AppColors.tourWhite
+                    MobGlyph { id: lockIcon; x: 10; anchors.verticalCenter: parent.verticalCenter; name: "lock"; size: 13; color: AppColors.brand }
                     OnbText {
                         id: companyName
                         objectName: "privacyCompany"
@@ -74,7 +75,7 @@ MobTourCard {
                         width: parent.width - x - isolated.implicitWidth - 18
                         anchors.verticalCenter: parent.verticalCenter
                         text: space.modelData
-                        textStyle: Onb.text(12, { weight: 600, color: MobTourTones.slate })
+                        textStyle: Onb.text(12, { weight: 600, color: AppColors.tourSlate })
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
@@ -84,7 +85,7 @@ MobTourCard {
                         anchors.rightMargin: 10
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Isolated"
-                        textStyle: Onb.text(10.5, { color: MobTourTones.grey })
+                        textStyle: Onb.text(10.5, { color: AppColors.tourGrey })
                     }
                 }
             }

@@ -44,9 +44,9 @@ Item {
                     strokeWidth: -1
                     fillGradient: LinearGradient {
                         x1: 0; y1: 0; x2: 32; y2: 32
-                        GradientStop { position: 0; color: MobTourTones.darkBlue }
-                        GradientStop { position: 0.55; color: MobTourTones.brand }
-                        GradientStop { position: 1; color: MobTourTones.lightBlue }
+                        GradientStop { position: 0; color: AppColors.brandDeep }
+                        GradientStop { position: 0.55; color: AppColors.brand }
+                        GradientStop { position: 1; color: AppColors.accentBlue }
                     }
                     PathSvg { path: "M9 0 L23 0 Q32 0 32 9 L32 23 Q32 32 23 32 L9 32 Q0 32 0 23 L0 9 Q0 0 9 0 Z" }
                 }
@@ -54,7 +54,7 @@ Item {
             OnbText {
                 anchors.centerIn: parent
                 text: "V"
-                textStyle: Onb.text(17, { weight: 800, color: MobTourTones.white })
+                textStyle: Onb.text(17, { weight: 800, color: AppColors.tourWhite })
             }
         }
         OnbText {
@@ -62,7 +62,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(0, skipLink.x - x - 8)
             text: "Velmora"
-            textStyle: Onb.text(18, { weight: 800, color: MobTourTones.ink, spacing: -0.3 })
+            textStyle: Onb.text(18, { weight: 800, color: AppColors.tourInk, spacing: -0.3 })
             elide: Text.ElideRight
             maximumLineCount: 1
         }
@@ -87,7 +87,7 @@ Item {
             objectName: "tourTitle"
             width: parent.width
             text: parent.title
-            textStyle: Onb.text(30, { weight: 700, color: MobTourTones.ink, height: 1.18, spacing: -0.9 })
+            textStyle: Onb.text(30, { weight: 700, color: AppColors.tourInk, height: 1.18, spacing: -0.9 })
             wrapMode: Text.Wrap
         }
         Item { width: 1; height: 10 }
@@ -95,7 +95,7 @@ Item {
             objectName: "tourBody"
             width: parent.width
             text: parent.body
-            textStyle: Onb.text(16.5, { color: MobTourTones.slate, height: 1.5 })
+            textStyle: Onb.text(16.5, { color: AppColors.tourSlate, height: 1.5 })
             wrapMode: Text.Wrap
         }
     }
@@ -117,7 +117,7 @@ Item {
                     width: active ? 18 : 6
                     height: 6
                     radius: 3
-                    color: active ? MobTourTones.brand : MobTourTones.dotIdle
+                    color: active ? AppColors.brand : AppColors.tourDotIdle
                     Behavior on width { NumberAnimation { duration: 250 } }
                     Behavior on color { ColorAnimation { duration: 250 } }
                 }

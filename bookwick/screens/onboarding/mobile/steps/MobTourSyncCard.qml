@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Onboarding
 
 // Tour card: the connected companies and how far their books have come across.
@@ -10,29 +11,29 @@ MobTourCard {
         name: MobTourSamples.companies[0]
         status: "1,284 vouchers · 4 min ago"
         pill: "Synced"
-        pillFill: MobTourTones.greenTint
-        pillText: MobTourTones.green
+        pillFill: AppColors.tourGreenTint
+        pillText: AppColors.positiveGreen
     }
     MobTourCompanyRow {
         name: MobTourSamples.companies[1]
         status: "Pulling vouchers…"
         pill: "42%"
-        pillFill: MobTourTones.brandTint
-        pillText: MobTourTones.brand
+        pillFill: AppColors.tourBrandTint
+        pillText: AppColors.brand
     }
     MobTourCompanyRow {
         name: MobTourSamples.companies[2]
         status: "Waiting for the connector"
         pill: "Queued"
-        pillFill: MobTourTones.panel
-        pillText: MobTourTones.grey
+        pillFill: AppColors.tourPanel
+        pillText: AppColors.tourGrey
     }
     MobTourBar {
         implicitHeight: 9
         fraction: 0.485
-        trackTone: MobTourTones.panel
-        fillTone: MobTourTones.darkBlue
-        gradientEnd: MobTourTones.lightBlue
+        trackTone: AppColors.tourPanel
+        fillTone: AppColors.brandDeep
+        gradientEnd: AppColors.accentBlue
         gradient: true
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Onboarding
 
 // A rounded panel around one row or column (its child takes the inside width), with a one-pixel border
@@ -7,9 +8,9 @@ Rectangle {
     id: tile
     property real pad: 12
     property real padY: pad
-    property color fillTone: MobTourTones.panel
+    property color fillTone: AppColors.tourPanel
     property bool bordered: false
-    property color borderTone: MobTourTones.border
+    property color borderTone: AppColors.tourBorder
     default property alias content: holder.data
     radius: 13
     color: fillTone

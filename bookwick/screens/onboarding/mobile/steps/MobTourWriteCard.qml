@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Velmora
 import Velmora.Onboarding
 import Velmora.OnboardingKit
 
@@ -28,13 +29,13 @@ MobTourCard {
                         width: (typeRow.width - 16) / 3
                         height: typeLabel.implicitHeight + 14
                         radius: 11
-                        color: chosen ? MobTourTones.brand : MobTourTones.panel
+                        color: chosen ? AppColors.brand : AppColors.tourPanel
                         OnbText {
                             id: typeLabel
                             anchors.centerIn: parent
                             width: Math.min(implicitWidth, parent.width - 8)
                             text: typeChip.modelData
-                            textStyle: Onb.text(12, { weight: 600, color: typeChip.chosen ? MobTourTones.white : MobTourTones.slate })
+                            textStyle: Onb.text(12, { weight: 600, color: typeChip.chosen ? AppColors.tourWhite : AppColors.tourSlate })
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }
@@ -44,7 +45,7 @@ MobTourCard {
         }
     }
     MobTourTile {
-        fillTone: MobTourTones.brandTint
+        fillTone: AppColors.tourBrandTint
         radius: 16
         pad: 13
         Column {
@@ -57,7 +58,7 @@ MobTourCard {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - total.implicitWidth - 8
                     text: MobTourSamples.voucherParty
-                    textStyle: Onb.text(14, { weight: 700, color: MobTourTones.ink })
+                    textStyle: Onb.text(14, { weight: 700, color: AppColors.tourInk })
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
@@ -66,13 +67,13 @@ MobTourCard {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     text: "₹ 1,23,900"
-                    textStyle: Onb.text(18, { weight: 700, color: MobTourTones.darkBlue })
+                    textStyle: Onb.text(18, { weight: 700, color: AppColors.brandDeep })
                 }
             }
             OnbText {
                 width: parent.width
                 text: "3 items · CGST 9% + SGST 9%"
-                textStyle: Onb.text(11, { color: MobTourTones.brand })
+                textStyle: Onb.text(11, { color: AppColors.brand })
                 wrapMode: Text.Wrap
             }
         }
@@ -89,7 +90,7 @@ MobTourCard {
                 width: parent.width
                 radius: 13
                 pad: 10
-                fillTone: done ? MobTourTones.greenTint : MobTourTones.panel
+                fillTone: done ? AppColors.tourGreenTint : AppColors.tourPanel
                 Item {
                     height: Math.max(26, stepLabel.implicitHeight)
                     Rectangle {
@@ -98,8 +99,8 @@ MobTourCard {
                         width: 26
                         height: 26
                         radius: 13
-                        color: stepTile.done ? MobTourTones.green : MobTourTones.border
-                        MobGlyph { anchors.centerIn: parent; name: "check"; size: 14; color: stepTile.done ? MobTourTones.white : MobTourTones.grey }
+                        color: stepTile.done ? AppColors.positiveGreen : AppColors.tourBorder
+                        MobGlyph { anchors.centerIn: parent; name: "check"; size: 14; color: stepTile.done ? AppColors.tourWhite : AppColors.tourGrey }
                     }
                     OnbText {
                         id: stepLabel
@@ -107,7 +108,7 @@ MobTourCard {
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - x - stepTime.implicitWidth - 8
                         text: stepTile.modelData[0]
-                        textStyle: Onb.text(12, { weight: stepTile.done ? 700 : 400, color: stepTile.done ? MobTourTones.deepGreen : MobTourTones.slate })
+                        textStyle: Onb.text(12, { weight: stepTile.done ? 700 : 400, color: stepTile.done ? AppColors.positiveInk : AppColors.tourSlate })
                         wrapMode: Text.Wrap
                     }
                     OnbText {
@@ -115,26 +116,26 @@ MobTourCard {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         text: stepTile.modelData[1]
-                        textStyle: Onb.text(10.5, { color: stepTile.done ? MobTourTones.green : MobTourTones.grey })
+                        textStyle: Onb.text(10.5, { color: stepTile.done ? AppColors.positiveGreen : AppColors.tourGrey })
                     }
                 }
             }
         }
     }
     MobTourTile {
-        fillTone: MobTourTones.brandTint
+        fillTone: AppColors.tourBrandTint
         radius: 12
         pad: 11
         Item {
             height: Math.max(16, einvoice.implicitHeight)
-            MobGlyph { anchors.verticalCenter: parent.verticalCenter; name: "verified"; size: 16; color: MobTourTones.darkBlue }
+            MobGlyph { anchors.verticalCenter: parent.verticalCenter; name: "verified"; size: 16; color: AppColors.brandDeep }
             OnbText {
                 id: einvoice
                 x: 23
                 width: parent.width - x
                 anchors.verticalCenter: parent.verticalCenter
                 text: "E-way bill and e-invoice, compatible via Tally."
-                textStyle: Onb.text(11.5, { weight: 600, color: MobTourTones.darkBlue })
+                textStyle: Onb.text(11.5, { weight: 600, color: AppColors.brandDeep })
                 wrapMode: Text.Wrap
             }
         }

@@ -66,9 +66,9 @@ MobStepScaffold {
                 width: parent ? parent.width : 0
                 height: Math.max(34, texts.height) + 28
                 radius: 14
-                color: picked ? MobTourTones.brandTint : MobTourTones.white
+                color: picked ? AppColors.tourBrandTint : AppColors.tourWhite
                 border.width: picked ? 1.5 : 1
-                border.color: picked ? MobTourTones.brand : MobTourTones.border
+                border.color: picked ? AppColors.brand : AppColors.tourBorder
                 Behavior on color { ColorAnimation { duration: 200 } }
                 Accessible.role: Accessible.CheckBox
                 Accessible.checkable: true
@@ -80,8 +80,8 @@ MobStepScaffold {
                     anchors.verticalCenter: parent.verticalCenter
                     radius: 11
                     icon: option.icon
-                    fillTone: option.picked ? MobTourTones.brand : MobTourTones.panel
-                    iconTone: option.picked ? MobTourTones.white : MobTourTones.grey
+                    fillTone: option.picked ? AppColors.brand : AppColors.tourPanel
+                    iconTone: option.picked ? AppColors.tourWhite : AppColors.tourGrey
                 }
                 Column {
                     id: texts
@@ -92,14 +92,14 @@ MobStepScaffold {
                     OnbText {
                         width: parent.width
                         text: option.title
-                        textStyle: Onb.text(15, { weight: 600, color: option.picked ? MobTourTones.darkBlue : MobTourTones.ink })
+                        textStyle: Onb.text(15, { weight: 600, color: option.picked ? AppColors.brandDeep : AppColors.tourInk })
                         wrapMode: Text.Wrap
                         Accessible.ignored: true
                     }
                     OnbText {
                         width: parent.width
                         text: option.subtitle
-                        textStyle: Onb.text(12.5, { color: MobTourTones.grey })
+                        textStyle: Onb.text(12.5, { color: AppColors.tourGrey })
                         wrapMode: Text.Wrap
                         Accessible.ignored: true
                     }
@@ -112,16 +112,16 @@ MobStepScaffold {
                     width: 20
                     height: 20
                     radius: 6
-                    color: option.picked ? MobTourTones.brand : MobTourTones.white
+                    color: option.picked ? AppColors.brand : AppColors.tourWhite
                     border.width: option.picked ? 0 : 1.5
-                    border.color: MobTourTones.border
-                    MobGlyph { anchors.centerIn: parent; visible: option.picked; name: "check"; size: 14; color: MobTourTones.white }
+                    border.color: AppColors.tourBorder
+                    MobGlyph { anchors.centerIn: parent; visible: option.picked; name: "check"; size: 14; color: AppColors.tourWhite }
                 }
                 WsInkSurface {
                     objectName: "whyVelmoraOptionTap"
                     anchors.fill: parent
                     radius: 14
-                    ink: MobTourTones.brand
+                    ink: AppColors.brand
                     enabled: !viewState.saving
                     onClicked: viewState.toggle(option.reasonId)
                 }

@@ -4,7 +4,6 @@
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
 
-#include <QColor>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -86,64 +85,6 @@ class MobTourStepState : public ScreenState {
   KeyedListModel<TourPage>* model_;
   int index_ = 0;
   bool wide_ = false;
-};
-
-// The fixed tones of the tour's sample cards.
-class MobTourTones : public QObject {
-  Q_OBJECT
-  QML_ELEMENT
-  QML_SINGLETON
-  Q_PROPERTY(QColor brand READ brand CONSTANT)
-  Q_PROPERTY(QColor brandTint READ brandTint CONSTANT)
-  Q_PROPERTY(QColor darkBlue READ darkBlue CONSTANT)
-  Q_PROPERTY(QColor lightBlue READ lightBlue CONSTANT)
-  Q_PROPERTY(QColor ink READ ink CONSTANT)
-  Q_PROPERTY(QColor slate READ slate CONSTANT)
-  Q_PROPERTY(QColor grey READ grey CONSTANT)
-  Q_PROPERTY(QColor panel READ panel CONSTANT)
-  Q_PROPERTY(QColor green READ green CONSTANT)
-  Q_PROPERTY(QColor greenTint READ greenTint CONSTANT)
-  Q_PROPERTY(QColor deepGreen READ deepGreen CONSTANT)
-  Q_PROPERTY(QColor amber READ amber CONSTANT)
-  Q_PROPERTY(QColor amberTint READ amberTint CONSTANT)
-  Q_PROPERTY(QColor darkAmber READ darkAmber CONSTANT)
-  Q_PROPERTY(QColor darkAmberTint READ darkAmberTint CONSTANT)
-  Q_PROPERTY(QColor violet READ violet CONSTANT)
-  Q_PROPERTY(QColor violetTint READ violetTint CONSTANT)
-  Q_PROPERTY(QColor red READ red CONSTANT)
-  Q_PROPERTY(QColor redTint READ redTint CONSTANT)
-  Q_PROPERTY(QColor barTrack READ barTrack CONSTANT)
-  Q_PROPERTY(QColor white READ white CONSTANT)
-  Q_PROPERTY(QColor shadow READ shadow CONSTANT)
-  Q_PROPERTY(QColor dotIdle READ dotIdle CONSTANT)
-  Q_PROPERTY(QColor border READ border CONSTANT)
-
- public:
-  using QObject::QObject;
-  static QColor brand() { return QColor(0xFF1A6FD8u); }
-  static QColor brandTint() { return QColor(0xFFE8F1FDu); }
-  static QColor darkBlue() { return QColor(0xFF0E3F86u); }
-  static QColor lightBlue() { return QColor(0xFF2D8BE0u); }
-  static QColor ink() { return QColor(0xFF1A1A2Eu); }
-  static QColor slate() { return QColor(0xFF5B6172u); }
-  static QColor grey() { return QColor(0xFF9CA3AFu); }
-  static QColor panel() { return QColor(0xFFF3F4F6u); }
-  static QColor green() { return QColor(0xFF16A34Au); }
-  static QColor greenTint() { return QColor(0xFFE7F7EEu); }
-  static QColor deepGreen() { return QColor(0xFF15803Du); }
-  static QColor amber() { return QColor(0xFFF59E0Bu); }
-  static QColor amberTint() { return QColor(0xFFFEF3DCu); }
-  static QColor darkAmber() { return QColor(0xFFB26A00u); }
-  static QColor darkAmberTint() { return QColor(0xFFFFF4E0u); }
-  static QColor violet() { return QColor(0xFF8B5CF6u); }
-  static QColor violetTint() { return QColor(0xFFF1EBFEu); }
-  static QColor red() { return QColor(0xFFEF4444u); }
-  static QColor redTint() { return QColor(0xFFFDE7E7u); }
-  static QColor barTrack() { return QColor(0xFFDFE4ECu); }
-  static QColor white() { return QColor(0xFFFFFFFFu); }
-  static QColor shadow() { return QColor(0x141A1A2Eu); }
-  static QColor dotIdle() { return QColor(0xFFD1D5DBu); }
-  static QColor border() { return QColor(0xFFE5E7EBu); }
 };
 
 // The made-up firms the sample cards name (no real firm), and the GSTINs of the GST card's suppliers.

@@ -1,33 +1,8 @@
-#include "widgets/support/support_look.h"
-
-#include "kits/base/app_brightness.h"
+#include "widgets/support/support_icons.h"
 
 #include <QHash>
-#include <QQmlEngine>
 
-SupportLook::SupportLook() {
-  connect(&AppBrightness::instance(), &AppBrightness::changed, this, &SupportLook::changed);
-}
-
-SupportLook* SupportLook::create(QQmlEngine*, QJSEngine*) {
-  static SupportLook* look = new SupportLook();
-  QQmlEngine::setObjectOwnership(look, QQmlEngine::CppOwnership);
-  return look;
-}
-
-bool SupportLook::dark() const { return AppBrightness::instance().dark(); }
-QColor SupportLook::bubbleInk() const { return QColor::fromRgba(dark() ? 0xFFE9EDEF : 0xFF111B21); }
-QColor SupportLook::placeholderBubble() const { return QColor::fromRgba(dark() ? 0xFF1F2C33 : 0xFFFFFFFF); }
-QColor SupportLook::placeholderInk() const { return QColor::fromRgba(dark() ? 0xFF9AA5AC : 0xFF5F6B72); }
-QColor SupportLook::tickedOutline() const { return QColor::fromRgba(dark() ? 0xFF5AA9F0 : 0xFF2D8BE0); }
-QColor SupportLook::tickedFill() const { return QColor::fromRgba(dark() ? 0xFF16283A : 0xFFEAF3FC); }
-QColor SupportLook::tileFill() const { return QColor::fromRgba(dark() ? 0xFF262633 : 0xFFF1F3F6); }
-QColor SupportLook::errorInk() const { return QColor::fromRgba(dark() ? 0xFFFF8A80 : 0xFFC62828); }
-QColor SupportLook::successInk() const { return QColor::fromRgba(dark() ? 0xFF4ADE80 : 0xFF15803D); }
-QColor SupportLook::blueInk() const { return QColor::fromRgba(dark() ? 0xFF6CB4F5 : 0xFF1F6FB8); }
-QColor SupportLook::blueTile() const { return QColor::fromRgba(dark() ? 0xFF1A2A3A : 0xFFE8F1FB); }
-
-QString SupportLook::icon(const QString& name) {
+QString SupportIcons::icon(const QString& name) {
   static const QHash<QString, QString> outlines = {
       {QStringLiteral("sync"), QStringLiteral("M5 11 A 7 7 0 0 1 17.5 7 M17.5 3.5 L17.5 7.2 L13.8 7.2 M19 13 A 7 7 0 0 1 "
                                               "6.5 17 M6.5 20.5 L6.5 16.8 L10.2 16.8")},
