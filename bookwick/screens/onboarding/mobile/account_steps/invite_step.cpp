@@ -4,7 +4,7 @@
 #include "install_step.h"
 #include "mob_step_look.h"
 #include "mobile_onboarding_flow.h"
-#include "kits/onboarding/onboarding_ui.h"
+#include "kits/base/app_colors.h"
 #include "services/api/user_messages.h"
 #include "utils/secure_storage.h"
 #include "kits/base/message_helper.h"
@@ -100,9 +100,9 @@ MobHandoverCard MobInviteTeamStepState::handover() const {
     const QString t = QString::fromLatin1(tone);
     const bool info = t == QLatin1String("info");
     const bool success = t == QLatin1String("success");
-    const QColor fill = info ? Onb::blueTint() : success ? MobStepLook::greenTint() : MobStepLook::amberTint();
+    const QColor fill = info ? AppColors::blueTint() : success ? MobStepLook::greenTint() : MobStepLook::amberTint();
     const QColor edge = info ? MobStepLook::blueEdge() : success ? MobStepLook::green() : MobStepLook::amberEdge();
-    const QColor ink = info ? Onb::deepBlue() : success ? MobStepLook::greenInk() : MobStepLook::amberInk();
+    const QColor ink = info ? AppColors::deepBlue() : success ? MobStepLook::greenInk() : MobStepLook::amberInk();
     return MobHandoverCard{t, QString::fromLatin1(icon), text, fill, edge, ink};
   };
   if (all.isEmpty())

@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Onboarding
 import Velmora.OnboardingKit
 
@@ -27,7 +28,7 @@ Rectangle {
         OnbText {
             width: parent.width
             text: chip.area[0]
-            textStyle: Onb.text(11, { weight: 600, color: MobTourTones.ink })
+            textStyle: AppTypography.text(11, { weight: 600, color: MobTourTones.ink })
             // A long label on a narrow chip at large text shrinks to fit rather than being cut.
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 8

@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Onboarding
 import Velmora.OnboardingKit
 
@@ -17,7 +18,7 @@ Item {
         width: head.oneLine ? implicitWidth : head.width
         y: head.oneLine ? (head.height - height) / 2 : 0
         text: head.title
-        textStyle: Onb.text(13.5, { weight: 700, color: MobTourTones.ink })
+        textStyle: AppTypography.text(13.5, { weight: 700, color: MobTourTones.ink })
         wrapMode: Text.Wrap
     }
     OnbText {
@@ -26,7 +27,7 @@ Item {
         y: head.oneLine ? (head.height - height) / 2 : titleText.height + 2
         width: head.oneLine ? implicitWidth : head.width
         text: head.note
-        textStyle: Onb.text(11.5, { color: MobTourTones.grey })
+        textStyle: AppTypography.text(11.5, { color: MobTourTones.grey })
         wrapMode: Text.Wrap
     }
 }

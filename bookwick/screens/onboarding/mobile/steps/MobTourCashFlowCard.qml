@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Onboarding
 import Velmora.OnboardingKit
 
@@ -17,7 +18,7 @@ MobTourCard {
             OnbText {
                 width: parent.width
                 text: "Likely in hand on 30 Sep"
-                textStyle: Onb.text(11.5, { weight: 600, color: MobTourTones.darkBlue })
+                textStyle: AppTypography.text(11.5, { weight: 600, color: MobTourTones.darkBlue })
                 wrapMode: Text.Wrap
             }
             Item {
@@ -28,7 +29,7 @@ MobTourCard {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - upChip.width - 8
                     text: "₹ 46.0 L"
-                    textStyle: Onb.text(34, { weight: 700, color: MobTourTones.darkBlue })
+                    textStyle: AppTypography.text(34, { weight: 700, color: MobTourTones.darkBlue })
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
@@ -45,14 +46,14 @@ MobTourCard {
                         anchors.centerIn: parent
                         spacing: 4
                         MobGlyph { anchors.verticalCenter: parent.verticalCenter; name: "trend-up"; size: 13; color: MobTourTones.green }
-                        OnbText { text: "₹ 24.0 L up"; textStyle: Onb.text(11, { weight: 700, color: MobTourTones.green }) }
+                        OnbText { text: "₹ 24.0 L up"; textStyle: AppTypography.text(11, { weight: 700, color: MobTourTones.green }) }
                     }
                 }
             }
             OnbText {
                 width: parent.width
                 text: "From ₹ 22.0 L in hand today"
-                textStyle: Onb.text(11, { color: MobTourTones.brand })
+                textStyle: AppTypography.text(11, { color: MobTourTones.brand })
                 wrapMode: Text.Wrap
             }
         }
@@ -96,7 +97,7 @@ MobTourCard {
                 width: parent.width - x
                 anchors.verticalCenter: parent.verticalCenter
                 text: "From bills and dues already in your books."
-                textStyle: Onb.text(11.5, { color: MobTourTones.grey })
+                textStyle: AppTypography.text(11.5, { color: MobTourTones.grey })
                 wrapMode: Text.Wrap
             }
         }

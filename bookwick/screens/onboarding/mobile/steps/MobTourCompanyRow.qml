@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Onboarding
 import Velmora.OnboardingKit
 
@@ -30,14 +31,14 @@ MobTourTile {
                 objectName: "syncCompany"
                 width: parent.width
                 text: row.name
-                textStyle: Onb.text(13, { weight: 600, color: MobTourTones.ink })
+                textStyle: AppTypography.text(13, { weight: 600, color: MobTourTones.ink })
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
             OnbText {
                 width: parent.width
                 text: row.status
-                textStyle: Onb.text(11, { color: MobTourTones.grey })
+                textStyle: AppTypography.text(11, { color: MobTourTones.grey })
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Velmora
 import Velmora.Onboarding
 import Velmora.OnboardingKit
 
@@ -19,8 +20,8 @@ MobTourCard {
             radius: 14
             Column {
                 spacing: 3
-                OnbText { text: "Net sales"; textStyle: Onb.text(11, { color: MobTourTones.grey }) }
-                OnbText { text: "₹ 4.82 Cr"; textStyle: Onb.text(18, { weight: 700, color: MobTourTones.brand }) }
+                OnbText { text: "Net sales"; textStyle: AppTypography.text(11, { color: MobTourTones.grey }) }
+                OnbText { text: "₹ 4.82 Cr"; textStyle: AppTypography.text(18, { weight: 700, color: MobTourTones.brand }) }
             }
         }
         MobTourTile {
@@ -30,8 +31,8 @@ MobTourCard {
             radius: 14
             Column {
                 spacing: 3
-                OnbText { text: "Receivables"; textStyle: Onb.text(11, { color: MobTourTones.grey }) }
-                OnbText { text: "₹ 1.96 Cr"; textStyle: Onb.text(18, { weight: 700, color: MobTourTones.ink }) }
+                OnbText { text: "Receivables"; textStyle: AppTypography.text(11, { color: MobTourTones.grey }) }
+                OnbText { text: "₹ 1.96 Cr"; textStyle: AppTypography.text(18, { weight: 700, color: MobTourTones.ink }) }
             }
         }
     }
@@ -66,7 +67,7 @@ MobTourCard {
     }
     OnbText {
         text: "+ 4 more — loans, fixed assets, expenses, capital"
-        textStyle: Onb.text(11, { color: MobTourTones.grey })
+        textStyle: AppTypography.text(11, { color: MobTourTones.grey })
         wrapMode: Text.Wrap
     }
 }

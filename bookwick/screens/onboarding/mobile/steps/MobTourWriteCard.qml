@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Velmora
 import Velmora.Onboarding
 import Velmora.OnboardingKit
 
@@ -34,7 +35,7 @@ MobTourCard {
                             anchors.centerIn: parent
                             width: Math.min(implicitWidth, parent.width - 8)
                             text: typeChip.modelData
-                            textStyle: Onb.text(12, { weight: 600, color: typeChip.chosen ? MobTourTones.white : MobTourTones.slate })
+                            textStyle: AppTypography.text(12, { weight: 600, color: typeChip.chosen ? MobTourTones.white : MobTourTones.slate })
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }
@@ -57,7 +58,7 @@ MobTourCard {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - total.implicitWidth - 8
                     text: MobTourSamples.voucherParty
-                    textStyle: Onb.text(14, { weight: 700, color: MobTourTones.ink })
+                    textStyle: AppTypography.text(14, { weight: 700, color: MobTourTones.ink })
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
@@ -66,13 +67,13 @@ MobTourCard {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     text: "₹ 1,23,900"
-                    textStyle: Onb.text(18, { weight: 700, color: MobTourTones.darkBlue })
+                    textStyle: AppTypography.text(18, { weight: 700, color: MobTourTones.darkBlue })
                 }
             }
             OnbText {
                 width: parent.width
                 text: "3 items · CGST 9% + SGST 9%"
-                textStyle: Onb.text(11, { color: MobTourTones.brand })
+                textStyle: AppTypography.text(11, { color: MobTourTones.brand })
                 wrapMode: Text.Wrap
             }
         }
@@ -107,7 +108,7 @@ MobTourCard {
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - x - stepTime.implicitWidth - 8
                         text: stepTile.modelData[0]
-                        textStyle: Onb.text(12, { weight: stepTile.done ? 700 : 400, color: stepTile.done ? MobTourTones.deepGreen : MobTourTones.slate })
+                        textStyle: AppTypography.text(12, { weight: stepTile.done ? 700 : 400, color: stepTile.done ? MobTourTones.deepGreen : MobTourTones.slate })
                         wrapMode: Text.Wrap
                     }
                     OnbText {
@@ -115,7 +116,7 @@ MobTourCard {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         text: stepTile.modelData[1]
-                        textStyle: Onb.text(10.5, { color: stepTile.done ? MobTourTones.green : MobTourTones.grey })
+                        textStyle: AppTypography.text(10.5, { color: stepTile.done ? MobTourTones.green : MobTourTones.grey })
                     }
                 }
             }
@@ -134,7 +135,7 @@ MobTourCard {
                 width: parent.width - x
                 anchors.verticalCenter: parent.verticalCenter
                 text: "E-way bill and e-invoice, compatible via Tally."
-                textStyle: Onb.text(11.5, { weight: 600, color: MobTourTones.darkBlue })
+                textStyle: AppTypography.text(11.5, { weight: 600, color: MobTourTones.darkBlue })
                 wrapMode: Text.Wrap
             }
         }
