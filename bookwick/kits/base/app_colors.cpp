@@ -264,3 +264,18 @@ QColor AppColors::drilldownAccentFor(bool isDark) { return QColor::fromRgba(isDa
 QColor AppColors::drilldownAccent() { return drilldownAccentFor(dark()); }
 QColor AppColors::drilldownBarrierFor(bool isDark) { return QColor::fromRgba(isDark ? 0xD9000000u : 0x990F172Au); }
 QColor AppColors::drilldownBarrier() { return drilldownBarrierFor(dark()); }
+
+// ---- The set-up kit's colours. ----
+namespace {
+QColor pick(quint32 light, quint32 darkValue) { return QColor::fromRgba(dark() ? darkValue : light); }
+}  // namespace
+
+QColor AppColors::onboardingMuted() { return pick(0xFF5B6172u, 0xFFB4B4C2u); }
+QColor AppColors::faint() { return pick(0xFF9CA3AFu, 0xFF9494A4u); }
+// Brand blue reads 3.4:1 on the dark surface: a lighter shade of it for text there.
+QColor AppColors::onboardingBrandInk() { return pick(0xFF1A6FD8u, 0xFF7CB8F5u); }
+QColor AppColors::deepBlue() { return pick(0xFF0E3F86u, 0xFF93C5FDu); }
+QColor AppColors::blueTint() { return pick(0xFFE8F1FDu, 0xFF1E2A3Du); }
+QColor AppColors::onboardingBorder() { return pick(0xFFE5E7EBu, 0xFF3A3A4Cu); }
+QColor AppColors::fieldFill() { return pick(0xFFF7F8FAu, 0xFF252535u); }
+QColor AppColors::disabledFill() { return pick(0xFFF3F4F6u, 0xFF2A2A38u); }

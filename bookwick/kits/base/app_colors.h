@@ -699,6 +699,34 @@ class AppColors : public QObject {
   static QColor demoAmber() { return QColor::fromRgba(0xFFD97706u); }
   // ---- end of the area palettes ----
 
+  // ---- The set-up kit's colours: the desktop set-up pages, the phone onboarding and the sign-in screens. ----
+  // Its ink, page, brand blue and surface are textPrimary, background, brand and surface above.
+  Q_PROPERTY(QColor onboardingMuted READ onboardingMuted NOTIFY changed)
+  Q_PROPERTY(QColor faint READ faint NOTIFY changed)
+  Q_PROPERTY(QColor deepBlue READ deepBlue NOTIFY changed)
+  Q_PROPERTY(QColor blueTint READ blueTint NOTIFY changed)
+  Q_PROPERTY(QColor onboardingBorder READ onboardingBorder NOTIFY changed)
+  Q_PROPERTY(QColor fieldFill READ fieldFill NOTIFY changed)
+  Q_PROPERTY(QColor disabledFill READ disabledFill NOTIFY changed)
+  Q_PROPERTY(QColor errorRed READ errorRed NOTIFY changed)
+  Q_PROPERTY(QColor white READ white CONSTANT)
+  Q_PROPERTY(QColor onboardingBrandInk READ onboardingBrandInk NOTIFY changed)
+
+ public:
+  static QColor onboardingMuted();
+  static QColor faint();
+  static QColor deepBlue();
+  static QColor blueTint();
+  static QColor onboardingBorder();
+  static QColor fieldFill();
+  static QColor disabledFill();
+  static QColor errorRed() { return QColor(0xFFEF4444u); }
+  // White in both themes: text and marks on the brand blue.
+  static QColor white() { return QColor(0xFFFFFFFFu); }
+  // The brand blue as set-up text or an icon on the page (the fill is `brand`).
+  static QColor onboardingBrandInk();
+  // ---- End of the set-up kit's colours. ----
+
  Q_SIGNALS:
   void changed();
 };

@@ -301,3 +301,31 @@ TextStyle AppTypography::promptBody(const QColor& color) {
   s.color = color.isValid() ? color : AppColors::promptBodyInk();
   return s;
 }
+
+// ---- The set-up kit's text styles. ----
+namespace {
+template <typename T>
+T namedOr(const QVariantMap& named, const char* key, T fallback) {
+  const auto it = named.constFind(QString::fromLatin1(key));
+  if (it == named.cend() || !it->isValid() || it->isNull()) return fallback;
+  return it->value<T>();
+}
+}  // namespace
+
+OnbKitTextStyle AppTypography::text(double size, const QVariantMap& named) {
+  OnbKitTextStyle style;
+  style.size = size;
+  style.color = namedOr<QColor>(named, "color", AppColors::textPrimary());
+  style.weight = namedOr<int>(named, "weight", 400);
+  style.letterSpacing = namedOr<double>(named, "spacing", 0);
+  style.lineHeight = namedOr<double>(named, "height", 0);
+  return style;
+}
+
+OnbKitTextStyle AppTypography::onboardingTitle() {
+  return text(32, {{QStringLiteral("weight"), 700}, {QStringLiteral("spacing"), -0.7}});
+}
+
+OnbKitTextStyle AppTypography::onboardingBody() {
+  return text(14.5, {{QStringLiteral("color"), AppColors::onboardingMuted()}, {QStringLiteral("height"), 1.55}});
+}

@@ -1,11 +1,13 @@
 #pragma once
 // The shared text styles, for the brightness in use and with the app's font scale applied.
+#include "kits/base/onb_kit_text_style.h"
 #include "kits/base/onb_text_style.h"
 #include "kits/base/text_style.h"
 
 #include <QObject>
 #include <QVariant>
 #include <QStringList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 struct OnbStyle;
@@ -160,6 +162,19 @@ class AppTypography : public QObject {
   static TextStyle promptBodyStyle() { return promptBody(); }
   Q_INVOKABLE static TextStyle promptBodyIn(const QColor& color) { return promptBody(color); }
   // ---- end of the area text styles ----
+
+  // ---- The set-up kit's text styles: sizes before the app's text scale, which the house text applies. ----
+  // Size 32, weight 700, ink, letter spacing -0.7.
+  Q_PROPERTY(OnbKitTextStyle onboardingTitle READ onboardingTitle NOTIFY changed)
+  // Size 14.5, muted, line height 1.55.
+  Q_PROPERTY(OnbKitTextStyle onboardingBody READ onboardingBody NOTIFY changed)
+
+ public:
+  // A style of `size`; `named` may hold color (ink), height (none), spacing (none) and weight (400).
+  Q_INVOKABLE static OnbKitTextStyle text(double size, const QVariantMap& named = {});
+  static OnbKitTextStyle onboardingTitle();
+  static OnbKitTextStyle onboardingBody();
+  // ---- End of the set-up kit's text styles. ----
 
  Q_SIGNALS:
   void changed();

@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.OnboardingKit
 
 // A labelled text field of the phone kit: label 11.5, 6 below (5 compact) a white field rounded 12, padded
@@ -12,7 +13,7 @@ OnbFormField {
     readonly property var sizes: MobUi.sizes(compact)
     labelSize: 11.5
     labelGap: sizes.fieldGap
-    fill: Onb.surface
+    fill: AppColors.surface
     radius: 12
     padX: 14
     padY: sizes.fieldPaddingY

@@ -13,8 +13,8 @@ Item {
     property bool linkActive: false
     signal linkTapped()
     property real size: 13.5
-    property color leadColor: Onb.faint
-    property color linkColor: Onb.brandInk
+    property color leadColor: AppColors.faint
+    property color linkColor: AppColors.onboardingBrandInk
     readonly property bool oneLine: leadText.implicitWidth + link.implicitWidth <= width
 
     width: parent ? parent.width : implicitWidth
@@ -28,7 +28,7 @@ Item {
         x: line.oneLine ? (line.width - implicitWidth - link.implicitWidth) / 2 : (line.width - width) / 2
         y: line.oneLine ? (line.height - height) / 2 : 0
         text: line.lead
-        textStyle: Onb.text(line.size, { color: line.leadColor })
+        textStyle: AppTypography.text(line.size, { color: line.leadColor })
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
     }

@@ -24,8 +24,8 @@ Item {
     property real padBottom: 0
     property alias footer: footerColumn.data
     property real bottomInset: MobUi.bottomInset
-    property color footerColor: Onb.page
-    property color dividerColor: Onb.border
+    property color footerColor: AppColors.background
+    property color dividerColor: AppColors.onboardingBorder
     // The footer lifts off the body (divider and shadow): set at most once a frame from the scroll reports.
     property bool shown: false
     property bool pending: false

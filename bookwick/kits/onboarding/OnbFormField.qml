@@ -35,7 +35,7 @@ Column {
     // The kit's measures.
     property real labelSize: 12
     property real labelGap: 7
-    property color fill: Onb.fieldFill
+    property color fill: AppColors.fieldFill
     property real radius: 11
     property real padX: 14
     property real padY: 14
@@ -57,7 +57,7 @@ Column {
         objectName: "onbFieldLabel"
         width: field.width
         text: field.label
-        textStyle: Onb.text(field.labelSize, { color: Onb.muted, weight: 600 })
+        textStyle: AppTypography.text(field.labelSize, { color: AppColors.onboardingMuted, weight: 600 })
         wrapMode: Text.Wrap
     }
     Item { width: 1; height: field.labelGap }
@@ -68,9 +68,9 @@ Column {
         enabled: field.enabled
         font.family: "Inter"
         font.pixelSize: 14 * AppTypography.scale
-        color: Onb.ink
-        selectionColor: Onb.brand
-        selectedTextColor: Onb.white
+        color: AppColors.textPrimary
+        selectionColor: AppColors.brand
+        selectedTextColor: AppColors.white
         leftPadding: field.icon !== "" ? field.iconSlot : field.padX
         rightPadding: field.padX + trailingSlot.width
         topPadding: field.padY
@@ -94,7 +94,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             name: field.icon
             size: 16
-            color: Onb.faint
+            color: AppColors.faint
         }
         // The hint in the kit's faint grey, which the field's own placeholder cannot take.
         OnbText {
@@ -104,7 +104,7 @@ Column {
             width: Math.max(0, input.width - input.leftPadding - input.rightPadding)
             anchors.verticalCenter: parent.verticalCenter
             text: field.hint
-            textStyle: Onb.text(14, { color: Onb.faint })
+            textStyle: AppTypography.text(14, { color: AppColors.faint })
             elide: Text.ElideRight
             maximumLineCount: 1
             fontSizeMode: field.hintFits ? Text.HorizontalFit : Text.FixedSize
@@ -128,7 +128,7 @@ Column {
         visible: field.errorText !== ""
         width: field.width
         text: field.errorText
-        textStyle: Onb.text(field.errorSize, { color: Onb.errorRed })
+        textStyle: AppTypography.text(field.errorSize, { color: AppColors.errorRed })
         wrapMode: Text.Wrap
     }
 }

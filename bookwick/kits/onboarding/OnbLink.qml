@@ -11,7 +11,7 @@ Item {
     property string label: ""
     property bool tapActive: false
     signal tapped()
-    property color color: Onb.brandInk
+    property color color: AppColors.onboardingBrandInk
     property real size: 13
     readonly property bool active: tapActive
     implicitWidth: labelText.implicitWidth + 12
@@ -32,7 +32,7 @@ Item {
         y: 6
         width: Math.max(0, link.width - 12)
         text: link.label
-        textStyle: Onb.text(link.size, { color: link.color, weight: 600 })
+        textStyle: AppTypography.text(link.size, { color: link.color, weight: 600 })
         elide: Text.ElideRight
         maximumLineCount: 1
     }

@@ -16,11 +16,11 @@ QtObject {
     // grey under faint when it takes no taps. The icon goes after the label, the spinner before it.
     readonly property VButtonLook primary: VButtonLook {
         font: looks.labelFont
-        color: Onb.white
-        inactiveColor: Onb.faint
-        fill: Onb.brand
-        inactiveFill: Onb.disabledFill
-        ink: Onb.white
+        color: AppColors.white
+        inactiveColor: AppColors.faint
+        fill: AppColors.brand
+        inactiveFill: AppColors.disabledFill
+        ink: AppColors.white
         fillDuration: 200
         radius: 11
         padding: 26
@@ -35,18 +35,18 @@ QtObject {
         tapName: "onbButtonTap"
         faceName: "onbButtonFace"
         icon: Component { WsIcon { objectName: "onbButtonIcon" } }
-        spinner: Component { WsSpinner { objectName: "onbButtonSpinner"; color: Onb.faint } }
+        spinner: Component { WsSpinner { objectName: "onbButtonSpinner"; color: AppColors.faint } }
     }
 
     // The secondary button: white with a grey edge, 46 high, corners 11, padded 22; the icon before the
     // label with 9 of space, kept without an icon; the label muted, faint when it takes no taps.
     readonly property VButtonLook ghost: VButtonLook {
         font: looks.labelFont
-        color: Onb.muted
-        inactiveColor: Onb.faint
-        fill: Onb.surface
-        ink: Onb.ink
-        borderColor: Onb.border
+        color: AppColors.onboardingMuted
+        inactiveColor: AppColors.faint
+        fill: AppColors.surface
+        ink: AppColors.textPrimary
+        borderColor: AppColors.onboardingBorder
         borderWidth: 1
         radius: 11
         padding: 22
@@ -72,11 +72,11 @@ QtObject {
         readonly property var sizes: MobUi.sizes(compact)
         font: Qt.font({ family: "Inter", pixelSize: Math.round(sizes.buttonLabel * AppTypography.scale), weight: 600 })
         minHeight: sizes.buttonHeight
-        color: Onb.white
-        inactiveColor: Onb.faint
-        fill: Onb.brand
-        inactiveFill: Onb.disabledFill
-        ink: Onb.white
+        color: AppColors.white
+        inactiveColor: AppColors.faint
+        fill: AppColors.brand
+        inactiveFill: AppColors.disabledFill
+        ink: AppColors.white
         fillDuration: 200
         pill: true
         fillsWidth: true
@@ -91,19 +91,19 @@ QtObject {
         tapName: "mobButtonTap"
         faceName: "mobButtonFace"
         icon: Component { WsIcon { objectName: "mobButtonIcon" } }
-        spinner: Component { WsSpinner { objectName: "mobButtonSpinner"; color: Onb.faint } }
+        spinner: Component { WsSpinner { objectName: "mobButtonSpinner"; color: AppColors.faint } }
     }
 
     // The phone kit's outlined button: white with a 1.5 grey edge, as wide as its parent, 54 high (more with
     // large text), ends round to 27; the icon before the label; ink, faint when it takes no taps.
     readonly property VButtonLook phoneOutline: VButtonLook {
         font: Qt.font({ family: "Inter", pixelSize: Math.round(15 * AppTypography.scale), weight: 600 })
-        color: Onb.ink
-        inactiveColor: Onb.faint
-        fill: Onb.surface
-        ink: Onb.ink
+        color: AppColors.textPrimary
+        inactiveColor: AppColors.faint
+        fill: AppColors.surface
+        ink: AppColors.textPrimary
         fillDuration: 200
-        borderColor: Onb.border
+        borderColor: AppColors.onboardingBorder
         borderWidth: 1.5
         pill: true
         radius: 27
@@ -158,11 +158,11 @@ QtObject {
         property bool compact: false
         readonly property var sizes: MobUi.sizes(compact)
         font: Qt.font({ family: "Inter", pixelSize: Math.round(sizes.socialLabel * AppTypography.scale), weight: 600 })
-        color: Onb.ink
-        fill: Onb.surface
-        borderColor: Onb.border
+        color: AppColors.textPrimary
+        fill: AppColors.surface
+        borderColor: AppColors.onboardingBorder
         borderWidth: 1.5
-        ink: Onb.ink
+        ink: AppColors.textPrimary
         fillDuration: 200
         pill: true
         fillsWidth: true
@@ -177,7 +177,7 @@ QtObject {
         namelessIcon: true
         iconSize: 18
         iconGap: 11
-        spinnerColor: Onb.muted
+        spinnerColor: AppColors.onboardingMuted
         // The provider's mark by the button's iconName; the apple is 20 square from the slot's corner.
         icon: Component {
             Item {
@@ -195,7 +195,7 @@ QtObject {
     // button (shown while the bar's backShown; a tap sends backTapped()), the title (14 semibold, one line)
     // after it and trailing items at the end. phoneBar draws in the set-up palette, themedPhoneBar in the
     // theme's (for phone pages that follow the brightness).
-    readonly property PageBarLook phoneBar: PhoneBarLook { ink: Onb.ink; chipFill: Onb.surface; chipEdge: Onb.border }
+    readonly property PageBarLook phoneBar: PhoneBarLook { ink: AppColors.textPrimary; chipFill: AppColors.surface; chipEdge: AppColors.onboardingBorder }
     readonly property PageBarLook themedPhoneBar: PhoneBarLook {
         ink: AppColors.textPrimary; chipFill: AppColors.surface; chipEdge: AppColors.divider
     }

@@ -2,10 +2,11 @@ import QtQuick
 import Velmora
 import Velmora.OnboardingKit
 
-// The set-up kit's text: the house text (plain, Inter) in a style of Onb: `textStyle: Onb.text(12, {weight: 600})`,
-// `Onb.title`, `Onb.body`. Sizes are before the app's text scale; a line height is a multiple of the size.
+// The set-up kit's text: the house text (plain, Inter) in a set-up style:
+// `textStyle: AppTypography.text(12, {weight: 600})`, `AppTypography.onboardingTitle`,
+// `AppTypography.onboardingBody`. Sizes are before the app's text scale; a line height is a multiple of the size.
 VText {
-    property var textStyle: Onb.text(14)
+    property var textStyle: AppTypography.text(14)
     font.pixelSize: textStyle.size * AppTypography.scale
     font.weight: textStyle.weight
     font.letterSpacing: textStyle.letterSpacing

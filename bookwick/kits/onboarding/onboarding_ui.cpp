@@ -1,6 +1,7 @@
 #include "kits/onboarding/onboarding_ui.h"
 
 #include "kits/base/app_brightness.h"
+#include "kits/base/app_colors.h"
 
 namespace {
 template <typename T>
@@ -13,44 +14,13 @@ bool dark() { return AppBrightness::instance().dark(); }
 QColor pick(quint32 light, quint32 darkValue) { return QColor::fromRgba(dark() ? darkValue : light); }
 }  // namespace
 
-Onb::Onb(QObject* parent) : QObject(parent) {
-  connect(&AppBrightness::instance(), &AppBrightness::changed, this, &Onb::changed);
-}
-
-QColor Onb::ink() { return pick(0xFF1A1A2Eu, 0xFFE8E8EDu); }
-QColor Onb::muted() { return pick(0xFF5B6172u, 0xFFB4B4C2u); }
-QColor Onb::faint() { return pick(0xFF9CA3AFu, 0xFF9494A4u); }
-// Brand blue reads 3.4:1 on the dark surface: a lighter shade of it for text there.
-QColor Onb::brandInk() { return pick(0xFF1A6FD8u, 0xFF7CB8F5u); }
-QColor Onb::deepBlue() { return pick(0xFF0E3F86u, 0xFF93C5FDu); }
-QColor Onb::blueTint() { return pick(0xFFE8F1FDu, 0xFF1E2A3Du); }
-QColor Onb::border() { return pick(0xFFE5E7EBu, 0xFF3A3A4Cu); }
-QColor Onb::fieldFill() { return pick(0xFFF7F8FAu, 0xFF252535u); }
-QColor Onb::page() { return pick(0xFFF7F8FAu, 0xFF121218u); }
-QColor Onb::disabledFill() { return pick(0xFFF3F4F6u, 0xFF2A2A38u); }
-QColor Onb::surface() { return pick(0xFFFFFFFFu, 0xFF1E1E2Au); }
-
-OnbKitTextStyle Onb::text(double size, const QVariantMap& named) {
-  OnbKitTextStyle style;
-  style.size = size;
-  style.color = namedOr<QColor>(named, "color", ink());
-  style.weight = namedOr<int>(named, "weight", 400);
-  style.letterSpacing = namedOr<double>(named, "spacing", 0);
-  style.lineHeight = namedOr<double>(named, "height", 0);
-  return style;
-}
-
-OnbKitTextStyle Onb::title() { return text(32, {{QStringLiteral("weight"), 700}, {QStringLiteral("spacing"), -0.7}}); }
-
-OnbKitTextStyle Onb::body() {
-  return text(14.5, {{QStringLiteral("color"), muted()}, {QStringLiteral("height"), 1.55}});
-}
+Onb::Onb(QObject* parent) : QObject(parent) {}
 
 OnbDecoration Onb::card(const QVariantMap& named) {
   OnbDecoration d;
-  d.fill = namedOr<QColor>(named, "fill", surface());
+  d.fill = namedOr<QColor>(named, "fill", AppColors::surface());
   d.radius = namedOr<double>(named, "radius", 18);
-  d.stroke = namedOr<QColor>(named, "stroke", border());
+  d.stroke = namedOr<QColor>(named, "stroke", AppColors::onboardingBorder());
   d.strokeWidth = 1;
   d.hasShadow = namedOr<bool>(named, "shadow", true);
   if (d.hasShadow) d.shadow = WsShadow{QColor::fromRgba(0x1F1A1A2Eu), 0, 12, 30, -12};
@@ -75,8 +45,8 @@ OnbToneLook Onb::tone(int tone) {
 OnbButtonLook Onb::primaryLook(bool hasAction, bool busy, bool hasIcon) {
   OnbButtonLook look;
   look.enabled = hasAction && !busy;
-  look.fill = look.enabled ? brand() : disabledFill();
-  look.ink = look.enabled ? white() : faint();
+  look.fill = look.enabled ? AppColors::brand() : AppColors::disabledFill();
+  look.ink = look.enabled ? AppColors::white() : AppColors::faint();
   look.spinner = busy;
   look.icon = hasIcon && !busy;
   return look;
@@ -85,8 +55,8 @@ OnbButtonLook Onb::primaryLook(bool hasAction, bool busy, bool hasIcon) {
 OnbButtonLook Onb::outlineLook(bool hasAction, bool hasIcon, const QColor& liveInk) {
   OnbButtonLook look;
   look.enabled = hasAction;
-  look.fill = surface();
-  look.ink = hasAction ? liveInk : faint();
+  look.fill = AppColors::surface();
+  look.ink = hasAction ? liveInk : AppColors::faint();
   look.icon = hasIcon;
   return look;
 }
@@ -94,6 +64,6 @@ OnbButtonLook Onb::outlineLook(bool hasAction, bool hasIcon, const QColor& liveI
 OnbFieldBorder Onb::fieldBorder(bool focused, bool hasError) {
   OnbFieldBorder b;
   b.width = focused ? 1.5 : 1;
-  b.color = hasError ? errorRed() : focused ? brand() : border();
+  b.color = hasError ? AppColors::errorRed() : focused ? AppColors::brand() : AppColors::onboardingBorder();
   return b;
 }

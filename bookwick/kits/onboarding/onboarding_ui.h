@@ -1,7 +1,9 @@
 #pragma once
-// The set-up kit's palette, light or dark as the app theme is, and its style helpers, shared by the desktop set-up pages, the phone
-// onboarding and the phone sign-in screens. Views read them through the `Onb` singleton; the rules that
+// The set-up kit's component looks (cards, notices, buttons, field outlines), light or dark as the app theme is,
+// shared by the desktop set-up pages, the phone onboarding and the phone sign-in screens. Views read them through
+// the `Onb` singleton, and the kit's colours and text styles through AppColors and AppTypography; the rules that
 // pick a colour or a size by a control's state live here, so they are the same wherever they are drawn.
+#include "kits/base/onb_kit_text_style.h"
 #include "kits/workspace/ws_shadow.h"
 
 #include <QColor>
@@ -9,25 +11,6 @@
 #include <QString>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
-
-// A text style of the kit: family Inter (the house text sets it), a size before the app's text scale,
-// weight, colour, letter spacing and a line height factor (0: the font's own).
-class OnbKitTextStyle {
-  Q_GADGET
-  QML_VALUE_TYPE(onbKitTextStyle)
-  Q_PROPERTY(double size MEMBER size)
-  Q_PROPERTY(QColor color MEMBER color)
-  Q_PROPERTY(int weight MEMBER weight)
-  Q_PROPERTY(double letterSpacing MEMBER letterSpacing)
-  Q_PROPERTY(double lineHeight MEMBER lineHeight)
- public:
-  double size = 14;
-  QColor color;
-  int weight = 400;
-  double letterSpacing = 0;
-  double lineHeight = 0;
-  bool operator==(const OnbKitTextStyle&) const = default;
-};
 
 // A box decoration: fill, a border of `strokeWidth` in `stroke`, rounded corners and, when `hasShadow`,
 // one soft shadow (drawn by OnbBox).
@@ -109,50 +92,10 @@ class Onb : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
-  Q_PROPERTY(QColor ink READ ink NOTIFY changed)
-  Q_PROPERTY(QColor muted READ muted NOTIFY changed)
-  Q_PROPERTY(QColor faint READ faint NOTIFY changed)
-  Q_PROPERTY(QColor brand READ brand NOTIFY changed)
-  Q_PROPERTY(QColor deepBlue READ deepBlue NOTIFY changed)
-  Q_PROPERTY(QColor blueTint READ blueTint NOTIFY changed)
-  Q_PROPERTY(QColor border READ border NOTIFY changed)
-  Q_PROPERTY(QColor fieldFill READ fieldFill NOTIFY changed)
-  Q_PROPERTY(QColor page READ page NOTIFY changed)
-  Q_PROPERTY(QColor disabledFill READ disabledFill NOTIFY changed)
-  Q_PROPERTY(QColor errorRed READ errorRed NOTIFY changed)
-  Q_PROPERTY(QColor white READ white CONSTANT)
-  Q_PROPERTY(QColor surface READ surface NOTIFY changed)
-  Q_PROPERTY(QColor brandInk READ brandInk NOTIFY changed)
-  Q_PROPERTY(OnbKitTextStyle title READ title NOTIFY changed)
-  Q_PROPERTY(OnbKitTextStyle body READ body NOTIFY changed)
 
  public:
   explicit Onb(QObject* parent = nullptr);
 
-  static QColor ink();
-  static QColor muted();
-  static QColor faint();
-  // The brand blue as a fill (buttons, ticks) under white; as text or an icon on the page use brandInk.
-  static QColor brand() { return QColor(0xFF1A6FD8u); }
-  static QColor brandInk();
-  static QColor deepBlue();
-  static QColor blueTint();
-  static QColor border();
-  static QColor fieldFill();
-  static QColor page();
-  static QColor disabledFill();
-  static QColor errorRed() { return QColor(0xFFEF4444u); }
-  // White in both themes: text and marks on the brand blue.
-  static QColor white() { return QColor(0xFFFFFFFFu); }
-  // Cards, fields and dialogs: white, or the dark theme's card.
-  static QColor surface();
-
-  // A style of `size`; `named` may hold color (ink), height (none), spacing (none) and weight (400).
-  Q_INVOKABLE static OnbKitTextStyle text(double size, const QVariantMap& named = {});
-  // Size 32, weight 700, ink, letter spacing -0.7.
-  static OnbKitTextStyle title();
-  // Size 14.5, muted, line height 1.55.
-  static OnbKitTextStyle body();
   // A card: `named` may hold fill (the surface), radius (18), shadow (true) and stroke (the border grey).
   Q_INVOKABLE static OnbDecoration card(const QVariantMap& named = {});
   Q_INVOKABLE static OnbToneLook tone(int tone);
@@ -165,7 +108,4 @@ class Onb : public QObject {
   // A field's outline: 1.5 wide when focused, error red when it shows an error, else brand blue when
   // focused and the border grey when idle.
   Q_INVOKABLE static OnbFieldBorder fieldBorder(bool focused, bool hasError);
-
- Q_SIGNALS:
-  void changed();
 };

@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Onboarding
 import Velmora.OnboardingKit
 
@@ -11,11 +12,11 @@ Rectangle {
     property real padX: 60
     width: parent ? parent.width : implicitWidth
     implicitHeight: slot.height + 32
-    color: Onb.page
+    color: AppColors.background
     Rectangle {
         width: parent.width
         height: 1
-        color: Onb.border
+        color: AppColors.onboardingBorder
     }
     Item {
         id: slot

@@ -1,9 +1,10 @@
 import QtQuick
+import Velmora
 import Velmora.Onboarding
 import Velmora.OnboardingKit
 
 // The head of a set-up page, left aligned: the kicker (11, brand blue, spaced), 11 below the title
-// (Onb.title), 11 below the subtitle (Onb.body).
+// (AppTypography.onboardingTitle), 11 below the subtitle (AppTypography.onboardingBody).
 Column {
     id: header
     objectName: "onbHeader"
@@ -17,21 +18,21 @@ Column {
         objectName: "onbHeaderKicker"
         width: header.width
         text: header.kicker
-        textStyle: Onb.text(11, { color: Onb.brandInk, weight: 600, spacing: 1.8 })
+        textStyle: AppTypography.text(11, { color: AppColors.onboardingBrandInk, weight: 600, spacing: 1.8 })
         wrapMode: Text.Wrap
     }
     OnbText {
         objectName: "onbHeaderTitle"
         width: header.width
         text: header.title
-        textStyle: Onb.title
+        textStyle: AppTypography.onboardingTitle
         wrapMode: Text.Wrap
     }
     OnbText {
         objectName: "onbHeaderSubtitle"
         width: header.width
         text: header.subtitle
-        textStyle: Onb.body
+        textStyle: AppTypography.onboardingBody
         wrapMode: Text.Wrap
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
 import Velmora.OnboardingKit
@@ -8,8 +9,8 @@ Rectangle {
     id: chip
     objectName: "onbIconChip"
     property string icon: ""
-    property color background: Onb.blueTint
-    property color iconColor: Onb.brandInk
+    property color background: AppColors.blueTint
+    property color iconColor: AppColors.onboardingBrandInk
     property real boxSize: 40
     property real iconSize: 20
     width: boxSize

@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
 import Velmora.OnboardingKit
@@ -39,7 +40,7 @@ Rectangle {
         y: 11 + (notice.rowHeight - height) / 2
         width: Math.max(0, notice.width - x - 13 - (notice.hasLink ? 8 + linkSlot.width : 0))
         text: notice.text
-        textStyle: Onb.text(12.5, { color: notice.look.ink, height: 1.45 })
+        textStyle: AppTypography.text(12.5, { color: notice.look.ink, height: 1.45 })
         wrapMode: Text.Wrap
     }
     Item {

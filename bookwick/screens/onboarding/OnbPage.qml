@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Onboarding
 import Velmora.OnboardingKit
 
@@ -20,7 +21,7 @@ Rectangle {
     readonly property real bodyHeight: paddedHeight - 68
     readonly property alias scroller: scroll
     readonly property real padX: width < 520 ? 20 : 60
-    color: Onb.page
+    color: AppColors.background
 
     Flickable {
         id: scroll

@@ -36,11 +36,11 @@ WsBrandFill {
                     width: 48
                     height: 48
                     radius: 15
-                    color: Onb.white
+                    color: AppColors.white
                     OnbText {
                         anchors.centerIn: parent
                         text: AppInfo.title.charAt(0)
-                        textStyle: Onb.text(24, { color: Onb.brand, weight: 800, spacing: -0.5 })
+                        textStyle: AppTypography.text(24, { color: AppColors.brand, weight: 800, spacing: -0.5 })
                     }
                 }
                 Item { width: 1; height: 16 }
@@ -48,14 +48,14 @@ WsBrandFill {
                     objectName: "onbRailName"
                     width: brand.width
                     text: AppInfo.title
-                    textStyle: Onb.text(23, { color: Onb.white, weight: 800, spacing: -0.4 })
+                    textStyle: AppTypography.text(23, { color: AppColors.white, weight: 800, spacing: -0.4 })
                     wrapMode: Text.Wrap
                 }
                 Item { width: 1; height: 5 }
                 OnbText {
                     width: brand.width
                     text: "WINDOWS CONNECTOR"
-                    textStyle: Onb.text(10.5, { color: Qt.rgba(1, 1, 1, 0.7), weight: 600, spacing: 2.0 })
+                    textStyle: AppTypography.text(10.5, { color: Qt.rgba(1, 1, 1, 0.7), weight: 600, spacing: 2.0 })
                     wrapMode: Text.Wrap
                 }
             }
@@ -96,14 +96,14 @@ WsBrandFill {
                                 visible: row.model.check
                                 name: "check"
                                 size: 13
-                                color: Onb.white
+                                color: AppColors.white
                             }
                             OnbText {
                                 objectName: "onbRailNumber"
                                 anchors.centerIn: parent
                                 visible: !row.model.check
                                 text: row.model.number
-                                textStyle: Onb.text(12, { color: row.model.numberInk, weight: 700 })
+                                textStyle: AppTypography.text(12, { color: row.model.numberInk, weight: 700 })
                             }
                         }
                         OnbText {
@@ -113,7 +113,7 @@ WsBrandFill {
                             width: row.width - x - 12
                             anchors.verticalCenter: parent.verticalCenter
                             text: row.model.label
-                            textStyle: Onb.text(13.5, { color: row.model.labelInk, weight: row.model.labelWeight })
+                            textStyle: AppTypography.text(13.5, { color: row.model.labelInk, weight: row.model.labelWeight })
                             wrapMode: Text.Wrap
                         }
                     }

@@ -16,7 +16,7 @@ Rectangle {
     property string step: "signIn"
     property alias screenState: viewState
     readonly property bool narrow: width < 760
-    color: Onb.page
+    color: AppColors.background
 
     OnboardingFlowState { id: viewState }
 
@@ -43,7 +43,7 @@ Rectangle {
             width: parent.width - 40
             anchors.verticalCenter: parent.verticalCenter
             text: AppInfo.title + "  \u00B7  " + viewState.compactRail
-            textStyle: Onb.text(13.5, { color: Onb.white, weight: 600 })
+            textStyle: AppTypography.text(13.5, { color: AppColors.white, weight: 600 })
             wrapMode: Text.Wrap
         }
     }

@@ -93,6 +93,7 @@ TEST(OsViewCases, ReadoutWordings) {
 // The bars and the readout side by side in a card, as the deck holds them.
 const QByteArray kCard = R"(
 import QtQuick
+import Velmora
 import Velmora.Report
 Rectangle {
     id: page

@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Onboarding
 import Velmora.OnboardingKit
 
@@ -6,7 +7,7 @@ import Velmora.OnboardingKit
 Rectangle {
     id: gallery
     property string card: "sync"
-    color: Onb.page
+    color: AppColors.background
     MobTourCardView {
         x: 20
         y: 20

@@ -6,7 +6,7 @@ import Velmora.OnboardingKit
 // Every piece of the phone kit in its states, named for the tests; taps are written to `calls`.
 Rectangle {
     id: gallery
-    color: Onb.page
+    color: AppColors.background
     property var calls: []
     function record(what) { calls = calls.concat([what]) }
     // A provider's mark for the sign-in buttons.
@@ -42,7 +42,7 @@ Rectangle {
                 objectName: "social-live"
                 look: OnbLooks.phoneSocial
                 text: "Continue with Google"
-                icon: Component { Dot { tint: Onb.brand } }
+                icon: Component { Dot { tint: AppColors.brand } }
                 onTapped: gallery.record("social-live")
             }
             VButton {
@@ -50,7 +50,7 @@ Rectangle {
                 look: OnbLooks.phoneSocial
                 text: "Continue with Google"
                 busy: true
-                icon: Component { Dot { tint: Onb.brand } }
+                icon: Component { Dot { tint: AppColors.brand } }
                 onTapped: gallery.record("social-busy")
             }
             VButton {
@@ -58,7 +58,7 @@ Rectangle {
                 look: OnbLooks.phoneSocial
                 text: "Continue with Apple"
                 active: false
-                icon: Component { Dot { tint: Onb.ink } }
+                icon: Component { Dot { tint: AppColors.textPrimary } }
             }
             MobField {
                 objectName: "field-plain"
@@ -98,7 +98,7 @@ Rectangle {
                 objectName: "card-default"
                 width: parent.width
                 height: 60
-                OnbText { anchors.centerIn: parent; text: "A card"; textStyle: Onb.text(13) }
+                OnbText { anchors.centerIn: parent; text: "A card"; textStyle: AppTypography.text(13) }
             }
             MobCompact {
                 objectName: "compact"

@@ -6,7 +6,7 @@ import Velmora.OnboardingKit
 // One phone step scaffold with a body of `bodyHeight` and the screen's `inset` at the bottom.
 Rectangle {
     id: host
-    color: Onb.page
+    color: AppColors.background
     property real bodyHeight: 200
     property real inset: 0
     property alias scaffold: scaffold
@@ -28,7 +28,7 @@ Rectangle {
             objectName: "scaffoldBody"
             height: host.bodyHeight
             radius: 18
-            color: Onb.blueTint
+            color: AppColors.blueTint
         }
     }
 }

@@ -6,7 +6,7 @@ import Velmora.OnboardingKit
 // Every piece of the set-up kit in its states, named for the tests; taps are written to `calls`.
 Rectangle {
     id: gallery
-    color: Onb.page
+    color: AppColors.background
     property var calls: []
     function record(what) { calls = calls.concat([what]) }
 
@@ -42,7 +42,7 @@ Rectangle {
                 VButton { objectName: "ghost-plain"; role: VButton.Secondary; look: OnbLooks.ghost; text: "Skip for now"; onTapped: gallery.record("ghost-plain") }
                 VButton { objectName: "ghost-none"; role: VButton.Secondary; look: OnbLooks.ghost; text: "Skip for now"; active: false }
                 OnbLink { objectName: "link-live"; label: "Create one"; tapActive: true; onTapped: gallery.record("link") }
-                OnbLink { objectName: "link-dead"; label: "Forgot password?"; color: Onb.muted; size: 12.5 }
+                OnbLink { objectName: "link-dead"; label: "Forgot password?"; color: AppColors.onboardingMuted; size: 12.5 }
                 OnbIconChip { objectName: "chip"; icon: "building"; boxSize: 44; radius: 12; iconSize: 22 }
             }
             OnbField {
@@ -81,7 +81,7 @@ Rectangle {
                     objectName: "card-flat"
                     width: 220
                     height: 90
-                    decoration: Onb.card({ shadow: false, fill: Onb.blueTint, radius: 12 })
+                    decoration: Onb.card({ shadow: false, fill: AppColors.blueTint, radius: 12 })
                     OnbText { anchors.centerIn: parent; text: "Card without shadow" }
                 }
             }

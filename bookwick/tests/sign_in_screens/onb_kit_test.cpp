@@ -6,6 +6,8 @@
 #include "tests/sign_in_screens/kit_gallery.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/qml_snippet_host.h"
+#include "kits/base/app_brightness.h"
 
 #include <QColor>
 #include <QQuickItem>
@@ -172,6 +174,48 @@ TEST(OnbKitTest, CardIsWhiteRounded18WithAGreyEdgeAndAShadowUnlessAskedNot) {
   EXPECT_FALSE(one(p.at("card-flat"), "onbBoxShadow")->isVisible());
   EXPECT_EQ(colorOf(one(p.at("card-flat"), "onbBoxFace")), QColor(0xFFE8F1FDu));
   EXPECT_EQ(one(p.at("card-flat"), "onbBoxFace")->property("radius").toDouble(), 12);
+}
+
+// The kit's colours and text styles are read through the app's palette while a view is shown: a switch of
+// theme redraws them, each in its dark value.
+TEST(OnbKitTest, ColoursAndTextStylesFollowAThemeSwitchWhileShown) {
+  const struct {
+    const char* name;
+    QColor light, dark;
+  } cases[] = {
+      {"onboardingMuted", QColor(0xFF5B6172u), QColor(0xFFB4B4C2u)},
+      {"faint", QColor(0xFF9CA3AFu), QColor(0xFF9494A4u)},
+      {"onboardingBrandInk", QColor(0xFF1A6FD8u), QColor(0xFF7CB8F5u)},
+      {"deepBlue", QColor(0xFF0E3F86u), QColor(0xFF93C5FDu)},
+      {"blueTint", QColor(0xFFE8F1FDu), QColor(0xFF1E2A3Du)},
+      {"onboardingBorder", QColor(0xFFE5E7EBu), QColor(0xFF3A3A4Cu)},
+      {"fieldFill", QColor(0xFFF7F8FAu), QColor(0xFF252535u)},
+      {"disabledFill", QColor(0xFFF3F4F6u), QColor(0xFF2A2A38u)},
+      // The ink, page and surface the kit shares with the app.
+      {"textPrimary", QColor(0xFF1A1A2Eu), QColor(0xFFE8E8EDu)},
+      {"background", QColor(0xFFF7F8FAu), QColor(0xFF121218u)},
+      {"surface", QColor(0xFFFFFFFFu), QColor(0xFF1E1E2Au)},
+  };
+  QString body = QStringLiteral("Column {\n");
+  for (const auto& c : cases)
+    body += QStringLiteral("  Rectangle { objectName: '%1'; width: 4; height: 4; color: AppColors.%1 }\n").arg(c.name);
+  body += QStringLiteral("  OnbText { objectName: 'title'; textStyle: AppTypography.onboardingTitle; text: 'Title' }\n"
+                         "  OnbText { objectName: 'body'; textStyle: AppTypography.onboardingBody; text: 'Body' }\n}");
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  QmlSnippetHost host({QStringLiteral("Velmora.OnboardingKit")}, QStringLiteral("AppColors.background"), QSize(200, 300));
+  ASSERT_NE(host.load(body), nullptr);
+  const auto colour = [&](const char* name) {
+    return host.one(QLatin1String(name))->property("color").value<QColor>();
+  };
+  for (const bool dark : {false, true}) {
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    host.harness.settleLayout();
+    for (const auto& c : cases)
+      EXPECT_EQ(colour(c.name), dark ? c.dark : c.light) << c.name << (dark ? " dark" : " light");
+    EXPECT_EQ(colour("title"), dark ? QColor(0xFFE8E8EDu) : QColor(0xFF1A1A2Eu)) << dark;
+    EXPECT_EQ(colour("body"), dark ? QColor(0xFFB4B4C2u) : QColor(0xFF5B6172u)) << dark;
+  }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
 }
 
 // The padded body is the space's height, at least 430, scrolling only when the space is smaller.

@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
 import Velmora.OnboardingKit
@@ -16,7 +17,7 @@ Item {
     WsInkSurface {
         anchors.fill: parent
         radius: 6
-        ink: Onb.ink
+        ink: AppColors.textPrimary
         enabled: link.tapActive
         onClicked: link.tapped()
     }
@@ -29,12 +30,12 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             name: "arrow-back"
             size: 15
-            color: Onb.faint
+            color: AppColors.faint
         }
         OnbText {
             anchors.verticalCenter: parent.verticalCenter
             text: link.label
-            textStyle: Onb.text(13, { color: Onb.faint, weight: 600 })
+            textStyle: AppTypography.text(13, { color: AppColors.faint, weight: 600 })
         }
     }
 }

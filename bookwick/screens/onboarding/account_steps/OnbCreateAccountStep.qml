@@ -138,7 +138,7 @@ OnbPage {
                     OnbText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Already have an account?"
-                        textStyle: Onb.text(12.5, { color: Onb.faint })
+                        textStyle: AppTypography.text(12.5, { color: AppColors.faint })
                     }
                     OnbLink {
                         objectName: "onbSignupSignIn"
@@ -166,7 +166,7 @@ OnbPage {
                     spacing: 14
                     OnbText {
                         text: "WHAT HAPPENS NEXT"
-                        textStyle: Onb.text(10, { color: Onb.faint, weight: 700, spacing: 1.4 })
+                        textStyle: AppTypography.text(10, { color: AppColors.faint, weight: 700, spacing: 1.4 })
                     }
                     OnbNumberedRow { number: 1; title: "Check your email"; line: "We send a 6-digit code right away." }
                     OnbNumberedRow { number: 2; title: "Type in the code"; line: "This confirms the email is yours." }
@@ -178,7 +178,7 @@ OnbPage {
                 width: parent.width
                 height: rulesColumn.height + 36
                 radius: 16
-                color: Onb.disabledFill
+                color: AppColors.disabledFill
                 Column {
                     id: rulesColumn
                     x: 18
@@ -187,7 +187,7 @@ OnbPage {
                     spacing: 10
                     OnbText {
                         text: "PASSWORD MUST HAVE"
-                        textStyle: Onb.text(10, { color: Onb.faint, weight: 700, spacing: 1.4 })
+                        textStyle: AppTypography.text(10, { color: AppColors.faint, weight: 700, spacing: 1.4 })
                     }
                     // One entry per rule: a short fixed list in a page that scrolls as a whole.
                     Repeater {
@@ -207,7 +207,7 @@ OnbPage {
                             OnbText {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: rowDelegate.model.label
-                                textStyle: Onb.text(12, { color: Onb.muted })
+                                textStyle: AppTypography.text(12, { color: AppColors.onboardingMuted })
                             }
                         }
                     }

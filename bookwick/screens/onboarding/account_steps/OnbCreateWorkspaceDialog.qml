@@ -53,7 +53,7 @@ Popup {
                 width: parent.width - x - 40
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Create workspace"
-                textStyle: Onb.text(18, { weight: 700 })
+                textStyle: AppTypography.text(18, { weight: 700 })
                 wrapMode: Text.Wrap
             }
             Item {
@@ -65,21 +65,21 @@ Popup {
                 WsInkSurface {
                     anchors.fill: parent
                     radius: 16
-                    ink: Onb.ink
+                    ink: AppColors.textPrimary
                     onClicked: popup.close()
                 }
                 WsIcon {
                     anchors.centerIn: parent
                     name: "close"
                     size: 16
-                    color: Onb.muted
+                    color: AppColors.onboardingMuted
                 }
             }
         }
         OnbText {
             width: popup.width - 52
             text: "Use one workspace for one firm or one client group. Companies, team members and cloud data stay together here."
-            textStyle: Onb.body
+            textStyle: AppTypography.onboardingBody
             wrapMode: Text.Wrap
         }
         OnbField {
@@ -95,13 +95,13 @@ Popup {
             width: popup.width - 52
             height: noteText.height + 24
             radius: 11
-            color: Onb.blueTint
+            color: AppColors.blueTint
             WsIcon {
                 x: 12
                 y: 13
                 name: "info"
                 size: 15
-                color: Onb.brand
+                color: AppColors.brand
             }
             OnbText {
                 id: noteText
@@ -109,7 +109,7 @@ Popup {
                 y: 12
                 width: parent.width - x - 12
                 text: "You become the Owner — full access to team, company data, sync and review. Invite the rest of your team once it exists."
-                textStyle: Onb.text(12.5, { color: Onb.deepBlue, height: 1.45 })
+                textStyle: AppTypography.text(12.5, { color: AppColors.deepBlue, height: 1.45 })
                 wrapMode: Text.Wrap
             }
         }

@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
 import Velmora.OnboardingKit
@@ -14,13 +15,13 @@ Item {
     WsInkSurface {
         anchors.fill: parent
         radius: 15
-        ink: Onb.ink
+        ink: AppColors.textPrimary
         onClicked: eye.tapped()
     }
     WsIcon {
         anchors.centerIn: parent
         name: eye.icon
         size: 16
-        color: Onb.faint
+        color: AppColors.faint
     }
 }

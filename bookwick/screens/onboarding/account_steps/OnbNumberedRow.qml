@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Onboarding
 import Velmora.OnboardingKit
 
@@ -17,11 +18,11 @@ Item {
         width: 24
         height: 24
         radius: 12
-        color: Onb.blueTint
+        color: AppColors.blueTint
         OnbText {
             anchors.centerIn: parent
             text: String(row.number)
-            textStyle: Onb.text(12, { color: Onb.brandInk, weight: 700 })
+            textStyle: AppTypography.text(12, { color: AppColors.onboardingBrandInk, weight: 700 })
         }
     }
     Column {
@@ -32,13 +33,13 @@ Item {
         OnbText {
             width: parent.width
             text: row.title
-            textStyle: Onb.text(13.5, { weight: 600 })
+            textStyle: AppTypography.text(13.5, { weight: 600 })
             wrapMode: Text.Wrap
         }
         OnbText {
             width: parent.width
             text: row.line
-            textStyle: Onb.text(12, { color: Onb.faint, height: 1.4 })
+            textStyle: AppTypography.text(12, { color: AppColors.faint, height: 1.4 })
             wrapMode: Text.Wrap
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Onboarding
 import Velmora.OnboardingKit
 
@@ -14,8 +15,8 @@ Item {
     OnbIconChip {
         objectName: "onbFeatureChip"
         icon: row.entry.icon || ""
-        background: row.entry.fill || Onb.blueTint
-        iconColor: row.entry.ink || Onb.brandInk
+        background: row.entry.fill || AppColors.blueTint
+        iconColor: row.entry.ink || AppColors.onboardingBrandInk
         boxSize: 42
         radius: 13
         iconSize: 19
@@ -29,14 +30,14 @@ Item {
             objectName: "onbFeatureTitle"
             width: parent.width
             text: row.entry.title || ""
-            textStyle: Onb.text(15, { weight: 600 })
+            textStyle: AppTypography.text(15, { weight: 600 })
             wrapMode: Text.Wrap
         }
         OnbText {
             objectName: "onbFeatureLine"
             width: parent.width
             text: row.entry.line || ""
-            textStyle: Onb.text(13, { color: Onb.muted, height: 1.5 })
+            textStyle: AppTypography.text(13, { color: AppColors.onboardingMuted, height: 1.5 })
             wrapMode: Text.Wrap
         }
     }

@@ -96,7 +96,7 @@ OnbPage {
                                     visible: viewState.keepBox.tick
                                     name: "check"
                                     size: 12
-                                    color: Onb.white
+                                    color: AppColors.white
                                 }
                             }
                             OnbText {
@@ -104,14 +104,14 @@ OnbPage {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: Math.min(implicitWidth, keep.width - 25)
                                 text: "Keep me signed in"
-                                textStyle: Onb.text(12.5, { color: Onb.muted })
+                                textStyle: AppTypography.text(12.5, { color: AppColors.onboardingMuted })
                                 elide: Text.ElideRight
                             }
                         }
                         WsInkSurface {
                             anchors.fill: parent
                             radius: 6
-                            ink: Onb.ink
+                            ink: AppColors.textPrimary
                             onClicked: viewState.toggleKeepSignedIn()
                         }
                     }
@@ -145,7 +145,7 @@ OnbPage {
                             objectName: "onbSignInError"
                             width: parent.width
                             text: viewState.errorText
-                            textStyle: Onb.text(12.5, { color: Onb.tone(OnbTone.Error).ink, height: 1.45 })
+                            textStyle: AppTypography.text(12.5, { color: Onb.tone(OnbTone.Error).ink, height: 1.45 })
                             wrapMode: Text.Wrap
                         }
                         OnbLink {
@@ -183,7 +183,7 @@ OnbPage {
                     OnbText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "No account yet?"
-                        textStyle: Onb.text(12.5, { color: Onb.faint })
+                        textStyle: AppTypography.text(12.5, { color: AppColors.faint })
                     }
                     OnbLink {
                         objectName: "onbSignInCreate"
@@ -202,7 +202,7 @@ OnbPage {
             OnbText {
                 width: parent.width
                 text: "What the connector does"
-                textStyle: Onb.text(13, { weight: 600 })
+                textStyle: AppTypography.text(13, { weight: 600 })
                 wrapMode: Text.Wrap
             }
             // Three fixed rows in a page that scrolls as a whole.

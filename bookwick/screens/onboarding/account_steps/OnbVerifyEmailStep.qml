@@ -37,14 +37,14 @@ OnbPage {
             objectName: "onbHeaderKicker"
             width: parent.width
             text: "CREATE ACCOUNT  ·  VERIFY EMAIL"
-            textStyle: Onb.text(11, { color: Onb.brandInk, weight: 600, spacing: 1.8 })
+            textStyle: AppTypography.text(11, { color: AppColors.onboardingBrandInk, weight: 600, spacing: 1.8 })
             wrapMode: Text.Wrap
         }
         OnbText {
             objectName: "onbHeaderTitle"
             width: parent.width
             text: "Check your email."
-            textStyle: Onb.title
+            textStyle: AppTypography.onboardingTitle
             wrapMode: Text.Wrap
         }
         Flow {
@@ -54,7 +54,7 @@ OnbPage {
                 height: chip.height
                 verticalAlignment: Text.AlignVCenter
                 text: "We sent a 6-digit code to"
-                textStyle: Onb.body
+                textStyle: AppTypography.onboardingBody
             }
             Rectangle {
                 id: chip
@@ -62,7 +62,7 @@ OnbPage {
                 width: Math.min(chipRow.implicitWidth + 20, step.width - 120)
                 height: chipRow.implicitHeight + 10
                 radius: 9
-                color: Onb.blueTint
+                color: AppColors.blueTint
                 Row {
                     id: chipRow
                     x: 10
@@ -72,14 +72,14 @@ OnbPage {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "mail"
                         size: 14
-                        color: Onb.deepBlue
+                        color: AppColors.deepBlue
                     }
                     OnbText {
                         objectName: "onbVerifyEmail"
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, chip.width - 40)
                         text: viewState.emailShown
-                        textStyle: Onb.text(13.5, { color: Onb.deepBlue, weight: 600 })
+                        textStyle: AppTypography.text(13.5, { color: AppColors.deepBlue, weight: 600 })
                         elide: Text.ElideRight
                     }
                 }
@@ -104,7 +104,7 @@ OnbPage {
                     spacing: 8
                     OnbText {
                         text: "Verification code"
-                        textStyle: Onb.text(12, { color: Onb.muted, weight: 600 })
+                        textStyle: AppTypography.text(12, { color: AppColors.onboardingMuted, weight: 600 })
                     }
                     Item {
                         id: codeRow
@@ -130,14 +130,14 @@ OnbPage {
                                 OnbText {
                                     anchors.centerIn: parent
                                     text: rectangleDelegate.model.digit
-                                    textStyle: Onb.text(24, { weight: 700 })
+                                    textStyle: AppTypography.text(24, { weight: 700 })
                                 }
                                 Rectangle {
                                     anchors.centerIn: parent
                                     visible: rectangleDelegate.model.bar
                                     width: 2
                                     height: 26
-                                    color: Onb.brand
+                                    color: AppColors.brand
                                 }
                             }
                         }
@@ -193,7 +193,7 @@ OnbPage {
                         height: resendLink.height
                         verticalAlignment: Text.AlignVCenter
                         text: "Didn't receive the code?"
-                        textStyle: Onb.text(12.5, { color: Onb.faint })
+                        textStyle: AppTypography.text(12.5, { color: AppColors.faint })
                     }
                     OnbLink {
                         id: resendLink
@@ -225,12 +225,12 @@ OnbPage {
                             anchors.verticalCenter: parent.verticalCenter
                             name: "support"
                             size: 14
-                            color: Onb.ink
+                            color: AppColors.textPrimary
                         }
                         OnbText {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "NOT SEEING IT?"
-                            textStyle: Onb.text(10, { weight: 700, spacing: 1.3 })
+                            textStyle: AppTypography.text(10, { weight: 700, spacing: 1.3 })
                         }
                     }
                     // Four fixed tips in a page that scrolls as a whole.
@@ -248,14 +248,14 @@ OnbPage {
                                 width: 5
                                 height: 5
                                 radius: 2.5
-                                color: Onb.faint
+                                color: AppColors.faint
                             }
                             OnbText {
                                 id: tipText
                                 x: 14
                                 width: parent.width - 14
                                 text: itemDelegate.modelData
-                                textStyle: Onb.text(12.5, { color: Onb.muted, height: 1.45 })
+                                textStyle: AppTypography.text(12.5, { color: AppColors.onboardingMuted, height: 1.45 })
                                 wrapMode: Text.Wrap
                             }
                         }
@@ -266,7 +266,7 @@ OnbPage {
                 width: parent.width
                 height: wrong.height + 36
                 radius: 16
-                color: Onb.disabledFill
+                color: AppColors.disabledFill
                 Column {
                     id: wrong
                     x: 18
@@ -276,13 +276,13 @@ OnbPage {
                     OnbText {
                         width: parent.width
                         text: "Typed the wrong address?"
-                        textStyle: Onb.text(13.5, { weight: 600 })
+                        textStyle: AppTypography.text(13.5, { weight: 600 })
                         wrapMode: Text.Wrap
                     }
                     OnbText {
                         width: parent.width
                         text: "Go back and create the account again with the right email — this one is not verified yet."
-                        textStyle: Onb.text(12, { color: Onb.muted })
+                        textStyle: AppTypography.text(12, { color: AppColors.onboardingMuted })
                         wrapMode: Text.Wrap
                     }
                     Row {
@@ -300,7 +300,7 @@ OnbPage {
                             anchors.verticalCenter: parent.verticalCenter
                             name: "arrow-forward"
                             size: 14
-                            color: Onb.brand
+                            color: AppColors.brand
                         }
                     }
                 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
 import Velmora.OnboardingKit
@@ -30,7 +31,7 @@ Item {
         visible: row.divider
         width: parent.width
         height: 1
-        color: Onb.border
+        color: AppColors.onboardingBorder
     }
     Rectangle {
         objectName: "onbWorkspaceMark"
@@ -39,15 +40,15 @@ Item {
         width: 20
         height: 20
         radius: 10
-        color: row.ticked ? Onb.brand : Onb.surface
+        color: row.ticked ? AppColors.brand : AppColors.surface
         border.width: row.ticked ? 0 : 1.5
-        border.color: Onb.border
+        border.color: AppColors.onboardingBorder
         WsIcon {
             anchors.centerIn: parent
             visible: row.ticked
             name: "check"
             size: 13
-            color: Onb.white
+            color: AppColors.white
         }
     }
     Column {
@@ -65,7 +66,7 @@ Item {
                 width: Math.min(implicitWidth, parent.width - pill.width - 8)
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.name
-                textStyle: Onb.text(14.5, { color: row.nameInk, weight: 700 })
+                textStyle: AppTypography.text(14.5, { color: row.nameInk, weight: 700 })
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
@@ -78,12 +79,12 @@ Item {
                 radius: height / 2
                 color: row.pillFill
                 border.width: 1
-                border.color: Onb.border
+                border.color: AppColors.onboardingBorder
                 OnbText {
                     id: pillText
                     anchors.centerIn: parent
                     text: row.role
-                    textStyle: Onb.text(11, { color: row.pillInk, weight: 600 })
+                    textStyle: AppTypography.text(11, { color: row.pillInk, weight: 600 })
                 }
             }
         }
@@ -91,14 +92,14 @@ Item {
             objectName: "onbWorkspaceAccess"
             width: parent.width
             text: row.access
-            textStyle: Onb.text(12.5, { color: Onb.muted })
+            textStyle: AppTypography.text(12.5, { color: AppColors.onboardingMuted })
             elide: Text.ElideRight
             maximumLineCount: 1
         }
     }
     WsInkSurface {
         anchors.fill: parent
-        ink: Onb.ink
+        ink: AppColors.textPrimary
         enabled: row.tapActive
         onClicked: row.tapped()
     }

@@ -78,7 +78,7 @@ OnbPage {
                         x: 18
                         anchors.verticalCenter: parent.verticalCenter
                         text: "YOUR WORKSPACES"
-                        textStyle: Onb.text(11, { color: Onb.faint, weight: 700, spacing: 1.2 })
+                        textStyle: AppTypography.text(11, { color: AppColors.faint, weight: 700, spacing: 1.2 })
                     }
                     Rectangle {
                         objectName: "onbWorkspaceCount"
@@ -87,14 +87,14 @@ OnbPage {
                         width: Math.max(22, countText.implicitWidth + 12)
                         height: countText.implicitHeight + 4
                         radius: height / 2
-                        color: viewState.countBadgeBlue ? Onb.brand : Onb.disabledFill
+                        color: viewState.countBadgeBlue ? AppColors.brand : AppColors.disabledFill
                         border.width: viewState.countBadgeBlue ? 0 : 1
-                        border.color: Onb.border
+                        border.color: AppColors.onboardingBorder
                         OnbText {
                             id: countText
                             anchors.centerIn: parent
                             text: viewState.countBadge
-                            textStyle: Onb.text(11, { color: viewState.countBadgeBlue ? Onb.white : Onb.muted, weight: 700 })
+                            textStyle: AppTypography.text(11, { color: viewState.countBadgeBlue ? AppColors.white : AppColors.onboardingMuted, weight: 700 })
                         }
                     }
                 }
@@ -103,7 +103,7 @@ OnbPage {
                     visible: viewState.loading
                     anchors.horizontalCenter: parent.horizontalCenter
                     y: listHead.height + 40
-                    color: Onb.brand
+                    color: AppColors.brand
                 }
                 ListView {
                     id: list
@@ -135,26 +135,26 @@ OnbPage {
                         width: 52
                         height: 52
                         radius: 14
-                        color: Onb.disabledFill
+                        color: AppColors.disabledFill
                         WsIcon {
                             anchors.centerIn: parent
                             name: "briefcase"
                             size: 22
-                            color: Onb.faint
+                            color: AppColors.faint
                         }
                     }
                     OnbText {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: "No workspace found for this login."
-                        textStyle: Onb.text(15, { weight: 700 })
+                        textStyle: AppTypography.text(15, { weight: 700 })
                         wrapMode: Text.Wrap
                     }
                     OnbText {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: "Create one to hold this firm's companies, its team and its cloud data. You can fetch companies from Tally straight after."
-                        textStyle: Onb.text(13, { color: Onb.muted, height: 1.45 })
+                        textStyle: AppTypography.text(13, { color: AppColors.onboardingMuted, height: 1.45 })
                         wrapMode: Text.Wrap
                     }
                 }
@@ -179,7 +179,7 @@ OnbPage {
                         objectName: "onbWorkspaceError"
                         width: parent.width
                         text: viewState.errorText
-                        textStyle: Onb.text(12.5, { color: Onb.tone(OnbTone.Error).ink, height: 1.45 })
+                        textStyle: AppTypography.text(12.5, { color: Onb.tone(OnbTone.Error).ink, height: 1.45 })
                         wrapMode: Text.Wrap
                     }
                     OnbLink {
@@ -204,9 +204,9 @@ OnbPage {
                     width: parent.width
                     height: Math.max(viewState.hasWorkspaces ? 48 : 50, addRow.implicitHeight + 16)
                     radius: 11
-                    color: viewState.hasWorkspaces ? Onb.surface : (viewState.busy ? Onb.disabledFill : Onb.brand)
+                    color: viewState.hasWorkspaces ? AppColors.surface : (viewState.busy ? AppColors.disabledFill : AppColors.brand)
                     border.width: viewState.hasWorkspaces ? 1 : 0
-                    border.color: viewState.busy ? Onb.border : Onb.brand
+                    border.color: viewState.busy ? AppColors.onboardingBorder : AppColors.brand
                     Row {
                         id: addRow
                         anchors.centerIn: parent
@@ -221,14 +221,14 @@ OnbPage {
                             id: addLabel
                             anchors.verticalCenter: parent.verticalCenter
                             text: viewState.addLabel
-                            textStyle: Onb.text(14, { weight: 600, color: viewState.busy ? Onb.faint
-                                                                          : (viewState.hasWorkspaces ? Onb.brandInk : Onb.white) })
+                            textStyle: AppTypography.text(14, { weight: 600, color: viewState.busy ? AppColors.faint
+                                                                          : (viewState.hasWorkspaces ? AppColors.onboardingBrandInk : AppColors.white) })
                         }
                     }
                     WsInkSurface {
                         anchors.fill: parent
                         radius: 11
-                        ink: viewState.hasWorkspaces ? Onb.brandInk : Onb.white
+                        ink: viewState.hasWorkspaces ? AppColors.onboardingBrandInk : AppColors.white
                         enabled: !viewState.busy
                         onClicked: viewState.createWorkspace()
                     }
@@ -281,26 +281,26 @@ OnbPage {
                                     objectName: "onbInvitationHead"
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: viewState.invitationHead
-                                    textStyle: Onb.text(10.5, { color: viewState.invitationLook.ink, weight: 700, spacing: 1.2 })
+                                    textStyle: AppTypography.text(10.5, { color: viewState.invitationLook.ink, weight: 700, spacing: 1.2 })
                                 }
                             }
                             OnbText {
                                 objectName: "onbInvitationName"
                                 width: parent.width
                                 text: rectangleDelegate.model.name
-                                textStyle: Onb.text(15, { weight: 700 })
+                                textStyle: AppTypography.text(15, { weight: 700 })
                                 wrapMode: Text.Wrap
                             }
                             OnbText {
                                 width: parent.width
                                 text: rectangleDelegate.model.access
-                                textStyle: Onb.text(12.5, { color: Onb.ink, weight: 600 })
+                                textStyle: AppTypography.text(12.5, { color: AppColors.textPrimary, weight: 600 })
                                 wrapMode: Text.Wrap
                             }
                             OnbText {
                                 width: parent.width
                                 text: rectangleDelegate.model.summary
-                                textStyle: Onb.text(12.5, { color: Onb.muted, height: 1.4 })
+                                textStyle: AppTypography.text(12.5, { color: AppColors.onboardingMuted, height: 1.4 })
                                 wrapMode: Text.Wrap
                             }
                             Item { width: 1; height: 4 }
@@ -312,17 +312,17 @@ OnbPage {
                                     width: (parent.width - 10) / 2
                                     height: Math.max(38, acceptText.implicitHeight + 12)
                                     radius: 10
-                                    color: viewState.busy ? Onb.disabledFill : viewState.invitationLook.accept
+                                    color: viewState.busy ? AppColors.disabledFill : viewState.invitationLook.accept
                                     OnbText {
                                         id: acceptText
                                         anchors.centerIn: parent
                                         text: "Accept"
-                                        textStyle: Onb.text(13.5, { color: viewState.busy ? Onb.faint : Onb.white, weight: 600 })
+                                        textStyle: AppTypography.text(13.5, { color: viewState.busy ? AppColors.faint : AppColors.white, weight: 600 })
                                     }
                                     WsInkSurface {
                                         anchors.fill: parent
                                         radius: 10
-                                        ink: Onb.white
+                                        ink: AppColors.white
                                         enabled: !viewState.busy
                                         onClicked: viewState.accept(rectangleDelegate.model.accountId)
                                     }
@@ -332,19 +332,19 @@ OnbPage {
                                     width: (parent.width - 10) / 2
                                     height: Math.max(38, declineText.implicitHeight + 12)
                                     radius: 10
-                                    color: Onb.white
+                                    color: AppColors.white
                                     border.width: 1
-                                    border.color: Onb.border
+                                    border.color: AppColors.onboardingBorder
                                     OnbText {
                                         id: declineText
                                         anchors.centerIn: parent
                                         text: "Decline"
-                                        textStyle: Onb.text(13.5, { color: viewState.busy ? Onb.faint : Onb.muted, weight: 600 })
+                                        textStyle: AppTypography.text(13.5, { color: viewState.busy ? AppColors.faint : AppColors.onboardingMuted, weight: 600 })
                                     }
                                     WsInkSurface {
                                         anchors.fill: parent
                                         radius: 10
-                                        ink: Onb.ink
+                                        ink: AppColors.textPrimary
                                         enabled: !viewState.busy
                                         onClicked: viewState.decline(rectangleDelegate.model.accountId)
                                     }
@@ -373,7 +373,7 @@ OnbPage {
                         OnbText {
                             width: parent.width
                             text: "What a workspace holds"
-                            textStyle: Onb.text(15, { weight: 700 })
+                            textStyle: AppTypography.text(15, { weight: 700 })
                             wrapMode: Text.Wrap
                         }
                         Repeater {
@@ -390,14 +390,14 @@ OnbPage {
                                     y: 1
                                     name: itemDelegate.modelData.icon
                                     size: 15
-                                    color: Onb.faint
+                                    color: AppColors.faint
                                 }
                                 OnbText {
                                     id: lineText
                                     x: 25
                                     width: parent.width - 25
                                     text: itemDelegate.modelData.text
-                                    textStyle: Onb.text(13, { color: Onb.muted })
+                                    textStyle: AppTypography.text(13, { color: AppColors.onboardingMuted })
                                     wrapMode: Text.Wrap
                                 }
                             }
@@ -405,7 +405,7 @@ OnbPage {
                         OnbText {
                             width: parent.width
                             text: "One workspace per firm or client group. You can rename it or add more later from Settings."
-                            textStyle: Onb.text(12, { color: Onb.faint, height: 1.45 })
+                            textStyle: AppTypography.text(12, { color: AppColors.faint, height: 1.45 })
                             wrapMode: Text.Wrap
                         }
                     }

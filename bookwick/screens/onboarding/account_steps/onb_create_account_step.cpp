@@ -2,7 +2,7 @@
 
 #include "onb_step_looks.h"
 #include "screens/onboarding/onboarding_flow.h"
-#include "kits/onboarding/onboarding_ui.h"
+#include "kits/base/app_colors.h"
 #include "services/api/user_messages.h"
 #include "services/auth/signup_password_handoff.h"
 #include "services/auth/user_profile_service.h"
@@ -92,7 +92,7 @@ std::vector<OnbPasswordRuleRow> OnbCreateAccountStepState::passwordRules() const
   for (const PasswordRule& rule : passwordRuleList()) {
     const bool met = rule.met(password_);
     out.push_back({QString::fromUtf8(rule.label), met, met ? QStringLiteral("check-circle") : QStringLiteral("circle"),
-                   met ? QColor(0xFF16A34Au) : Onb::faint()});
+                   met ? QColor(0xFF16A34Au) : AppColors::faint()});
   }
   return out;
 }

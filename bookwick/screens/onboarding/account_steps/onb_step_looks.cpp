@@ -1,13 +1,13 @@
 #include "onb_step_looks.h"
 
-#include "kits/onboarding/onboarding_ui.h"
+#include "kits/base/app_colors.h"
 
 #include <QColor>
 
 namespace onb_step_looks {
 
 OnbCheckBoxLook checkBox(bool on) {
-  return {on ? Onb::brand() : Onb::surface(), on ? Onb::brand() : QColor(0xFFD1D5DBu), on};
+  return {on ? AppColors::brand() : AppColors::surface(), on ? AppColors::brand() : QColor(0xFFD1D5DBu), on};
 }
 
 QString eyeIcon(bool hidden) { return hidden ? QStringLiteral("eye") : QStringLiteral("eye-off"); }

@@ -1,7 +1,7 @@
 #include "onb_verify_email_step.h"
 
 #include "screens/onboarding/onboarding_flow.h"
-#include "kits/onboarding/onboarding_ui.h"
+#include "kits/base/app_colors.h"
 #include "services/api/user_messages.h"
 #include "kits/base/shown_message.h"
 
@@ -69,8 +69,8 @@ std::vector<OnbCodeBox> OnbVerifyEmailStepState::boxes() const {
   for (int i = 0; i < 6; ++i) {
     const bool filled = i < n;
     const bool next = i == n && codeFocused_;
-    out.push_back({i, filled ? QString(code_.at(i)) : QString(), filled ? Onb::surface() : Onb::fieldFill(),
-                   next ? Onb::brand() : Onb::border(), next ? 1.5 : 1.0, next});
+    out.push_back({i, filled ? QString(code_.at(i)) : QString(), filled ? AppColors::surface() : AppColors::fieldFill(),
+                   next ? AppColors::brand() : AppColors::onboardingBorder(), next ? 1.5 : 1.0, next});
   }
   return out;
 }

@@ -6,7 +6,7 @@
 #include "kits/base/navigator.h"
 #include "screens/onboarding/onboarding_screen_ids.h"
 #include "screens/onboarding/onboarding_flow.h"
-#include "kits/onboarding/onboarding_ui.h"
+#include "kits/base/app_colors.h"
 #include "services/api/api_client.h"
 #include "services/api/user_messages.h"
 
@@ -86,8 +86,8 @@ void OnbWorkspaceStepState::refreshRows() {
   for (const AccountMembership& m : workspaces_) {
     const bool ticked = selectedId_ && *selectedId_ == m.accountId;
     rows.push_back({m.accountId, shownName(m.accountName), m.roleLabel(), m.simpleAccessLine(), ticked,
-                    ticked ? Onb::blueTint() : Onb::surface(), ticked ? Onb::deepBlue() : Onb::ink(),
-                    ticked ? Onb::surface() : Onb::disabledFill(), ticked ? Onb::brandInk() : Onb::muted()});
+                    ticked ? AppColors::blueTint() : AppColors::surface(), ticked ? AppColors::deepBlue() : AppColors::textPrimary(),
+                    ticked ? AppColors::surface() : AppColors::disabledFill(), ticked ? AppColors::onboardingBrandInk() : AppColors::onboardingMuted()});
   }
   rows_->setRows(std::move(rows));
   emit changed();

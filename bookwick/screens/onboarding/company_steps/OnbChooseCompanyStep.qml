@@ -35,9 +35,9 @@ OnbPage {
         width: parent.width
         height: Math.max(220, step.bodyHeight - header.height - 24 - 18 - info.height)
         radius: 14
-        color: Onb.surface
+        color: AppColors.surface
         border.width: 1
-        border.color: Onb.border
+        border.color: AppColors.onboardingBorder
         clip: true
         // Column widths: the fixed columns give way on narrow pages so the company keeps its room.
         readonly property real leadW: 44
@@ -68,8 +68,8 @@ OnbPage {
             id: band
             width: parent.width
             height: Math.max(40, refresh.implicitHeight + 12)
-            color: Onb.page
-            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Onb.border }
+            color: AppColors.background
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.onboardingBorder }
             Repeater {
                 model: table.stacked ? [{ text: "COMPANY", x: table.leadW, w: table.companyW }] : [
                     { text: "COMPANY", x: table.leadW, w: table.companyW },
@@ -83,7 +83,7 @@ OnbPage {
                     anchors.verticalCenter: band.verticalCenter
                     text: modelData.text
                     elide: Text.ElideRight
-                    textStyle: Onb.text(11, { color: Onb.muted, weight: 600, spacing: 1.2 })
+                    textStyle: AppTypography.text(11, { color: AppColors.onboardingMuted, weight: 600, spacing: 1.2 })
                 }
             }
             // Refresh: spinner while a fetch runs; greyed and deaf without sync access.
@@ -114,13 +114,13 @@ OnbPage {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "refresh"
                         size: 14
-                        color: Onb.brand
+                        color: AppColors.brand
                     }
                     OnbText {
                         id: refreshText
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Refresh"
-                        textStyle: Onb.text(12.5, { color: Onb.brandInk, weight: 600 })
+                        textStyle: AppTypography.text(12.5, { color: AppColors.onboardingBrandInk, weight: 600 })
                     }
                 }
                 MouseArea {
@@ -154,7 +154,7 @@ OnbPage {
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: "inbox"
                 size: 30
-                color: Onb.faint
+                color: AppColors.faint
             }
             OnbText {
                 objectName: "chooseCompanyEmptyHeading"
@@ -162,7 +162,7 @@ OnbPage {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: viewState.body === OnbChooseCompanyStepState.Body.Loading ? "Asking Tally which companies are open…" : viewState.emptyHeading
-                textStyle: Onb.text(viewState.body === OnbChooseCompanyStepState.Body.Loading ? 13.5 : 15, { color: viewState.body === OnbChooseCompanyStepState.Body.Loading ? Onb.muted : Onb.ink, weight: viewState.body === OnbChooseCompanyStepState.Body.Loading ? 500 : 700 })
+                textStyle: AppTypography.text(viewState.body === OnbChooseCompanyStepState.Body.Loading ? 13.5 : 15, { color: viewState.body === OnbChooseCompanyStepState.Body.Loading ? AppColors.onboardingMuted : AppColors.textPrimary, weight: viewState.body === OnbChooseCompanyStepState.Body.Loading ? 500 : 700 })
             }
             OnbText {
                 objectName: "chooseCompanyEmptyLine"
@@ -171,7 +171,7 @@ OnbPage {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: viewState.emptyLine
-                textStyle: Onb.text(13, { color: Onb.muted })
+                textStyle: AppTypography.text(13, { color: AppColors.onboardingMuted })
             }
         }
 
@@ -183,7 +183,7 @@ OnbPage {
             y: band.height
             width: parent.width
             height: visible ? bannerText.implicitHeight + 20 : 0
-            color: viewState.bannerWarning ? AppColors.warningTint : Onb.blueTint
+            color: viewState.bannerWarning ? AppColors.warningTint : AppColors.blueTint
             OnbText {
                 id: bannerText
                 objectName: "chooseCompanyBannerText"
@@ -192,7 +192,7 @@ OnbPage {
                 anchors.verticalCenter: parent.verticalCenter
                 wrapMode: Text.Wrap
                 text: viewState.banner
-                textStyle: Onb.text(12.5, { color: viewState.bannerWarning ? AppColors.warningInk : Onb.deepBlue })
+                textStyle: AppTypography.text(12.5, { color: viewState.bannerWarning ? AppColors.warningInk : AppColors.deepBlue })
             }
         }
         ListView {
@@ -218,20 +218,20 @@ OnbPage {
                 readonly property real stackHeight: nameText.height + 2 + gstinText.height + locationText.height
                 height: table.stacked ? Math.max(52, stackHeight + 22)
                                       : Math.max(52, nameText.implicitHeight + 22, locationText.implicitHeight + 22)
-                color: chosen ? AppColors.successBgSubtle : Onb.surface
+                color: chosen ? AppColors.successBgSubtle : AppColors.surface
                 ListView.onPooled: visible = false
                 ListView.onReused: visible = true
-                Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: Onb.border }
+                Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: AppColors.onboardingBorder }
                 Rectangle {
                     x: (table.leadW - width) / 2 + 4
                     anchors.verticalCenter: parent.verticalCenter
                     width: 20
                     height: 20
                     radius: 10
-                    color: row.chosen ? AppColors.successFg : Onb.surface
+                    color: row.chosen ? AppColors.successFg : AppColors.surface
                     border.width: row.chosen ? 0 : 1.5
-                    border.color: Onb.faint
-                    WsIcon { visible: row.chosen; anchors.centerIn: parent; name: "check"; size: 13; color: Onb.white }
+                    border.color: AppColors.faint
+                    WsIcon { visible: row.chosen; anchors.centerIn: parent; name: "check"; size: 13; color: AppColors.white }
                 }
                 OnbText {
                     id: nameText
@@ -244,7 +244,7 @@ OnbPage {
                     wrapMode: Text.WordWrap
                     elide: Text.ElideRight
                     maximumLineCount: 3
-                    textStyle: Onb.text(14, { color: row.chosen ? AppColors.successFg : Onb.ink, weight: 600 })
+                    textStyle: AppTypography.text(14, { color: row.chosen ? AppColors.successFg : AppColors.textPrimary, weight: 600 })
                 }
                 OnbText {
                     id: gstinText
@@ -254,7 +254,7 @@ OnbPage {
                     width: (table.stacked ? table.companyW : table.gstinW) - 10
                     text: row.gstin
                     elide: Text.ElideRight
-                    textStyle: Onb.text(12.5, { color: Onb.muted })
+                    textStyle: AppTypography.text(12.5, { color: AppColors.onboardingMuted })
                 }
                 OnbText {
                     id: locationText
@@ -266,7 +266,7 @@ OnbPage {
                     wrapMode: Text.WordWrap
                     maximumLineCount: 3
                     elide: Text.ElideRight
-                    textStyle: Onb.text(12.5, { color: Onb.muted })
+                    textStyle: AppTypography.text(12.5, { color: AppColors.onboardingMuted })
                 }
                 Rectangle {
                     objectName: "chooseCompanyActive"
@@ -281,7 +281,7 @@ OnbPage {
                         id: activeText
                         anchors.centerIn: parent
                         text: "ACTIVE"
-                        textStyle: Onb.text(10.5, { color: AppColors.successFg, weight: 700, spacing: 1 })
+                        textStyle: AppTypography.text(10.5, { color: AppColors.successFg, weight: 700, spacing: 1 })
                     }
                 }
                 MouseArea {
@@ -301,8 +301,8 @@ OnbPage {
         width: parent.width
         height: infoText.implicitHeight + 24
         radius: 12
-        color: Onb.blueTint
-        WsIcon { id: infoIcon; x: 14; y: 13; name: "info"; size: 16; color: Onb.brandInk }
+        color: AppColors.blueTint
+        WsIcon { id: infoIcon; x: 14; y: 13; name: "info"; size: 16; color: AppColors.onboardingBrandInk }
         OnbText {
             id: infoText
             objectName: "chooseCompanyInfoText"
@@ -311,7 +311,7 @@ OnbPage {
             width: parent.width - 54
             wrapMode: Text.Wrap
             text: viewState.infoText
-            textStyle: Onb.text(12.5, { color: Onb.deepBlue })
+            textStyle: AppTypography.text(12.5, { color: AppColors.deepBlue })
         }
     }
 

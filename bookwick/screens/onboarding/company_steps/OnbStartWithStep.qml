@@ -29,9 +29,9 @@ OnbPage {
         width: parent.width
         height: typeColumn.height
         radius: 14
-        color: Onb.surface
+        color: AppColors.surface
         border.width: 1
-        border.color: Onb.border
+        border.color: AppColors.onboardingBorder
         clip: true
         Column {
             id: typeColumn
@@ -47,12 +47,12 @@ OnbPage {
                     required property bool ticked
                     width: typeColumn.width
                     height: Math.max(56, labelText.implicitHeight + 28)
-                    color: ticked ? Onb.blueTint : Onb.surface
+                    color: ticked ? AppColors.blueTint : AppColors.surface
                     radius: 14
                     // Square off the corners a neighbour continues.
                     Rectangle { visible: row.index > 0; width: parent.width; height: parent.radius; color: parent.color }
                     Rectangle { visible: row.index < 2; y: parent.height - height; width: parent.width; height: parent.radius; color: parent.color }
-                    Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: Onb.border }
+                    Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: AppColors.onboardingBorder }
                     Rectangle {
                         id: mark
                         x: 20
@@ -60,10 +60,10 @@ OnbPage {
                         width: 20
                         height: 20
                         radius: 10
-                        color: row.ticked ? Onb.brand : Onb.surface
+                        color: row.ticked ? AppColors.brand : AppColors.surface
                         border.width: row.ticked ? 0 : 1.5
-                        border.color: Onb.faint
-                        WsIcon { visible: row.ticked; anchors.centerIn: parent; name: "check"; size: 13; color: Onb.white }
+                        border.color: AppColors.faint
+                        WsIcon { visible: row.ticked; anchors.centerIn: parent; name: "check"; size: 13; color: AppColors.white }
                     }
                     OnbText {
                         id: labelText
@@ -74,7 +74,7 @@ OnbPage {
                         text: row.label
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        textStyle: Onb.text(15, { color: row.ticked ? Onb.deepBlue : Onb.ink, weight: 700 })
+                        textStyle: AppTypography.text(15, { color: row.ticked ? AppColors.deepBlue : AppColors.textPrimary, weight: 700 })
                     }
                     MouseArea {
                         objectName: "startWithRowTap"

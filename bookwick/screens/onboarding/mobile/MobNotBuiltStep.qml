@@ -22,14 +22,14 @@ MobStepScaffold {
     OnbText {
         objectName: "mobStepTitle"
         text: step.flow ? step.flow.screenViewName : ""
-        textStyle: Onb.text(24, { weight: 700, spacing: -0.4 })
+        textStyle: AppTypography.text(24, { weight: 700, spacing: -0.4 })
         wrapMode: Text.Wrap
     }
     Item { height: 10 }
     OnbText {
         objectName: "mobStepNotBuilt"
         text: "This step is not built yet."
-        textStyle: Onb.text(14.5, { color: Onb.muted, height: 1.55 })
+        textStyle: AppTypography.text(14.5, { color: AppColors.onboardingMuted, height: 1.55 })
         wrapMode: Text.Wrap
     }
 }

@@ -11,7 +11,7 @@ Rectangle {
     objectName: "mobileOnboardingFlow"
     property string step: "tour"
     property alias screenState: viewState
-    color: Onb.page
+    color: AppColors.background
 
     MobileOnboardingFlowState { id: viewState }
 

@@ -91,13 +91,13 @@ OnbPage {
                                     id: cardTitle
                                     width: parent.width
                                     text: "Checking this PC"
-                                    textStyle: Onb.text(16, { weight: 700 })
+                                    textStyle: AppTypography.text(16, { weight: 700 })
                                     wrapMode: Text.Wrap
                                 }
                                 OnbText {
                                     width: parent.width
                                     text: "Re-runs every 3 seconds"
-                                    textStyle: Onb.text(12.5, { color: Onb.muted })
+                                    textStyle: AppTypography.text(12.5, { color: AppColors.onboardingMuted })
                                     wrapMode: Text.Wrap
                                 }
                             }
@@ -132,7 +132,7 @@ OnbPage {
                                     OnbText {
                                         objectName: "connectTallyPillText"
                                         text: viewState.pillText
-                                        textStyle: Onb.text(12.5, { color: viewState.pillInk, weight: 700 })
+                                        textStyle: AppTypography.text(12.5, { color: viewState.pillInk, weight: 700 })
                                     }
                                 }
                             }
@@ -161,7 +161,7 @@ OnbPage {
                                         visible: check.index > 0
                                         width: parent.width
                                         height: 1
-                                        color: Onb.border
+                                        color: AppColors.onboardingBorder
                                     }
                                     Rectangle {
                                         id: badgeCircle
@@ -196,14 +196,14 @@ OnbPage {
                                             objectName: "connectTallyCheckTitle"
                                             width: parent.width
                                             text: check.title
-                                            textStyle: Onb.text(14, { weight: 600 })
+                                            textStyle: AppTypography.text(14, { weight: 600 })
                                             wrapMode: Text.Wrap
                                         }
                                         OnbText {
                                             objectName: "connectTallyCheckDetail"
                                             width: parent.width
                                             text: check.detail
-                                            textStyle: Onb.text(12.5, { color: Onb.muted })
+                                            textStyle: AppTypography.text(12.5, { color: AppColors.onboardingMuted })
                                             wrapMode: Text.Wrap
                                         }
                                     }
@@ -220,7 +220,7 @@ OnbPage {
                                             objectName: "connectTallyCheckLabel"
                                             anchors.centerIn: parent
                                             text: check.label
-                                            textStyle: Onb.text(11.5, { color: check.ink, weight: 700 })
+                                            textStyle: AppTypography.text(11.5, { color: check.ink, weight: 700 })
                                         }
                                     }
                                 }
@@ -253,7 +253,7 @@ OnbPage {
                         y: 14
                         width: allSet.width - x - 16
                         text: "Tally is set up on this PC \u2014 nothing to configure. Carry on and pick the company to sync."
-                        textStyle: Onb.text(14, { color: viewState.pillInk, weight: 600 })
+                        textStyle: AppTypography.text(14, { color: viewState.pillInk, weight: 600 })
                         wrapMode: Text.Wrap
                     }
                 }
@@ -287,7 +287,7 @@ OnbPage {
                 OnbBox {
                     id: setupCard
                     objectName: "connectTallySetupCard"
-                    decoration: Onb.card({ fill: Onb.blueTint, shadow: false, stroke: Onb.blueTint })
+                    decoration: Onb.card({ fill: AppColors.blueTint, shadow: false, stroke: AppColors.blueTint })
                     width: parent.width
                     height: setupContent.height + 40
 
@@ -302,21 +302,21 @@ OnbPage {
                             spacing: 12
                             OnbIconChip {
                                 icon: "\u2726"
-                                background: Onb.surface
+                                background: AppColors.surface
                                 boxSize: 36
                                 iconSize: 18
                             }
                             OnbText {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: "Let Velmora set it up"
-                                textStyle: Onb.text(16, { weight: 700 })
+                                textStyle: AppTypography.text(16, { weight: 700 })
                             }
                         }
                         OnbText {
                             objectName: "connectTallySetupText"
                             width: parent.width
                             text: viewState.setupText
-                            textStyle: Onb.body
+                            textStyle: AppTypography.onboardingBody
                             wrapMode: Text.Wrap
                         }
                         VButton {
@@ -344,7 +344,7 @@ OnbPage {
                                 y: 10
                                 width: parent.width - 24
                                 text: viewState.setupMessage
-                                textStyle: Onb.text(13, { color: viewState.messageInk, weight: 600 })
+                                textStyle: AppTypography.text(13, { color: viewState.messageInk, weight: 600 })
                                 wrapMode: Text.Wrap
                             }
                         }
@@ -353,7 +353,7 @@ OnbPage {
                             visible: text !== ""
                             width: parent.width
                             text: viewState.automationNote
-                            textStyle: Onb.text(12.5, { color: Onb.muted })
+                            textStyle: AppTypography.text(12.5, { color: AppColors.onboardingMuted })
                             wrapMode: Text.Wrap
                         }
                     }
@@ -376,7 +376,7 @@ OnbPage {
                         OnbText {
                             width: parent.width
                             text: "OR DO IT YOURSELF"
-                            textStyle: Onb.text(11, { color: Onb.muted, weight: 700, spacing: 1.5 })
+                            textStyle: AppTypography.text(11, { color: AppColors.onboardingMuted, weight: 700, spacing: 1.5 })
                         }
                         Row {
                             visible: viewState.hasPictures
@@ -385,11 +385,11 @@ OnbPage {
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: "search"
                                 size: 14
-                                color: Onb.muted
+                                color: AppColors.onboardingMuted
                             }
                             OnbText {
                                 text: "Tap a picture to see it full size."
-                                textStyle: Onb.text(12.5, { color: Onb.muted })
+                                textStyle: AppTypography.text(12.5, { color: AppColors.onboardingMuted })
                             }
                         }
                         Repeater {
@@ -409,11 +409,11 @@ OnbPage {
                                     width: 24
                                     height: 24
                                     radius: 12
-                                    color: Onb.disabledFill
+                                    color: AppColors.disabledFill
                                     OnbText {
                                         anchors.centerIn: parent
                                         text: manual.number
-                                        textStyle: Onb.text(12, { color: Onb.muted, weight: 700 })
+                                        textStyle: AppTypography.text(12, { color: AppColors.onboardingMuted, weight: 700 })
                                     }
                                 }
                                 OnbText {
@@ -423,7 +423,7 @@ OnbPage {
                                     y: 2
                                     width: manual.width - x
                                     text: manual.text
-                                    textStyle: Onb.text(13.5, { weight: 600 })
+                                    textStyle: AppTypography.text(13.5, { weight: 600 })
                                     wrapMode: Text.Wrap
                                 }
                                 Rectangle {
@@ -436,8 +436,8 @@ OnbPage {
                                     width: manualText.width
                                     height: 96
                                     radius: 10
-                                    color: Onb.fieldFill
-                                    border.color: Onb.border
+                                    color: AppColors.fieldFill
+                                    border.color: AppColors.onboardingBorder
                                     clip: true
                                     Image {
                                         anchors.fill: parent
@@ -495,7 +495,7 @@ OnbPage {
                     anchors.right: parent.right
                     width: Math.min(implicitWidth, links.width)
                     label: "No Tally on this PC? Carry on without it"
-                    color: Onb.muted
+                    color: AppColors.onboardingMuted
                     tapActive: true
                     onTapped: viewState.skipTally()
                 }

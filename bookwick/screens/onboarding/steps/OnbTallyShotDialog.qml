@@ -26,8 +26,8 @@ Popup {
     padding: 0
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     onClosed: answered()
-    Overlay.modal: Rectangle { color: Qt.rgba(Onb.deepBlue.r, Onb.deepBlue.g, Onb.deepBlue.b, 0.72) }
-    background: Rectangle { color: Onb.surface; radius: 18 }
+    Overlay.modal: Rectangle { color: Qt.rgba(AppColors.deepBlue.r, AppColors.deepBlue.g, AppColors.deepBlue.b, 0.72) }
+    background: Rectangle { color: AppColors.surface; radius: 18 }
 
     // The step's number, text and close button over the picture: apart from the popup, so nothing in its deferred
     // content has an id.
@@ -49,11 +49,11 @@ Popup {
                 height: 30
                 radius: 15
                 anchors.verticalCenter: parent.verticalCenter
-                color: Onb.blueTint
+                color: AppColors.blueTint
                 OnbText {
                     anchors.centerIn: parent
                     text: shot.number
-                    textStyle: Onb.text(13, { color: Onb.brandInk, weight: 700 })
+                    textStyle: AppTypography.text(13, { color: AppColors.onboardingBrandInk, weight: 700 })
                 }
             }
             OnbText {
@@ -63,7 +63,7 @@ Popup {
                 width: closeButton.x - x - 12
                 anchors.verticalCenter: parent.verticalCenter
                 text: shot.text
-                textStyle: Onb.text(15, { weight: 600 })
+                textStyle: AppTypography.text(15, { weight: 600 })
                 wrapMode: Text.Wrap
             }
             Item {
@@ -77,7 +77,7 @@ Popup {
                     anchors.centerIn: parent
                     name: "close"
                     size: 18
-                    color: Onb.muted
+                    color: AppColors.onboardingMuted
                 }
                 VTapArea {
                     radius: 18

@@ -7,5 +7,5 @@ import Velmora.OnboardingKit
 OnbText {
     width: parent ? parent.width : implicitWidth
     wrapMode: Text.Wrap
-    textStyle: Onb.text(10, { weight: 700, color: Onb.muted, spacing: 1.1 })
+    textStyle: AppTypography.text(10, { weight: 700, color: AppColors.onboardingMuted, spacing: 1.1 })
 }

@@ -100,7 +100,7 @@ MobStepScaffold {
                     OnbText {
                         objectName: "createRuleLabel"
                         text: rectangleDelegate.model.label
-                        textStyle: Onb.text(9.5, { weight: 600, color: rectangleDelegate.model.ink })
+                        textStyle: AppTypography.text(9.5, { weight: 600, color: rectangleDelegate.model.ink })
                     }
                 }
             }

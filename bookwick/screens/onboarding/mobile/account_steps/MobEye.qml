@@ -15,8 +15,8 @@ Item {
     WsInkSurface {
         anchors.fill: parent
         radius: 18
-        ink: Onb.brandInk
+        ink: AppColors.onboardingBrandInk
         onClicked: eye.toggled()
     }
-    WsIcon { anchors.centerIn: parent; name: eye.hidden ? "eye" : "eye-off"; size: 16; color: Onb.faint }
+    WsIcon { anchors.centerIn: parent; name: eye.hidden ? "eye" : "eye-off"; size: 16; color: AppColors.faint }
 }

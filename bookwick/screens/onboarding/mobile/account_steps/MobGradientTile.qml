@@ -45,7 +45,7 @@ Item {
             anchors.centerIn: parent
             name: tile.icon
             size: tile.iconSize
-            color: Onb.white
+            color: AppColors.white
         }
     }
 }

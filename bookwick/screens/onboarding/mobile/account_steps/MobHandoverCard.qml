@@ -12,16 +12,16 @@ Rectangle {
     width: parent ? parent.width : implicitWidth
     implicitHeight: Math.max(18, cardText.implicitHeight) + 28
     radius: 14
-    color: card.card.fill || Onb.blueTint
+    color: card.card.fill || AppColors.blueTint
     border.width: 1
-    border.color: card.card.edge || Onb.border
+    border.color: card.card.edge || AppColors.onboardingBorder
     MobStepIcon {
         objectName: "handoverIcon"
         x: 14
         y: 15
         name: card.card.icon || "mail"
         size: 17
-        color: card.card.ink || Onb.deepBlue
+        color: card.card.ink || AppColors.deepBlue
     }
     OnbText {
         id: cardText
@@ -31,6 +31,6 @@ Rectangle {
         width: card.width - 42 - 14
         text: card.card.text || ""
         wrapMode: Text.Wrap
-        textStyle: Onb.text(12.5, { color: card.card.ink || Onb.deepBlue, height: 1.45 })
+        textStyle: AppTypography.text(12.5, { color: card.card.ink || AppColors.deepBlue, height: 1.45 })
     }
 }

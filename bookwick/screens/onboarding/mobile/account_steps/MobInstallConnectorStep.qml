@@ -55,7 +55,7 @@ MobStepScaffold {
                         x: 16
                         width: parent.width - 32
                         height: 1
-                        color: Onb.border
+                        color: AppColors.onboardingBorder
                     }
                     Rectangle {
                         x: 16
@@ -63,11 +63,11 @@ MobStepScaffold {
                         width: 24
                         height: 24
                         radius: 12
-                        color: Onb.blueTint
+                        color: AppColors.blueTint
                         OnbText {
                             anchors.centerIn: parent
                             text: String(row.model.number)
-                            textStyle: Onb.text(12, { weight: 700, color: Onb.deepBlue })
+                            textStyle: AppTypography.text(12, { weight: 700, color: AppColors.deepBlue })
                         }
                     }
                     Column {
@@ -81,14 +81,14 @@ MobStepScaffold {
                             width: parent.width
                             text: row.model.title
                             wrapMode: Text.Wrap
-                            textStyle: Onb.text(14, { weight: 600 })
+                            textStyle: AppTypography.text(14, { weight: 600 })
                         }
                         OnbText {
                             objectName: "installStepDetail" + row.model.number
                             width: parent.width
                             text: row.model.detail
                             wrapMode: Text.Wrap
-                            textStyle: Onb.text(12.5, { color: Onb.muted, height: 1.45 })
+                            textStyle: AppTypography.text(12.5, { color: AppColors.onboardingMuted, height: 1.45 })
                         }
                     }
                 }
@@ -115,10 +115,10 @@ MobStepScaffold {
                     id: captionRow
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 7
-                    MobStepIcon { name: "download"; size: 14; color: Onb.muted; anchors.verticalCenter: parent.verticalCenter }
+                    MobStepIcon { name: "download"; size: 14; color: AppColors.onboardingMuted; anchors.verticalCenter: parent.verticalCenter }
                     OnbText {
                         text: "DOWNLOAD LINK  ·  WINDOWS"
-                        textStyle: Onb.text(10, { weight: 700, color: Onb.muted, spacing: 1.0 })
+                        textStyle: AppTypography.text(10, { weight: 700, color: AppColors.onboardingMuted, spacing: 1.0 })
                     }
                 }
                 Item {
@@ -133,15 +133,15 @@ MobStepScaffold {
                     WsInkSurface {
                         anchors.fill: parent
                         radius: 6
-                        ink: Onb.brandInk
+                        ink: AppColors.onboardingBrandInk
                         onClicked: viewState.copyLink()
                     }
                     Row {
                         id: copyRow
                         anchors.centerIn: parent
                         spacing: 5
-                        MobStepIcon { name: "copy"; size: 14; color: Onb.brandInk; anchors.verticalCenter: parent.verticalCenter }
-                        OnbText { text: "Copy"; textStyle: Onb.text(12.5, { weight: 600, color: Onb.brandInk }) }
+                        MobStepIcon { name: "copy"; size: 14; color: AppColors.onboardingBrandInk; anchors.verticalCenter: parent.verticalCenter }
+                        OnbText { text: "Copy"; textStyle: AppTypography.text(12.5, { weight: 600, color: AppColors.onboardingBrandInk }) }
                     }
                 }
             }
@@ -155,7 +155,7 @@ MobStepScaffold {
                 wrapMode: TextEdit.WrapAnywhere
                 font.pixelSize: 13 * AppTypography.scale
                 font.family: "Inter"
-                color: Onb.deepBlue
+                color: AppColors.deepBlue
             }
         }
     }
@@ -165,7 +165,7 @@ MobStepScaffold {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         text: "Sharing sends to WhatsApp, email or anything else on this phone."
-        textStyle: Onb.text(12, { color: Onb.faint, height: 1.4 })
+        textStyle: AppTypography.text(12, { color: AppColors.faint, height: 1.4 })
     }
 
     footer: [

@@ -69,7 +69,7 @@ MobStepScaffold {
             WsInkSurface {
                 anchors.fill: parent
                 radius: 18
-                ink: Onb.brandInk
+                ink: AppColors.onboardingBrandInk
                 enabled: !viewState.busy
                 onClicked: viewState.selectRole(viewState.role.value)
             }
@@ -79,8 +79,8 @@ MobStepScaffold {
                 width: 36
                 height: 36
                 radius: 11
-                color: Onb.brand
-                MobStepIcon { anchors.centerIn: parent; name: viewState.role.icon; size: 18; color: Onb.white }
+                color: AppColors.brand
+                MobStepIcon { anchors.centerIn: parent; name: viewState.role.icon; size: 18; color: AppColors.white }
             }
             Column {
                 id: roleText
@@ -93,7 +93,7 @@ MobStepScaffold {
                     spacing: 8
                     OnbText {
                         text: viewState.role.label
-                        textStyle: Onb.text(14, { weight: 600 })
+                        textStyle: AppTypography.text(14, { weight: 600 })
                     }
                     Rectangle {
                         width: pillText.implicitWidth + 14
@@ -104,7 +104,7 @@ MobStepScaffold {
                             id: pillText
                             anchors.centerIn: parent
                             text: "FOR UPLOADING"
-                            textStyle: Onb.text(9, { weight: 700, color: AppColors.phoneStepGreenInk, spacing: 0.6 })
+                            textStyle: AppTypography.text(9, { weight: 700, color: AppColors.phoneStepGreenInk, spacing: 0.6 })
                         }
                     }
                 }
@@ -112,7 +112,7 @@ MobStepScaffold {
                     width: parent.width
                     text: viewState.role.description
                     wrapMode: Text.Wrap
-                    textStyle: Onb.text(12.5, { color: Onb.muted, height: 1.45 })
+                    textStyle: AppTypography.text(12.5, { color: AppColors.onboardingMuted, height: 1.45 })
                 }
             }
             WsIcon {
@@ -121,7 +121,7 @@ MobStepScaffold {
                 y: 20
                 name: "check-circle"
                 size: 20
-                color: Onb.brand
+                color: AppColors.brand
             }
         }
         Item { width: 1; height: viewState.adding ? 6 : 0 }
@@ -178,7 +178,7 @@ MobStepScaffold {
                             x: 14
                             width: parent.width - 28
                             height: 1
-                            color: Onb.border
+                            color: AppColors.onboardingBorder
                         }
                         Rectangle {
                             x: 14
@@ -201,14 +201,14 @@ MobStepScaffold {
                                 text: invitedRow.model.email
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
-                                textStyle: Onb.text(13.5, { weight: 600 })
+                                textStyle: AppTypography.text(13.5, { weight: 600 })
                             }
                             OnbText {
                                 objectName: "invitedLine"
                                 width: parent.width
                                 text: invitedRow.model.line
                                 wrapMode: Text.Wrap
-                                textStyle: Onb.text(12, { color: Onb.muted })
+                                textStyle: AppTypography.text(12, { color: AppColors.onboardingMuted })
                             }
                         }
                     }

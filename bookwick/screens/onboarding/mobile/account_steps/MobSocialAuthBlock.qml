@@ -19,16 +19,16 @@ Column {
     component Divider: Item {
         width: block.width
         height: Math.max(1, orText.implicitHeight)
-        Rectangle { anchors.verticalCenter: parent.verticalCenter; width: (parent.width - orText.width) / 2; height: 1; color: Onb.border }
+        Rectangle { anchors.verticalCenter: parent.verticalCenter; width: (parent.width - orText.width) / 2; height: 1; color: AppColors.onboardingBorder }
         OnbText {
             id: orText
             anchors.horizontalCenter: parent.horizontalCenter
             leftPadding: 12
             rightPadding: 12
             text: "or"
-            textStyle: Onb.text(12, { weight: 600, color: Onb.faint })
+            textStyle: AppTypography.text(12, { weight: 600, color: AppColors.faint })
         }
-        Rectangle { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; width: (parent.width - orText.width) / 2; height: 1; color: Onb.border }
+        Rectangle { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; width: (parent.width - orText.width) / 2; height: 1; color: AppColors.onboardingBorder }
     }
 
     Divider { visible: block.dividerFirst }

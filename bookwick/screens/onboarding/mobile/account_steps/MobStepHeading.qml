@@ -18,7 +18,7 @@ Column {
         width: heading.width
         text: heading.title
         wrapMode: Text.Wrap
-        textStyle: Onb.text(26, { weight: 700, spacing: -0.5, height: 1.25 })
+        textStyle: AppTypography.text(26, { weight: 700, spacing: -0.5, height: 1.25 })
     }
     OnbText {
         objectName: heading.subtitleName
@@ -26,6 +26,6 @@ Column {
         width: heading.width
         text: heading.subtitle
         wrapMode: Text.Wrap
-        textStyle: Onb.text(13.5, { color: Onb.muted, height: 1.55 })
+        textStyle: AppTypography.text(13.5, { color: AppColors.onboardingMuted, height: 1.55 })
     }
 }

@@ -11,9 +11,9 @@ Rectangle {
     property var detail: ({})
     implicitHeight: column.implicitHeight + 26
     radius: 14
-    color: Onb.surface
+    color: AppColors.surface
     border.width: 1
-    border.color: Onb.border
+    border.color: AppColors.onboardingBorder
     Accessible.role: Accessible.StaticText
     Accessible.name: (detail.lead || "") + (detail.headline || "")
     Column {
@@ -27,14 +27,14 @@ Rectangle {
             width: parent.width
             wrapMode: Text.Wrap
             text: (card.detail.lead || "") + (card.detail.headline || "")
-            textStyle: Onb.text(13.5, { weight: 600 })
+            textStyle: AppTypography.text(13.5, { weight: 600 })
         }
         OnbText {
             objectName: "uploaderDetailText"
             width: parent.width
             wrapMode: Text.Wrap
             text: card.detail.detail || ""
-            textStyle: Onb.text(12.5, { color: Onb.muted, height: 1.45 })
+            textStyle: AppTypography.text(12.5, { color: AppColors.onboardingMuted, height: 1.45 })
         }
     }
 }

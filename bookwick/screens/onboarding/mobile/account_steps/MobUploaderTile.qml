@@ -15,9 +15,9 @@ Rectangle {
     readonly property bool chosen: option.chosen === true
     implicitHeight: body.implicitHeight + 28
     radius: 14
-    color: chosen ? Onb.blueTint : Onb.surface
+    color: chosen ? AppColors.blueTint : AppColors.surface
     border.width: chosen ? 1.5 : 1
-    border.color: chosen ? Onb.brand : Onb.border
+    border.color: chosen ? AppColors.brand : AppColors.onboardingBorder
     Accessible.role: Accessible.RadioButton
     Accessible.name: option.label || ""
     Accessible.checkable: true
@@ -26,7 +26,7 @@ Rectangle {
     WsInkSurface {
         anchors.fill: parent
         radius: tile.radius
-        ink: Onb.brandInk
+        ink: AppColors.onboardingBrandInk
         enabled: tile.tapActive
         onClicked: if (tile.tapActive) tile.tapped()
     }
@@ -43,12 +43,12 @@ Rectangle {
                 width: 34
                 height: 34
                 radius: 10
-                color: tile.chosen ? Onb.brand : AppColors.phoneStepGreyTile
+                color: tile.chosen ? AppColors.brand : AppColors.phoneStepGreyTile
                 MobStepIcon {
                     anchors.centerIn: parent
                     name: tile.option.icon || "person"
                     size: 17
-                    color: tile.chosen ? Onb.white : Onb.muted
+                    color: tile.chosen ? AppColors.white : AppColors.onboardingMuted
                 }
             }
             WsIcon {
@@ -56,7 +56,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 name: tile.chosen ? "check-circle" : "circle"
                 size: 20
-                color: tile.chosen ? Onb.brand : Onb.faint
+                color: tile.chosen ? AppColors.brand : AppColors.faint
                 visible: tile.chosen
             }
             Rectangle {
@@ -68,7 +68,7 @@ Rectangle {
                 radius: 9
                 color: "transparent"
                 border.width: 1.5
-                border.color: Onb.faint
+                border.color: AppColors.faint
             }
         }
         OnbText {
@@ -76,13 +76,13 @@ Rectangle {
             width: parent.width
             text: tile.option.title || ""
             wrapMode: Text.Wrap
-            textStyle: Onb.text(14, { weight: tile.chosen ? 700 : 600, color: tile.chosen ? Onb.deepBlue : Onb.ink })
+            textStyle: AppTypography.text(14, { weight: tile.chosen ? 700 : 600, color: tile.chosen ? AppColors.deepBlue : AppColors.textPrimary })
         }
         OnbText {
             width: parent.width
             text: tile.option.hint || ""
             wrapMode: Text.Wrap
-            textStyle: Onb.text(11.5, { weight: 500, color: Onb.muted })
+            textStyle: AppTypography.text(11.5, { weight: 500, color: AppColors.onboardingMuted })
         }
     }
 }

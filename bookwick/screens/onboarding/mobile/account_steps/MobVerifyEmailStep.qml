@@ -37,14 +37,14 @@ MobStepScaffold {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         text: "Check your email."
-        textStyle: Onb.text(26, { weight: 700, spacing: -0.5 })
+        textStyle: AppTypography.text(26, { weight: 700, spacing: -0.5 })
     }
     Item { width: 1; height: 10 }
     OnbText {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         text: "We sent a 6-digit code to"
-        textStyle: Onb.text(14, { color: Onb.muted })
+        textStyle: AppTypography.text(14, { color: AppColors.onboardingMuted })
     }
     Item { width: 1; height: 10 }
     Item {
@@ -55,19 +55,19 @@ MobStepScaffold {
             width: Math.min(parent.width, chipRow.implicitWidth + 24)
             height: chipRow.implicitHeight + 14
             radius: 10
-            color: Onb.blueTint
+            color: AppColors.blueTint
             Row {
                 id: chipRow
                 x: 12
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 7
-                WsIcon { anchors.verticalCenter: parent.verticalCenter; name: "mail"; size: 13; color: Onb.brandInk }
+                WsIcon { anchors.verticalCenter: parent.verticalCenter; name: "mail"; size: 13; color: AppColors.onboardingBrandInk }
                 OnbText {
                     objectName: "verifyEmailShown"
                     width: Math.min(implicitWidth, chip.parent.width - 24 - 20)
                     elide: Text.ElideMiddle
                     text: viewState.emailShown
-                    textStyle: Onb.text(13.5, { weight: 600, color: Onb.deepBlue })
+                    textStyle: AppTypography.text(13.5, { weight: 600, color: AppColors.deepBlue })
                 }
             }
         }
@@ -90,14 +90,14 @@ MobStepScaffold {
                     width: (boxes.width - 40) / 6
                     height: 58
                     radius: 12
-                    color: index < boxes.typed ? Onb.surface : Onb.page
+                    color: index < boxes.typed ? AppColors.surface : AppColors.background
                     border.width: next ? 1.5 : 1
-                    border.color: next ? Onb.brand : Onb.border
+                    border.color: next ? AppColors.brand : AppColors.onboardingBorder
                     OnbText {
                         anchors.centerIn: parent
                         visible: rectangleDelegate.index < boxes.typed
                         text: viewState.code.charAt(rectangleDelegate.index)
-                        textStyle: Onb.text(22, { weight: 700 })
+                        textStyle: AppTypography.text(22, { weight: 700 })
                     }
                     Rectangle {
                         anchors.centerIn: parent
@@ -105,7 +105,7 @@ MobStepScaffold {
                         width: 2
                         height: 24
                         radius: 1
-                        color: Onb.brand
+                        color: AppColors.brand
                     }
                 }
             }
@@ -145,7 +145,7 @@ MobStepScaffold {
             x: 16
             y: 16
             width: parent.width - 32
-            OnbText { text: "NOT SEEING IT?"; textStyle: Onb.text(9.5, { weight: 700, spacing: 1.2 }) }
+            OnbText { text: "NOT SEEING IT?"; textStyle: AppTypography.text(9.5, { weight: 700, spacing: 1.2 }) }
             Item { width: 1; height: 9 }
             Repeater {
                 model: ["Check the spam / promotions folder.", "Codes expire after a few minutes — request a fresh one.", "Make sure the email above is correct."]
@@ -154,14 +154,14 @@ MobStepScaffold {
                     required property string modelData
                     width: helpColumn.width
                     height: tipText.implicitHeight + 9
-                    Rectangle { x: 0; y: 6; width: 5; height: 5; radius: 2.5; color: Onb.faint }
+                    Rectangle { x: 0; y: 6; width: 5; height: 5; radius: 2.5; color: AppColors.faint }
                     OnbText {
                         id: tipText
                         x: 14
                         width: parent.width - 14
                         wrapMode: Text.Wrap
                         text: itemDelegate.modelData
-                        textStyle: Onb.text(12, { color: Onb.muted, height: 1.4 })
+                        textStyle: AppTypography.text(12, { color: AppColors.onboardingMuted, height: 1.4 })
                     }
                 }
             }

@@ -65,20 +65,20 @@ MobStepScaffold {
                         anchors.fill: parent
                         anchors.margins: 1
                         radius: 17
-                        color: row.model.selected ? Onb.blueTint : "transparent"
+                        color: row.model.selected ? AppColors.blueTint : "transparent"
                     }
                     Rectangle {
                         visible: row.index > 0
                         x: 14
                         width: parent.width - 28
                         height: 1
-                        color: Onb.border
+                        color: AppColors.onboardingBorder
                     }
                     WsInkSurface {
                         objectName: "workspaceRowTap"
                         anchors.fill: parent
                         radius: 17
-                        ink: Onb.brandInk
+                        ink: AppColors.onboardingBrandInk
                         enabled: !viewState.busy
                         onClicked: viewState.selectRow(row.model.accountId)
                     }
@@ -88,10 +88,10 @@ MobStepScaffold {
                         width: 22
                         height: 22
                         radius: 11
-                        color: row.model.selected ? Onb.brand : "transparent"
+                        color: row.model.selected ? AppColors.brand : "transparent"
                         border.width: row.model.selected ? 0 : 1.5
-                        border.color: Onb.faint
-                        WsIcon { visible: row.model.selected; anchors.centerIn: parent; name: "check"; size: 14; color: Onb.white }
+                        border.color: AppColors.faint
+                        WsIcon { visible: row.model.selected; anchors.centerIn: parent; name: "check"; size: 14; color: AppColors.white }
                     }
                     Column {
                         id: rowText
@@ -109,7 +109,7 @@ MobStepScaffold {
                                 text: row.model.name
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
-                                textStyle: Onb.text(14.5, { weight: 600, color: row.model.selected ? Onb.deepBlue : Onb.ink })
+                                textStyle: AppTypography.text(14.5, { weight: 600, color: row.model.selected ? AppColors.deepBlue : AppColors.textPrimary })
                             }
                             Rectangle {
                                 id: roleChip
@@ -118,12 +118,12 @@ MobStepScaffold {
                                 width: chipText.implicitWidth + 14
                                 height: chipText.implicitHeight + 6
                                 radius: 8
-                                color: Onb.disabledFill
+                                color: AppColors.disabledFill
                                 OnbText {
                                     id: chipText
                                     anchors.centerIn: parent
                                     text: row.model.role
-                                    textStyle: Onb.text(10.5, { weight: 600, color: Onb.muted })
+                                    textStyle: AppTypography.text(10.5, { weight: 600, color: AppColors.onboardingMuted })
                                 }
                             }
                         }
@@ -132,7 +132,7 @@ MobStepScaffold {
                             text: row.model.access
                             elide: Text.ElideRight
                             maximumLineCount: 1
-                            textStyle: Onb.text(11.5, { color: Onb.muted })
+                            textStyle: AppTypography.text(11.5, { color: AppColors.onboardingMuted })
                         }
                     }
                 }
@@ -142,7 +142,7 @@ MobStepScaffold {
                 x: 14
                 width: parent.width - 28
                 height: 1
-                color: Onb.border
+                color: AppColors.onboardingBorder
             }
             Item {
                 objectName: "workspaceMore"
@@ -152,7 +152,7 @@ MobStepScaffold {
                 WsInkSurface {
                     anchors.fill: parent
                     radius: 17
-                    ink: Onb.brandInk
+                    ink: AppColors.onboardingBrandInk
                     enabled: !viewState.busy
                     onClicked: viewState.toggleMore()
                 }
@@ -163,13 +163,13 @@ MobStepScaffold {
                     OnbText {
                         objectName: "workspaceMoreLabel"
                         text: viewState.moreLabel
-                        textStyle: Onb.text(13, { weight: 600, color: Onb.brandInk })
+                        textStyle: AppTypography.text(13, { weight: 600, color: AppColors.onboardingBrandInk })
                     }
                     WsIcon {
                         anchors.verticalCenter: parent.verticalCenter
                         name: viewState.showAll ? "chevron-up" : "chevron-down"
                         size: 16
-                        color: Onb.brand
+                        color: AppColors.brand
                     }
                 }
             }
@@ -191,13 +191,13 @@ MobStepScaffold {
                     width: 34
                     height: 34
                     radius: 10
-                    color: Onb.blueTint
-                    MobStepIcon { anchors.centerIn: parent; name: "work"; size: 17; color: Onb.brandInk }
+                    color: AppColors.blueTint
+                    MobStepIcon { anchors.centerIn: parent; name: "work"; size: 17; color: AppColors.onboardingBrandInk }
                 }
                 OnbText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Your first workspace"
-                    textStyle: Onb.text(15, { weight: 700 })
+                    textStyle: AppTypography.text(15, { weight: 700 })
                 }
             }
             MobField {
@@ -214,12 +214,12 @@ MobStepScaffold {
             Row {
                 width: parent.width
                 spacing: 8
-                WsIcon { name: "info"; size: 14; color: Onb.muted }
+                WsIcon { name: "info"; size: 14; color: AppColors.onboardingMuted }
                 OnbText {
                     width: parent.width - 22
                     wrapMode: Text.Wrap
                     text: "You become the Owner — full access to the team, the company data, sync and review."
-                    textStyle: Onb.text(12, { color: Onb.muted, height: 1.4 })
+                    textStyle: AppTypography.text(12, { color: AppColors.onboardingMuted, height: 1.4 })
                 }
             }
         }
@@ -270,20 +270,20 @@ MobStepScaffold {
                         Row {
                             spacing: 6
                             WsIcon { name: "mail"; size: 14; color: AppColors.phoneStepAmberInk }
-                            OnbText { text: "PENDING INVITATION"; textStyle: Onb.text(10, { weight: 700, color: AppColors.phoneStepAmberInk, spacing: 1.0 }) }
+                            OnbText { text: "PENDING INVITATION"; textStyle: AppTypography.text(10, { weight: 700, color: AppColors.phoneStepAmberInk, spacing: 1.0 }) }
                         }
                         OnbText {
                             objectName: "invitationTitle"
                             width: parent.width
                             wrapMode: Text.Wrap
                             text: invitation.model.title
-                            textStyle: Onb.text(14, { weight: 700 })
+                            textStyle: AppTypography.text(14, { weight: 700 })
                         }
                         OnbText {
                             width: parent.width
                             wrapMode: Text.Wrap
                             text: invitation.model.summary
-                            textStyle: Onb.text(12.5, { color: Onb.muted, height: 1.4 })
+                            textStyle: AppTypography.text(12.5, { color: AppColors.onboardingMuted, height: 1.4 })
                         }
                         Row {
                             width: parent.width
@@ -318,7 +318,7 @@ MobStepScaffold {
     OnbText {
         wrapMode: Text.Wrap
         text: "Will you use the same Velmora email on the Tally PC?"
-        textStyle: Onb.text(15, { weight: 700 })
+        textStyle: AppTypography.text(15, { weight: 700 })
     }
     Item { width: 1; height: 12 }
     Item {
@@ -405,7 +405,7 @@ MobStepScaffold {
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         text: "You can switch workspace or change the team any time from Profile."
-        textStyle: Onb.text(12, { color: Onb.faint, height: 1.4 })
+        textStyle: AppTypography.text(12, { color: AppColors.faint, height: 1.4 })
     }
 
     footer: [

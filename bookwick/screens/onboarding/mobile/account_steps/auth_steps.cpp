@@ -5,7 +5,7 @@
 #include "kits/base/app_colors.h"
 #include "mobile_onboarding_flow.h"
 #include "kits/sign_in/sign_in_landing.h"
-#include "kits/onboarding/onboarding_ui.h"
+#include "kits/base/app_colors.h"
 #include "services/api/user_messages.h"
 #include "services/auth/signup_password_handoff.h"
 #include "utils/secure_storage.h"
@@ -453,8 +453,8 @@ MobCreateAccountStepState::MobCreateAccountStepState(QObject* parent) : MobAuthS
 
 std::vector<MobPasswordRuleRow> MobCreateAccountStepState::rules() const {
   const bool passed = password_.size() >= 8;
-  return {{QStringLiteral("8+ characters"), passed, passed ? AppColors::phoneStepGreenTint() : Onb::disabledFill(),
-           passed ? AppColors::positiveGreen() : Onb::faint(),
+  return {{QStringLiteral("8+ characters"), passed, passed ? AppColors::phoneStepGreenTint() : AppColors::disabledFill(),
+           passed ? AppColors::positiveGreen() : AppColors::faint(),
            passed ? QStringLiteral("check") : QStringLiteral("circle")}};
 }
 

@@ -4,7 +4,7 @@
 #include "install_step.h"
 #include "kits/base/app_colors.h"
 #include "mobile_onboarding_flow.h"
-#include "kits/onboarding/onboarding_ui.h"
+#include "kits/base/app_colors.h"
 #include "services/api/user_messages.h"
 #include "utils/secure_storage.h"
 #include "kits/base/message_helper.h"
@@ -100,13 +100,13 @@ MobHandoverCard MobInviteTeamStepState::handover() const {
     const QString t = QString::fromLatin1(tone);
     const bool info = t == QLatin1String("info");
     const bool success = t == QLatin1String("success");
-    const QColor fill = info      ? Onb::blueTint()
+    const QColor fill = info      ? AppColors::blueTint()
                         : success ? AppColors::phoneStepGreenTint()
                                   : AppColors::phoneStepAmberTint();
     const QColor edge = info      ? AppColors::phoneStepBlueEdge()
                         : success ? AppColors::positiveGreen()
                                   : AppColors::phoneStepAmberEdge();
-    const QColor ink = info      ? Onb::deepBlue()
+    const QColor ink = info      ? AppColors::deepBlue()
                        : success ? AppColors::phoneStepGreenInk()
                                  : AppColors::phoneStepAmberInk();
     return MobHandoverCard{t, QString::fromLatin1(icon), text, fill, edge, ink};

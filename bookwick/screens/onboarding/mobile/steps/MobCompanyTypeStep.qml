@@ -29,7 +29,7 @@ MobStepScaffold {
     OnbText {
         objectName: "companyTypeHeading"
         text: "Select your\ncompany type."
-        textStyle: Onb.text(28, { weight: 700, color: Onb.ink, spacing: -0.6, height: 1.18 })
+        textStyle: AppTypography.text(28, { weight: 700, color: AppColors.textPrimary, spacing: -0.6, height: 1.18 })
         wrapMode: Text.Wrap
         Accessible.role: Accessible.Heading
         Accessible.name: text
@@ -58,7 +58,7 @@ MobStepScaffold {
             y: 12
             width: banner.width - x - 14
             text: viewState.bannerText
-            textStyle: Onb.text(13, { weight: 500, color: AppColors.brandDeep, height: 1.35 })
+            textStyle: AppTypography.text(13, { weight: 500, color: AppColors.brandDeep, height: 1.35 })
             wrapMode: Text.Wrap
         }
     }
@@ -112,7 +112,7 @@ MobStepScaffold {
                         y: (parent.height - (row.last ? 0 : 1) - height) / 2
                         width: parent.width - x - 18 - 22 - 10
                         text: row.label
-                        textStyle: Onb.text(15, { weight: 600, color: Onb.ink })
+                        textStyle: AppTypography.text(15, { weight: 600, color: AppColors.textPrimary })
                         wrapMode: Text.Wrap
                     }
                     MobGlyph {

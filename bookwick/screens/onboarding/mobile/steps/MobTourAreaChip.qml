@@ -28,7 +28,7 @@ Rectangle {
         OnbText {
             width: parent.width
             text: chip.area[0]
-            textStyle: Onb.text(11, { weight: 600, color: AppColors.tourInk })
+            textStyle: AppTypography.text(11, { weight: 600, color: AppColors.tourInk })
             // A long label on a narrow chip at large text shrinks to fit rather than being cut.
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 8

@@ -32,7 +32,7 @@ MobTourCard {
                 y: 10
                 width: parent.width - 28
                 text: "Top 5 debtors overdue past 90 days"
-                textStyle: Onb.text(13.5, { color: AppColors.tourWhite })
+                textStyle: AppTypography.text(13.5, { color: AppColors.tourWhite })
                 wrapMode: Text.Wrap
             }
         }
@@ -44,7 +44,7 @@ MobTourCard {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - exportChip.width - 8
             text: "5 parties · ₹ 62.7 L"
-            textStyle: Onb.text(13, { weight: 700, color: AppColors.tourInk })
+            textStyle: AppTypography.text(13, { weight: 700, color: AppColors.tourInk })
             wrapMode: Text.Wrap
         }
         Rectangle {
@@ -60,7 +60,7 @@ MobTourCard {
                 anchors.centerIn: parent
                 spacing: 4
                 MobGlyph { anchors.verticalCenter: parent.verticalCenter; name: "download"; size: 12; color: AppColors.brand }
-                OnbText { text: "Export"; textStyle: Onb.text(11, { weight: 700, color: AppColors.brand }) }
+                OnbText { text: "Export"; textStyle: AppTypography.text(11, { weight: 700, color: AppColors.brand }) }
             }
         }
     }
@@ -85,7 +85,7 @@ MobTourCard {
                             anchors.verticalCenter: parent.verticalCenter
                             width: parent.width - amount.implicitWidth - overdue.width - 16
                             text: MobTourSamples.parties[partyTile.index]
-                            textStyle: Onb.text(12.5, { weight: 500, color: AppColors.tourInk })
+                            textStyle: AppTypography.text(12.5, { weight: 500, color: AppColors.tourInk })
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }
@@ -95,7 +95,7 @@ MobTourCard {
                             anchors.rightMargin: 8
                             anchors.verticalCenter: parent.verticalCenter
                             text: partyTile.modelData[2]
-                            textStyle: Onb.text(12.5, { weight: 700, color: AppColors.tourInk })
+                            textStyle: AppTypography.text(12.5, { weight: 700, color: AppColors.tourInk })
                         }
                         MobTourPill {
                             id: overdue

@@ -18,7 +18,7 @@ Item {
         width: head.oneLine ? implicitWidth : head.width
         y: head.oneLine ? (head.height - height) / 2 : 0
         text: head.title
-        textStyle: Onb.text(13.5, { weight: 700, color: AppColors.tourInk })
+        textStyle: AppTypography.text(13.5, { weight: 700, color: AppColors.tourInk })
         wrapMode: Text.Wrap
     }
     OnbText {
@@ -27,7 +27,7 @@ Item {
         y: head.oneLine ? (head.height - height) / 2 : titleText.height + 2
         width: head.oneLine ? implicitWidth : head.width
         text: head.note
-        textStyle: Onb.text(11.5, { color: AppColors.tourGrey })
+        textStyle: AppTypography.text(11.5, { color: AppColors.tourGrey })
         wrapMode: Text.Wrap
     }
 }

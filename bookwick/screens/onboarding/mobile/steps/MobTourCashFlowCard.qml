@@ -18,7 +18,7 @@ MobTourCard {
             OnbText {
                 width: parent.width
                 text: "Likely in hand on 30 Sep"
-                textStyle: Onb.text(11.5, { weight: 600, color: AppColors.brandDeep })
+                textStyle: AppTypography.text(11.5, { weight: 600, color: AppColors.brandDeep })
                 wrapMode: Text.Wrap
             }
             Item {
@@ -29,7 +29,7 @@ MobTourCard {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - upChip.width - 8
                     text: "₹ 46.0 L"
-                    textStyle: Onb.text(34, { weight: 700, color: AppColors.brandDeep })
+                    textStyle: AppTypography.text(34, { weight: 700, color: AppColors.brandDeep })
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
@@ -46,14 +46,14 @@ MobTourCard {
                         anchors.centerIn: parent
                         spacing: 4
                         MobGlyph { anchors.verticalCenter: parent.verticalCenter; name: "trend-up"; size: 13; color: AppColors.positiveGreen }
-                        OnbText { text: "₹ 24.0 L up"; textStyle: Onb.text(11, { weight: 700, color: AppColors.positiveGreen }) }
+                        OnbText { text: "₹ 24.0 L up"; textStyle: AppTypography.text(11, { weight: 700, color: AppColors.positiveGreen }) }
                     }
                 }
             }
             OnbText {
                 width: parent.width
                 text: "From ₹ 22.0 L in hand today"
-                textStyle: Onb.text(11, { color: AppColors.brand })
+                textStyle: AppTypography.text(11, { color: AppColors.brand })
                 wrapMode: Text.Wrap
             }
         }
@@ -97,7 +97,7 @@ MobTourCard {
                 width: parent.width - x
                 anchors.verticalCenter: parent.verticalCenter
                 text: "From bills and dues already in your books."
-                textStyle: Onb.text(11.5, { color: AppColors.tourGrey })
+                textStyle: AppTypography.text(11.5, { color: AppColors.tourGrey })
                 wrapMode: Text.Wrap
             }
         }

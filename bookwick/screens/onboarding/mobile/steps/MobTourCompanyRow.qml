@@ -31,14 +31,14 @@ MobTourTile {
                 objectName: "syncCompany"
                 width: parent.width
                 text: row.name
-                textStyle: Onb.text(13, { weight: 600, color: AppColors.tourInk })
+                textStyle: AppTypography.text(13, { weight: 600, color: AppColors.tourInk })
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
             OnbText {
                 width: parent.width
                 text: row.status
-                textStyle: Onb.text(11, { color: AppColors.tourGrey })
+                textStyle: AppTypography.text(11, { color: AppColors.tourGrey })
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }

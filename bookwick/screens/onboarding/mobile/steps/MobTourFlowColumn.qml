@@ -27,7 +27,7 @@ MobTourTile {
                 width: parent.width - x - 16
                 anchors.verticalCenter: parent.verticalCenter
                 text: flowColumn.label
-                textStyle: Onb.text(11.5, { weight: 700, color: flowColumn.tone })
+                textStyle: AppTypography.text(11.5, { weight: 700, color: flowColumn.tone })
                 wrapMode: Text.Wrap
             }
             MobGlyph { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: "chevron-right"; size: 13; color: flowColumn.tone }
@@ -35,7 +35,7 @@ MobTourTile {
         OnbText {
             width: parent.width
             text: flowColumn.total
-            textStyle: Onb.text(19, { weight: 700, color: AppColors.tourInk })
+            textStyle: AppTypography.text(19, { weight: 700, color: AppColors.tourInk })
         }
         Rectangle { width: parent.width; height: 1; color: AppColors.tourBorder }
         Repeater {
@@ -49,14 +49,14 @@ MobTourTile {
                     id: lineLabel
                     width: parent.width - lineAmount.implicitWidth - 4
                     text: line.modelData[0]
-                    textStyle: Onb.text(11, { color: AppColors.tourGrey })
+                    textStyle: AppTypography.text(11, { color: AppColors.tourGrey })
                     wrapMode: Text.Wrap
                 }
                 OnbText {
                     id: lineAmount
                     anchors.right: parent.right
                     text: line.modelData[1]
-                    textStyle: Onb.text(11, { weight: 700, color: AppColors.tourSlate })
+                    textStyle: AppTypography.text(11, { weight: 700, color: AppColors.tourSlate })
                 }
             }
         }

@@ -52,15 +52,15 @@ MobTourCard {
                     x: 19
                     width: parent.width - x
                     text: side.label
-                    textStyle: Onb.text(11.5, { weight: 700, color: side.tone })
+                    textStyle: AppTypography.text(11.5, { weight: 700, color: side.tone })
                     wrapMode: Text.Wrap
                 }
             }
-            OnbText { text: side.amount; textStyle: Onb.text(21, { weight: 700, color: AppColors.tourInk }) }
+            OnbText { text: side.amount; textStyle: AppTypography.text(21, { weight: 700, color: AppColors.tourInk }) }
             OnbText {
                 width: parent.width
                 text: side.note
-                textStyle: Onb.text(9.5, { color: AppColors.tourGrey })
+                textStyle: AppTypography.text(9.5, { color: AppColors.tourGrey })
                 wrapMode: Text.Wrap
             }
         }
@@ -86,14 +86,14 @@ MobTourCard {
                         OnbText {
                             width: parent.width
                             text: MobTourSamples.suppliers[supplier.index]
-                            textStyle: Onb.text(12, { weight: 600, color: AppColors.tourInk })
+                            textStyle: AppTypography.text(12, { weight: 600, color: AppColors.tourInk })
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }
                         OnbText {
                             width: parent.width
                             text: MobTourSamples.gstins[supplier.index]
-                            textStyle: Onb.text(9.5, { color: AppColors.tourGrey })
+                            textStyle: AppTypography.text(9.5, { color: AppColors.tourGrey })
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }
@@ -104,7 +104,7 @@ MobTourCard {
                         anchors.rightMargin: 8
                         anchors.verticalCenter: parent.verticalCenter
                         text: supplier.modelData[0]
-                        textStyle: Onb.text(12.5, { weight: 700, color: AppColors.tourInk })
+                        textStyle: AppTypography.text(12.5, { weight: 700, color: AppColors.tourInk })
                     }
                     MobTourPill {
                         id: filed
@@ -130,7 +130,7 @@ MobTourCard {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - creditAmount.implicitWidth - 8
                 text: "Input credit in your books"
-                textStyle: Onb.text(11.5, { weight: 700, color: AppColors.brandDeep })
+                textStyle: AppTypography.text(11.5, { weight: 700, color: AppColors.brandDeep })
                 wrapMode: Text.Wrap
             }
             OnbText {
@@ -138,7 +138,7 @@ MobTourCard {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: "₹ 9.8 L"
-                textStyle: Onb.text(15, { weight: 700, color: AppColors.brandDeep })
+                textStyle: AppTypography.text(15, { weight: 700, color: AppColors.brandDeep })
             }
         }
     }

@@ -20,8 +20,8 @@ MobTourCard {
             radius: 14
             Column {
                 spacing: 3
-                OnbText { text: "Net sales"; textStyle: Onb.text(11, { color: AppColors.tourGrey }) }
-                OnbText { text: "₹ 4.82 Cr"; textStyle: Onb.text(18, { weight: 700, color: AppColors.brand }) }
+                OnbText { text: "Net sales"; textStyle: AppTypography.text(11, { color: AppColors.tourGrey }) }
+                OnbText { text: "₹ 4.82 Cr"; textStyle: AppTypography.text(18, { weight: 700, color: AppColors.brand }) }
             }
         }
         MobTourTile {
@@ -31,8 +31,8 @@ MobTourCard {
             radius: 14
             Column {
                 spacing: 3
-                OnbText { text: "Receivables"; textStyle: Onb.text(11, { color: AppColors.tourGrey }) }
-                OnbText { text: "₹ 1.96 Cr"; textStyle: Onb.text(18, { weight: 700, color: AppColors.tourInk }) }
+                OnbText { text: "Receivables"; textStyle: AppTypography.text(11, { color: AppColors.tourGrey }) }
+                OnbText { text: "₹ 1.96 Cr"; textStyle: AppTypography.text(18, { weight: 700, color: AppColors.tourInk }) }
             }
         }
     }
@@ -67,7 +67,7 @@ MobTourCard {
     }
     OnbText {
         text: "+ 4 more — loans, fixed assets, expenses, capital"
-        textStyle: Onb.text(11, { color: AppColors.tourGrey })
+        textStyle: AppTypography.text(11, { color: AppColors.tourGrey })
         wrapMode: Text.Wrap
     }
 }

@@ -22,6 +22,6 @@ Rectangle {
         id: label
         anchors.centerIn: parent
         text: pill.text
-        textStyle: Onb.text(pill.textSize, { weight: 700, color: pill.textTone })
+        textStyle: AppTypography.text(pill.textSize, { weight: 700, color: pill.textTone })
     }
 }

@@ -22,8 +22,8 @@ MobTourCard {
                 width: parent.width - x
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 2
-                OnbText { width: parent.width; text: "100% secure"; wrapMode: Text.Wrap; textStyle: Onb.text(19, { weight: 700, color: AppColors.brandDeep }) }
-                OnbText { width: parent.width; text: "Stored in India · AWS Mumbai"; wrapMode: Text.Wrap; textStyle: Onb.text(11, { weight: 600, color: AppColors.brandDeep }) }
+                OnbText { width: parent.width; text: "100% secure"; wrapMode: Text.Wrap; textStyle: AppTypography.text(19, { weight: 700, color: AppColors.brandDeep }) }
+                OnbText { width: parent.width; text: "Stored in India · AWS Mumbai"; wrapMode: Text.Wrap; textStyle: AppTypography.text(11, { weight: 600, color: AppColors.brandDeep }) }
             }
         }
     }
@@ -39,8 +39,8 @@ MobTourCard {
                 width: parent.width - x - yours.width - 8
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 2
-                OnbText { width: parent.width; text: "Lives on your own phone"; wrapMode: Text.Wrap; textStyle: Onb.text(13, { weight: 600, color: AppColors.tourInk }) }
-                OnbText { width: parent.width; text: "Opens only after you sign in"; wrapMode: Text.Wrap; textStyle: Onb.text(11, { color: AppColors.tourGrey }) }
+                OnbText { width: parent.width; text: "Lives on your own phone"; wrapMode: Text.Wrap; textStyle: AppTypography.text(13, { weight: 600, color: AppColors.tourInk }) }
+                OnbText { width: parent.width; text: "Opens only after you sign in"; wrapMode: Text.Wrap; textStyle: AppTypography.text(11, { color: AppColors.tourGrey }) }
             }
             MobTourPill {
                 id: yours
@@ -57,7 +57,7 @@ MobTourCard {
         pad: 11
         Column {
             spacing: 6
-            OnbText { width: parent.width; text: "Each company, its own space"; wrapMode: Text.Wrap; textStyle: Onb.text(13, { weight: 600, color: AppColors.tourInk }) }
+            OnbText { width: parent.width; text: "Each company, its own space"; wrapMode: Text.Wrap; textStyle: AppTypography.text(13, { weight: 600, color: AppColors.tourInk }) }
             Repeater {
                 model: MobTourSamples.companies
                 Rectangle {
@@ -75,7 +75,7 @@ MobTourCard {
                         width: parent.width - x - isolated.implicitWidth - 18
                         anchors.verticalCenter: parent.verticalCenter
                         text: space.modelData
-                        textStyle: Onb.text(12, { weight: 600, color: AppColors.tourSlate })
+                        textStyle: AppTypography.text(12, { weight: 600, color: AppColors.tourSlate })
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
@@ -85,7 +85,7 @@ MobTourCard {
                         anchors.rightMargin: 10
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Isolated"
-                        textStyle: Onb.text(10.5, { color: AppColors.tourGrey })
+                        textStyle: AppTypography.text(10.5, { color: AppColors.tourGrey })
                     }
                 }
             }

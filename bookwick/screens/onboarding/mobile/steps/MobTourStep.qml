@@ -54,7 +54,7 @@ Item {
             OnbText {
                 anchors.centerIn: parent
                 text: "V"
-                textStyle: Onb.text(17, { weight: 800, color: AppColors.tourWhite })
+                textStyle: AppTypography.text(17, { weight: 800, color: AppColors.tourWhite })
             }
         }
         OnbText {
@@ -62,7 +62,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(0, skipLink.x - x - 8)
             text: "Velmora"
-            textStyle: Onb.text(18, { weight: 800, color: AppColors.tourInk, spacing: -0.3 })
+            textStyle: AppTypography.text(18, { weight: 800, color: AppColors.tourInk, spacing: -0.3 })
             elide: Text.ElideRight
             maximumLineCount: 1
         }
@@ -87,7 +87,7 @@ Item {
             objectName: "tourTitle"
             width: parent.width
             text: parent.title
-            textStyle: Onb.text(30, { weight: 700, color: AppColors.tourInk, height: 1.18, spacing: -0.9 })
+            textStyle: AppTypography.text(30, { weight: 700, color: AppColors.tourInk, height: 1.18, spacing: -0.9 })
             wrapMode: Text.Wrap
         }
         Item { width: 1; height: 10 }
@@ -95,7 +95,7 @@ Item {
             objectName: "tourBody"
             width: parent.width
             text: parent.body
-            textStyle: Onb.text(16.5, { color: AppColors.tourSlate, height: 1.5 })
+            textStyle: AppTypography.text(16.5, { color: AppColors.tourSlate, height: 1.5 })
             wrapMode: Text.Wrap
         }
     }

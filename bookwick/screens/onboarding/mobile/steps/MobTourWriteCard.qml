@@ -35,7 +35,7 @@ MobTourCard {
                             anchors.centerIn: parent
                             width: Math.min(implicitWidth, parent.width - 8)
                             text: typeChip.modelData
-                            textStyle: Onb.text(12, { weight: 600, color: typeChip.chosen ? AppColors.tourWhite : AppColors.tourSlate })
+                            textStyle: AppTypography.text(12, { weight: 600, color: typeChip.chosen ? AppColors.tourWhite : AppColors.tourSlate })
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }
@@ -58,7 +58,7 @@ MobTourCard {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - total.implicitWidth - 8
                     text: MobTourSamples.voucherParty
-                    textStyle: Onb.text(14, { weight: 700, color: AppColors.tourInk })
+                    textStyle: AppTypography.text(14, { weight: 700, color: AppColors.tourInk })
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
@@ -67,13 +67,13 @@ MobTourCard {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     text: "₹ 1,23,900"
-                    textStyle: Onb.text(18, { weight: 700, color: AppColors.brandDeep })
+                    textStyle: AppTypography.text(18, { weight: 700, color: AppColors.brandDeep })
                 }
             }
             OnbText {
                 width: parent.width
                 text: "3 items · CGST 9% + SGST 9%"
-                textStyle: Onb.text(11, { color: AppColors.brand })
+                textStyle: AppTypography.text(11, { color: AppColors.brand })
                 wrapMode: Text.Wrap
             }
         }
@@ -108,7 +108,7 @@ MobTourCard {
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - x - stepTime.implicitWidth - 8
                         text: stepTile.modelData[0]
-                        textStyle: Onb.text(12, { weight: stepTile.done ? 700 : 400, color: stepTile.done ? AppColors.positiveInk : AppColors.tourSlate })
+                        textStyle: AppTypography.text(12, { weight: stepTile.done ? 700 : 400, color: stepTile.done ? AppColors.positiveInk : AppColors.tourSlate })
                         wrapMode: Text.Wrap
                     }
                     OnbText {
@@ -116,7 +116,7 @@ MobTourCard {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         text: stepTile.modelData[1]
-                        textStyle: Onb.text(10.5, { color: stepTile.done ? AppColors.positiveGreen : AppColors.tourGrey })
+                        textStyle: AppTypography.text(10.5, { color: stepTile.done ? AppColors.positiveGreen : AppColors.tourGrey })
                     }
                 }
             }
@@ -135,7 +135,7 @@ MobTourCard {
                 width: parent.width - x
                 anchors.verticalCenter: parent.verticalCenter
                 text: "E-way bill and e-invoice, compatible via Tally."
-                textStyle: Onb.text(11.5, { weight: 600, color: AppColors.brandDeep })
+                textStyle: AppTypography.text(11.5, { weight: 600, color: AppColors.brandDeep })
                 wrapMode: Text.Wrap
             }
         }

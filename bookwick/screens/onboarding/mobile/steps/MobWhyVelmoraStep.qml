@@ -28,7 +28,7 @@ MobStepScaffold {
             objectName: "why-velmora-skip"
             label: "Skip"
             size: 14
-            color: Onb.faint
+            color: AppColors.faint
             tapActive: !viewState.saving
             onTapped: viewState.skip()
         }
@@ -37,7 +37,7 @@ MobStepScaffold {
     OnbText {
         objectName: "whyVelmoraHeading"
         text: "What brings you to Velmora?"
-        textStyle: Onb.text(26, { weight: 700, color: Onb.ink, spacing: -0.5, height: 1.2 })
+        textStyle: AppTypography.text(26, { weight: 700, color: AppColors.textPrimary, spacing: -0.5, height: 1.2 })
         wrapMode: Text.Wrap
         Accessible.role: Accessible.Heading
         Accessible.name: text
@@ -45,7 +45,7 @@ MobStepScaffold {
     Item { height: 8 }
     OnbText {
         text: "Pick one or more."
-        textStyle: Onb.text(14.5, { color: Onb.muted })
+        textStyle: AppTypography.text(14.5, { color: AppColors.onboardingMuted })
         wrapMode: Text.Wrap
     }
     Item { height: 18 }
@@ -92,14 +92,14 @@ MobStepScaffold {
                     OnbText {
                         width: parent.width
                         text: option.title
-                        textStyle: Onb.text(15, { weight: 600, color: option.picked ? AppColors.brandDeep : AppColors.tourInk })
+                        textStyle: AppTypography.text(15, { weight: 600, color: option.picked ? AppColors.brandDeep : AppColors.tourInk })
                         wrapMode: Text.Wrap
                         Accessible.ignored: true
                     }
                     OnbText {
                         width: parent.width
                         text: option.subtitle
-                        textStyle: Onb.text(12.5, { color: AppColors.tourGrey })
+                        textStyle: AppTypography.text(12.5, { color: AppColors.tourGrey })
                         wrapMode: Text.Wrap
                         Accessible.ignored: true
                     }
