@@ -27,6 +27,19 @@
 // rising value (found in books 149 -> 130 ms); gating the single-voucher search by name and tax before its texts;
 // numbering an already upper-case GSTIN as written (the join's keys 455 -> 381 ms). Tried without gain: huge pages
 // (20-60% slower), sizing tables up front, asking for slots further ahead, packing key slots.
+// Later (4 Jan 2027, afternoon; one core at load 8-15, 11 rounds by turns with the morning's code, min / median /
+// max): whole year per doubling 60k->120k 2.13 / 2.32 / 2.88, ->250k 1.68 / 2.21 / 2.34, ->500k 2.00 / 2.19 / 2.43,
+// ->1M 1.93 / 2.13 / 2.44x (morning's 1.96 / 2.16 / 2.44, 1.93 / 2.23 / 2.59, 1.95 / 2.25 / 2.48, 1.96 / 2.25 /
+// 2.34x): NOT met, no run of either met every step. Whole 1M 7.93 / 8.72 / 9.44 s (8.06 / 9.01 / 10.13), 500k 3.57 /
+// 4.11 / 4.55 s (3.75 / 4.12 / 4.46); peak 1.94-2.02x a doubling, met. Where the last step's excess lies: the
+// thread's user time grows 2.33-2.53x there and its page faults 2.05x (182k -> 373k), at 1.6-2.8 us a fault on
+// this virtual machine (0.3-0.4 s of kernel time at 500k, 0.6-1.0 s at 1M as the machine's free memory moves). No
+// stage holds it: each pass that reads a year-wide table at random grows 2.5-3.5x there (the text numbering of
+// the matcher's preparation and the sides 3.3x), the 1M year's tables lying past the 32 MB L3 the other cores
+// share and spread over 4 KB pages: cache- and TLB-bound, and a step moves by up to 0.5x between runs. Node
+// tables keyed by text compared a text on every probe (the single-voucher search's PANs, months and names, the
+// second-filing search's GSTINs, the bill tables' GSTIN keys; 2.7-3.5x a doubling): now flat tables of tagged
+// slots (with the first of them, text compares and probes 6.9% -> 4.6% of the 1M run's samples).
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"

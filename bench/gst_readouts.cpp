@@ -22,6 +22,11 @@
 // keys, texts numbered in one buffer instead of node tables, and each pass over the open bills reading them once
 // and in order (see bench_gst_cases). Tried without gain: reserving the inputs' records, bits in place of the
 // findings' count tables, fetching the export's rows further ahead, glibc's fast bins off.
+// Later (4 Jan 2027, afternoon; load 8-15, 5 rounds by turns with the morning's code): large over small 4.49 /
+// 4.65 / 5.35x (morning's 4.46 / 4.82 / 5.53x): NOT met, at most 4.5x in 1 round of 5 with either; peak memory
+// 3.22-3.43x, met. The pipeline's thread time grows 4.8-5.3x from 15k to 60k while its page faults grow 3.2x
+// (5.8k -> 18.6k): the small year's tables fit a core's 1 MB L2 and the large year's do not, and the spread from
+// run to run is wider than the flat tables of bench_gst_cases' later note take off.
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"

@@ -146,9 +146,7 @@ GstBillFacts gstReadBillFacts(const Json& row) {
 }
 
 void GstGstinKeyIds::number(GstBillFacts& facts) {
-  auto it = ids_.constFind(facts.gstinKey);
-  if (it == ids_.constEnd()) it = ids_.insert(facts.gstinKey, int(ids_.size()));
-  facts.gstinKeyId = *it;
+  facts.gstinKeyId = ids_.id(facts.gstinKey);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // The text-keyed maps every correction rule and case family reads instead of documents and rows, with
 // amounts rounded to paise and dates in one form. Keys always present, in a fixed order.
 #include "core/json.h"
+#include "gst_recon/gst_key_groups.h"
 
 #include <QHash>
 #include <QString>
@@ -41,13 +42,14 @@ struct GstBillFacts {
 // The bills an explainer reads, in the order of its list; positions in answers are positions here. All of
 // one list come from one table, so their gstinKeyId compare.
 using GstBills = std::vector<const GstBillFacts*>;
-// Numbers the GSTIN keys of one table as its bills are made, in order of first appearance.
+// Numbers the GSTIN keys of one table as its bills are made, in order of first appearance. Every bill asks:
+// a flat table reads a tag before any text, where a node table compares texts spread over a large year's heap.
 class GstGstinKeyIds {
  public:
   void number(GstBillFacts& facts);
 
  private:
-  QHash<QString, int> ids_;
+  GstTextIds ids_;
 };
 
 GstBillFacts gstReadBillFacts(const Json& row);

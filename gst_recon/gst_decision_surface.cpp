@@ -3,6 +3,7 @@
 #include "gst_recon/gst_case_rows.h"
 #include "gst_recon/gst_correction_helpers.h"
 #include "gst_recon/gst_correction_rows.h"
+#include "gst_recon/gst_key_groups.h"
 #include "gst_recon/gst_recon_error.h"
 
 #include <QHash>
@@ -412,13 +413,10 @@ class DupFilingReads {
   void addBill(const Json& a, int at) {
     const QString G = s(a, "gstin").toUpper();
     if (G.isEmpty() || s(a, "portalDate").isEmpty()) return;
-    auto it = ids_.constFind(G);
-    if (it == ids_.constEnd()) it = ids_.insert(G, int(ids_.size()));
-    add(bills_, *it, n(a, "portalValue"), at);
+    add(bills_, ids_.id(G), n(a, "portalValue"), at);
   }
   void addTwin(const QString& gstin, double value, int at) {
-    const auto it = ids_.constFind(gstin);
-    if (it != ids_.constEnd()) add(twins_, *it, value, at);
+    if (const int id = ids_.find(gstin); id >= 0) add(twins_, id, value, at);
   }
   // The positions read, bills and twins, each in ascending order.
   std::pair<std::vector<int>, std::vector<int>> reads() {
@@ -468,7 +466,9 @@ class DupFilingReads {
       if (any[size_t(id)]) out.push_back(at);
     std::sort(out.begin(), out.end());
   }
-  QHash<QString, int> ids_;  // GSTIN as the search reads it
+  // GSTIN as the search reads it, numbered in order met: every open bill and matched row asks, and a flat
+  // table reads a tag before any text where a node table compares texts spread over a large year's heap.
+  GstTextIds ids_;
   Side bills_, twins_;
 };
 }  // namespace

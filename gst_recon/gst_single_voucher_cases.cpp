@@ -5,6 +5,7 @@
 #include "gst_recon/gst_case_rows.h"
 #include "gst_recon/gst_correction_helpers.h"
 #include "gst_recon/gst_decision_surface.h"
+#include "gst_recon/gst_key_groups.h"
 #include "gst_recon/gst_matcher.h"
 
 #include <QHash>
@@ -197,16 +198,12 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
     bool account = false, hasGstin = false, dated = false;
   };
   std::vector<Hot> hot(bookRows.size());
-  QHash<QString, qint64> nameIds;
-  QHash<QString, int> panIds, monthIds;
-  // A number per distinct text, the next one for a new text.
-  auto idOf = [](auto& ids, const QString& text, auto first) {
-    auto it = ids.constFind(text);
-    if (it == ids.constEnd()) it = ids.insert(text, decltype(first)(ids.size()) + first);
-    return *it;
-  };
-  auto panIdOf = [&](const QString& pan) { return pan.isEmpty() ? 0 : idOf(panIds, pan, 1); };
-  auto monthIdOf = [&](const QString& month) { return idOf(monthIds, month, 0); };
+  // A number per distinct text, the next one for a new text. Every voucher and open bill asks for its PAN,
+  // month and name: flat tables whose probes read a tag before any text, where a node table of a large
+  // year's suppliers would compare texts scattered over the heap.
+  GstTextIds nameIds, panIds, monthIds;
+  auto panIdOf = [&](const QString& pan) { return pan.isEmpty() ? 0 : panIds.id(pan) + 1; };
+  auto monthIdOf = [&](const QString& month) { return monthIds.id(month); };
   for (size_t j = 0; j < bookRows.size(); ++j) {
     const Json& b = bookRows[j];
     bdate[j] = crBookDate(b);
@@ -226,7 +223,7 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
     v.panId = panIdOf(v.pan);
     v.name = crBookParty(b);
     v.account = gstIsAccountLedger(v.name);
-    v.nameId = idOf(nameIds, v.name, qint64(0));
+    v.nameId = nameIds.id(v.name);
     for (const QString& r : crBookReferenceValues(b)) {
       v.docs.push_back(CrDocNo::read(r));
       v.shapes.push_back(CrDocShape::of(v.docs.back().normalized));
@@ -253,7 +250,7 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
     std::vector<int> tokens;
   };
   std::vector<NameSketch> nameSketches;  // sized as nameParts is, before either side is read
-  QHash<QString, int> tokenIds;
+  GstTextIds tokenIds;
   auto sketchOf = [&](qint64 id, const QString& name) -> const NameSketch& {
     NameSketch& at = nameSketches[size_t(id)];
     if (!at.made) {
@@ -263,7 +260,7 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
       at.noParty = parts.noParty;
       at.letters = parts.letters;
       at.shape = CrDocShape::of(parts.letters);
-      for (const QString& t : parts.tokens) at.tokens.push_back(idOf(tokenIds, t, 0));
+      for (const QString& t : parts.tokens) at.tokens.push_back(tokenIds.id(t));
       std::sort(at.tokens.begin(), at.tokens.end());
     }
     return at;
@@ -401,7 +398,7 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
     auto billNameId = [&] {
       if (p.nameId < 0) {
         p.name = s(row, "supplier");
-        p.nameId = idOf(nameIds, p.name, qint64(0));
+        p.nameId = nameIds.id(p.name);
       }
       return p.nameId;
     };
