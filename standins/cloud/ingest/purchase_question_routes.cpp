@@ -39,10 +39,12 @@ const char* const kLedgerLinesSql =
     " WHERE scope IS NOT NULL"
     "  AND line_ledger IN (SELECT jsonb_array_elements_text($2::jsonb)) GROUP BY 1, 2";
 // the vouchers that may count in the period, from the counting days' index: a voucher whose flags read as
-// true there has no day, but one flagged otherwise (a number such as 2) still has one, so this is a superset;
+// true there has no day, but one flagged otherwise (a number such as 2) still has one, so this is a superset.
+// A key's "IS NOT NULL" here took the planner to the index by key, reading every voucher of the books for
+// the period's; the reader skips a missing key instead;
 const char* const kCountingKeysSql =
     "SELECT key FROM books_stored($1, 'vouchers') WHERE voucher_day IS NOT NULL"
-    " AND voucher_day >= $2 AND voucher_day <= $3 AND key IS NOT NULL";
+    " AND voucher_day >= $2 AND voucher_day <= $3";
 // and of those with such lines, the ones that count as books_vouchers tells them (its period, flags and class),
 // each found by its key: left to itself the planner reads every voucher of the period for them.
 const char* const kCountingVouchersSql =
@@ -126,7 +128,7 @@ std::vector<Voucher> readVouchers(pg_conn* conn, const std::string& company, con
     lines[r[0].value_or("")].emplace_back(r[1].value_or(""), -std::strtoll(r[2].value_or("0").c_str(), nullptr, 10));
   Json keys = Json::array();
   for (const TextRow& r : textRows(conn, kCountingKeysSql, {company, from, to}))
-    if (lines.count(*r[0])) keys.push_back(*r[0]);
+    if (r[0] && lines.count(*r[0])) keys.push_back(*r[0]);
   if (keys.empty()) return out;
   std::map<std::string, Voucher> byKey;  // in key order (bytes), as the answers list them
   for (const TextRow& r : textRows(conn, kCountingVouchersSql, {company, from, to, keys.dump()})) {
@@ -301,14 +303,18 @@ Json readUnplacedLines(pg_conn* conn, const std::string& company, const std::str
       "WITH p AS MATERIALIZED (SELECT DISTINCT scope FROM books_stored($1, 'voucher_ledger_entries')"
       "   WHERE scope IS NOT NULL AND line_ledger IS NOT NULL"
       "   AND line_ledger IN (SELECT jsonb_array_elements_text($2::jsonb))),"
+      // The period's days from their index (a null key never meets a line's voucher).
       " d AS MATERIALIZED (SELECT key FROM books_stored($1, 'vouchers')"
-      "   WHERE voucher_day IS NOT NULL AND voucher_day >= $4 AND voucher_day <= $5 AND key IS NOT NULL),"
+      "   WHERE voucher_day IS NOT NULL AND voucher_day >= $4 AND voucher_day <= $5),"
       // Both sides held apart first: the planner guesses the period's vouchers far too few and would read
       // the lines of every one of them.
       " k AS MATERIALIZED (SELECT p.scope FROM p JOIN d ON d.key = p.scope)"
+      // Then each voucher's lines by its key: on a guess of a few more vouchers the planner read the whole
+      // table for them instead, at four times the time.
       " SELECT l.scope, l.line_ledger, sum(l.line_paise)::bigint::text FROM k"
-      " JOIN books_stored($1, 'voucher_ledger_entries') l ON l.scope = k.scope"
-      " WHERE l.line_ledger IS NULL OR l.line_ledger NOT IN (SELECT jsonb_array_elements_text($3::jsonb))"
+      " CROSS JOIN LATERAL (SELECT l.scope, l.line_ledger, l.line_paise FROM books_stored($1, 'voucher_ledger_entries') l"
+      "  WHERE l.scope = k.scope"
+      "   AND (l.line_ledger IS NULL OR l.line_ledger NOT IN (SELECT jsonb_array_elements_text($3::jsonb))) OFFSET 0) l"
       " GROUP BY 1, 2";
   std::future<stored_rows::HeldRows> lines = stored_rows::readAside(
       conn, [sql, company, from, to, names = names.dump(), placed = placed.dump()](pg_conn* side) {
