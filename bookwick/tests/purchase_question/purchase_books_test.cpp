@@ -1,10 +1,14 @@
 // The purchase question page over the cloud stand-in with the medium books synced into it, against the
-// books' own figures: the overview of a financial year, a ledger's bills and one bill opened after its proof,
-// the items answer with its quantities by unit, the comparison with the year before, and the shared CSV read
-// back.
+// books' own figures: the overview of a financial year and its lines placed nowhere (also read on their own),
+// a ledger's bills and one bill opened after its proof, the items answer with its quantities by unit, the
+// comparison with the year before, and the shared CSV read back.
 #include "final/purchase/screen/purchase_question_screen.h"
 #include "services/api/cloud_route.h"
 #include "services/drilldown_data/voucher_detail_models.h"
+#include "standins/cloud/ingest/company_read_route.h"
+#include "standins/cloud/ingest/purchase_question_routes.h"
+#include "standins/cloud/ingest/purchase_rows.h"
+#include "standins/cloud/ingest/stored_rows.h"
 #include "tests/home_figures/home_books_cloud.h"
 
 #include <QTest>
@@ -60,6 +64,49 @@ class PurchaseBooks : public HomeBooksCloud {
     return QTest::qWaitFor([&] { return !s.reading() && !s.loadingMore() && !s.exporting() && !s.openingVoucher(); }, 30000);
   }
 
+  // Each counting purchase voucher of the period (one with a line on a Purchase ledger) adds its net debit
+  // there, and each of its other ledgers that is neither its supplier nor a duty is a line placed nowhere.
+  struct PlacedByBooks {
+    sb::Paise components = 0, elsewhere = 0;
+    std::int64_t elsewhereLines = 0;
+  };
+  PlacedByBooks placedByBooks(const std::string& from, const std::string& to) {
+    std::set<std::string> purchaseLedgers;
+    for (const auto& [name, root] : rootsOf(books()))
+      if (root == "Purchase Accounts") purchaseLedgers.insert(name);
+    std::map<std::string, const sb::Group*> groups;
+    for (const sb::Group& g : books().groups) groups[g.name] = &g;
+    std::map<std::string, std::string> parentOf;
+    for (const sb::Ledger& l : books().ledgers) parentOf.emplace(l.name, l.parent);
+    const auto isDuty = [&](const std::string& ledger) {
+      const auto p = parentOf.find(ledger);
+      std::string g = p == parentOf.end() ? std::string() : p->second;
+      for (int step = 0; step < 64 && !g.empty(); ++step) {
+        const auto it = groups.find(g);
+        if (g == "Duties & Taxes" || (it != groups.end() && it->second->reservedName == "Duties & Taxes")) return true;
+        g = it == groups.end() ? std::string() : it->second->parent;
+      }
+      return false;
+    };
+    PlacedByBooks out;
+    for (const sb::Voucher& v : books().vouchers) {
+      if (v.isCancelled || v.isDeleted || v.isOptional || v.date < from || v.date > to) continue;
+      std::map<std::string, sb::Paise> byLedger;
+      bool onPurchase = false;
+      for (const sb::LedgerLine& l : v.ledgerLines) {
+        byLedger[l.ledgerName] += l.amount;
+        if (purchaseLedgers.count(l.ledgerName)) onPurchase = true, out.components -= l.amount;
+      }
+      if (!onPurchase) continue;
+      for (const auto& [ledger, amount] : byLedger) {
+        if (ledger == v.partyLedgerName || purchaseLedgers.count(ledger) || isDuty(ledger)) continue;
+        out.elsewhere -= amount;
+        ++out.elsewhereLines;
+      }
+    }
+    return out;
+  }
+
   CallRoutePtr route = clientRoute(*client);
   std::vector<std::optional<VoucherDetail>> opened;
   std::vector<QString> csvs;
@@ -87,53 +134,21 @@ TEST_F(PurchaseBooks, PurchaseQuestionMatchesBooks) {
   EXPECT_EQ(sum, net);
   EXPECT_EQ(answer["has_more"], false);  // the top level asks for up to 500 ledgers
 
-  // The voucher components and the lines placed nowhere, as the books give them: each counting purchase voucher
-  // of the year (one with a line on a Purchase ledger) adds its net debit there, and each of its other ledgers
-  // that is neither its supplier nor a duty is a line placed nowhere.
+  // The voucher components and the lines placed nowhere, as the books give them.
   std::set<std::string> purchaseLedgers;
   for (const auto& [name, root] : rootsOf(books()))
     if (root == "Purchase Accounts") purchaseLedgers.insert(name);
   {
-    std::map<std::string, const sb::Group*> groups;
-    for (const sb::Group& g : books().groups) groups[g.name] = &g;
-    std::map<std::string, std::string> parentOf;
-    for (const sb::Ledger& l : books().ledgers) parentOf.emplace(l.name, l.parent);
-    const auto isDuty = [&](const std::string& ledger) {
-      const auto p = parentOf.find(ledger);
-      std::string g = p == parentOf.end() ? std::string() : p->second;
-      for (int step = 0; step < 64 && !g.empty(); ++step) {
-        const auto it = groups.find(g);
-        if (g == "Duties & Taxes" || (it != groups.end() && it->second->reservedName == "Duties & Taxes")) return true;
-        g = it == groups.end() ? std::string() : it->second->parent;
-      }
-      return false;
-    };
-    sb::Paise components = 0, elsewhere = 0;
-    std::int64_t elsewhereLines = 0;
-    for (const sb::Voucher& v : books().vouchers) {
-      if (v.isCancelled || v.isDeleted || v.isOptional || v.date < fy || v.date > fyEnd) continue;
-      std::map<std::string, sb::Paise> byLedger;
-      bool onPurchase = false;
-      for (const sb::LedgerLine& l : v.ledgerLines) {
-        byLedger[l.ledgerName] += l.amount;
-        if (purchaseLedgers.count(l.ledgerName)) onPurchase = true, components -= l.amount;
-      }
-      if (!onPurchase) continue;
-      for (const auto& [ledger, amount] : byLedger) {
-        if (ledger == v.partyLedgerName || purchaseLedgers.count(ledger) || isDuty(ledger)) continue;
-        elsewhere -= amount;
-        ++elsewhereLines;
-      }
-    }
-    ASSERT_GT(elsewhereLines, 0) << "the books have no purchase line placed elsewhere to check";
+    const PlacedByBooks byBooks = placedByBooks(fy, fyEnd);
+    ASSERT_GT(byBooks.elsewhereLines, 0) << "the books have no purchase line placed elsewhere to check";
     sb::Paise shownComponents = 0;
     ASSERT_EQ(answer["voucher_components"].size(), 3u);
     for (const Json& c : answer["voucher_components"]) shownComponents += paise(c["value"]);
-    EXPECT_EQ(shownComponents, components);
+    EXPECT_EQ(shownComponents, byBooks.components);
     EXPECT_EQ(shownComponents, net);
     ASSERT_TRUE(answer.contains("unresolved"));
-    EXPECT_EQ(paise(answer["unresolved"]["known_value"]), elsewhere);
-    EXPECT_EQ(answer["unresolved"]["line_count"], elsewhereLines);
+    EXPECT_EQ(paise(answer["unresolved"]["known_value"]), byBooks.elsewhere);
+    EXPECT_EQ(answer["unresolved"]["line_count"], byBooks.elsewhereLines);
   }
 
   // A ledger's drill: a new page listing exactly its bills of the year, all pages.
@@ -233,6 +248,35 @@ TEST_F(PurchaseBooks, PurchaseQuestionMatchesBooks) {
     for (const auto& [unit, n] : quantities[name]) EXPECT_NEAR(shownUnits[unit], n, 1e-6) << name << " " << unit;
   }
   EXPECT_EQ(shownItems, items);
+}
+
+// The lines placed nowhere, read on their own: the same when the period's vouchers are already held for the
+// reply (the lines are then read by their keys) as when the vouchers' read hands its keys to the lines' read
+// beside it, both as the books give them.
+TEST_F(PurchaseBooks, UnplacedLinesWhetherOrNotTheVouchersAreHeld) {
+  cloud_standin::addCompanyReadRoute(standin, cloud, {"testPurchaseUnplacedLines", "company_guid", true},
+                                     [](pg_conn* c, const Json& body) {
+                                       const std::string co = body.at("company_guid").get<std::string>(),
+                                                         from = body.at("from_date").get<std::string>(),
+                                                         to = body.at("to_date").get<std::string>();
+                                       const stored_rows::SameReadsOnce reads;
+                                       if (body.at("held") == true)
+                                         purchase_rows::sharedVouchers(c, co, from, to, purchase_rows::purchaseLedgers(c, co));
+                                       return Json{{"unplaced", cloud_standin::purchaseUnplacedLines(c, co, from, to)}};
+                                     });
+  sync();
+  const std::string fy = books().company.startingFrom, fyEnd = ymd(day(fy).addYears(1).addDays(-1));
+  const PlacedByBooks byBooks = placedByBooks(fy, fyEnd);
+  ASSERT_GT(byBooks.elsewhereLines, 0);
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "vouchers held" : "vouchers read beside");
+    const Json reply = run(client->rpc(u"testPurchaseUnplacedLines"_s, Json{{"company_guid", company.toStdString()},
+                                                                             {"from_date", fy}, {"to_date", fyEnd}, {"held", held}}));
+    const Json& unplaced = reply.at("unplaced");
+    ASSERT_TRUE(unplaced.is_object()) << reply.dump();
+    EXPECT_EQ(paise(unplaced["known_value"]), byBooks.elsewhere);
+    EXPECT_EQ(unplaced["line_count"], byBooks.elsewhereLines);
+  }
 }
 
 // The answers' choice lists narrow the answer to what the books hold for the pick, the search narrows the rows,

@@ -59,9 +59,12 @@ const char* const kReaders[] = {
     "CREATE OR REPLACE FUNCTION books_counting_vouchers(company text) RETURNS SETOF books_stored_row"
     " LANGUAGE sql STABLE AS $$" VELMORA_BOOKS_STORED_COLUMNS
     " WHERE r.company_guid = company AND r.tbl = 'vouchers' AND r.voucher_day IS NOT NULL $$",
+    // The range alone keeps out the days that are null (and still matches the partial indexes over them):
+    // an "IS NOT NULL" beside it is counted again in the planner's guess, a hundredth of the period's
+    // vouchers, which then reads each voucher's lines one by one instead of hashing them.
     "CREATE OR REPLACE FUNCTION books_counting_vouchers(company text, from_day text, to_day text)"
     " RETURNS SETOF books_stored_row LANGUAGE sql STABLE AS $$" VELMORA_BOOKS_STORED_COLUMNS
-    " WHERE r.company_guid = company AND r.tbl = 'vouchers' AND r.voucher_day IS NOT NULL"
+    " WHERE r.company_guid = company AND r.tbl = 'vouchers'"
     " AND r.voucher_day >= from_day AND r.voucher_day <= to_day $$",
 
     // One stored row by its id: for a read that takes a field out of a row's jsonb only when the columns kept

@@ -60,10 +60,9 @@ constexpr std::int64_t kMaxLimit = 500;
 // The largest net debit one counting voucher booked on one of the named ledgers.
 const char* const kLargestEntrySql =
     "SELECT l.line_ledger, (-sum(l.line_paise))::bigint::text"
-    " FROM books_counting_vouchers($1) v JOIN books_stored($1, 'voucher_ledger_entries') l ON l.line_ledger IS NOT"
+    " FROM books_counting_vouchers($1, $2, $3) v JOIN books_stored($1, 'voucher_ledger_entries') l ON l.line_ledger IS NOT"
     " NULL AND"
     " l.line_ledger = ANY($4::text[]) AND l.scope = v.key"
-    " WHERE v.voucher_day >= $2 AND v.voucher_day <= $3"
     " GROUP BY l.line_ledger, v.key ORDER BY sum(l.line_paise), l.line_ledger LIMIT 1";
 
 using stored_rows::isYmd;

@@ -94,6 +94,13 @@ class Chart {
     }
   }
   const std::vector<Ledger>& ledgers() const { return ledgers_; }
+  // The names of the ledgers on a statement line, each once.
+  std::vector<std::string> statementNames() const {
+    std::set<std::string> names;
+    for (const Ledger& l : ledgers_)
+      if (!l.line.empty()) names.insert(l.name);
+    return {names.begin(), names.end()};
+  }
   const Ledger* find(const std::string& name) const {
     const auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : &ledgers_[it->second];
@@ -121,7 +128,9 @@ struct Movements {
     return out;
   }
 };
-Movements movementsOf(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to);
+// Every ledger's lines, or (with `only`) those of the named ledgers alone.
+Movements movementsOf(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                      const std::vector<std::string>* only = nullptr);
 using stored_rows::booksEnd;
 std::string fingerprintOf(pg_conn* conn, const std::string& company);
 std::string dayBefore(const std::string& ymd);
@@ -161,6 +170,12 @@ class Reader {
   const std::string& end() const { return end_; }
 
   Json answer(const Period& p) { return answer(p, movements(p)); }
+  // One window's answer alone, read over the statement's ledgers only: most lines are the parties', the
+  // duties' and the money ledgers', which the statement never shows.
+  Json statement(const Period& p) {
+    const std::vector<std::string> names = chart_.statementNames();
+    return answer(p, movementsOf(conn_, company_, p.from, p.to, &names));
+  }
   Json answer(const Period& p, const Movements& m) {
     const auto stock = cloud_standin::stockDays(conn_, company_, {dayBefore(p.from), p.to});
     return answerOf(chart_, p, m.total(), {stock.at(dayBefore(p.from)), stock.at(p.to)}, synced_, end_);

@@ -7,6 +7,7 @@
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/revenue_flow.h"
 #include "standins/cloud/ingest/stock_headline_routes.h"
 #include "standins/cloud/ingest/stock_money_answer.h"
 #include "standins/cloud/ingest/stored_rows.h"
@@ -91,19 +92,26 @@ bool incomeLine(const std::string& line) { return line == "sales" || line == "di
 
   // ledger name -> net
 
-Movements movementsOf(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to) {
-  static const char* const kSql =
-      // Grouped by bytes: a sort in the database's collation took longer than the join itself. The days'
-      // range alone keeps out the vouchers without one: an "IS NOT NULL" beside it is counted twice in the
-      // planner's guess (a hundredth of the vouchers), which then probes the lines voucher by voucher
-      // through the heap instead of hashing them, at more than twice the time on the large books.
-      "SELECT l.line_ledger COLLATE \"C\", substr(v.voucher_day, 1, 6) COLLATE \"C\", sum(l.line_paise)::bigint::text"
-      " FROM books_stored($1, 'vouchers') v JOIN books_stored($1, 'voucher_ledger_entries') l ON"
-      "  l.line_ledger IS NOT NULL AND l.scope = v.key"
-      " WHERE v.voucher_day >= $2 AND v.voucher_day <= $3"
-      " GROUP BY 1, 2";
+Movements movementsOf(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                      const std::vector<std::string>* only) {
+  // Grouped by bytes: a sort in the database's collation took longer than the join itself. The days'
+  // range alone keeps out the vouchers without one: an "IS NOT NULL" beside it is counted twice in the
+  // planner's guess (a hundredth of the vouchers), which then probes the lines voucher by voucher
+  // through the heap instead of hashing them, at more than twice the time on the large books.
+#define VELMORA_PROFIT_MOVEMENTS(ledgers)                                                                              \
+  "SELECT l.line_ledger COLLATE \"C\", substr(v.voucher_day, 1, 6) COLLATE \"C\", sum(l.line_paise)::bigint::text"    \
+  " FROM books_stored($1, 'vouchers') v JOIN books_stored($1, 'voucher_ledger_entries') l ON"                         \
+  "  l.line_ledger IS NOT NULL" ledgers " AND l.scope = v.key"                                                          \
+  " WHERE v.voucher_day >= $2 AND v.voucher_day <= $3"                                                                 \
+  " GROUP BY 1, 2"
+  static const char* const kSql = VELMORA_PROFIT_MOVEMENTS("");
+  // The named ledgers' lines straight from the ledgers' index.
+  static const char* const kNamedSql = VELMORA_PROFIT_MOVEMENTS(" AND l.line_ledger = ANY($4::text[])");
+#undef VELMORA_PROFIT_MOVEMENTS
   Movements m;
-  for (const TextRow& r : textRows(conn, kSql, {company, from, to}))
+  if (only && only->empty()) return m;
+  for (const TextRow& r : only ? textRows(conn, kNamedSql, {company, from, to, revenue_flow::textArray(*only)})
+                               : textRows(conn, kSql, {company, from, to}))
     m.byMonth[r[1].value_or("")][r[0].value_or("")] += std::strtoll(r[2].value_or("0").c_str(), nullptr, 10);
   return m;
 }
@@ -322,7 +330,7 @@ using stored_rows::textRows;
 Json profitAnswer(pg_conn* conn, const Json& request) {
   const pb::Period p = pb::periodOf(request);
   pb::Reader reader(conn, p.company);
-  return reader.answer(p);
+  return reader.statement(p);
 }
 
 // The months of a window from a reader that holds its reading, and the window's own answer.

@@ -39,10 +39,12 @@ const char* const kLedgerLinesSql =
     " WHERE scope IS NOT NULL"
     "  AND line_ledger IN (SELECT jsonb_array_elements_text($2::jsonb)) GROUP BY 1, 2";
 // the vouchers that may count in the period, from the counting days' index: a voucher whose flags read as
-// true there has no day, but one flagged otherwise (a number such as 2) still has one, so this is a superset;
+// true there has no day, but one flagged otherwise (a number such as 2) still has one, so this is a superset.
+// A key's "IS NOT NULL" here took the planner to the index by key, reading every voucher of the books for
+// the period's; the reader skips a missing key instead;
 const char* const kCountingKeysSql =
     "SELECT key FROM books_stored($1, 'vouchers') WHERE voucher_day IS NOT NULL"
-    " AND voucher_day >= $2 AND voucher_day <= $3 AND key IS NOT NULL";
+    " AND voucher_day >= $2 AND voucher_day <= $3";
 // and of those with such lines, the ones that count as books_vouchers tells them (its period, flags and class),
 // each found by its key: left to itself the planner reads every voucher of the period for them.
 const char* const kCountingVouchersSql =
@@ -102,11 +104,12 @@ std::vector<PurchaseLedger> purchaseLedgers(pg_conn* conn, const std::string& co
 
 // Each period's vouchers, shared: the answers that only read them take no copy.
 std::shared_ptr<const std::vector<Voucher>> sharedVouchers(pg_conn* conn, const std::string& company, const std::string& from,
-                                                           const std::string& to, const std::vector<PurchaseLedger>& ledgers) {
+                                                           const std::string& to, const std::vector<PurchaseLedger>& ledgers,
+                                                           const KeysMet& keysMet) {
   std::string key = "purchase vouchers\x1f" + std::to_string(reinterpret_cast<std::uintptr_t>(conn)) + '\x1f' + company + '\x1f' +
                     from + '\x1f' + to;
   for (const PurchaseLedger& l : ledgers) key += '\x1f' + l.name;
-  return keptForReply<std::vector<Voucher>>(key, [&] { return readVouchers(conn, company, from, to, ledgers); });
+  return keptForReply<std::vector<Voucher>>(key, [&] { return readVouchers(conn, company, from, to, ledgers, keysMet); });
 }
 // A copy of them, for an answer that changes its own.
 std::vector<Voucher> vouchers(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
@@ -115,7 +118,7 @@ std::vector<Voucher> vouchers(pg_conn* conn, const std::string& company, const s
 }
 
 std::vector<Voucher> readVouchers(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
-                                  const std::vector<PurchaseLedger>& ledgers) {
+                                  const std::vector<PurchaseLedger>& ledgers, const KeysMet& keysMet) {
   std::vector<Voucher> out;
   if (ledgers.empty()) return out;
   Json names = Json::array();
@@ -126,10 +129,12 @@ std::vector<Voucher> readVouchers(pg_conn* conn, const std::string& company, con
     lines[r[0].value_or("")].emplace_back(r[1].value_or(""), -std::strtoll(r[2].value_or("0").c_str(), nullptr, 10));
   Json keys = Json::array();
   for (const TextRow& r : textRows(conn, kCountingKeysSql, {company, from, to}))
-    if (lines.count(*r[0])) keys.push_back(*r[0]);
+    if (r[0] && lines.count(*r[0])) keys.push_back(*r[0]);
   if (keys.empty()) return out;
+  const std::string keyList = keys.dump();
+  if (keysMet) keysMet(keyList);
   std::map<std::string, Voucher> byKey;  // in key order (bytes), as the answers list them
-  for (const TextRow& r : textRows(conn, kCountingVouchersSql, {company, from, to, keys.dump()})) {
+  for (const TextRow& r : textRows(conn, kCountingVouchersSql, {company, from, to, keyList})) {
     Voucher v{r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""),
               r[5].value_or(""), r[6].value_or(""), 0, {}};
     for (const auto& [ledger, debit] : lines.at(v.key)) {
@@ -288,37 +293,39 @@ Json readUnplacedLines(pg_conn* conn, const std::string& company, const std::str
     parentOf.emplace(r[0].value_or(""), r[1].value_or(""));
   std::unordered_set<std::string> purchaseNames;
   for (const pr::PurchaseLedger& l : ledgers) purchaseNames.insert(l.name);
-  // Every line, placed elsewhere, of the counting vouchers that post to a Purchase ledger. The lines are read
-  // on a side connection while this one reads those vouchers as the answers read them: the read takes every
-  // voucher of the period with a Purchase line (the vouchers' flags may leave some out) and the lines of the
-  // vouchers read are kept. Most lines are the supplier's, a Purchase ledger's or a duty's: the last two are
-  // left in the database, so only the others are summed and sent (grouping every line took most of the read).
-  Json names = Json::array(), placed = Json::array();
-  for (const std::string& name : purchaseNames) names.push_back(name), placed.push_back(name);
+  // Every line, placed elsewhere, of the counting vouchers that post to a Purchase ledger: each voucher's
+  // lines by its key. Most lines are the supplier's, a Purchase ledger's or a duty's: the last two are left in
+  // the database, so only the others are summed and sent (grouping every line took most of the read). They
+  // are read on a side connection from the keys of the vouchers that may count, while this one reads those
+  // vouchers as the answers read them (the vouchers' flags may leave some out); the lines of the vouchers read
+  // are kept. When the vouchers are already held, their own keys are read here. Found again on the side over
+  // every voucher of the period with a Purchase line, the keys took as long again as the lines.
+  Json placed = Json::array();
+  for (const std::string& name : purchaseNames) placed.push_back(name);
   for (const auto& [name, parent] : parentOf)
     if (!purchaseNames.count(name) && books.under(parent, "Duties & Taxes")) placed.push_back(name);
   const char* const sql =
-      "WITH p AS MATERIALIZED (SELECT DISTINCT scope FROM books_stored($1, 'voucher_ledger_entries')"
-      "   WHERE scope IS NOT NULL AND line_ledger IS NOT NULL"
-      "   AND line_ledger IN (SELECT jsonb_array_elements_text($2::jsonb))),"
-      " d AS MATERIALIZED (SELECT key FROM books_stored($1, 'vouchers')"
-      "   WHERE voucher_day IS NOT NULL AND voucher_day >= $4 AND voucher_day <= $5 AND key IS NOT NULL),"
-      // Both sides held apart first: the planner guesses the period's vouchers far too few and would read
-      // the lines of every one of them.
-      " k AS MATERIALIZED (SELECT p.scope FROM p JOIN d ON d.key = p.scope)"
-      " SELECT l.scope, l.line_ledger, sum(l.line_paise)::bigint::text FROM k"
-      " JOIN books_stored($1, 'voucher_ledger_entries') l ON l.scope = k.scope"
-      " WHERE l.line_ledger IS NULL OR l.line_ledger NOT IN (SELECT jsonb_array_elements_text($3::jsonb))"
+      "SELECT l.scope, l.line_ledger, sum(l.line_paise)::bigint::text"
+      " FROM (SELECT jsonb_array_elements_text($2::jsonb) AS key) k"
+      " CROSS JOIN LATERAL (SELECT l.scope, l.line_ledger, l.line_paise FROM books_stored($1, 'voucher_ledger_entries') l"
+      "  WHERE l.scope = k.key"
+      "   AND (l.line_ledger IS NULL OR l.line_ledger NOT IN (SELECT jsonb_array_elements_text($3::jsonb))) OFFSET 0) l"
       " GROUP BY 1, 2";
-  std::future<stored_rows::HeldRows> lines = stored_rows::readAside(
-      conn, [sql, company, from, to, names = names.dump(), placed = placed.dump()](pg_conn* side) {
-        return stored_rows::HeldRows(side, sql, {company, names, placed, from, to});
+  const std::string placedList = placed.dump();
+  std::optional<std::future<stored_rows::HeldRows>> aside;
+  const std::shared_ptr<const std::vector<pr::Voucher>> held =
+      pr::sharedVouchers(conn, company, from, to, ledgers, [&](const std::string& keys) {
+        aside = stored_rows::readAside(conn, [sql, company, keys, placedList](pg_conn* side) {
+          return stored_rows::HeldRows(side, sql, {company, keys, placedList});
+        });
       });
   std::unordered_map<std::string, std::string> partyOf;
-  const std::shared_ptr<const std::vector<pr::Voucher>> held = pr::sharedVouchers(conn, company, from, to, ledgers);
-  for (const pr::Voucher& v : *held) partyOf.emplace(v.key, v.partyName);
-  const stored_rows::HeldRows read = lines.get();
+  Json heldKeys = Json::array();
+  for (const pr::Voucher& v : *held)
+    if (partyOf.emplace(v.key, v.partyName).second) heldKeys.push_back(v.key);
   if (partyOf.empty()) return nullptr;
+  const stored_rows::HeldRows read =
+      aside ? aside->get() : stored_rows::HeldRows(conn, sql, {company, heldKeys.dump(), placedList});
   pr::Paise known = 0;
   std::int64_t count = 0;
   read.each([&](const stored_rows::RowView& r) {

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -58,8 +59,10 @@ using stored_rows::moneyText;
 std::vector<PurchaseLedger> ledgersUnder(pg_conn* conn, const std::string& company, const char* root);
 std::vector<PurchaseLedger> purchaseLedgers(pg_conn* conn, const std::string& company);
 
+// `keysMet`, when given, hears the keys of the vouchers that may be read (a JSON list) before they are read.
+using KeysMet = std::function<void(const std::string& keys)>;
 std::vector<Voucher> readVouchers(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
-                                  const std::vector<PurchaseLedger>& ledgers);
+                                  const std::vector<PurchaseLedger>& ledgers, const KeysMet& keysMet = {});
 
 // What `work` gives, worked out once within one reply of several answers (the dashboard's): kept under
 // `key` (which names the connection too) while the reply's SameReadsOnce lives, else worked out every time.
@@ -71,8 +74,10 @@ std::shared_ptr<const T> keptForReply(const std::string& key, Work&& work) {
   return std::static_pointer_cast<const T>(*kept);
 }
 
+// `keysMet` hears of the keys only when the vouchers are read here, not when they are already held.
 std::shared_ptr<const std::vector<Voucher>> sharedVouchers(pg_conn* conn, const std::string& company, const std::string& from,
-                                                           const std::string& to, const std::vector<PurchaseLedger>& ledgers);
+                                                           const std::string& to, const std::vector<PurchaseLedger>& ledgers,
+                                                           const KeysMet& keysMet = {});
 
 std::vector<Voucher> vouchers(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
                               const std::vector<PurchaseLedger>& ledgers);
