@@ -4,6 +4,7 @@
 #include "kits/base/app_colors.h"
 #include "kits/base/text_scale.h"
 #include "kits/base/font_scale_notifier.h"
+#include "kits/base/named_or.h"
 #include "kits/report_theme/onb_theme.h"
 
 #include <optional>
@@ -303,15 +304,6 @@ TextStyle AppTypography::promptBody(const QColor& color) {
 }
 
 // ---- The set-up kit's text styles. ----
-namespace {
-template <typename T>
-T namedOr(const QVariantMap& named, const char* key, T fallback) {
-  const auto it = named.constFind(QString::fromLatin1(key));
-  if (it == named.cend() || !it->isValid() || it->isNull()) return fallback;
-  return it->value<T>();
-}
-}  // namespace
-
 OnbKitTextStyle AppTypography::text(double size, const QVariantMap& named) {
   OnbKitTextStyle style;
   style.size = size;

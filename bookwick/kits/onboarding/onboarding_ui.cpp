@@ -2,14 +2,9 @@
 
 #include "kits/base/app_brightness.h"
 #include "kits/base/app_colors.h"
+#include "kits/base/named_or.h"
 
 namespace {
-template <typename T>
-T namedOr(const QVariantMap& named, const char* key, T fallback) {
-  const auto it = named.constFind(QString::fromLatin1(key));
-  if (it == named.cend() || !it->isValid() || it->isNull()) return fallback;
-  return it->value<T>();
-}
 bool dark() { return AppBrightness::instance().dark(); }
 QColor pick(quint32 light, quint32 darkValue) { return QColor::fromRgba(dark() ? darkValue : light); }
 }  // namespace
