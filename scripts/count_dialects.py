@@ -100,7 +100,7 @@ PROPERTY = re.compile(r"\bQ_PROPERTY\s*\(")
 NOTIFY = re.compile(r"\bNOTIFY\s+(\w+)")
 CROWDED = 15
 # Theme singletons: a theme switch moves every colour and style at once, so one signal is what they mean.
-ONE_SIGNAL_THEMES = {"AppColors", "AppTypography", "OnbPalette", "StatementLook", "Onb"}
+ONE_SIGNAL_THEMES = {"AppColors", "AppTypography", "Onb"}
 # A QString property naming a state or mode, and a QML comparison of some object's property with a literal.
 STRING_STATE = re.compile(r"\bQ_PROPERTY\s*\(\s*QString\s+(\w*?(?:[Ss]tate|[Mm]ode|[Kk]ind|[Ss]tatus|[Pp]hase|[Ss]tage|"
                           r"[Tt]one|[Vv]iew|[Bb]ody))\s+READ\b")
