@@ -8,6 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <future>
+#include <vector>
+
 namespace supplier_due_now {
 
 namespace {
@@ -18,6 +21,9 @@ QString rowText(const Json& map, const char* key) { return json::valueText(json:
 bool amount(const Json& map, const char* key) { return payables_api::isAmount(json::find(map, key)); }
 
 const char* const kViews[] = {"dueNow", "overdue", "notYetDue"};
+// From this many creditors in the list its sections are checked at once (a few rows are checked sooner than
+// threads start).
+constexpr size_t kRowsCheckedApart = 40;
 
 // One key looked up in many objects of one shape (the bills of a list): the members are scanned in order,
 // so a key far down a bill's members costs a compare with each before it, for each of some 50,000 bills.
@@ -137,12 +143,25 @@ void check(const Json& reply, const Request& r) {
       for (const Json& row : rows)
         if (!row.is_object() || !json::textIs(row, "timing_status", QString::fromLatin1(key))) fail("Payment band is incomplete.");
     }
-  checkSection(reply, r, false);
-  checkSection(json::member(reply, "old_balances"), r, false);
-  checkSection(json::member(reply, "unassessed_review"), r, false);
-  checkSection(json::member(reply, "salary_creditors"), r, true);
+  std::vector<std::pair<const Json*, bool>> sections{{&reply, false},
+                                                     {&json::member(reply, "old_balances"), false},
+                                                     {&json::member(reply, "unassessed_review"), false},
+                                                     {&json::member(reply, "salary_creditors"), true}};
   if (views.is_object())
-    for (const char* key : kViews) checkSection(json::member(views, key), r, false);
+    for (const char* key : kViews) sections.emplace_back(&json::member(views, key), false);
+  const Json& rows = json::member(reply, "export_rows");
+  if (!rows.is_array() || rows.size() < kRowsCheckedApart) {
+    for (const auto& [section, salary] : sections) checkSection(*section, r, salary);
+    return;
+  }
+  // Every creditor's bills stand in several lists, some 50,000 bills over a company's creditors, and a bill's
+  // members are read where they lie: one thread mostly waits on memory. The lists are checked at once, and the
+  // first failing in their order names the failure, as when they are checked one after another.
+  std::vector<std::future<void>> later;
+  for (size_t i = 1; i < sections.size(); ++i)
+    later.push_back(std::async(std::launch::async, [&r, section = sections[i]] { checkSection(*section.first, r, section.second); }));
+  checkSection(*sections.front().first, r, sections.front().second);
+  for (std::future<void>& f : later) f.get();
 }
 
 }  // namespace supplier_due_now
