@@ -72,11 +72,13 @@ struct Cloud final : customer_books_cloud::CustomerBooksCloud {
 
 // A route that answers every call with the reply in hand, its echo taken from the request.
 // The first call hands over a copy made before the page is timed, as a parsed reply is handed over; a later
-// call (a retry, another date) copies.
-CallRoutePtr heldRoute(Json reply) {
-  auto first = std::make_shared<std::optional<Json>>(reply);
+// call (a retry, another date) copies. The reply in hand stays the bench's: the page's engine lets go of its
+// route at a collection of its own choosing, and a route that owned a copy of a large reply would free it
+// inside whichever later page was being timed.
+CallRoutePtr heldRoute(std::shared_ptr<const Json> reply) {
+  auto first = std::make_shared<std::optional<Json>>(*reply);
   return makeCallRoute([reply, first](QString, Json q) -> QCoro::Task<Json> {
-    Json r = *first ? std::move(**first) : reply;
+    Json r = *first ? std::move(**first) : *reply;
     first->reset();
     if (r.contains("selections"))
       for (auto& [k, v] : q.items()) r["selections"][k] = v;
@@ -220,15 +222,18 @@ int main(int argc, char** argv) {
     if (reply.contains("match_count")) reply["match_count"] = rows.size();
     return reply;
   };
-  const auto billingProps = [&](const Json& reply) {
+  using Held = std::shared_ptr<const Json>;
+  const auto billingProps = [&](const Held& reply) {
     return QVariantMap{{u"companyGuid"_s, co}, {u"companyName"_s, u"Sahyadri"_s}, {u"fromYmd"_s, yearStart}, {u"toYmd"_s, asOn},
                        {u"rpc"_s, QVariant::fromValue(heldRoute(reply))}};
   };
-  const auto priorityProps = [&](const Json& reply) {
+  const auto priorityProps = [&](const Held& reply) {
     return QVariantMap{{u"companyGuid"_s, co}, {u"companyName"_s, u"Sahyadri"_s}, {u"asOn"_s, asOn},
                        {u"rpc"_s, QVariant::fromValue(heldRoute(reply))}};
   };
-  { DrawnPage warm(engine, u"SupplierBillingScreen.qml"_s, billingProps(cut(billing, "supplier_rows", 10))); }
+  const Held billingAll = std::make_shared<const Json>(billing);
+  const Held billingTen = std::make_shared<const Json>(cut(billing, "supplier_rows", 10));
+  { DrawnPage warm(engine, u"SupplierBillingScreen.qml"_s, billingProps(billingTen)); }
   // Ten creditors in every section of the list, as a company of ten creditors would have it.
   const auto tenCreditors = [&](Json reply) {
     reply = cut(std::move(reply), "export_rows", 10);
@@ -236,13 +241,15 @@ int main(int argc, char** argv) {
     for (const char* g : {"old_balances", "unassessed_review", "salary_creditors"}) reply[g] = cut(reply[g], "export_rows", 10);
     return reply;
   };
-  { DrawnPage warm(engine, u"SupplierDueNowScreen.qml"_s, priorityProps(tenCreditors(priority))); }
+  const Held priorityAll = std::make_shared<const Json>(priority);
+  const Held priorityTen = std::make_shared<const Json>(tenCreditors(priority));
+  { DrawnPage warm(engine, u"SupplierDueNowScreen.qml"_s, priorityProps(priorityTen)); }
   std::vector<double> billAll, billTen, prioAll, prioTen, mores, keys, bands;
   for (int i = 0; i < runs; ++i) {
-    billAll.push_back(DrawnPage(engine, u"SupplierBillingScreen.qml"_s, billingProps(billing)).firstFrame);
-    billTen.push_back(DrawnPage(engine, u"SupplierBillingScreen.qml"_s, billingProps(cut(billing, "supplier_rows", 10))).firstFrame);
-    prioTen.push_back(DrawnPage(engine, u"SupplierDueNowScreen.qml"_s, priorityProps(tenCreditors(priority))).firstFrame);
-    DrawnPage page(engine, u"SupplierDueNowScreen.qml"_s, priorityProps(priority));
+    billAll.push_back(DrawnPage(engine, u"SupplierBillingScreen.qml"_s, billingProps(billingAll)).firstFrame);
+    billTen.push_back(DrawnPage(engine, u"SupplierBillingScreen.qml"_s, billingProps(billingTen)).firstFrame);
+    prioTen.push_back(DrawnPage(engine, u"SupplierDueNowScreen.qml"_s, priorityProps(priorityTen)).firstFrame);
+    DrawnPage page(engine, u"SupplierDueNowScreen.qml"_s, priorityProps(priorityAll));
     prioAll.push_back(page.firstFrame);
     // Every creditor shown: "Show more" until none is left, each to its frame; the last puts every row in the list.
     double slowest = 0;
