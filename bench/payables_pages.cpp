@@ -175,22 +175,30 @@ int main(int argc, char** argv) {
   std::printf("books synced into the stand-in in %.1f s\n", synced.nsecsElapsed() / 1e9);
   const QString co = cloud->company;
 
-  // (b) Each stand-in answer, as the page's call makes it (its check included).
+  // (b) Each stand-in answer, as the page's call makes it (its check included). Each run's reply is kept until the
+  // figure is taken: a page frees the reply it replaces on a worker, so freeing the run before's inside a run would
+  // time what the program does not do.
   Json priority, due, billing;
+  std::vector<Json> kept;
   struct Answer {
     const char* name;
-    std::function<void()> call;
+    std::function<Json()> call;
+    Json* into = nullptr;  // where the last reply is wanted later
   };
   const std::vector<Answer> answers{
-      {"closing", [&] { testing_support::run(SupplierClosingApi(cloudRoute()).load(co, QString::fromStdString(busiestGuid), asOn)); }},
-      {"priority", [&] { priority = testing_support::run(SupplierDueNowApi(cloudRoute()).load(co, asOn, std::nullopt, u"regular"_s)); }},
-      {"payments due", [&] { due = testing_support::run(PaymentsDueApi(cloudRoute()).load(asOn, co, asOn, std::nullopt, u"20991231"_s)); }},
-      {"billing", [&] { billing = testing_support::run(SupplierBillingApi(cloudRoute()).load(co, yearStart, std::nullopt, asOn)); }},
-      {"ITC review", [&] { testing_support::run(ItcUnpaidReviewApi(cloudRoute()).load(co, asOn, std::nullopt)); }},
+      {"closing", [&] { return testing_support::run(SupplierClosingApi(cloudRoute()).load(co, QString::fromStdString(busiestGuid), asOn)); }},
+      {"priority", [&] { return testing_support::run(SupplierDueNowApi(cloudRoute()).load(co, asOn, std::nullopt, u"regular"_s)); }, &priority},
+      {"payments due", [&] { return testing_support::run(PaymentsDueApi(cloudRoute()).load(asOn, co, asOn, std::nullopt, u"20991231"_s)); }, &due},
+      {"billing", [&] { return testing_support::run(SupplierBillingApi(cloudRoute()).load(co, yearStart, std::nullopt, asOn)); }, &billing},
+      {"ITC review", [&] { return testing_support::run(ItcUnpaidReviewApi(cloudRoute()).load(co, asOn, std::nullopt)); }},
   };
   bool allFast = true;
   for (const Answer& a : answers) {
-    const auto [min, med] = timed(std::max(3, runs / 2), a.call);
+    const int n = std::max(3, runs / 2);
+    kept.reserve(size_t(n));
+    const auto [min, med] = timed(n, [&] { kept.push_back(a.call()); });
+    if (a.into) *a.into = std::move(kept.back());
+    kept.clear();
     allFast = allFast && med < 1000;
     std::printf("(b) stand-in %s: %.0f ms (min %.0f) (goal under 1 s): %s\n", a.name, med, min, verdict(med < 1000));
   }
