@@ -10,6 +10,7 @@
 #include "standins/cloud/ingest/home_money_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/reply_text.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
 #include "standins/cloud/ingest/request_fields.h"
@@ -134,29 +135,13 @@ bool salaryName(const std::string& text) {
 
 namespace {
 
-// Text appended to a JSON text: a member's name and value after the members before it, the closing brace taken
-// off an object's text to add more, lists joined. The priority reply shows each creditor's row and each of his
-// bills in several lists (his row, the side groups, each timing view): written once and spliced, a bill's text
-// costs its making alone, where a tree would be copied into every list and written again from each.
-void appendMember(std::string& text, std::string_view key, std::string_view value) {
-  text += ",\"";
-  text += key;
-  text += "\":";
-  text += value;
-}
+using reply_text::appendMember;
+using reply_text::closedList;
+using reply_text::listed;
+using reply_text::opened;
 
-std::string opened(std::string objectText) {
-  objectText.pop_back();  // the closing brace
-  return objectText;
-}
-
-void listed(std::string& list, std::string_view item) {
-  list += list.empty() ? '[' : ',';
-  list += item;
-}
-
-std::string closedList(const std::string& list) { return list.empty() ? std::string("[]") : list + ']'; }
-
+// The priority reply shows each creditor's row and each of his bills in several lists (his row, the side groups,
+// each timing view): written once and spliced.
 std::string sectionText(const std::string& list, std::size_t count) {
   return "{\"export_rows\":" + closedList(list) + ",\"match_count\":" + std::to_string(count) + '}';
 }
