@@ -26,8 +26,8 @@ QString rowText(const Json& map, const char* key) { return json::valueText(json:
 bool amount(const Json& map, const char* key) { return payables_api::isAmount(json::find(map, key)); }
 
 const char* const kViews[] = {"dueNow", "overdue", "notYetDue"};
-// From this many creditors in the list its sections are checked at once (a few rows are checked sooner than
-// threads start).
+// From this many creditors in the list its lists are checked in parts of kRowsAPart rows on several threads (a
+// few rows are checked sooner than threads start).
 constexpr size_t kRowsCheckedApart = 40;
 constexpr size_t kRowsAPart = 16;
 
