@@ -140,14 +140,15 @@ using reply_text::closedList;
 using reply_text::listed;
 using reply_text::opened;
 
-// The priority reply shows each creditor's row and each of his bills in several lists (his row, the side groups,
-// each timing view): written once and spliced.
+// One list of the priority reply from its rows' joined texts: {"export_rows": [...], "match_count": n}.
 std::string sectionText(const std::string& list, std::size_t count) {
   return "{\"export_rows\":" + closedList(list) + ",\"match_count\":" + std::to_string(count) + '}';
 }
 
 }  // namespace
 
+// Each creditor's row and each of his bills stand in several lists (the list, the side groups, each timing view):
+// each is written once and its text spliced into every list that shows it.
 std::string supplierPaymentPriorityText(pg_conn* conn, const Json& request, const PayablesPagesSwitches& sw) {
   const std::string c = presentText(request, "company_guid"), asOn = requiredCalendarDayOf(request, "as_on");
   const std::string ledgerAsked = textOf(request, "ledger_guid");
