@@ -25,7 +25,7 @@
 // 4 Jan 2027 (pinned to 3 cores, load 13 to 23): (a), (b) and four answers of (c) met; the older bills 1,034 ms
 // (min 999), NOT met. Its answer is now written as text, each bill's row (with its due-date journey) as it is
 // made, not held in a tree of 8,958 rows to be written at the end: 928 ms (min 877), met; the other four 89 to
-// 428 ms. The rest is the whole bill book read for the journeys.
+// 428 ms.
 //   bench_supplier_questions   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
 #include <nlohmann/json.hpp>
 
