@@ -32,14 +32,14 @@
 // 4 Jan 2027 (pinned to 3 cores, load average 8 to 23 from other helpers): (b) the priority answer was a tree of
 // 49,313 bills (each creditor's row and bills copied into every list that shows them) written out whole, a 59 MB
 // text: 1,407 / 1,513 / 1,590 ms (min / median / max of five runs' medians), NOT met. It is now written as text,
-// each bill's once and spliced into each list: 743, 770, 797, 810, 823, 934 and 1,024 ms over seven runs (the
-// last at load 23), met in six. Most of what is left is the client reading the 59 MB. (c) the priority page
-// 2.39 / 2.53 / 8.66 times: the check's 49,313 bills on one thread (17-23 ms), and each held route's own copy of
-// the reply, freed by the engine at a collection inside whichever later page was timed (billing by supplier
-// 262 and 286 ms in two runs). The check now reads its lists in parts on the threads there are (6-11 ms) and
-// the routes share the bench's replies: 1.34, 1.60, 1.61 and 1.73 times over four runs (1.71, 1.90 and 1.91 with the
-// check's lists a thread each), met; billing 1.25 to 1.54 times. (b) keeps each run's reply until its figure is
-// taken: a page frees the reply it replaces on a worker.
+// each bill's once and spliced into each list: 743, 770, 797, 801, 810, 813, 823, 934 and 1,024 ms over nine runs
+// (the last at load 23), met in eight. Most of what is left is the client reading the 59 MB. (c) the priority page
+// 2.39 / 2.69 / 8.66 times over five runs: the check's 49,313 bills on one thread (17-23 ms), and each held
+// route's own copy of the reply, freed by the engine at a collection inside whichever later page was timed
+// (billing by supplier 262 and 286 ms in two runs). The check now reads its lists in parts on the threads there
+// are (6-11 ms) and the routes share the bench's replies: 1.25, 1.34, 1.41, 1.60, 1.61 and 1.73 times over six
+// runs (1.71, 1.90 and 1.91 with the check's lists a thread each), met; billing 1.25 to 1.54 times. (b) keeps
+// each run's reply until its figure is taken: a page frees the reply it replaces on a worker.
 //   bench_payables_pages   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
