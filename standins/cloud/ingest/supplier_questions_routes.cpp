@@ -43,7 +43,10 @@ std::string payablesOlderBillsText(pg_conn* conn, const Json& request) {
   std::int64_t weOwe = 0;
   for (const PartyClosing& p : creditors)
     if (p.paise > 0) weOwe += p.paise;
-  // The whole book, read once, gives each bill its due-date journey as well.
+  // The whole book, read once, gives each bill its due-date journey as well; its vouchers are read on a
+  // connection of their own while its bill lines are.
+  stored_rows::SideConnections side;
+  const BillReadsBeside beside(&side);
   const BillJourneyBuilder builder(conn, c, asOn);
   const BillBook& book = builder.book();
   Json suppliers = Json::array();
