@@ -29,6 +29,17 @@
 // times). It now tries each key where the bill before held it and compares the texts as stored. Three runs:
 // (a) the check 8.96 / 7.54 / 10.00 ms (0.15-0.20 µs a bill), met; (c) priority 26.4 / 24.6 / 25.5 ms against
 // 14.3 / 13.0 / 13.9 ms, 1.84 / 1.90 / 1.83 times, met; billing 1.59 / 1.71 / 1.63 times, met; (b) and (d) met.
+// 4 Jan 2027 (pinned to 3 cores, load average 8 to 23 from other helpers): (b) the priority answer was a tree of
+// 49,313 bills (each creditor's row and bills copied into every list that shows them) written out whole, a 59 MB
+// text: 1,407 / 1,513 / 1,590 ms (min / median / max of five runs' medians), NOT met. It is now written as text,
+// each bill's once and spliced into each list: 743, 770, 797, 801, 810, 813, 823, 934 and 1,024 ms over nine runs
+// (the last at load 23), met in eight. Most of what is left is the client reading the 59 MB. (c) the priority page
+// 2.39 / 2.69 / 8.66 times over five runs: the check's 49,313 bills on one thread (17-23 ms), and each held
+// route's own copy of the reply, freed by the engine at a collection inside whichever later page was timed
+// (billing by supplier 262 and 286 ms in two runs). The check now reads its lists in parts on the threads there
+// are (6-11 ms) and the routes share the bench's replies: 1.25, 1.34, 1.41, 1.60, 1.61 and 1.73 times over six
+// runs (1.71, 1.90 and 1.91 with the check's lists a thread each), met; billing 1.25 to 1.54 times. (b) keeps
+// each run's reply until its figure is taken: a page frees the reply it replaces on a worker.
 //   bench_payables_pages   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
@@ -72,11 +83,13 @@ struct Cloud final : customer_books_cloud::CustomerBooksCloud {
 
 // A route that answers every call with the reply in hand, its echo taken from the request.
 // The first call hands over a copy made before the page is timed, as a parsed reply is handed over; a later
-// call (a retry, another date) copies.
-CallRoutePtr heldRoute(Json reply) {
-  auto first = std::make_shared<std::optional<Json>>(reply);
+// call (a retry, another date) copies. The reply in hand stays the bench's: the page's engine lets go of its
+// route at a collection of its own choosing, and a route that owned a copy of a large reply would free it
+// inside whichever later page was being timed.
+CallRoutePtr heldRoute(std::shared_ptr<const Json> reply) {
+  auto first = std::make_shared<std::optional<Json>>(*reply);
   return makeCallRoute([reply, first](QString, Json q) -> QCoro::Task<Json> {
-    Json r = *first ? std::move(**first) : reply;
+    Json r = *first ? std::move(**first) : *reply;
     first->reset();
     if (r.contains("selections"))
       for (auto& [k, v] : q.items()) r["selections"][k] = v;
@@ -173,22 +186,30 @@ int main(int argc, char** argv) {
   std::printf("books synced into the stand-in in %.1f s\n", synced.nsecsElapsed() / 1e9);
   const QString co = cloud->company;
 
-  // (b) Each stand-in answer, as the page's call makes it (its check included).
+  // (b) Each stand-in answer, as the page's call makes it (its check included). Each run's reply is kept until the
+  // figure is taken: a page frees the reply it replaces on a worker, so freeing the run before's inside a run would
+  // time what the program does not do.
   Json priority, due, billing;
+  std::vector<Json> kept;
   struct Answer {
     const char* name;
-    std::function<void()> call;
+    std::function<Json()> call;
+    Json* into = nullptr;  // where the last reply is wanted later
   };
   const std::vector<Answer> answers{
-      {"closing", [&] { testing_support::run(SupplierClosingApi(cloudRoute()).load(co, QString::fromStdString(busiestGuid), asOn)); }},
-      {"priority", [&] { priority = testing_support::run(SupplierDueNowApi(cloudRoute()).load(co, asOn, std::nullopt, u"regular"_s)); }},
-      {"payments due", [&] { due = testing_support::run(PaymentsDueApi(cloudRoute()).load(asOn, co, asOn, std::nullopt, u"20991231"_s)); }},
-      {"billing", [&] { billing = testing_support::run(SupplierBillingApi(cloudRoute()).load(co, yearStart, std::nullopt, asOn)); }},
-      {"ITC review", [&] { testing_support::run(ItcUnpaidReviewApi(cloudRoute()).load(co, asOn, std::nullopt)); }},
+      {"closing", [&] { return testing_support::run(SupplierClosingApi(cloudRoute()).load(co, QString::fromStdString(busiestGuid), asOn)); }},
+      {"priority", [&] { return testing_support::run(SupplierDueNowApi(cloudRoute()).load(co, asOn, std::nullopt, u"regular"_s)); }, &priority},
+      {"payments due", [&] { return testing_support::run(PaymentsDueApi(cloudRoute()).load(asOn, co, asOn, std::nullopt, u"20991231"_s)); }, &due},
+      {"billing", [&] { return testing_support::run(SupplierBillingApi(cloudRoute()).load(co, yearStart, std::nullopt, asOn)); }, &billing},
+      {"ITC review", [&] { return testing_support::run(ItcUnpaidReviewApi(cloudRoute()).load(co, asOn, std::nullopt)); }},
   };
   bool allFast = true;
   for (const Answer& a : answers) {
-    const auto [min, med] = timed(std::max(3, runs / 2), a.call);
+    const int n = std::max(3, runs / 2);
+    kept.reserve(size_t(n));
+    const auto [min, med] = timed(n, [&] { kept.push_back(a.call()); });
+    if (a.into) *a.into = std::move(kept.back());
+    kept.clear();
     allFast = allFast && med < 1000;
     std::printf("(b) stand-in %s: %.0f ms (min %.0f) (goal under 1 s): %s\n", a.name, med, min, verdict(med < 1000));
   }
@@ -220,15 +241,18 @@ int main(int argc, char** argv) {
     if (reply.contains("match_count")) reply["match_count"] = rows.size();
     return reply;
   };
-  const auto billingProps = [&](const Json& reply) {
+  using Held = std::shared_ptr<const Json>;
+  const auto billingProps = [&](const Held& reply) {
     return QVariantMap{{u"companyGuid"_s, co}, {u"companyName"_s, u"Sahyadri"_s}, {u"fromYmd"_s, yearStart}, {u"toYmd"_s, asOn},
                        {u"rpc"_s, QVariant::fromValue(heldRoute(reply))}};
   };
-  const auto priorityProps = [&](const Json& reply) {
+  const auto priorityProps = [&](const Held& reply) {
     return QVariantMap{{u"companyGuid"_s, co}, {u"companyName"_s, u"Sahyadri"_s}, {u"asOn"_s, asOn},
                        {u"rpc"_s, QVariant::fromValue(heldRoute(reply))}};
   };
-  { DrawnPage warm(engine, u"SupplierBillingScreen.qml"_s, billingProps(cut(billing, "supplier_rows", 10))); }
+  const Held billingAll = std::make_shared<const Json>(billing);
+  const Held billingTen = std::make_shared<const Json>(cut(billing, "supplier_rows", 10));
+  { DrawnPage warm(engine, u"SupplierBillingScreen.qml"_s, billingProps(billingTen)); }
   // Ten creditors in every section of the list, as a company of ten creditors would have it.
   const auto tenCreditors = [&](Json reply) {
     reply = cut(std::move(reply), "export_rows", 10);
@@ -236,13 +260,15 @@ int main(int argc, char** argv) {
     for (const char* g : {"old_balances", "unassessed_review", "salary_creditors"}) reply[g] = cut(reply[g], "export_rows", 10);
     return reply;
   };
-  { DrawnPage warm(engine, u"SupplierDueNowScreen.qml"_s, priorityProps(tenCreditors(priority))); }
+  const Held priorityAll = std::make_shared<const Json>(priority);
+  const Held priorityTen = std::make_shared<const Json>(tenCreditors(priority));
+  { DrawnPage warm(engine, u"SupplierDueNowScreen.qml"_s, priorityProps(priorityTen)); }
   std::vector<double> billAll, billTen, prioAll, prioTen, mores, keys, bands;
   for (int i = 0; i < runs; ++i) {
-    billAll.push_back(DrawnPage(engine, u"SupplierBillingScreen.qml"_s, billingProps(billing)).firstFrame);
-    billTen.push_back(DrawnPage(engine, u"SupplierBillingScreen.qml"_s, billingProps(cut(billing, "supplier_rows", 10))).firstFrame);
-    prioTen.push_back(DrawnPage(engine, u"SupplierDueNowScreen.qml"_s, priorityProps(tenCreditors(priority))).firstFrame);
-    DrawnPage page(engine, u"SupplierDueNowScreen.qml"_s, priorityProps(priority));
+    billAll.push_back(DrawnPage(engine, u"SupplierBillingScreen.qml"_s, billingProps(billingAll)).firstFrame);
+    billTen.push_back(DrawnPage(engine, u"SupplierBillingScreen.qml"_s, billingProps(billingTen)).firstFrame);
+    prioTen.push_back(DrawnPage(engine, u"SupplierDueNowScreen.qml"_s, priorityProps(priorityTen)).firstFrame);
+    DrawnPage page(engine, u"SupplierDueNowScreen.qml"_s, priorityProps(priorityAll));
     prioAll.push_back(page.firstFrame);
     // Every creditor shown: "Show more" until none is left, each to its frame; the last puts every row in the list.
     double slowest = 0;

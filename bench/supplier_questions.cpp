@@ -22,6 +22,11 @@
 //       About two thirds of the time is the database's (reading fields out of the stored rows' JSON and
 //       sorting them); the older bills and terms read every bill line of the company. Over the medium books
 //       (3,057 vouchers, an earlier run) all five are met (79, 21, 16, 34 and 55 ms).
+// 4 Jan 2027 (pinned to 3 cores, load 8 to 23): (a), (b) and four answers of (c) met; the older bills 1,034 ms
+// (min 999), NOT met. Its answer is now written as text, each bill's row (with its due-date journey) as it is
+// made, not held in a tree of 8,958 rows to be written at the end: 928, 1,181 and 1,367 ms (terms 428, 573 and
+// 686 ms in the same runs, so much of the spread is the machine's); with the book's vouchers read beside its
+// lines, 1,027 ms (min 973). NOT met in three runs of four.
 //   bench_supplier_questions   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
 #include <nlohmann/json.hpp>
 

@@ -410,14 +410,20 @@ int main(int argc, char** argv) {
   const double medianKeyMs = keyMs.empty() ? 0 : keyMs[keyMs.size() / 2];
   std::sort(itemKeyMs.begin(), itemKeyMs.end());
   const double medianItemKeyMs = itemKeyMs.empty() ? 0 : itemKeyMs[itemKeyMs.size() / 2];
-  std::printf("masters to rows %.2f us per ledger (goal 5); pick sheet first frame %.1f ms over every ledger, %.1f ms "
-              "over 10 (goal at most twice); search keystroke to its laid-out list %.2f ms at the slowest, %.2f ms the "
-              "median, its filter and model %.2f ms at the slowest (goal 16); totals strip of 200 lines %.3f ms a change (goal 1); "
-              "payload of 200 lines %.3f ms (goal 2)\n",
-              perLedgerUs, firstFrameAllMs, firstFrameTenMs, slowestKeyMs, medianKeyMs, slowestFilterMs, stripMs, payloadMs);
+  // A figure whose case did not run is not met: no keystroke timed leaves its slowest at 0.
+  const bool keysTimed = !keyMs.empty(), itemKeysTimed = !itemKeyMs.empty();
+  const auto verdictOf = [](bool met) { return met ? "met" : "NOT met"; };
+  std::printf("masters to rows %.2f us per ledger (goal 5, %s); pick sheet first frame %.1f ms over every ledger, %.1f ms "
+              "over 10 (goal at most twice, %s); search keystroke to its laid-out list %.2f ms at the slowest, %.2f ms the "
+              "median, its filter and model %.2f ms at the slowest (goal 16, %s); totals strip of 200 lines %.3f ms a change "
+              "(goal 1, %s); payload of 200 lines %.3f ms (goal 2, %s)\n",
+              perLedgerUs, verdictOf(perLedgerUs > 0 && perLedgerUs < 5), firstFrameAllMs, firstFrameTenMs,
+              verdictOf(firstFrameAllMs < 1e17 && firstFrameAllMs <= 2 * firstFrameTenMs), slowestKeyMs, medianKeyMs, slowestFilterMs,
+              verdictOf(keysTimed && slowestKeyMs < 16), stripMs, verdictOf(stripMs > 0 && stripMs < 1), payloadMs,
+              verdictOf(payloadMs > 0 && payloadMs < 2));
   std::printf("item sheet keystroke over every stock item to its laid-out list %.2f ms at the slowest, %.2f ms the "
-              "median (goal 16)\n",
-              slowestItemKeyMs, medianItemKeyMs);
+              "median (goal 16, %s)\n",
+              slowestItemKeyMs, medianItemKeyMs, verdictOf(itemKeysTimed && slowestItemKeyMs < 16));
   std::printf("pending list first frame %.1f ms with 100 cards, %.1f ms with 10: x%.2f (goal at most x2, %s); a silent "
               "reload of the same 100 rows %.2f ms, %d model signals over %d reloads (goal 0 cards rebuilt, %s)\n",
               pendingFirst100Ms, pendingFirst10Ms, pendingFirst100Ms / pendingFirst10Ms,

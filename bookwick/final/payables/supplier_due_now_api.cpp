@@ -8,6 +8,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <future>
+#include <vector>
+
 namespace supplier_due_now {
 
 namespace {
@@ -18,6 +26,10 @@ QString rowText(const Json& map, const char* key) { return json::valueText(json:
 bool amount(const Json& map, const char* key) { return payables_api::isAmount(json::find(map, key)); }
 
 const char* const kViews[] = {"dueNow", "overdue", "notYetDue"};
+// From this many creditors in the list its lists are checked in parts of kRowsAPart rows on several threads (a
+// few rows are checked sooner than threads start).
+constexpr size_t kRowsCheckedApart = 40;
+constexpr size_t kRowsAPart = 16;
 
 // One key looked up in many objects of one shape (the bills of a list): the members are scanned in order,
 // so a key far down a bill's members costs a compare with each before it, for each of some 50,000 bills.
@@ -72,14 +84,16 @@ bool billHolds(const Json& bill, const std::string& company, const DueNowLedger&
          k.voucher.of(bill).is_string() && payables_api::isAmount(k.remaining.in(bill));
 }
 
-void checkSection(const Json& section, const Request& r, bool salary) {
+// A list's rows from `from` up to `to` (its count and shape first when `from` is its first).
+void checkSection(const Json& section, const Request& r, bool salary, size_t from = 0, size_t to = SIZE_MAX) {
   const Json& rows = json::member(section, "export_rows");
   const Json& count = json::member(section, "match_count");
-  if (!section.is_object() || !rows.is_array() || !count.is_number() || count.get<double>() != double(rows.size()))
+  if (from == 0 && (!section.is_object() || !rows.is_array() || !count.is_number() || count.get<double>() != double(rows.size())))
     fail("Incomplete payment list.");
   const std::string company = r.companyGuid.toStdString(), asOn = r.asOn.toStdString();
   DueNowBillKeys keys, visibleKeys;  // the two lists' bills differ in shape
-  for (const Json& row : rows) {
+  for (size_t at = from; at < std::min(to, rows.size()); ++at) {
+    const Json& row = rows[at];
     const Json* companyAt = row.is_object() ? json::present(row, "company_guid") : nullptr;
     const DueNowLedger ledger(row);
     const bool companyOk = salary ? (!companyAt || json::textIs(*companyAt, r.companyGuid)) : (companyAt && json::textIs(*companyAt, r.companyGuid));
@@ -137,12 +151,47 @@ void check(const Json& reply, const Request& r) {
       for (const Json& row : rows)
         if (!row.is_object() || !json::textIs(row, "timing_status", QString::fromLatin1(key))) fail("Payment band is incomplete.");
     }
-  checkSection(reply, r, false);
-  checkSection(json::member(reply, "old_balances"), r, false);
-  checkSection(json::member(reply, "unassessed_review"), r, false);
-  checkSection(json::member(reply, "salary_creditors"), r, true);
+  std::vector<std::pair<const Json*, bool>> sections{{&reply, false},
+                                                     {&json::member(reply, "old_balances"), false},
+                                                     {&json::member(reply, "unassessed_review"), false},
+                                                     {&json::member(reply, "salary_creditors"), true}};
   if (views.is_object())
-    for (const char* key : kViews) checkSection(json::member(views, key), r, false);
+    for (const char* key : kViews) sections.emplace_back(&json::member(views, key), false);
+  const Json& rows = json::member(reply, "export_rows");
+  if (!rows.is_array() || rows.size() < kRowsCheckedApart) {
+    for (const auto& [section, salary] : sections) checkSection(*section, r, salary);
+    return;
+  }
+  // Every creditor's bills stand in several lists, some 50,000 bills over a company's creditors, and a bill's
+  // members are read where they lie: one thread mostly waits on memory. The lists are checked in parts of a few
+  // rows on threads at once, and the first failing part in their order names the failure, as when they are
+  // checked one after another.
+  struct Part {
+    const Json* section;
+    bool salary;
+    size_t from, to;
+  };
+  std::vector<Part> parts;
+  for (const auto& [section, salary] : sections) {
+    const Json& list = json::member(*section, "export_rows");
+    const size_t n = list.is_array() ? list.size() : 0;
+    for (size_t from = 0; from == 0 || from < n; from += kRowsAPart) parts.push_back({section, salary, from, from + kRowsAPart});
+  }
+  std::vector<std::exception_ptr> failed(parts.size());
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i = next++; i < parts.size(); i = next++) try {
+        checkSection(*parts[i].section, r, parts[i].salary, parts[i].from, parts[i].to);
+      } catch (...) {
+        failed[i] = std::current_exception();
+      }
+  };
+  std::vector<std::future<void>> helpers;
+  for (int t = 1; t < std::clamp(QThread::idealThreadCount(), 1, 8); ++t) helpers.push_back(std::async(std::launch::async, work));
+  work();
+  for (std::future<void>& h : helpers) h.get();
+  for (const std::exception_ptr& f : failed)
+    if (f) std::rethrow_exception(f);
 }
 
 }  // namespace supplier_due_now

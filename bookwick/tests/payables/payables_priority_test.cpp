@@ -160,4 +160,46 @@ TEST(PriorityReplyChecks, EverySentenceFromAMutatedReply) {
   EXPECT_EQ(sd::request(his)["ledger_guid"], "s1");
 }
 
+// A company's worth of creditors, whose lists are checked apart: every creditor in the list, in a timing view and
+// among the old balances.
+Json largeReply() {
+  Json r = reply();
+  Json rows = Json::array(), old = Json::array(), notYetDue = Json::array();
+  for (int i = 0; i < 60; ++i) {
+    const std::string ledger = "s" + std::to_string(i + 1);
+    rows.push_back(row(ledger));
+    old.push_back(row(ledger));
+    notYetDue.push_back(banded(ledger, "notYetDue"));
+  }
+  r["export_rows"] = rows;
+  r["match_count"] = rows.size();
+  r["old_balances"] = section(old);
+  r["timing_views"]["notYetDue"] = section(notYetDue);
+  return r;
+}
+
+TEST(PriorityReplyChecks, ALargeReplyIsRefusedByItsFirstFailingListInOrder) {
+  const sd::Request all{u"co-1"_s, u"20240331"_s, std::nullopt, u"regular"_s};
+  const char* kIdentity = "Supplier identity changed.";
+  const char* kAmount = "Supplier amount is missing.";
+  const char* kBill = "Supporting bill identity changed.";
+  const char* kBillTiming = "Bill timing does not match this selection.";
+  const auto lastBand = [](Json& r) { r["timing_views"]["notYetDue"]["export_rows"][59]["visible_bills"][0]["band"] = "dueNow"; };
+  const std::vector<ReplyMutation> cases{
+      {"as it comes", [](Json&) {}, ""},
+      {"the last list's last bill of another band", lastBand, kBillTiming},
+      {"the old balances' last row of another company", [](Json& r) { r["old_balances"]["export_rows"][59]["company_guid"] = "co-2"; },
+       kIdentity},
+      {"salary without its amount, and the last list wrong", [&](Json& r) {
+         r["salary_creditors"]["export_rows"][0].erase("amount");
+         lastBand(r);
+       }, kAmount},
+      {"the main list's last bill wrong, and an old balance too", [](Json& r) {
+         r["export_rows"][59]["supporting_bills"][1]["ledger_guid"] = "s1";
+         r["old_balances"]["export_rows"][0]["company_guid"] = "co-2";
+       }, kBill},
+  };
+  expectEachRefusal(cases, largeReply, [&](const Json& r) { return failure(r, all); });
+}
+
 }  // namespace payables_priority_test

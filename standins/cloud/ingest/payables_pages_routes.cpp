@@ -10,6 +10,7 @@
 #include "standins/cloud/ingest/home_money_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/reply_text.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
 #include "standins/cloud/ingest/request_fields.h"
@@ -132,7 +133,23 @@ bool salaryName(const std::string& text) {
 
 }  // namespace
 
-Json supplierPaymentPriority(pg_conn* conn, const Json& request, const PayablesPagesSwitches& sw) {
+namespace {
+
+using reply_text::appendMember;
+using reply_text::closedList;
+using reply_text::listed;
+using reply_text::opened;
+
+// One list of the priority reply from its rows' joined texts: {"export_rows": [...], "match_count": n}.
+std::string sectionText(const std::string& list, std::size_t count) {
+  return "{\"export_rows\":" + closedList(list) + ",\"match_count\":" + std::to_string(count) + '}';
+}
+
+}  // namespace
+
+// Each creditor's row and each of his bills stand in several lists (the list, the side groups, each timing view):
+// each is written once and its text spliced into every list that shows it.
+std::string supplierPaymentPriorityText(pg_conn* conn, const Json& request, const PayablesPagesSwitches& sw) {
   const std::string c = presentText(request, "company_guid"), asOn = requiredCalendarDayOf(request, "as_on");
   const std::string ledgerAsked = textOf(request, "ledger_guid");
   const std::string order = textOf(request, "payment_order").empty() ? "regular" : textOf(request, "payment_order");
@@ -156,24 +173,26 @@ Json supplierPaymentPriority(pg_conn* conn, const Json& request, const PayablesP
   const std::string yearAgo = addDays(asOn, -365);
 
   struct Built {
-    Json row;
+    std::string row;  // his row's text
     std::int64_t paise = 0, billsInYear = 0;
     std::string oldest;
     bool old = false, unassessed = false;
-    std::map<std::string, std::pair<std::int64_t, Json>> views;  // status: amount, visible bills
+    std::map<std::string, std::pair<std::int64_t, std::string>> views;  // status: amount, visible bills' list
   };
   std::vector<Built> rows;
-  Json salary = Json::array();
+  std::string salary;
+  std::size_t salaries = 0;
   for (const PartyClosing& p : parties) {
     if (p.paise <= 0 || (!ledgerAsked.empty() && p.guid != ledgerAsked)) continue;
     if (salaryName(p.name) || salaryName(groupOf[p.name])) {
-      salary.push_back({{"ledger_guid", p.guid}, {"supplier", p.name}, {"amount", rupees(p.paise)}});
+      listed(salary, Json{{"ledger_guid", p.guid}, {"supplier", p.name}, {"amount", rupees(p.paise)}}.dump());
+      ++salaries;
       continue;
     }
     Built b;
     b.paise = p.paise;
     std::map<std::string, std::int64_t> by;
-    Json bills = Json::array();
+    std::string bills;
     for (const BookBill* bill : book->billsOf(p.name)) {
       if (bill->debit) continue;
       if (!bill->date.empty() && bill->date > yearAgo) ++b.billsInYear;
@@ -187,30 +206,34 @@ Json supplierPaymentPriority(pg_conn* conn, const Json& request, const PayablesP
              {"display_date_basis", "bill_date"}, {"voucher_number", bill->voucherNumber},
              {"pending_basis", t.status.empty() ? "unknown" : "bill_terms"}, {"pending_due_date", t.due.empty() ? Json(nullptr) : Json(t.due)}};
       if (Json journey = journeys.journey(p.name, bill->name); journey.is_object()) j["due_date_journey"] = std::move(journey);
+      const std::string billText = j.dump();
+      listed(bills, billText);
       if (t.status.empty()) {
-        bills.push_back(std::move(j));
         b.unassessed = true;
         continue;
       }
       by[t.status] += bill->remaining();
-      Json visible = j;
-      bills.push_back(std::move(j));
-      visible["band"] = t.status;
-      visible["timing_explanation"] = {{"as_on", asOn}, {"due_date", t.due}, {"basis", "bill_terms"},
-                                       {"credit_days", creditDays(bill->creditPeriod)}};
+      // The bill as its timing view shows it: its members, then its band and why.
+      std::string visible = opened(billText);
+      appendMember(visible, "band", Json(t.status).dump());
+      appendMember(visible, "timing_explanation",
+             Json{{"as_on", asOn}, {"due_date", t.due}, {"basis", "bill_terms"}, {"credit_days", creditDays(bill->creditPeriod)}}.dump());
+      visible += '}';
       auto& [amount, list] = b.views[t.status];
-      if (list.is_null()) list = Json::array();
       amount += bill->remaining();
-      list.push_back(std::move(visible));
+      listed(list, visible);
     }
     // What no dated bill with terms accounts for (undated bills, money on account) has no timing.
     const std::int64_t timed = by["overdue"] + by["dueNow"] + by["notYetDue"];
     if (p.paise - timed != 0) b.unassessed = b.unassessed || p.paise - timed > 0;
-    b.row = {{"company_guid", c}, {"ledger_guid", p.guid}, {"supplier", p.name}, {"amount", rupees(p.paise)},
-             {"pending_overdue_amount", rupees(by["overdue"])}, {"due_now_amount", rupees(by["dueNow"])},
-             {"not_due_amount", rupees(by["notYetDue"])}, {"unassessed_amount", rupees(p.paise - timed)},
-             {"supporting_bills", std::move(bills)}, {"old_balance", b.old},
-             {"reason", b.unassessed ? "Some of his balance has no payment terms to time it by." : ""}};
+    b.row = opened(Json{{"company_guid", c}, {"ledger_guid", p.guid}, {"supplier", p.name}, {"amount", rupees(p.paise)},
+                        {"pending_overdue_amount", rupees(by["overdue"])}, {"due_now_amount", rupees(by["dueNow"])},
+                        {"not_due_amount", rupees(by["notYetDue"])}, {"unassessed_amount", rupees(p.paise - timed)}}
+                       .dump());
+    appendMember(b.row, "supporting_bills", closedList(bills));
+    appendMember(b.row, "old_balance", b.old ? "true" : "false");
+    appendMember(b.row, "reason", Json(b.unassessed ? "Some of his balance has no payment terms to time it by." : "").dump());
+    b.row += '}';
     rows.push_back(std::move(b));
   }
   std::stable_sort(rows.begin(), rows.end(), [&](const Built& a, const Built& b) {
@@ -218,47 +241,50 @@ Json supplierPaymentPriority(pg_conn* conn, const Json& request, const PayablesP
     if (order == "oldestOwed") return (a.oldest.empty() ? std::string("99999999") : a.oldest) < (b.oldest.empty() ? std::string("99999999") : b.oldest);
     return a.billsInYear != b.billsInYear ? a.billsInYear > b.billsInYear : a.paise > b.paise;
   });
-  const auto section = [](Json list) {
-    const std::size_t n = list.size();
-    return Json{{"export_rows", std::move(list)}, {"match_count", n}};
-  };
-  Json main = Json::array(), old = Json::array(), review = Json::array();
-  Json views{{"dueNow", Json::array()}, {"overdue", Json::array()}, {"notYetDue", Json::array()}};
-  // Each row is copied into the sections that list it and moved into the main list last.
-  for (Built& b : rows) {
-    if (b.old) old.push_back(b.row);
-    if (b.unassessed) review.push_back(b.row);
-    for (auto& [status, view] : b.views) {
-      Json r = b.row;
-      r["timing_status"] = status;
-      r["timing_amount"] = rupees(view.first);
-      r["visible_bills"] = std::move(view.second);
-      views[status].push_back(std::move(r));
+  std::string main, old, review;
+  std::size_t olds = 0, reviews = 0;
+  std::map<std::string, std::pair<std::string, std::size_t>> views{{"dueNow", {}}, {"overdue", {}}, {"notYetDue", {}}};
+  for (const Built& b : rows) {
+    if (b.old) listed(old, b.row), ++olds;
+    if (b.unassessed) listed(review, b.row), ++reviews;
+    for (const auto& [status, view] : b.views) {
+      std::string r = opened(b.row);
+      appendMember(r, "timing_status", Json(status).dump());
+      appendMember(r, "timing_amount", Json(rupees(view.first)).dump());
+      appendMember(r, "visible_bills", closedList(view.second));
+      r += '}';
+      auto& [list, count] = views[status];
+      listed(list, r);
+      ++count;
     }
-    main.push_back(std::move(b.row));
+    listed(main, b.row);
   }
-  const std::size_t listed = main.size();
-  Json reply = section(std::move(main));
-  if (sw.countOffByOne) reply["match_count"] = listed + 1;
-  reply["question_id"] = "payables.payment_priority";
-  reply["selections"] = std::move(selections);
-  reply["state"] = listed == 0 && salary.empty() ? "zero" : "available";
-  reply["reason"] = review.empty() ? "" : "Some balances have no payment terms, so their timing is not known.";
-  reply["old_balances"] = section(std::move(old));
-  reply["old_balances_line"] = "Bills open for more than a year.";
-  reply["unassessed_review"] = section(std::move(review));
-  reply["salary_creditors"] = section(std::move(salary));
-  reply["salary_creditors_line"] = "Salaries and staff dues, kept apart from suppliers.";
-  reply["timing_views"] = {{"dueNow", section(std::move(views["dueNow"]))}, {"overdue", section(std::move(views["overdue"]))},
-                           {"notYetDue", section(std::move(views["notYetDue"]))}};
-  reply["payment_order_options"] = Json::array({{{"key", "regular"}, {"label", "Regular suppliers first"}},
-                                                {{"key", "highestOwed"}, {"label", "Highest owed first"}},
-                                                {{"key", "oldestOwed"}, {"label", "Oldest owed first"}}});
-  reply["basis_line"] = "Due from each bill's credit period; due now in the seven days to the due date.";
-  reply["order_basis"] = order;
-  reply["information"] = "Suppliers with bills through the year come first unless another order is chosen.";
-  reply["field_info"] = {{"due_now_amount", "Bills whose due date falls within the next seven days."},
-                         {"allocation_pending_amount", "Balance that no dated bill with terms accounts for."}};
+  const std::size_t count = rows.size();
+  std::string reply = opened(sectionText(main, sw.countOffByOne ? count + 1 : count));
+  appendMember(reply, "question_id", "\"payables.payment_priority\"");
+  appendMember(reply, "selections", selections.dump());
+  appendMember(reply, "state", Json(count == 0 && salaries == 0 ? "zero" : "available").dump());
+  appendMember(reply, "reason", Json(reviews == 0 ? "" : "Some balances have no payment terms, so their timing is not known.").dump());
+  appendMember(reply, "old_balances", sectionText(old, olds));
+  appendMember(reply, "old_balances_line", "\"Bills open for more than a year.\"");
+  appendMember(reply, "unassessed_review", sectionText(review, reviews));
+  appendMember(reply, "salary_creditors", sectionText(salary, salaries));
+  appendMember(reply, "salary_creditors_line", "\"Salaries and staff dues, kept apart from suppliers.\"");
+  appendMember(reply, "timing_views",
+         "{\"dueNow\":" + sectionText(views["dueNow"].first, views["dueNow"].second) + ",\"overdue\":" +
+             sectionText(views["overdue"].first, views["overdue"].second) + ",\"notYetDue\":" +
+             sectionText(views["notYetDue"].first, views["notYetDue"].second) + '}');
+  Json rest = Json::object();
+  rest["payment_order_options"] = Json::array({{{"key", "regular"}, {"label", "Regular suppliers first"}},
+                                               {{"key", "highestOwed"}, {"label", "Highest owed first"}},
+                                               {{"key", "oldestOwed"}, {"label", "Oldest owed first"}}});
+  rest["basis_line"] = "Due from each bill's credit period; due now in the seven days to the due date.";
+  rest["order_basis"] = order;
+  rest["information"] = "Suppliers with bills through the year come first unless another order is chosen.";
+  rest["field_info"] = {{"due_now_amount", "Bills whose due date falls within the next seven days."},
+                        {"allocation_pending_amount", "Balance that no dated bill with terms accounts for."}};
+  reply += ',';
+  reply += std::string_view(rest.dump()).substr(1);  // its members, and the reply's closing brace
   return reply;
 }
 
@@ -579,7 +605,10 @@ void registerPayablesPagesRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
                         [cloud, call](pg_conn* conn, const Json& body) { return call(conn, body, cloud->payablesPages); });
   };
   route("getFinalSupplierClosingComposition", &supplierClosingComposition);
-  route("getFinalSupplierPaymentPriority", &supplierPaymentPriority);
+  addCompanyReadTextRoute(standin, cloud, {.name = "getFinalSupplierPaymentPriority", .companyKey = "company_guid", .fixtureWhenUnsynced = true},
+                          [cloud](pg_conn* conn, const Json& body) {
+                            return supplierPaymentPriorityText(conn, body, cloud->payablesPages);
+                          });
   route("getFinalPaymentsDue", &paymentsDue);
   route("getFinalSupplierBilling", &supplierBilling);
   route("getFinalItcUnpaidReview", &itcUnpaidReview);

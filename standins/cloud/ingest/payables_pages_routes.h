@@ -8,6 +8,7 @@
 #include "standins/cloud/route_file.h"
 
 #include <memory>
+#include <string>
 
 struct pg_conn;
 
@@ -26,7 +27,8 @@ struct PayablesPagesSwitches {
 // A stand-in's own are IngestCloud::payablesPages; the calls below take them to be called directly.
 
 Json supplierClosingComposition(pg_conn* conn, const Json& request, const PayablesPagesSwitches& sw = {});
-Json supplierPaymentPriority(pg_conn* conn, const Json& request, const PayablesPagesSwitches& sw = {});
+// The priority answer as its JSON text: its lists repeat each creditor's row and bills, too many to build as a tree.
+std::string supplierPaymentPriorityText(pg_conn* conn, const Json& request, const PayablesPagesSwitches& sw = {});
 // "getFinalPaymentsDue": open bills by payment date (recorded terms, else estimated from the usual 30 days)
 // into the window (default the 30 days from the as-on date), overdue, past estimated, earlier and unknown.
 Json paymentsDue(pg_conn* conn, const Json& request, const PayablesPagesSwitches& sw = {});

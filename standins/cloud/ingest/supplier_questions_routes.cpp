@@ -10,6 +10,7 @@
 #include "standins/cloud/ingest/home_money_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/reply_text.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
 #include "standins/cloud/ingest/request_fields.h"
@@ -31,7 +32,7 @@ double inRupees(std::int64_t paise) { return double(paise) / 100.0; }
 
 }  // namespace
 
-Json payablesOlderBills(pg_conn* conn, const Json& request) {
+std::string payablesOlderBillsText(pg_conn* conn, const Json& request) {
   const std::string c = presentText(request, "company_guid"), asOn = requiredCalendarDayOf(request, "as_on");
   const Json& daysValue = json::member(request, "older_than_days");
   if (!daysValue.is_number_integer() || daysValue.get<std::int64_t>() < 0 || daysValue.get<std::int64_t>() > 36500)
@@ -42,10 +43,14 @@ Json payablesOlderBills(pg_conn* conn, const Json& request) {
   std::int64_t weOwe = 0;
   for (const PartyClosing& p : creditors)
     if (p.paise > 0) weOwe += p.paise;
-  // The whole book, read once, gives each bill its due-date journey as well.
+  // The whole book, read once, gives each bill its due-date journey as well; its vouchers are read on a
+  // connection of their own while its bill lines are.
+  stored_rows::SideConnections side;
+  const BillReadsBeside beside(&side);
   const BillJourneyBuilder builder(conn, c, asOn);
   const BillBook& book = builder.book();
-  Json suppliers = Json::array(), rows = Json::array();
+  Json suppliers = Json::array();
+  std::string rows;  // each bill's row written as it is made
   std::int64_t total = 0, unassessed = 0, billCount = 0;
   for (const PartyClosing& p : creditors) {
     std::int64_t amount = 0, count = 0;
@@ -68,7 +73,7 @@ Json payablesOlderBills(pg_conn* conn, const Json& request) {
                {"reference_occurrence", occurrence}, {"bill_date", b->date}, {"bill_age_days", age},
                {"amount", inRupees(b->remaining())}, {"original_amount", inRupees(b->paise)}};
       if (Json journey = builder.journey(p.name, b->name); journey.is_object()) row["due_date_journey"] = std::move(journey);
-      rows.push_back(std::move(row));
+      reply_text::listed(rows, row.dump());
     }
     if (count == 0) continue;
     total += amount;
@@ -84,10 +89,11 @@ Json payablesOlderBills(pg_conn* conn, const Json& request) {
              {"state", creditors.empty() ? "unavailable" : "available"},
              {"totals", {{"amount", inRupees(total)}, {"bill_count", billCount}, {"we_owe", inRupees(weOwe)},
                          {"unassessed_amount", inRupees(unassessed)}}},
-             {"suppliers", std::move(suppliers)},
-             {"rows", std::move(rows)}};
-  if (creditors.empty()) reply["reason"] = "No ledger under Sundry Creditors in these books.";
-  return reply;
+             {"suppliers", std::move(suppliers)}};
+  std::string text = reply_text::opened(reply.dump());
+  reply_text::appendMember(text, "rows", reply_text::closedList(rows));
+  if (creditors.empty()) reply_text::appendMember(text, "reason", "\"No ledger under Sundry Creditors in these books.\"");
+  return text + '}';
 }
 
 void registerSupplierQuestionsRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
@@ -95,7 +101,8 @@ void registerSupplierQuestionsRoutes(CloudStandin& standin, std::shared_ptr<Inge
   const auto route = [&standin, cloud](const char* name, Call call) {
     addCompanyReadRoute(standin, cloud, {.name = name, .companyKey = "company_guid", .fixtureWhenUnsynced = true}, call);
   };
-  route("getFinalPayablesOlderBills", &payablesOlderBills);
+  addCompanyReadTextRoute(standin, cloud, {.name = "getFinalPayablesOlderBills", .companyKey = "company_guid", .fixtureWhenUnsynced = true},
+                          &payablesOlderBillsText);
   route("getFinalQuietSuppliers", &quietSuppliers);
   route("getFinalSupplierRateChange", &supplierRateChange);
   route("getFinalPartiesBothSides", &partiesBothSides);

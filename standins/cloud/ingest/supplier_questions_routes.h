@@ -15,6 +15,7 @@
 #include "standins/cloud/route_file.h"
 
 #include <memory>
+#include <string>
 
 struct pg_conn;
 
@@ -23,7 +24,8 @@ namespace cloud_standin {
 class CloudStandin;
 struct IngestCloud;
 
-Json payablesOlderBills(pg_conn* conn, const Json& request);
+// "getFinalPayablesOlderBills" as its JSON text: a row for each of thousands of bills, each with its due-date journey.
+std::string payablesOlderBillsText(pg_conn* conn, const Json& request);
 Json quietSuppliers(pg_conn* conn, const Json& request);
 Json supplierRateChange(pg_conn* conn, const Json& request);
 Json partiesBothSides(pg_conn* conn, const Json& request);
