@@ -28,6 +28,14 @@
 //   made just after the first frame; the frame itself cannot come before the 5 ms update timer.
 // 3 Jan 2027 (pinned to 3 cores, shared 15-core machine, six runs): 4 lines 6.25-7.40 ms to the first frame
 // (goal at most 8 ms: met), 100 lines 0.063-0.074 ms a line, 1,000 lines 0.015-0.018 ms a line, ratio 2.1-2.7.
+// 4 Jan 2027 (cores 8-9, machine load 8-16, five runs each, code unchanged between them): 4 lines
+// 7.79/8.52/8.89 ms and later 7.10/7.24/7.80 ms (min/median/max); the spread is the load. Where a 4-line open
+// goes (callgrind, opens 4-13 less 1-3): 27.5 M instructions, 18.7 M of them making the card (about 355
+// objects; its 55 texts laid out and shaped once each, 4.8 M; the list's rows 11 M) and 8.8 M the first
+// frame's sync and draw (glyphs 3.1 M, fills 2.2 M). By the clock the card is made 3.3-4.7 ms in, the frame
+// starts when the 5 ms update timer fires, then syncs in 0.45 ms and draws in 1.0-1.3 ms. Tried and not
+// kept: an opaque square cover inside the rounded card, so the barrier is not blended beneath it (the draw
+// took 3% more), and a scroll bar made only once the body overflows (no change).
 #include "standins/sample_books/sample_books.h"
 #include "bench_kit.h"
 #include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"
