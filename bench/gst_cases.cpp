@@ -54,6 +54,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace gst_recon;
 using namespace gst_bench;
@@ -370,29 +373,58 @@ BENCHMARK(BM_GstCasesYear)->Args({15000, 10000})->Args({60000, 40000})->Unit(ben
 BENCHMARK(BM_GstIdenticalBills)->ArgNames({"bills", "numbered"})->Args({8000, 0})->Args({8000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GstPairEvidence)->Args({500, 500})->Args({1000, 1000})->Args({2000, 2000})->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// GST_CASES_REPEAT=<n> (1 to 20): times each growth year runs; 3 by default.
+int growthRepeats() {
+  const char* n = std::getenv("GST_CASES_REPEAT");
+  return n && *n ? std::clamp(std::atoi(n), 1, 20) : 3;
+}
+
 // The whole year's growth: evenly dense years from 60k to 1M portal documents (books two thirds of them), each
-// run once, smallest first so a larger year's freed memory does not count in a smaller one's peak. Prints each
-// size's counts and times and the growth per doubling beside its goal; false when a year could not be run.
+// run several times and read by its best time, since one disturbed run on a shared machine moves a step by up to
+// 0.5x; smallest first so a larger year's freed memory does not count in a smaller one's peak. Prints each size's
+// counts, every run's time and the growth per doubling beside its goal; false when a year could not be run.
 bool growthSeries() {
   struct Size {
     int portal, books;
   };
   const std::vector<Size> sizes{{60000, 40000}, {120000, 80000}, {250000, 166667}, {500000, 333333}, {1000000, 666667}};
+  const int repeats = growthRepeats();
   std::vector<YearFigures> runs;
-  std::printf("GST growth: evenly dense years (%d suppliers to every %d portal documents, the same long tail in each block)\n",
-              kBlockSuppliers, kBlockDocs);
-  std::printf("%9s %8s %7s %10s %9s %10s %9s %12s %8s\n", "portal", "books", "cases", "cand.pairs", "open", "whole ms", "us/case",
-              "us/open bill", "peak MB");
+  std::printf("GST growth: evenly dense years (%d suppliers to every %d portal documents, the same long tail in each block), "
+              "best of %d runs\n",
+              kBlockSuppliers, kBlockDocs, repeats);
+  std::printf("%9s %8s %7s %10s %9s %10s %9s %12s %8s  %s\n", "portal", "books", "cases", "cand.pairs", "open", "best ms", "us/case",
+              "us/open bill", "peak MB", "every run ms");
   for (const Size& z : sizes) {
     const Year y = generate(z.portal, z.books, yearSeed() + unsigned(z.portal), Spread::evenlyDense);
-    runs.push_back(runYearOnce(y, "growth" + std::to_string(z.portal)));
-    const YearFigures& f = runs.back();
-    if (f.totalMs <= 0 || f.open == 0) {
-      std::fprintf(stderr, "the %d-document year did not run\n", z.portal);
-      return false;
+    std::string every;
+    YearFigures best;
+    for (int k = 0; k < repeats; ++k) {
+      // Each run starts as the first did: what the last one freed goes back to the system, to be faulted in again.
+#ifdef __GLIBC__
+      malloc_trim(0);
+#endif
+      YearFigures f = runYearOnce(y, "growth" + std::to_string(z.portal));
+      if (f.totalMs <= 0 || f.open == 0) {
+        std::fprintf(stderr, "the %d-document year did not run\n", z.portal);
+        return false;
+      }
+      char ms[32];
+      std::snprintf(ms, sizeof ms, "%s%.1f", k ? " " : "", f.totalMs);
+      every += ms;
+      // The peak is the first run's, read before anything of the year has been freed and kept.
+      if (k == 0)
+        best = std::move(f);
+      else if (f.totalMs < best.totalMs) {
+        best.totalMs = f.totalMs;
+        best.stages = std::move(f.stages);
+      }
     }
-    std::printf("%9d %8d %7zu %10zu %9zu %10.1f %9.2f %12.3f %8.0f\n", z.portal, z.books, f.cases, f.candidatePairs, f.open,
-                f.totalMs, f.cases ? 1000.0 * f.totalMs / double(f.cases) : 0.0, 1000.0 * f.totalMs / double(f.open), f.peakMb());
+    runs.push_back(std::move(best));
+    const YearFigures& f = runs.back();
+    std::printf("%9d %8d %7zu %10zu %9zu %10.1f %9.2f %12.3f %8.0f  %s\n", z.portal, z.books, f.cases, f.candidatePairs, f.open,
+                f.totalMs, f.cases ? 1000.0 * f.totalMs / double(f.cases) : 0.0, 1000.0 * f.totalMs / double(f.open), f.peakMb(),
+                every.c_str());
     std::fflush(stdout);
   }
   // A step that is not an exact doubling (120k to 250k) is read as its growth per doubling.
@@ -428,7 +460,8 @@ bool growthSeries() {
       std::printf("\n");
     }
   }
-  std::printf("whole year per doubling: %s (goal at most 2.2x each): %s\n", timeSteps.c_str(), timeMet ? "met" : "NOT met");
+  std::printf("whole year per doubling, best of %d runs each: %s (goal at most 2.2x each): %s\n", repeats, timeSteps.c_str(),
+              timeMet ? "met" : "NOT met");
   std::printf("peak memory per doubling: %s (goal linear, at most 2.2x each): %s\n", memorySteps.c_str(), memoryMet ? "met" : "NOT met");
   return true;
 }
