@@ -1,6 +1,6 @@
 // The read-outs of one reconciliation on the generated year: the landed pipeline (sides, the join with
 // its explanations, the corrections, the decision surface) timed as a whole, then each read-out timed alone
-// (CPU time of this thread, the least of three runs).
+// (CPU time of this thread, each the least of three runs).
 // Goals (release build, one thread): every read-out under 0.5 s; the large year (60,000 documents against
 // 40,000 book rows) at most 4.5 times the small one (15,000/10,000) in time and in peak memory; the
 // pipeline plus the read-outs under 5 s. Run one year per process to read its peak memory:
@@ -32,6 +32,7 @@
 #include "services/gst/gst_bvp_logic.h"
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -154,12 +155,23 @@ void BM_GstReadouts(benchmark::State& state) {
 #endif
     p = runPipeline(y, true);
 #ifdef GST_READOUTS_CALLGRIND
-    if (RUNNING_ON_VALGRIND) {
+    const bool underCallgrind = RUNNING_ON_VALGRIND;
+    if (underCallgrind) {
       CALLGRIND_STOP_INSTRUMENTATION;
       CALLGRIND_DUMP_STATS_AT("pipeline");
     }
+#else
+    const bool underCallgrind = false;
 #endif
     pipelineMs = cpuMs() - t0;
+    // The pipeline too is read as the least of three runs, each started after the last one's year is let go,
+    // so the peak stays one year's.
+    for (int run = 1; run < 3 && !underCallgrind; ++run) {
+      p = Pipeline{};
+      const double t = cpuMs();
+      p = runPipeline(y, true);
+      pipelineMs = std::min(pipelineMs, cpuMs() - t);
+    }
     if (p.consistency) state.SkipWithError(p.consistency->toStdString().c_str());
     cases = p.cases;
     const auto& rows = p.join.rows;
