@@ -40,6 +40,17 @@
 // tables keyed by text compared a text on every probe (the single-voucher search's PANs, months and names, the
 // second-filing search's GSTINs, the bill tables' GSTIN keys; 2.7-3.5x a doubling): now flat tables of tagged
 // slots (with the first of them, text compares and probes 6.9% -> 4.6% of the 1M run's samples).
+// Evening (4 Jan 2027; one core at load 8-13): each growth year now runs three times and is read by its best run
+// (each run after the last one's freed memory went back to the system, so it faults its year in as the first did;
+// the peak is the first run's). Whole year per doubling, best of 3, 10 runs: 60k->120k 2.11 / 2.18 / 2.27, ->250k
+// 2.07 / 2.25 / 2.47, ->500k 2.09 / 2.25 / 2.50, ->1M 2.03 / 2.23 / 2.45x (one run a size, 6 runs: 1.88 / 2.23 /
+// 2.33, 2.15 / 2.25 / 2.30, 1.94 / 2.17 / 2.49, 2.21 / 2.42 / 2.67x): NOT met in any run; peak 1.94-2.02x, met.
+// The best of three narrows the last step but not the others: a disturbance on this machine lasts longer than a
+// run. Tried without gain: the join's rows advised as huge pages (1M 9.37 / 9.59 / 10.85 s, last step 2.18 / 2.22
+// / 2.27x); the whole heap in huge pages (glibc.malloc.hugetlb=1, a diagnostic) makes 60k-500k 10-15% faster but
+// not 1M, where huge pages must be compacted out of a machine with 1 GB free (last step 2.60x); flat tables for
+// the consolidated invoices' GSTIN and name numbers (identical dumps; the stage at 1M 263-283 -> 239-269 ms, the
+// whole year within the noise). Page faults grow 2.0-2.05x a doubling at every stage: not where the excess is.
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"

@@ -27,6 +27,10 @@
 // 3.22-3.43x, met. The pipeline's thread time grows 4.8-5.3x from 15k to 60k while its page faults grow 3.2x
 // (5.8k -> 18.6k): the small year's tables fit a core's 1 MB L2 and the large year's do not, and the spread from
 // run to run is wider than the flat tables of bench_gst_cases' later note take off.
+// Evening (4 Jan 2027; load 8-13, 5 rounds by turns): the pipeline now read as the least of three runs, like each
+// read-out. Large over small 4.57 / 4.74 / 4.97x (pipeline timed once: 3.76 / 4.85 / 5.07x, the 3.76 a round whose
+// small year was disturbed): NOT met; 60k 646 / 715 / 813 ms, 15k 136 / 153 / 164 ms; peak memory 3.22-3.44x, met.
+// From 15k to 60k the pipeline alone grows 4.2-5.1x, the read-outs 4.5-5.3x, the inputs 4.4-4.9x.
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"
