@@ -50,7 +50,8 @@
 // / 2.27x); the whole heap in huge pages (glibc.malloc.hugetlb=1, a diagnostic) makes 60k-500k 10-15% faster but
 // not 1M, where huge pages must be compacted out of a machine with 1 GB free (last step 2.60x); flat tables for
 // the consolidated invoices' GSTIN and name numbers (identical dumps; the stage at 1M 263-283 -> 239-269 ms, the
-// whole year within the noise). Page faults grow 2.0-2.05x a doubling at every stage: not where the excess is.
+// whole year within the noise). From 250k on, page faults grow 1.97-2.05x a doubling in every stage that makes
+// many: not where the excess is.
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"
