@@ -40,6 +40,18 @@
 // tables keyed by text compared a text on every probe (the single-voucher search's PANs, months and names, the
 // second-filing search's GSTINs, the bill tables' GSTIN keys; 2.7-3.5x a doubling): now flat tables of tagged
 // slots (with the first of them, text compares and probes 6.9% -> 4.6% of the 1M run's samples).
+// Evening (4 Jan 2027; one core at load 8-13): each growth year now runs three times and is read by its best run
+// (each run after the last one's freed memory went back to the system, so it faults its year in as the first did;
+// the peak is the first run's). Whole year per doubling, best of 3, 10 runs: 60k->120k 2.11 / 2.18 / 2.27, ->250k
+// 2.07 / 2.25 / 2.47, ->500k 2.09 / 2.25 / 2.50, ->1M 2.03 / 2.23 / 2.45x (one run a size, 6 runs: 1.88 / 2.23 /
+// 2.33, 2.15 / 2.25 / 2.30, 1.94 / 2.17 / 2.49, 2.21 / 2.42 / 2.67x): NOT met in any run; peak 1.94-2.02x, met.
+// The best of three narrows the last step but not the others: a disturbance on this machine lasts longer than a
+// run. Tried without gain: the join's rows advised as huge pages (1M 9.37 / 9.59 / 10.85 s, last step 2.18 / 2.22
+// / 2.27x); the whole heap in huge pages (glibc.malloc.hugetlb=1, a diagnostic) makes 60k-500k 10-15% faster but
+// not 1M, where huge pages must be compacted out of a machine with 1 GB free (last step 2.60x); flat tables for
+// the consolidated invoices' GSTIN and name numbers (identical dumps; the stage at 1M 263-283 -> 239-269 ms, the
+// whole year within the noise). From 250k on, page faults grow 1.97-2.05x a doubling in every stage that makes
+// many: not where the excess is.
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"
@@ -54,6 +66,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace gst_recon;
 using namespace gst_bench;
@@ -370,29 +385,58 @@ BENCHMARK(BM_GstCasesYear)->Args({15000, 10000})->Args({60000, 40000})->Unit(ben
 BENCHMARK(BM_GstIdenticalBills)->ArgNames({"bills", "numbered"})->Args({8000, 0})->Args({8000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GstPairEvidence)->Args({500, 500})->Args({1000, 1000})->Args({2000, 2000})->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// GST_CASES_REPEAT=<n> (1 to 20): times each growth year runs; 3 by default.
+int growthRepeats() {
+  const char* n = std::getenv("GST_CASES_REPEAT");
+  return n && *n ? std::clamp(std::atoi(n), 1, 20) : 3;
+}
+
 // The whole year's growth: evenly dense years from 60k to 1M portal documents (books two thirds of them), each
-// run once, smallest first so a larger year's freed memory does not count in a smaller one's peak. Prints each
-// size's counts and times and the growth per doubling beside its goal; false when a year could not be run.
+// run several times and read by its best time, since one disturbed run on a shared machine moves a step by up to
+// 0.5x; smallest first so a larger year's freed memory does not count in a smaller one's peak. Prints each size's
+// counts, every run's time and the growth per doubling beside its goal; false when a year could not be run.
 bool growthSeries() {
   struct Size {
     int portal, books;
   };
   const std::vector<Size> sizes{{60000, 40000}, {120000, 80000}, {250000, 166667}, {500000, 333333}, {1000000, 666667}};
+  const int repeats = growthRepeats();
   std::vector<YearFigures> runs;
-  std::printf("GST growth: evenly dense years (%d suppliers to every %d portal documents, the same long tail in each block)\n",
-              kBlockSuppliers, kBlockDocs);
-  std::printf("%9s %8s %7s %10s %9s %10s %9s %12s %8s\n", "portal", "books", "cases", "cand.pairs", "open", "whole ms", "us/case",
-              "us/open bill", "peak MB");
+  std::printf("GST growth: evenly dense years (%d suppliers to every %d portal documents, the same long tail in each block), "
+              "best of %d runs\n",
+              kBlockSuppliers, kBlockDocs, repeats);
+  std::printf("%9s %8s %7s %10s %9s %10s %9s %12s %8s  %s\n", "portal", "books", "cases", "cand.pairs", "open", "best ms", "us/case",
+              "us/open bill", "peak MB", "every run ms");
   for (const Size& z : sizes) {
     const Year y = generate(z.portal, z.books, yearSeed() + unsigned(z.portal), Spread::evenlyDense);
-    runs.push_back(runYearOnce(y, "growth" + std::to_string(z.portal)));
-    const YearFigures& f = runs.back();
-    if (f.totalMs <= 0 || f.open == 0) {
-      std::fprintf(stderr, "the %d-document year did not run\n", z.portal);
-      return false;
+    std::string every;
+    YearFigures best;
+    for (int k = 0; k < repeats; ++k) {
+      // Each run starts as the first did: what the last one freed goes back to the system, to be faulted in again.
+#ifdef __GLIBC__
+      malloc_trim(0);
+#endif
+      YearFigures f = runYearOnce(y, "growth" + std::to_string(z.portal));
+      if (f.totalMs <= 0 || f.open == 0) {
+        std::fprintf(stderr, "the %d-document year did not run\n", z.portal);
+        return false;
+      }
+      char ms[32];
+      std::snprintf(ms, sizeof ms, "%s%.1f", k ? " " : "", f.totalMs);
+      every += ms;
+      // The peak is the first run's, read before anything of the year has been freed and kept.
+      if (k == 0)
+        best = std::move(f);
+      else if (f.totalMs < best.totalMs) {
+        best.totalMs = f.totalMs;
+        best.stages = std::move(f.stages);
+      }
     }
-    std::printf("%9d %8d %7zu %10zu %9zu %10.1f %9.2f %12.3f %8.0f\n", z.portal, z.books, f.cases, f.candidatePairs, f.open,
-                f.totalMs, f.cases ? 1000.0 * f.totalMs / double(f.cases) : 0.0, 1000.0 * f.totalMs / double(f.open), f.peakMb());
+    runs.push_back(std::move(best));
+    const YearFigures& f = runs.back();
+    std::printf("%9d %8d %7zu %10zu %9zu %10.1f %9.2f %12.3f %8.0f  %s\n", z.portal, z.books, f.cases, f.candidatePairs, f.open,
+                f.totalMs, f.cases ? 1000.0 * f.totalMs / double(f.cases) : 0.0, 1000.0 * f.totalMs / double(f.open), f.peakMb(),
+                every.c_str());
     std::fflush(stdout);
   }
   // A step that is not an exact doubling (120k to 250k) is read as its growth per doubling.
@@ -428,7 +472,8 @@ bool growthSeries() {
       std::printf("\n");
     }
   }
-  std::printf("whole year per doubling: %s (goal at most 2.2x each): %s\n", timeSteps.c_str(), timeMet ? "met" : "NOT met");
+  std::printf("whole year per doubling, best of %d runs each: %s (goal at most 2.2x each): %s\n", repeats, timeSteps.c_str(),
+              timeMet ? "met" : "NOT met");
   std::printf("peak memory per doubling: %s (goal linear, at most 2.2x each): %s\n", memorySteps.c_str(), memoryMet ? "met" : "NOT met");
   return true;
 }

@@ -1,6 +1,6 @@
 // The read-outs of one reconciliation on the generated year: the landed pipeline (sides, the join with
 // its explanations, the corrections, the decision surface) timed as a whole, then each read-out timed alone
-// (CPU time of this thread, the least of three runs).
+// (CPU time of this thread, each the least of three runs).
 // Goals (release build, one thread): every read-out under 0.5 s; the large year (60,000 documents against
 // 40,000 book rows) at most 4.5 times the small one (15,000/10,000) in time and in peak memory; the
 // pipeline plus the read-outs under 5 s. Run one year per process to read its peak memory:
@@ -27,11 +27,16 @@
 // 3.22-3.43x, met. The pipeline's thread time grows 4.8-5.3x from 15k to 60k while its page faults grow 3.2x
 // (5.8k -> 18.6k): the small year's tables fit a core's 1 MB L2 and the large year's do not, and the spread from
 // run to run is wider than the flat tables of bench_gst_cases' later note take off.
+// Evening (4 Jan 2027; load 8-13, 5 rounds by turns): the pipeline now read as the least of three runs, like each
+// read-out. Large over small 4.57 / 4.74 / 4.97x (pipeline timed once: 3.76 / 4.85 / 5.07x, the 3.76 a round whose
+// small year was disturbed): NOT met; 60k 646 / 715 / 813 ms, 15k 136 / 153 / 164 ms; peak memory 3.22-3.44x, met.
+// From 15k to 60k the pipeline alone grows 4.2-5.1x, the read-outs 4.5-5.3x, the inputs 4.4-4.9x.
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -154,12 +159,23 @@ void BM_GstReadouts(benchmark::State& state) {
 #endif
     p = runPipeline(y, true);
 #ifdef GST_READOUTS_CALLGRIND
-    if (RUNNING_ON_VALGRIND) {
+    const bool underCallgrind = RUNNING_ON_VALGRIND;
+    if (underCallgrind) {
       CALLGRIND_STOP_INSTRUMENTATION;
       CALLGRIND_DUMP_STATS_AT("pipeline");
     }
+#else
+    const bool underCallgrind = false;
 #endif
     pipelineMs = cpuMs() - t0;
+    // The pipeline too is read as the least of three runs, each started after the last one's year is let go,
+    // so the peak stays one year's.
+    for (int run = 1; run < 3 && !underCallgrind; ++run) {
+      p = Pipeline{};
+      const double t = cpuMs();
+      p = runPipeline(y, true);
+      pipelineMs = std::min(pipelineMs, cpuMs() - t);
+    }
     if (p.consistency) state.SkipWithError(p.consistency->toStdString().c_str());
     cases = p.cases;
     const auto& rows = p.join.rows;

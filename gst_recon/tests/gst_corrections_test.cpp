@@ -227,6 +227,26 @@ TEST(GstSameBillExplainers, ConsolidatedInvoiceCapsAndUniqueness) {
   EXPECT_TRUE(gstAutoMergedInvoices({books({.value = 5900, .gst = 900, .type = "Journal"}), books({.value = 5900, .gst = 900})}, {portal({})}, primary).empty());
 }
 
+TEST(GstSameBillExplainers, ConsolidatedInvoiceReadsOnlyItsSuppliersVouchers) {
+  const QSet<QString> primary{QStringLiteral("Purchase")};
+  const QString other = QStringLiteral("29BBBBB2222B1Z2");
+  // The voucher's GSTIN is read trimmed and in upper case; a voucher of another GSTIN never joins the bill's.
+  struct Case {
+    QString first, second;
+    size_t merges;
+  };
+  for (const Case& c : std::vector<Case>{{G, G, 1},
+                                         {QStringLiteral("  ") + G.toLower() + QStringLiteral(" "), G, 1},
+                                         {G, other, 0},
+                                         {other, other, 0}}) {
+    const auto r = gstAutoMergedInvoices({books({.gstin = c.first, .value = 5900, .gst = 900}), books({.gstin = c.second, .value = 5900, .gst = 900}),
+                                          books({.gstin = other, .value = 5900, .gst = 900, .vno = "o"})},
+                                         {portal({})}, primary);
+    ASSERT_EQ(r.size(), c.merges) << c.first.toStdString() << " / " << c.second.toStdString();
+    if (c.merges) EXPECT_EQ(r[0].bookIndices, (std::vector<int>{0, 1}));
+  }
+}
+
 TEST(GstSameBillExplainers, ImpossiblePortalValue) {
   // Taxable 100 (tolerance 1.00): 98.99 is impossible, 99.50 is not.
   const auto hit = gstPortalValueImpossible({portal({.value = 98.99, .tax = 18, .taxable = 100})}, {books({.value = 118, .gst = 18})});
