@@ -279,3 +279,29 @@ QColor AppColors::blueTint() { return pick(0xFFE8F1FDu, 0xFF1E2A3Du); }
 QColor AppColors::onboardingBorder() { return pick(0xFFE5E7EBu, 0xFF3A3A4Cu); }
 QColor AppColors::fieldFill() { return pick(0xFFF7F8FAu, 0xFF252535u); }
 QColor AppColors::disabledFill() { return pick(0xFFF3F4F6u, 0xFF2A2A38u); }
+
+// ---- Light report views and pickers. ----
+namespace {
+// The picker's ground: white, or the dark report card.
+QColor pickerGroundFor(bool isDark) { return isDark ? argb(OnbTheme::dark().card) : QColor(Qt::white); }
+// The colour at that share over the picker's ground, opaque, so bands that touch never add up.
+QColor overPickerGround(quint32 v, double share) {
+  const QColor c = argb(v);
+  const QColor g = pickerGroundFor(dark());
+  auto mix = [share](int under, int channel) { return int(std::lround(under * (1 - share) + channel * share)); };
+  return QColor(mix(g.red(), c.red()), mix(g.green(), c.green()), mix(g.blue(), c.blue()));
+}
+}  // namespace
+
+QColor AppColors::lightReportInk() { return argb(OnbTheme::light().ink); }
+QColor AppColors::lightReportMuted() { return argb(OnbTheme::light().muted); }
+QColor AppColors::pickerGround() { return pickerGroundFor(dark()); }
+// The dark theme's light accent and error inks would hardly tint the dark ground: its own fills there.
+QColor AppColors::pickerAccentTint() {
+  return dark() ? argb(OnbTheme::dark().selectedFill) : overPickerGround(OnbTheme::light().accent, 0.08);
+}
+QColor AppColors::pickerErrorTint() {
+  return dark() ? argb(OnbTheme::dark().dangerFill) : overPickerGround(OnbTheme::light().errorInk, 0.12);
+}
+// The dark theme's accent is a light blue: dark text on it.
+QColor AppColors::pickerOnAccent() { return dark() ? argb(OnbTheme::dark().page) : QColor(Qt::white); }

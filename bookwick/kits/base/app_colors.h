@@ -727,6 +727,36 @@ class AppColors : public QObject {
   static QColor onboardingBrandInk();
   // ---- End of the set-up kit's colours. ----
 
+  // ---- Light report views and pickers: the period picker's own roles, and the report ink and grey of the
+  // views that draw light whatever the theme (the rest of them are lightPage, lightCard, lightBorder, lightFill,
+  // lightSupport, brand, iconGrey and stockViolet above). ----
+  // The report kit's ink and grey on a light page.
+  Q_PROPERTY(QColor lightReportInk READ lightReportInk CONSTANT)
+  Q_PROPERTY(QColor lightReportMuted READ lightReportMuted CONSTANT)
+  // The SQL lab's chosen chip: its fill and edge.
+  Q_PROPERTY(QColor sqlLabChosenFill READ sqlLabChosenFill CONSTANT)
+  Q_PROPERTY(QColor sqlLabChosenLine READ sqlLabChosenLine CONSTANT)
+  // The period picker: its ground, the accent and error tints over it, text on the accent, the shade behind it.
+  Q_PROPERTY(QColor pickerGround READ pickerGround NOTIFY changed)
+  Q_PROPERTY(QColor pickerAccentTint READ pickerAccentTint NOTIFY changed)
+  Q_PROPERTY(QColor pickerErrorTint READ pickerErrorTint NOTIFY changed)
+  Q_PROPERTY(QColor pickerOnAccent READ pickerOnAccent NOTIFY changed)
+  Q_PROPERTY(QColor pickerScrim READ pickerScrim CONSTANT)
+
+ public:
+  // The report theme's own light ink and grey, so there is one palette, not two.
+  static QColor lightReportInk();
+  static QColor lightReportMuted();
+  // Pale enough that the brand text on it reads at 4.5:1.
+  static QColor sqlLabChosenFill() { return QColor::fromRgba(0xFFF2F7FEu); }
+  static QColor sqlLabChosenLine() { return QColor::fromRgba(0xFFB9D5F6u); }
+  static QColor pickerGround();
+  static QColor pickerAccentTint();
+  static QColor pickerErrorTint();
+  static QColor pickerOnAccent();
+  static QColor pickerScrim() { return QColor::fromRgba(0x73000000u); }
+  // ---- End of the light report views and pickers. ----
+
  Q_SIGNALS:
   void changed();
 };
