@@ -305,3 +305,4 @@ QColor AppColors::pickerErrorTint() {
 }
 // The dark theme's accent is a light blue: dark text on it.
 QColor AppColors::pickerOnAccent() { return dark() ? argb(OnbTheme::dark().page) : QColor(Qt::white); }
+QColor AppColors::dashSelectedDayBar() { return QColor::fromRgba(dark() ? 0xFF2D8BE0u : 0xFF1A6FD8u); }

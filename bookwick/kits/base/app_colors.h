@@ -742,6 +742,9 @@ class AppColors : public QObject {
   Q_PROPERTY(QColor pickerErrorTint READ pickerErrorTint NOTIFY changed)
   Q_PROPERTY(QColor pickerOnAccent READ pickerOnAccent NOTIFY changed)
   Q_PROPERTY(QColor pickerScrim READ pickerScrim CONSTANT)
+  // The dashboard cards: the chosen day's bar on the cash position card (their text, grounds and edges are the
+  // report roles ink, card, fill and border; their grey gstMutedText).
+  Q_PROPERTY(QColor dashSelectedDayBar READ dashSelectedDayBar NOTIFY changed)
 
  public:
   // The report theme's own light ink and grey, so there is one palette, not two.
@@ -755,6 +758,7 @@ class AppColors : public QObject {
   static QColor pickerErrorTint();
   static QColor pickerOnAccent();
   static QColor pickerScrim() { return QColor::fromRgba(0x73000000u); }
+  static QColor dashSelectedDayBar();
   // ---- End of the light report views and pickers. ----
 
  Q_SIGNALS:
