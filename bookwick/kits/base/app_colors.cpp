@@ -306,3 +306,22 @@ QColor AppColors::pickerErrorTint() {
 // The dark theme's accent is a light blue: dark text on it.
 QColor AppColors::pickerOnAccent() { return dark() ? argb(OnbTheme::dark().page) : QColor(Qt::white); }
 QColor AppColors::dashSelectedDayBar() { return QColor::fromRgba(dark() ? 0xFF2D8BE0u : 0xFF1A6FD8u); }
+QColor AppColors::authDangerInkFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFFF87171u : 0xFFC81E1Eu); }
+QColor AppColors::authFieldBorderFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF4A4A60u : 0xFFC9CED6u); }
+QColor AppColors::wsSoftFillFor(bool isDark) { return isDark ? iconBgBlueFor(true) : QColor::fromRgba(0xFFE8F1FDu); }
+QColor AppColors::wsSoftBorderFor(bool isDark) { return isDark ? infoBgFor(true) : QColor::fromRgba(0xFFB9D5F6u); }
+QColor AppColors::wsFlagFillFor(bool isDark) { return isDark ? warningBgFor(true) : QColor::fromRgba(0xFFFEF3DCu); }
+QColor AppColors::wsFlagTextFor(bool isDark) { return isDark ? warningFgFor(true) : QColor::fromRgba(0xFF8F5A00u); }
+QColor AppColors::wsVioletTintFor(bool isDark) { return isDark ? iconBgPurpleFor(true) : QColor::fromRgba(0xFFF1EBFEu); }
+QColor AppColors::wsVioletInkFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFFA78BFAu : 0xFF7C3AEDu); }
+QColor AppColors::wsGreenTintFor(bool isDark) { return isDark ? iconBgGreenFor(true) : QColor::fromRgba(0xFFE7F7EEu); }
+QColor AppColors::wsGreenInkFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF4ADE80u : 0xFF157A3Bu); }
+QColor AppColors::lateInkFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFFF87171u : 0xFFDC2626u); }
+QColor AppColors::companyFetchLockedTileFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF2A2E3Au : 0xFFE5E7EBu); }
+QColor AppColors::companyFetchLockedFillFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF191B23u : 0xFFF3F4F6u); }
+QColor AppColors::companyFetchTallyAccentFor(bool isDark) {
+  return QColor::fromRgba(isDark ? 0xFF2DD4BFu : 0xFF0F766Eu);
+}
+QColor AppColors::companyFetchCloudAccentFor(bool isDark) {
+  return QColor::fromRgba(isDark ? 0xFF60A5FAu : 0xFF1A6FD8u);
+}

@@ -759,6 +759,33 @@ class AppColors : public QObject {
   static QColor pickerOnAccent();
   static QColor pickerScrim() { return QColor::fromRgba(0x73000000u); }
   static QColor dashSelectedDayBar();
+  // The sign-in screens: an error's words, a field's resting edge, the info band's words on light (the band's
+  // amber mark is purchaseAmber).
+  static QColor authDangerInkFor(bool dark);
+  static QColor authFieldBorderFor(bool dark);
+  static QColor authInfoInk() { return QColor::fromRgba(0xFF1F5FA8u); }
+  // A warning message's ground: the nearest shade of `warning` that white text reads on at 4.5:1 (the
+  // orange itself gave 3.1:1).
+  static QColor messageWarningFill() { return QColor::fromRgba(0xFFC25700u); }
+  // The workspace kit's tints: its soft blue band and edge, a pending flag's ground and words, the violet and
+  // green of a role chip and a monogram (fill and ink); a late chase's red as the For form takes a theme.
+  static QColor wsSoftFillFor(bool dark);
+  static QColor wsSoftBorderFor(bool dark);
+  static QColor wsFlagFillFor(bool dark);
+  static QColor wsFlagTextFor(bool dark);
+  static QColor wsVioletTintFor(bool dark);
+  static QColor wsVioletInkFor(bool dark);
+  static QColor wsGreenTintFor(bool dark);
+  static QColor wsGreenInkFor(bool dark);
+  static QColor lateInkFor(bool dark);
+  // The company fetch's source cards: a locked card's tile and ground, Tally's teal and the cloud's blue (light
+  // ones hold 3:1 against their own tint and the surface; the dark ones are lighter shades), and the shadow
+  // that lifts an open card on light.
+  static QColor companyFetchLockedTileFor(bool dark);
+  static QColor companyFetchLockedFillFor(bool dark);
+  static QColor companyFetchTallyAccentFor(bool dark);
+  static QColor companyFetchCloudAccentFor(bool dark);
+  static QColor companyFetchCardShadow() { return QColor::fromRgba(0x14000000u); }
   // ---- End of the light report views and pickers. ----
 
  Q_SIGNALS:
