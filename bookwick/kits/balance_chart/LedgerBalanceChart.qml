@@ -12,11 +12,11 @@ Column {
     property LedgerBalanceChartState chartState
     property bool light: false
     readonly property var ctx: light ? AppTypography.lightContext : AppTypography.context
-    readonly property color ink: light ? LightReportLook.ink : AppColors.ink
-    readonly property color muted: light ? LightReportLook.muted : AppColors.muted
-    readonly property color support: light ? LightReportLook.support : AppColors.reportSupport
-    readonly property color accent: light ? LightReportLook.accent : AppColors.accent
-    readonly property color border: light ? LightReportLook.border : AppColors.border
+    readonly property color ink: light ? AppColors.lightReportInk : AppColors.ink
+    readonly property color muted: light ? AppColors.lightReportMuted : AppColors.muted
+    readonly property color support: light ? AppColors.lightSupport : AppColors.reportSupport
+    readonly property color accent: light ? AppColors.brand : AppColors.accent
+    readonly property color border: light ? AppColors.lightBorder : AppColors.border
     readonly property real scale: AppTypography.scale
     spacing: 8
 

@@ -191,15 +191,3 @@ void LedgerBalanceChartPainter::paint(QPainter* p) {
     p->drawPath(path);
   }
 }
-
-// ---- light look --------------------------------------------------------------------------------------
-
-QColor LightReportLook::page() { return QColor::fromRgba(OnbTheme::light().page); }
-QColor LightReportLook::card() { return QColor::fromRgba(OnbTheme::light().card); }
-QColor LightReportLook::fill() { return QColor::fromRgba(OnbTheme::light().fill); }
-QColor LightReportLook::border() { return QColor::fromRgba(OnbTheme::light().border); }
-QColor LightReportLook::ink() { return QColor::fromRgba(OnbTheme::light().ink); }
-QColor LightReportLook::muted() { return QColor::fromRgba(OnbTheme::light().muted); }
-QColor LightReportLook::accent() { return QColor::fromRgba(OnbTheme::light().accent); }
-QColor LightReportLook::support() { return QColor::fromRgba(OnbText::reportSupport(false)); }
-QColor LightReportLook::dangerInk() { return QColor::fromRgba(OnbTheme::light().dangerInk); }

@@ -124,31 +124,3 @@ class LedgerBalanceChartPainter : public QQuickPaintedItem {
   LedgerBalanceChartState* chart_ = nullptr;
   QColor lineColor_, gridColor_;
 };
-
-// The light report palette whatever the app's theme, for views that draw light on a dark app (the loan page,
-// the asset panels): the report theme's own light colours, so there is one palette, not two.
-class LightReportLook : public QObject {
-  Q_OBJECT
-  QML_ELEMENT
-  QML_SINGLETON
-  Q_PROPERTY(QColor page READ page CONSTANT)
-  Q_PROPERTY(QColor card READ card CONSTANT)
-  Q_PROPERTY(QColor fill READ fill CONSTANT)
-  Q_PROPERTY(QColor border READ border CONSTANT)
-  Q_PROPERTY(QColor ink READ ink CONSTANT)
-  Q_PROPERTY(QColor muted READ muted CONSTANT)
-  Q_PROPERTY(QColor accent READ accent CONSTANT)
-  Q_PROPERTY(QColor support READ support CONSTANT)
-  Q_PROPERTY(QColor dangerInk READ dangerInk CONSTANT)
- public:
-  explicit LightReportLook(QObject* parent = nullptr) : QObject(parent) {}
-  static QColor page();
-  static QColor card();
-  static QColor fill();
-  static QColor border();
-  static QColor ink();
-  static QColor muted();
-  static QColor accent();
-  static QColor support();
-  static QColor dangerInk();
-};

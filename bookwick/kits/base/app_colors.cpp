@@ -279,3 +279,49 @@ QColor AppColors::blueTint() { return pick(0xFFE8F1FDu, 0xFF1E2A3Du); }
 QColor AppColors::onboardingBorder() { return pick(0xFFE5E7EBu, 0xFF3A3A4Cu); }
 QColor AppColors::fieldFill() { return pick(0xFFF7F8FAu, 0xFF252535u); }
 QColor AppColors::disabledFill() { return pick(0xFFF3F4F6u, 0xFF2A2A38u); }
+
+// ---- Light report views and pickers. ----
+namespace {
+// The picker's ground: white, or the dark report card.
+QColor pickerGroundFor(bool isDark) { return isDark ? argb(OnbTheme::dark().card) : QColor(Qt::white); }
+// The colour at that share over the picker's ground, opaque, so bands that touch never add up.
+QColor overPickerGround(quint32 v, double share) {
+  const QColor c = argb(v);
+  const QColor g = pickerGroundFor(dark());
+  auto mix = [share](int under, int channel) { return int(std::lround(under * (1 - share) + channel * share)); };
+  return QColor(mix(g.red(), c.red()), mix(g.green(), c.green()), mix(g.blue(), c.blue()));
+}
+}  // namespace
+
+QColor AppColors::lightReportInk() { return argb(OnbTheme::light().ink); }
+QColor AppColors::lightReportMuted() { return argb(OnbTheme::light().muted); }
+QColor AppColors::pickerGround() { return pickerGroundFor(dark()); }
+// The dark theme's light accent and error inks would hardly tint the dark ground: its own fills there.
+QColor AppColors::pickerAccentTint() {
+  return dark() ? argb(OnbTheme::dark().selectedFill) : overPickerGround(OnbTheme::light().accent, 0.08);
+}
+QColor AppColors::pickerErrorTint() {
+  return dark() ? argb(OnbTheme::dark().dangerFill) : overPickerGround(OnbTheme::light().errorInk, 0.12);
+}
+// The dark theme's accent is a light blue: dark text on it.
+QColor AppColors::pickerOnAccent() { return dark() ? argb(OnbTheme::dark().page) : QColor(Qt::white); }
+QColor AppColors::dashSelectedDayBar() { return QColor::fromRgba(dark() ? 0xFF2D8BE0u : 0xFF1A6FD8u); }
+QColor AppColors::authDangerInkFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFFF87171u : 0xFFC81E1Eu); }
+QColor AppColors::authFieldBorderFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF4A4A60u : 0xFFC9CED6u); }
+QColor AppColors::wsSoftFillFor(bool isDark) { return isDark ? iconBgBlueFor(true) : QColor::fromRgba(0xFFE8F1FDu); }
+QColor AppColors::wsSoftBorderFor(bool isDark) { return isDark ? infoBgFor(true) : QColor::fromRgba(0xFFB9D5F6u); }
+QColor AppColors::wsFlagFillFor(bool isDark) { return isDark ? warningBgFor(true) : QColor::fromRgba(0xFFFEF3DCu); }
+QColor AppColors::wsFlagTextFor(bool isDark) { return isDark ? warningFgFor(true) : QColor::fromRgba(0xFF8F5A00u); }
+QColor AppColors::wsVioletTintFor(bool isDark) { return isDark ? iconBgPurpleFor(true) : QColor::fromRgba(0xFFF1EBFEu); }
+QColor AppColors::wsVioletInkFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFFA78BFAu : 0xFF7C3AEDu); }
+QColor AppColors::wsGreenTintFor(bool isDark) { return isDark ? iconBgGreenFor(true) : QColor::fromRgba(0xFFE7F7EEu); }
+QColor AppColors::wsGreenInkFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF4ADE80u : 0xFF157A3Bu); }
+QColor AppColors::lateInkFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFFF87171u : 0xFFDC2626u); }
+QColor AppColors::companyFetchLockedTileFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF2A2E3Au : 0xFFE5E7EBu); }
+QColor AppColors::companyFetchLockedFillFor(bool isDark) { return QColor::fromRgba(isDark ? 0xFF191B23u : 0xFFF3F4F6u); }
+QColor AppColors::companyFetchTallyAccentFor(bool isDark) {
+  return QColor::fromRgba(isDark ? 0xFF2DD4BFu : 0xFF0F766Eu);
+}
+QColor AppColors::companyFetchCloudAccentFor(bool isDark) {
+  return QColor::fromRgba(isDark ? 0xFF60A5FAu : 0xFF1A6FD8u);
+}

@@ -727,6 +727,67 @@ class AppColors : public QObject {
   static QColor onboardingBrandInk();
   // ---- End of the set-up kit's colours. ----
 
+  // ---- Light report views and pickers: the period picker's own roles, and the report ink and grey of the
+  // views that draw light whatever the theme (the rest of them are lightPage, lightCard, lightBorder, lightFill,
+  // lightSupport, brand, iconGrey and stockViolet above). ----
+  // The report kit's ink and grey on a light page.
+  Q_PROPERTY(QColor lightReportInk READ lightReportInk CONSTANT)
+  Q_PROPERTY(QColor lightReportMuted READ lightReportMuted CONSTANT)
+  // The SQL lab's chosen chip: its fill and edge.
+  Q_PROPERTY(QColor sqlLabChosenFill READ sqlLabChosenFill CONSTANT)
+  Q_PROPERTY(QColor sqlLabChosenLine READ sqlLabChosenLine CONSTANT)
+  // The period picker: its ground, the accent and error tints over it, text on the accent, the shade behind it.
+  Q_PROPERTY(QColor pickerGround READ pickerGround NOTIFY changed)
+  Q_PROPERTY(QColor pickerAccentTint READ pickerAccentTint NOTIFY changed)
+  Q_PROPERTY(QColor pickerErrorTint READ pickerErrorTint NOTIFY changed)
+  Q_PROPERTY(QColor pickerOnAccent READ pickerOnAccent NOTIFY changed)
+  Q_PROPERTY(QColor pickerScrim READ pickerScrim CONSTANT)
+  // The dashboard cards: the chosen day's bar on the cash position card (their text, grounds and edges are the
+  // report roles ink, card, fill and border; their grey gstMutedText).
+  Q_PROPERTY(QColor dashSelectedDayBar READ dashSelectedDayBar NOTIFY changed)
+
+ public:
+  // The report theme's own light ink and grey, so there is one palette, not two.
+  static QColor lightReportInk();
+  static QColor lightReportMuted();
+  // Pale enough that the brand text on it reads at 4.5:1.
+  static QColor sqlLabChosenFill() { return QColor::fromRgba(0xFFF2F7FEu); }
+  static QColor sqlLabChosenLine() { return QColor::fromRgba(0xFFB9D5F6u); }
+  static QColor pickerGround();
+  static QColor pickerAccentTint();
+  static QColor pickerErrorTint();
+  static QColor pickerOnAccent();
+  static QColor pickerScrim() { return QColor::fromRgba(0x73000000u); }
+  static QColor dashSelectedDayBar();
+  // The sign-in screens: an error's words, a field's resting edge, the info band's words on light (the band's
+  // amber mark is purchaseAmber).
+  static QColor authDangerInkFor(bool dark);
+  static QColor authFieldBorderFor(bool dark);
+  static QColor authInfoInk() { return QColor::fromRgba(0xFF1F5FA8u); }
+  // A warning message's ground: the nearest shade of `warning` that white text reads on at 4.5:1 (the
+  // orange itself gave 3.1:1).
+  static QColor messageWarningFill() { return QColor::fromRgba(0xFFC25700u); }
+  // The workspace kit's tints: its soft blue band and edge, a pending flag's ground and words, the violet and
+  // green of a role chip and a monogram (fill and ink); a late chase's red as the For form takes a theme.
+  static QColor wsSoftFillFor(bool dark);
+  static QColor wsSoftBorderFor(bool dark);
+  static QColor wsFlagFillFor(bool dark);
+  static QColor wsFlagTextFor(bool dark);
+  static QColor wsVioletTintFor(bool dark);
+  static QColor wsVioletInkFor(bool dark);
+  static QColor wsGreenTintFor(bool dark);
+  static QColor wsGreenInkFor(bool dark);
+  static QColor lateInkFor(bool dark);
+  // The company fetch's source cards: a locked card's tile and ground, Tally's teal and the cloud's blue (light
+  // ones hold 3:1 against their own tint and the surface; the dark ones are lighter shades), and the shadow
+  // that lifts an open card on light.
+  static QColor companyFetchLockedTileFor(bool dark);
+  static QColor companyFetchLockedFillFor(bool dark);
+  static QColor companyFetchTallyAccentFor(bool dark);
+  static QColor companyFetchCloudAccentFor(bool dark);
+  static QColor companyFetchCardShadow() { return QColor::fromRgba(0x14000000u); }
+  // ---- End of the light report views and pickers. ----
+
  Q_SIGNALS:
   void changed();
 };

@@ -72,8 +72,7 @@ QColor MessageHelper::colorFor(Kind kind) {
     case Kind::Success:
       return AppColors::success();
     case Kind::Warning:
-      // The first orange, 0xEF6C00, gave white text 3.1:1: the nearest shade of it that reads at 4.5:1.
-      return QColor(0xC2, 0x57, 0x00);
+      return AppColors::messageWarningFill();
     case Kind::Info:
       return AppColors::info();
   }

@@ -19,7 +19,7 @@ Column {
         width: parent.width
         height: segments.height + 8
         radius: 12
-        color: FinalPickerLook.accentTint
+        color: AppColors.pickerAccentTint
         Row {
             id: segments
             // The four share the height of the tallest: a long name wraps rather than being cut.
@@ -46,8 +46,8 @@ Column {
                     required property string kind
                     required property bool selected
                     readonly property var style: AppTypography.plain(page.ctx, 13.5, segment.selected ? 700 : 500,
-                                                                  segment.selected ? FinalPickerLook.ink
-                                                                                     : FinalPickerLook.muted)
+                                                                  segment.selected ? AppColors.ink
+                                                                                     : AppColors.muted)
                     readonly property real textHeight: segmentText.implicitHeight
                     objectName: segment.rowName
                     width: segments.width / 4
@@ -55,9 +55,9 @@ Column {
                     onTextHeightChanged: segments.measure()
                     Component.onCompleted: segments.measure()
                     radius: 9
-                    color: segment.selected ? FinalPickerLook.card : "transparent"
+                    color: segment.selected ? AppColors.card : "transparent"
                     border.width: segment.selected ? 1 : 0
-                    border.color: FinalPickerLook.border
+                    border.color: AppColors.border
                     Accessible.role: Accessible.Button
                     Accessible.name: segment.label
                     Accessible.checkable: true
@@ -97,16 +97,16 @@ Column {
         width: parent.width
         height: Math.max(previousYear.height, yearText.height) + 8
         radius: 12
-        color: FinalPickerLook.card
+        color: AppColors.card
         border.width: 1
-        border.color: FinalPickerLook.border
+        border.color: AppColors.border
         VButton {
             id: previousYear
             objectName: "final-as-on-year-prev"
             role: VButton.Text; alignment: Qt.AlignHCenter
-            textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
+            textStyle: AppTypography.plain(AppTypography.context, 15, 600, AppColors.accent)
             padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
-            hoverFill: FinalPickerLook.accentTint; tipDelay: 600
+            hoverFill: AppColors.pickerAccentTint; tipDelay: 600
             x: 4
             anchors.verticalCenter: parent.verticalCenter
             width: 44
@@ -116,13 +116,13 @@ Column {
             opacity: enabled ? 1 : 0.35
             active: page.asOn.previousYearEnabled
             onTapped: page.asOn.previousYear()
-            FinalPickerIcon { anchors.centerIn: parent; name: "chevron-left"; size: 20; color: FinalPickerLook.accent }
+            FinalPickerIcon { anchors.centerIn: parent; name: "chevron-left"; size: 20; color: AppColors.accent }
             accessibleName: "Previous year"
         }
         VText {
             id: yearText
             objectName: "final-as-on-year"
-            readonly property var style: AppTypography.plain(page.ctx, 16, 700, FinalPickerLook.ink)
+            readonly property var style: AppTypography.plain(page.ctx, 16, 700, AppColors.ink)
             anchors.centerIn: parent
             text: page.asOn.yearText
             font: style.font
@@ -131,9 +131,9 @@ Column {
         VButton {
             objectName: "final-as-on-year-next"
             role: VButton.Text; alignment: Qt.AlignHCenter
-            textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
+            textStyle: AppTypography.plain(AppTypography.context, 15, 600, AppColors.accent)
             padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
-            hoverFill: FinalPickerLook.accentTint; tipDelay: 600
+            hoverFill: AppColors.pickerAccentTint; tipDelay: 600
             x: parent.width - width - 4
             anchors.verticalCenter: parent.verticalCenter
             width: 44
@@ -147,7 +147,7 @@ Column {
                 anchors.centerIn: parent
                 name: "chevron-right"
                 size: 20
-                color: page.asOn.nextYearGrey ? FinalPickerLook.muted : FinalPickerLook.accent
+                color: page.asOn.nextYearGrey ? AppColors.muted : AppColors.accent
             }
             accessibleName: "Next year"
         }
@@ -196,19 +196,19 @@ Column {
                 required property bool choosable
                 required property bool dimmed
                 required property int index
-                readonly property var nameStyle: AppTypography.plain(page.ctx, 15, 700, tile.chosen ? FinalPickerLook.onAccent
-                                                                  : tile.future ? FinalPickerLook.muted
-                                                                  : FinalPickerLook.ink)
+                readonly property var nameStyle: AppTypography.plain(page.ctx, 15, 700, tile.chosen ? AppColors.pickerOnAccent
+                                                                  : tile.future ? AppColors.muted
+                                                                  : AppColors.ink)
                 readonly property var secondStyle: AppTypography.plain(page.ctx, 12.5, 500, tile.chosen
-                                                                    ? FinalPickerLook.onAccent : FinalPickerLook.muted)
+                                                                    ? AppColors.pickerOnAccent : AppColors.muted)
                 objectName: tile.rowName
                 implicitHeight: tileTexts.height + 20
                 width: tiles.cellWidth
                 height: Math.max(implicitHeight, tiles.rowHeight(Math.floor(index / Math.max(1, tiles.columns))))
                 radius: 12
-                color: tile.chosen ? FinalPickerLook.accent : FinalPickerLook.card
+                color: tile.chosen ? AppColors.accent : AppColors.card
                 border.width: 1
-                border.color: tile.chosen ? FinalPickerLook.accent : FinalPickerLook.border
+                border.color: tile.chosen ? AppColors.accent : AppColors.border
                 opacity: tile.dimmed ? 0.45 : 1
                 Accessible.role: Accessible.Button
                 Accessible.name: tile.name + ", " + tile.second

@@ -16,14 +16,14 @@ Column {
 
     Rectangle {
         id: box
-        readonly property var labelStyle: AppTypography.plain(page.ctx, 12.5, 600, FinalPickerLook.muted)
-        readonly property var inputStyle: AppTypography.plain(page.ctx, 16, 600, FinalPickerLook.ink)
+        readonly property var labelStyle: AppTypography.plain(page.ctx, 12.5, 600, AppColors.muted)
+        readonly property var inputStyle: AppTypography.plain(page.ctx, 16, 600, AppColors.ink)
         width: parent.width
         height: boxColumn.height + 16
         radius: 12
-        color: FinalPickerLook.card
+        color: AppColors.card
         border.width: 1.5
-        border.color: page.asOn.hasError ? FinalPickerLook.errorInk : FinalPickerLook.accent
+        border.color: page.asOn.hasError ? AppColors.errorInk : AppColors.accent
         Column {
             id: boxColumn
             x: 14
@@ -45,7 +45,7 @@ Column {
                 bottomPadding: 4
                 text: page.asOn.dateText
                 placeholderText: "DD-MM-YYYY"
-                placeholderTextColor: FinalPickerLook.muted
+                placeholderTextColor: AppColors.muted
                 color: box.inputStyle.color
                 font: box.inputStyle.font
                 selectByMouse: true
@@ -59,23 +59,23 @@ Column {
             id: calendarButton
             objectName: "final-as-on-calendar"
             role: VButton.Text; alignment: Qt.AlignHCenter
-            textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
+            textStyle: AppTypography.plain(AppTypography.context, 15, 600, AppColors.accent)
             padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
-            hoverFill: FinalPickerLook.accentTint; tipDelay: 600
+            hoverFill: AppColors.pickerAccentTint; tipDelay: 600
             x: parent.width - width - 6
             anchors.verticalCenter: parent.verticalCenter
             width: 44
             text: ""
             tip: "Open calendar"
             onTapped: page.asOn.openCalendar()
-            FinalPickerIcon { anchors.centerIn: parent; name: "calendar"; size: 22; color: FinalPickerLook.accent }
+            FinalPickerIcon { anchors.centerIn: parent; name: "calendar"; size: 22; color: AppColors.accent }
             accessibleName: "Open calendar"
         }
     }
 
     VText {
         objectName: "final-date-error"
-        readonly property var style: AppTypography.reportBody(page.ctx, FinalPickerLook.errorInk)
+        readonly property var style: AppTypography.reportBody(page.ctx, AppColors.errorInk)
         visible: text !== ""
         width: parent.width
         wrapMode: Text.Wrap
@@ -96,9 +96,9 @@ Column {
                 id: previousMonth
                 objectName: "final-as-on-month-prev"
                 role: VButton.Text; alignment: Qt.AlignHCenter
-                textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
+                textStyle: AppTypography.plain(AppTypography.context, 15, 600, AppColors.accent)
                 padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
-                hoverFill: FinalPickerLook.accentTint; tipDelay: 600
+                hoverFill: AppColors.pickerAccentTint; tipDelay: 600
                 width: 44
                 text: ""
                 tip: "Previous month"
@@ -106,13 +106,13 @@ Column {
                 opacity: enabled ? 1 : 0.35
                 active: page.asOn.previousMonthEnabled
                 onTapped: page.asOn.previousMonth()
-                FinalPickerIcon { anchors.centerIn: parent; name: "chevron-left"; size: 20; color: FinalPickerLook.accent }
+                FinalPickerIcon { anchors.centerIn: parent; name: "chevron-left"; size: 20; color: AppColors.accent }
                 accessibleName: "Previous month"
             }
             VText {
                 id: monthTitle
                 objectName: "final-as-on-month-title"
-                readonly property var style: AppTypography.plain(page.ctx, 15, 700, FinalPickerLook.ink)
+                readonly property var style: AppTypography.plain(page.ctx, 15, 700, AppColors.ink)
                 anchors.centerIn: parent
                 text: page.asOn.monthTitle
                 font: style.font
@@ -121,9 +121,9 @@ Column {
             VButton {
                 objectName: "final-as-on-month-next"
                 role: VButton.Text; alignment: Qt.AlignHCenter
-                textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
+                textStyle: AppTypography.plain(AppTypography.context, 15, 600, AppColors.accent)
                 padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
-                hoverFill: FinalPickerLook.accentTint; tipDelay: 600
+                hoverFill: AppColors.pickerAccentTint; tipDelay: 600
                 x: parent.width - width
                 width: 44
                 text: ""
@@ -136,7 +136,7 @@ Column {
                     anchors.centerIn: parent
                     name: "chevron-right"
                     size: 20
-                    color: page.asOn.nextMonthGrey ? FinalPickerLook.muted : FinalPickerLook.accent
+                    color: page.asOn.nextMonthGrey ? AppColors.muted : AppColors.accent
                 }
                 accessibleName: "Next month"
             }
@@ -147,7 +147,7 @@ Column {
                 model: page.asOn.weekdayLetters
                 VText {
                     required property string modelData
-                    readonly property var style: AppTypography.plain(page.ctx, 12, 600, FinalPickerLook.muted)
+                    readonly property var style: AppTypography.plain(page.ctx, 12, 600, AppColors.muted)
                     width: page.cellWidth
                     horizontalAlignment: Text.AlignHCenter
                     text: modelData
@@ -187,12 +187,12 @@ Column {
                         width: 36
                         height: 36
                         radius: 18
-                        color: !cell.empty && cell.chosen ? FinalPickerLook.accent : "transparent"
+                        color: !cell.empty && cell.chosen ? AppColors.accent : "transparent"
                         VText {
                             readonly property var style: AppTypography.plain(page.ctx, 14, cell.chosen ? 700 : 500,
-                                                                          cell.chosen ? FinalPickerLook.onAccent
-                                                                          : cell.future ? FinalPickerLook.muted
-                                                                          : FinalPickerLook.ink)
+                                                                          cell.chosen ? AppColors.pickerOnAccent
+                                                                          : cell.future ? AppColors.muted
+                                                                          : AppColors.ink)
                             anchors.centerIn: parent
                             text: cell.empty ? "" : String(cell.day)
                             font: style.font

@@ -21,7 +21,7 @@ FocusScope {
     implicitHeight: header.height + scrollContent.height + bar.height
     focus: true
 
-    Binding { target: frame.pickerState; property: "textScale"; value: FinalPickerLook.scale }
+    Binding { target: frame.pickerState; property: "textScale"; value: AppTypography.scale }
     Binding { target: frame.pickerState; property: "pageWidth"; value: Math.max(0, frame.width - 32) }
     Binding { target: frame.pickerState; property: "availableHeight"; value: frame.maxHeight }
 
@@ -39,7 +39,7 @@ FocusScope {
     Keys.onEscapePressed: systemBack()
     Keys.onBackPressed: systemBack()
     Shortcut {
-        sequences: [FinalPickerLook.backKey]
+        sequences: [StandardKey.Back]
         onActivated: frame.systemBack()
     }
 
@@ -54,9 +54,9 @@ FocusScope {
             id: back
             objectName: "final-date-back"
             role: VButton.Text; alignment: Qt.AlignHCenter
-            textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
+            textStyle: AppTypography.plain(AppTypography.context, 15, 600, AppColors.accent)
             padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
-            hoverFill: FinalPickerLook.accentTint; tipDelay: 600
+            hoverFill: AppColors.pickerAccentTint; tipDelay: 600
             visible: !header.onMain
             x: 4
             y: (header.height - height) / 2
@@ -64,7 +64,7 @@ FocusScope {
             text: ""
             tip: "Back"
             onTapped: frame.asOn.back()
-            FinalPickerIcon { anchors.centerIn: parent; name: "chevron-left"; size: 22; color: FinalPickerLook.accent }
+            FinalPickerIcon { anchors.centerIn: parent; name: "chevron-left"; size: 22; color: AppColors.accent }
             accessibleName: "Back"
         }
         VText {
@@ -83,9 +83,9 @@ FocusScope {
             id: cancel
             objectName: "final-date-cancel"
             role: VButton.Text; alignment: Qt.AlignHCenter
-            textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
+            textStyle: AppTypography.plain(AppTypography.context, 15, 600, AppColors.accent)
             padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
-            hoverFill: FinalPickerLook.accentTint; tipDelay: 600
+            hoverFill: AppColors.pickerAccentTint; tipDelay: 600
             x: header.width - width - 8
             y: (header.height - height) / 2
             text: "Cancel"
@@ -139,10 +139,10 @@ FocusScope {
         width: frame.width
         height: barRow.height + 32
         radius: frame.bottomRadius
-        color: FinalPickerLook.card
+        color: AppColors.card
         // Only the lower corners are rounded.
         Rectangle { width: parent.width; height: Math.min(parent.height, frame.bottomRadius + 1); color: parent.color }
-        Rectangle { width: parent.width; height: 1; color: FinalPickerLook.border }
+        Rectangle { width: parent.width; height: 1; color: AppColors.border }
         Item {
             id: barRow
             x: 16
@@ -157,7 +157,7 @@ FocusScope {
                 VText {
                     objectName: "final-date-selected-range"
                     readonly property var style: AppTypography.reportMetric(frame.ctx, frame.asOn.hasError
-                                                                         ? FinalPickerLook.errorInk : FinalPickerLook.ink, 17)
+                                                                         ? AppColors.errorInk : AppColors.ink, 17)
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: frame.asOn.selectedText
@@ -183,14 +183,14 @@ FocusScope {
             Rectangle {
                 id: applyButton
                 objectName: "final-date-apply"
-                readonly property var style: AppTypography.plain(AppTypography.context, 16, 700, FinalPickerLook.onAccent)
+                readonly property var style: AppTypography.plain(AppTypography.context, 16, 700, AppColors.pickerOnAccent)
                 enabled: frame.pickerState.applyEnabled
                 x: parent.width - width
                 anchors.verticalCenter: parent.verticalCenter
                 width: applyLabel.implicitWidth + 56
                 height: Math.max(48, applyLabel.implicitHeight + 20)
                 radius: 12
-                color: FinalPickerLook.accent
+                color: AppColors.accent
                 opacity: enabled ? 1 : 0.45
                 Accessible.role: Accessible.Button
                 Accessible.name: "Apply"

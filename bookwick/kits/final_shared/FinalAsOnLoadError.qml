@@ -8,7 +8,7 @@ import Velmora.Final.Shared
 Item {
     id: line
     property FinalAsOnPicker asOn
-    readonly property var style: AppTypography.reportBody(AppTypography.context, FinalPickerLook.errorInk)
+    readonly property var style: AppTypography.reportBody(AppTypography.context, AppColors.errorInk)
     objectName: "final-as-on-load-error"
     implicitHeight: Math.max(message.height, retry.height)
     VText {
@@ -24,9 +24,9 @@ Item {
         id: retry
         objectName: "final-as-on-retry"
         role: VButton.Text; alignment: Qt.AlignHCenter
-        textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
+        textStyle: AppTypography.plain(AppTypography.context, 15, 600, AppColors.accent)
         padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
-        hoverFill: FinalPickerLook.accentTint; tipDelay: 600
+        hoverFill: AppColors.pickerAccentTint; tipDelay: 600
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         text: "Retry"

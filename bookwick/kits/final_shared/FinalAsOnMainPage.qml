@@ -18,7 +18,7 @@ Column {
         width: parent.width
         height: box.height + 32
         radius: 16
-        color: FinalPickerLook.accentTint
+        color: AppColors.pickerAccentTint
         Column {
             id: box
             x: 16
@@ -26,7 +26,7 @@ Column {
             width: parent.width - 32
             spacing: 4
             VText {
-                readonly property var style: AppTypography.kicker(page.ctx, FinalPickerLook.accent)
+                readonly property var style: AppTypography.kicker(page.ctx, AppColors.accent)
                 text: "SELECTED"
                 font: style.font
                 color: style.color
@@ -34,7 +34,7 @@ Column {
             VText {
                 objectName: "final-as-on-selected-date"
                 readonly property var style: AppTypography.plain(page.ctx, 22, 700, page.asOn.hasError
-                                                              ? FinalPickerLook.errorInk : FinalPickerLook.ink)
+                                                              ? AppColors.errorInk : AppColors.ink)
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: page.asOn.selectedText
@@ -44,7 +44,7 @@ Column {
             VText {
                 objectName: "final-as-on-selected-detail"
                 readonly property var style: AppTypography.reportBody(page.ctx, page.asOn.hasError
-                                                                   ? FinalPickerLook.errorInk : undefined)
+                                                                   ? AppColors.errorInk : undefined)
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: page.asOn.selectedDetail
@@ -88,16 +88,16 @@ Column {
                 required property bool dimmed
                 required property int index
                 readonly property var labelStyle: AppTypography.plain(page.ctx, 14.5, quick.picked ? 700 : 500,
-                                                                   FinalPickerLook.ink)
+                                                                   AppColors.ink)
                 readonly property var dateStyle: AppTypography.plain(page.ctx, 14, 600, quick.picked
-                                                                  ? FinalPickerLook.accent : FinalPickerLook.muted)
+                                                                  ? AppColors.accent : AppColors.muted)
                 objectName: quick.rowName
                 width: page.width
                 height: Math.max(52, Math.max(quickLabel.height, quickDate.height) + 20)
                 radius: 12
-                color: quick.picked ? FinalPickerLook.accentTint : FinalPickerLook.card
+                color: quick.picked ? AppColors.pickerAccentTint : AppColors.card
                 border.width: quick.picked ? 1.5 : 1
-                border.color: quick.picked ? FinalPickerLook.accent : FinalPickerLook.border
+                border.color: quick.picked ? AppColors.accent : AppColors.border
                 opacity: quick.dimmed ? 0.45 : 1
                 Accessible.role: Accessible.Button
                 Accessible.name: quick.label + ", " + quick.dateText
@@ -129,7 +129,7 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     name: quick.picked ? "check" : ""
                     size: 20
-                    color: FinalPickerLook.accent
+                    color: AppColors.accent
                 }
                 VTapArea {
                     radius: 12

@@ -21,7 +21,7 @@ Column {
         width: parent.width
         height: band.height + 20
         radius: 12
-        color: Qt.rgba(FinalPickerLook.accent.r, FinalPickerLook.accent.g, FinalPickerLook.accent.b, 0.05)
+        color: Qt.rgba(AppColors.accent.r, AppColors.accent.g, AppColors.accent.b, 0.05)
         Column {
             id: band
             x: 12
@@ -29,14 +29,14 @@ Column {
             width: parent.width - 24
             spacing: 2
             VText {
-                readonly property var style: AppTypography.kicker(page.ctx, FinalPickerLook.accent)
+                readonly property var style: AppTypography.kicker(page.ctx, AppColors.accent)
                 text: "MAIN"
                 font: style.font
                 color: style.color
             }
             VText {
                 readonly property var style: AppTypography.reportBody(page.ctx, page.cmp.mainIsError
-                                                                   ? FinalPickerLook.errorInk : FinalPickerLook.ink)
+                                                                   ? AppColors.errorInk : AppColors.ink)
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: page.cmp.mainRange
@@ -79,7 +79,7 @@ Column {
         VText {
             id: error
             objectName: "final-compare-error"
-            readonly property var style: AppTypography.reportBody(page.ctx, FinalPickerLook.errorInk)
+            readonly property var style: AppTypography.reportBody(page.ctx, AppColors.errorInk)
             y: 8
             width: parent.width
             wrapMode: Text.Wrap
@@ -99,18 +99,18 @@ Column {
             width: parent.width
             height: overlapRow.height + 20
             radius: 10
-            color: Qt.rgba(FinalPickerLook.errorInk.r, FinalPickerLook.errorInk.g, FinalPickerLook.errorInk.b, 0.08)
+            color: Qt.rgba(AppColors.errorInk.r, AppColors.errorInk.g, AppColors.errorInk.b, 0.08)
             FinalPickerIcon {
                 id: overlapIcon
                 x: 10
                 y: 10
                 name: "error"
                 size: 18
-                color: FinalPickerLook.errorInk
+                color: AppColors.errorInk
             }
             VText {
                 id: overlapRow
-                readonly property var style: AppTypography.reportBody(page.ctx, FinalPickerLook.errorInk)
+                readonly property var style: AppTypography.reportBody(page.ctx, AppColors.errorInk)
                 x: overlapIcon.x + overlapIcon.width + 8
                 y: 10
                 width: parent.width - x - 10

@@ -21,7 +21,7 @@ Column {
         width: parent.width
         height: cardColumn.height + 32
         radius: 16
-        color: FinalPickerLook.accentTint
+        color: AppColors.pickerAccentTint
         Column {
             id: cardColumn
             x: 16
@@ -34,7 +34,7 @@ Column {
                 height: Math.max(mainKicker.height, mainChange.height)
                 VText {
                     id: mainKicker
-                    readonly property var style: AppTypography.kicker(page.ctx, FinalPickerLook.accent)
+                    readonly property var style: AppTypography.kicker(page.ctx, AppColors.accent)
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - mainChange.width - 8
                     elide: Text.ElideRight
@@ -46,9 +46,9 @@ Column {
                     id: mainChange
                     objectName: "final-compare-main-change"
                     role: VButton.Text; alignment: Qt.AlignHCenter
-                    textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
+                    textStyle: AppTypography.plain(AppTypography.context, 15, 600, AppColors.accent)
                     padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
-                    hoverFill: FinalPickerLook.accentTint; tipDelay: 600
+                    hoverFill: AppColors.pickerAccentTint; tipDelay: 600
                     anchors.right: parent.right
                     anchors.rightMargin: -8
                     anchors.verticalCenter: parent.verticalCenter
@@ -60,7 +60,7 @@ Column {
             VText {
                 objectName: "final-date-selected-range"
                 readonly property var style: AppTypography.reportMetric(page.ctx, page.cmp.mainIsError
-                                                                     ? FinalPickerLook.errorInk : FinalPickerLook.ink, 18)
+                                                                     ? AppColors.errorInk : AppColors.ink, 18)
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: page.cmp.mainRange
@@ -70,7 +70,7 @@ Column {
             VText {
                 objectName: "final-compare-main-detail"
                 readonly property var style: AppTypography.reportBody(page.ctx, page.cmp.mainIsError
-                                                                   ? FinalPickerLook.errorInk : undefined)
+                                                                   ? AppColors.errorInk : undefined)
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: page.cmp.mainDetail
@@ -86,13 +86,13 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width
                     height: 1
-                    color: FinalPickerLook.border
+                    color: AppColors.border
                 }
                 Rectangle {
                     anchors.centerIn: parent
                     width: between.width + 16
                     height: between.height
-                    color: FinalPickerLook.accentTint
+                    color: AppColors.pickerAccentTint
                 }
                 StyledText {
                     id: between
@@ -110,7 +110,7 @@ Column {
                 height: Math.max(cmpKicker.height, cmpChange.height)
                 VText {
                     id: cmpKicker
-                    readonly property var style: AppTypography.kicker(page.ctx, FinalPickerLook.accent)
+                    readonly property var style: AppTypography.kicker(page.ctx, AppColors.accent)
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - cmpChange.width - 8
                     elide: Text.ElideRight
@@ -122,9 +122,9 @@ Column {
                     id: cmpChange
                     objectName: "final-compare-cmp-change"
                     role: VButton.Text; alignment: Qt.AlignHCenter
-                    textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
+                    textStyle: AppTypography.plain(AppTypography.context, 15, 600, AppColors.accent)
                     padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
-                    hoverFill: FinalPickerLook.accentTint; tipDelay: 600
+                    hoverFill: AppColors.pickerAccentTint; tipDelay: 600
                     anchors.right: parent.right
                     anchors.rightMargin: -8
                     anchors.verticalCenter: parent.verticalCenter
@@ -136,7 +136,7 @@ Column {
             VText {
                 objectName: "final-compare-selected-range"
                 readonly property var style: AppTypography.reportMetric(page.ctx, page.cmp.compareRangeIsError
-                                                                     ? FinalPickerLook.errorInk : FinalPickerLook.ink, 18)
+                                                                     ? AppColors.errorInk : AppColors.ink, 18)
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: page.cmp.compareRange
@@ -146,7 +146,7 @@ Column {
             VText {
                 objectName: "final-compare-detail"
                 readonly property var style: AppTypography.reportBody(page.ctx, page.cmp.compareDetailIsError
-                                                                   ? FinalPickerLook.errorInk : undefined)
+                                                                   ? AppColors.errorInk : undefined)
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: page.cmp.compareDetail
@@ -161,7 +161,7 @@ Column {
                 wrapMode: Text.Wrap
                 text: page.cmp.overlapText
                 font: style.font
-                color: FinalPickerLook.errorInk
+                color: AppColors.errorInk
             }
         }
     }
@@ -199,7 +199,7 @@ Column {
                     visible: presetRow.chevron
                     name: "chevron-right"
                     size: 18
-                    color: FinalPickerLook.muted
+                    color: AppColors.muted
                 }
             }
         }

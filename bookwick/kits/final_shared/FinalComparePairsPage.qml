@@ -34,7 +34,7 @@ Column {
         height: visible ? Math.max(quickError.height, retry.height) + 8 : 0
         VText {
             id: quickError
-            readonly property var style: AppTypography.reportBody(page.ctx, FinalPickerLook.errorInk)
+            readonly property var style: AppTypography.reportBody(page.ctx, AppColors.errorInk)
             width: parent.width - retry.width - 8
             anchors.verticalCenter: parent.verticalCenter
             wrapMode: Text.Wrap
@@ -46,9 +46,9 @@ Column {
             id: retry
             objectName: "final-date-quick-retry"
             role: VButton.Text; alignment: Qt.AlignHCenter
-            textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
+            textStyle: AppTypography.plain(AppTypography.context, 15, 600, AppColors.accent)
             padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
-            hoverFill: FinalPickerLook.accentTint; tipDelay: 600
+            hoverFill: AppColors.pickerAccentTint; tipDelay: 600
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: "Retry"
@@ -63,7 +63,7 @@ Column {
         VText {
             id: pairsError
             objectName: "final-compare-error"
-            readonly property var style: AppTypography.reportBody(page.ctx, FinalPickerLook.errorInk)
+            readonly property var style: AppTypography.reportBody(page.ctx, AppColors.errorInk)
             y: 4
             width: parent.width
             wrapMode: Text.Wrap

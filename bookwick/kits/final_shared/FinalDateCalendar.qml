@@ -21,9 +21,9 @@ Column {
             id: previous
             objectName: "final-date-previous-month"
             role: VButton.Text; alignment: Qt.AlignHCenter
-            textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
+            textStyle: AppTypography.plain(AppTypography.context, 15, 600, AppColors.accent)
             padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
-            hoverFill: FinalPickerLook.accentTint; tipDelay: 600
+            hoverFill: AppColors.pickerAccentTint; tipDelay: 600
             width: 44
             text: ""
             tip: "Previous month"
@@ -31,7 +31,7 @@ Column {
             opacity: enabled ? 1 : 0.35
             active: calendar.pickerState.previousMonthEnabled
             onTapped: calendar.pickerState.previousMonth()
-            FinalPickerIcon { anchors.centerIn: parent; name: "chevron-left"; size: 20; color: FinalPickerLook.accent }
+            FinalPickerIcon { anchors.centerIn: parent; name: "chevron-left"; size: 20; color: AppColors.accent }
             accessibleName: "Previous month"
         }
         Row {
@@ -58,9 +58,9 @@ Column {
         VButton {
             objectName: "final-date-next-month"
             role: VButton.Text; alignment: Qt.AlignHCenter
-            textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
+            textStyle: AppTypography.plain(AppTypography.context, 15, 600, AppColors.accent)
             padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
-            hoverFill: FinalPickerLook.accentTint; tipDelay: 600
+            hoverFill: AppColors.pickerAccentTint; tipDelay: 600
             anchors.right: parent.right
             width: 44
             text: ""
@@ -69,7 +69,7 @@ Column {
             opacity: enabled ? 1 : 0.35
             active: calendar.pickerState.nextMonthEnabled
             onTapped: calendar.pickerState.nextMonth()
-            FinalPickerIcon { anchors.centerIn: parent; name: "chevron-right"; size: 20; color: FinalPickerLook.accent }
+            FinalPickerIcon { anchors.centerIn: parent; name: "chevron-right"; size: 20; color: AppColors.accent }
             accessibleName: "Next month"
         }
     }
@@ -81,15 +81,15 @@ Column {
         weekdayLetters: calendar.pickerState.weekdayLetters
         gridName: "final-date-calendar-days"
         dayName: (ymd) => "final-date-day-" + ymd
-        textFont: (size, weight) => AppTypography.plain(calendar.ctx, size, weight, FinalPickerLook.ink).font
-        accent: FinalPickerLook.accent
-        accentTint: FinalPickerLook.accentTint
-        accentText: FinalPickerLook.onAccent
-        ink: FinalPickerLook.ink
-        muted: FinalPickerLook.muted
-        refusedInk: FinalPickerLook.ink
-        mainInk: FinalPickerLook.errorInk
-        mainTint: FinalPickerLook.errorTint
+        textFont: (size, weight) => AppTypography.plain(calendar.ctx, size, weight, AppColors.ink).font
+        accent: AppColors.accent
+        accentTint: AppColors.pickerAccentTint
+        accentText: AppColors.pickerOnAccent
+        ink: AppColors.ink
+        muted: AppColors.muted
+        refusedInk: AppColors.ink
+        mainInk: AppColors.errorInk
+        mainTint: AppColors.pickerErrorTint
         onPicked: (ymd) => calendar.pickerState.tapDay(ymd)
     }
 

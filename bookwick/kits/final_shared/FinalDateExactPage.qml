@@ -49,7 +49,7 @@ Column {
         VText {
             id: error
             objectName: "final-date-error"
-            readonly property var style: AppTypography.reportBody(page.ctx, FinalPickerLook.errorInk)
+            readonly property var style: AppTypography.reportBody(page.ctx, AppColors.errorInk)
             y: 8
             width: parent.width
             wrapMode: Text.Wrap

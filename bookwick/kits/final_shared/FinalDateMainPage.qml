@@ -18,7 +18,7 @@ Column {
         width: parent.width
         height: cardColumn.height + 32
         radius: 16
-        color: FinalPickerLook.accentTint
+        color: AppColors.pickerAccentTint
         Column {
             id: cardColumn
             x: 16
@@ -26,7 +26,7 @@ Column {
             width: parent.width - 32
             spacing: 4
             VText {
-                readonly property var style: AppTypography.kicker(page.ctx, FinalPickerLook.accent)
+                readonly property var style: AppTypography.kicker(page.ctx, AppColors.accent)
                 text: "SELECTED"
                 font: style.font
                 color: style.color
@@ -34,7 +34,7 @@ Column {
             VText {
                 objectName: "final-date-selected-range"
                 readonly property var style: AppTypography.reportMetric(page.ctx, page.pickerState.rangeIsError
-                                                                     ? FinalPickerLook.errorInk : FinalPickerLook.ink, 20)
+                                                                     ? AppColors.errorInk : AppColors.ink, 20)
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: page.pickerState.rangeLine
@@ -44,7 +44,7 @@ Column {
             VText {
                 objectName: "final-date-card-detail"
                 readonly property var style: AppTypography.reportBody(page.ctx, page.pickerState.cardDetailIsError
-                                                                   ? FinalPickerLook.errorInk : undefined)
+                                                                   ? AppColors.errorInk : undefined)
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: page.pickerState.cardDetail
@@ -61,7 +61,7 @@ Column {
             }
             VText {
                 objectName: "final-date-overlap"
-                readonly property var style: AppTypography.reportBody(page.ctx, FinalPickerLook.errorInk)
+                readonly property var style: AppTypography.reportBody(page.ctx, AppColors.errorInk)
                 visible: text !== ""
                 width: parent.width
                 wrapMode: Text.Wrap
@@ -94,7 +94,7 @@ Column {
         height: visible ? Math.max(quickError.height, retry.height) + 8 : 0
         VText {
             id: quickError
-            readonly property var style: AppTypography.reportBody(page.ctx, FinalPickerLook.errorInk)
+            readonly property var style: AppTypography.reportBody(page.ctx, AppColors.errorInk)
             width: parent.width - retry.width - 8
             anchors.verticalCenter: parent.verticalCenter
             wrapMode: Text.Wrap
@@ -106,9 +106,9 @@ Column {
             id: retry
             objectName: "final-date-quick-retry"
             role: VButton.Text; alignment: Qt.AlignHCenter
-            textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
+            textStyle: AppTypography.plain(AppTypography.context, 15, 600, AppColors.accent)
             padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
-            hoverFill: FinalPickerLook.accentTint; tipDelay: 600
+            hoverFill: AppColors.pickerAccentTint; tipDelay: 600
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: "Retry"

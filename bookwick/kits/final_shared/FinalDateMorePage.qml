@@ -62,7 +62,7 @@ Column {
         VText {
             id: periodsError
             objectName: "final-date-periods-error"
-            readonly property var style: AppTypography.reportBody(page.ctx, FinalPickerLook.errorInk)
+            readonly property var style: AppTypography.reportBody(page.ctx, AppColors.errorInk)
             width: parent.width - retry.width - 8
             anchors.verticalCenter: parent.verticalCenter
             wrapMode: Text.Wrap
@@ -74,9 +74,9 @@ Column {
             id: retry
             objectName: "final-date-periods-retry"
             role: VButton.Text; alignment: Qt.AlignHCenter
-            textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
+            textStyle: AppTypography.plain(AppTypography.context, 15, 600, AppColors.accent)
             padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
-            hoverFill: FinalPickerLook.accentTint; tipDelay: 600
+            hoverFill: AppColors.pickerAccentTint; tipDelay: 600
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: "Retry"
@@ -120,17 +120,17 @@ Column {
                 horizontalAlignment: TextInput.AlignHCenter
                 text: page.pickerState.countText
                 placeholderText: page.pickerState.countHint
-                placeholderTextColor: FinalPickerLook.muted
-                color: FinalPickerLook.ink
-                font: AppTypography.plain(page.ctx, 15, 600, FinalPickerLook.ink).font
+                placeholderTextColor: AppColors.muted
+                color: AppColors.ink
+                font: AppTypography.plain(page.ctx, 15, 600, AppColors.ink).font
                 inputMethodHints: Qt.ImhDigitsOnly
                 validator: RegularExpressionValidator { regularExpression: /[0-9]{0,5}/ }
                 Accessible.name: "Another number"
                 background: Rectangle {
                     radius: 12
-                    color: FinalPickerLook.card
+                    color: AppColors.card
                     border.width: countField.activeFocus ? 2 : 1
-                    border.color: countField.activeFocus ? FinalPickerLook.accent : FinalPickerLook.border
+                    border.color: countField.activeFocus ? AppColors.accent : AppColors.border
                 }
                 onTextEdited: page.pickerState.typeCount(text)
                 onActiveFocusChanged: if (activeFocus) page.pickerState.focusCount()

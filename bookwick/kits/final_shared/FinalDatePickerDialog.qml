@@ -43,9 +43,9 @@ Popup {
     background: Rectangle {
         objectName: "finalDatePickerPanel"
         radius: 16
-        color: FinalPickerLook.card
+        color: AppColors.card
         border.width: 1
-        border.color: FinalPickerLook.border
+        border.color: AppColors.border
     }
 
     // The frame's own focus scope, as a Loader is one; made with the dialog (not deferred) so its parts have ids.

@@ -24,7 +24,7 @@ FocusScope {
     implicitHeight: (compact ? 0 : topHeader.height) + scrollContent.height + bar.height
     focus: true
 
-    Binding { target: frame.pickerState; property: "textScale"; value: FinalPickerLook.scale }
+    Binding { target: frame.pickerState; property: "textScale"; value: AppTypography.scale }
     Binding { target: frame.pickerState; property: "pageWidth"; value: Math.max(0, frame.width - 32) }
     Binding { target: frame.pickerState; property: "availableHeight"; value: frame.maxHeight }
 
@@ -42,7 +42,7 @@ FocusScope {
     Keys.onEscapePressed: systemBack()
     Keys.onBackPressed: systemBack()
     Shortcut {
-        sequences: [FinalPickerLook.backKey]
+        sequences: [StandardKey.Back]
         onActivated: frame.systemBack()
     }
 
@@ -126,10 +126,10 @@ FocusScope {
         width: frame.width
         height: barColumn.height + 32
         radius: frame.bottomRadius
-        color: FinalPickerLook.card
+        color: AppColors.card
         // Only the lower corners are rounded.
         Rectangle { width: parent.width; height: Math.min(parent.height, frame.bottomRadius + 1); color: parent.color }
-        Rectangle { width: parent.width; height: 1; color: FinalPickerLook.border }
+        Rectangle { width: parent.width; height: 1; color: AppColors.border }
         Column {
             id: barColumn
             x: 16
@@ -144,12 +144,12 @@ FocusScope {
             Rectangle {
                 id: applyButton
                 objectName: "final-date-apply"
-                readonly property var style: AppTypography.plain(AppTypography.context, 16, 700, FinalPickerLook.onAccent)
+                readonly property var style: AppTypography.plain(AppTypography.context, 16, 700, AppColors.pickerOnAccent)
                 enabled: frame.pickerState.applyEnabled
                 width: parent.width
                 height: Math.max(48, applyLabel.implicitHeight + 20)
                 radius: 12
-                color: FinalPickerLook.accent
+                color: AppColors.accent
                 opacity: enabled ? 1 : 0.45
                 Accessible.role: Accessible.Button
                 Accessible.name: "Apply"

@@ -21,9 +21,9 @@ Item {
         id: backButton
         objectName: "final-date-back"
         role: VButton.Text; alignment: Qt.AlignHCenter
-        textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
+        textStyle: AppTypography.plain(AppTypography.context, 15, 600, AppColors.accent)
         padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
-        hoverFill: FinalPickerLook.accentTint; tipDelay: 600
+        hoverFill: AppColors.pickerAccentTint; tipDelay: 600
         visible: !header.onMain
         x: 4
         y: (header.height - height) / 2
@@ -31,7 +31,7 @@ Item {
         text: ""
         tip: "Back"
         onTapped: header.back()
-        FinalPickerIcon { anchors.centerIn: parent; name: "chevron-left"; size: 22; color: FinalPickerLook.accent }
+        FinalPickerIcon { anchors.centerIn: parent; name: "chevron-left"; size: 22; color: AppColors.accent }
         accessibleName: "Back"
     }
     VText {
@@ -50,9 +50,9 @@ Item {
         id: cancelButton
         objectName: "final-date-cancel"
         role: VButton.Text; alignment: Qt.AlignHCenter
-        textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
+        textStyle: AppTypography.plain(AppTypography.context, 15, 600, AppColors.accent)
         padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
-        hoverFill: FinalPickerLook.accentTint; tipDelay: 600
+        hoverFill: AppColors.pickerAccentTint; tipDelay: 600
         x: header.width - width - 8
         y: header.stacked ? title.y + title.height + 4 : (header.height - height) / 2
         text: "Cancel"

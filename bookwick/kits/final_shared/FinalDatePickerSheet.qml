@@ -18,8 +18,8 @@ BottomSheet {
     readonly property real frameMax: Math.max(0, (room - safeTop) * maxHeightRatio - handleSpace - bottomPadding)
     signal answered(var period)
 
-    sheetColor: FinalPickerLook.page
-    edgeColor: FinalPickerLook.border
+    sheetColor: AppColors.pickerGround
+    edgeColor: AppColors.border
     cornerRadius: asOn ? 24 : 16
     maxHeightRatio: 1
     dragHandle: true

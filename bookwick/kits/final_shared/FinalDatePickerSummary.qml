@@ -10,8 +10,8 @@ Column {
     id: summary
     property FinalDatePickerState pickerState
     readonly property var rangeStyle: AppTypography.reportMetric(AppTypography.context,
-                                                              pickerState.rangeIsError ? FinalPickerLook.errorInk
-                                                                                       : FinalPickerLook.ink)
+                                                              pickerState.rangeIsError ? AppColors.errorInk
+                                                                                       : AppColors.ink)
     readonly property var nameStyle: AppTypography.reportBody(AppTypography.context)
     readonly property var noteStyle: AppTypography.caption(AppTypography.context)
     spacing: 2
@@ -26,7 +26,7 @@ Column {
     }
     VText {
         readonly property var cmp: summary.pickerState.comparison
-        readonly property var cmpStyle: AppTypography.plain(AppTypography.context, 14, 600, FinalPickerLook.ink)
+        readonly property var cmpStyle: AppTypography.plain(AppTypography.context, 14, 600, AppColors.ink)
         objectName: cmp ? "final-compare-selected-range" : "final-date-summary-name"
         width: parent.width
         wrapMode: Text.Wrap
@@ -50,6 +50,6 @@ Column {
         wrapMode: Text.Wrap
         text: summary.pickerState.overlapNote
         font: summary.noteStyle.font
-        color: FinalPickerLook.errorInk
+        color: AppColors.errorInk
     }
 }

@@ -32,10 +32,10 @@ QtObject {
     readonly property VButtonLook asOn: VButtonLook {
         buttonName: "auditAsOnButton"
         labelName: "auditAsOnLabel"
-        font: AppTypography.plain(AppTypography.context, 14, 600, FinalPickerLook.accent).font
-        color: FinalPickerLook.accent
+        font: AppTypography.plain(AppTypography.context, 14, 600, AppColors.accent).font
+        color: AppColors.accent
         fill: "transparent"
-        hoverFill: FinalPickerLook.accentTint
+        hoverFill: AppColors.pickerAccentTint
         radius: 10
         padding: 10
         verticalPadding: 6

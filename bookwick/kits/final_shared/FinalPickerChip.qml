@@ -13,14 +13,14 @@ Rectangle {
     property bool live: false
     signal tap()
     readonly property var style: AppTypography.plain(AppTypography.context, 14, 600,
-                                                  selected ? FinalPickerLook.card : FinalPickerLook.ink)
+                                                  selected ? AppColors.card : AppColors.ink)
 
     implicitWidth: text.implicitWidth + 24
     implicitHeight: Math.max(44, text.implicitHeight + 16)
     radius: height / 2
-    color: selected ? FinalPickerLook.accent : FinalPickerLook.card
+    color: selected ? AppColors.accent : AppColors.card
     border.width: 1
-    border.color: selected ? FinalPickerLook.accent : FinalPickerLook.border
+    border.color: selected ? AppColors.accent : AppColors.border
     opacity: !live && !selected ? 0.45 : 1
     Accessible.role: Accessible.Button
     Accessible.name: label

@@ -18,9 +18,9 @@ Rectangle {
     signal tap()
     property alias trailing: trailingSlot.data
     readonly property var labelStyle: AppTypography.plain(AppTypography.context, 14.5, selected ? 700 : 500,
-                                                       FinalPickerLook.ink)
+                                                       AppColors.ink)
     readonly property var detailStyle: AppTypography.plain(AppTypography.context, 13, selected ? 600 : 400,
-                                                        selected ? FinalPickerLook.accent : FinalPickerLook.muted)
+                                                        selected ? AppColors.accent : AppColors.muted)
     readonly property real textLeft: 16 + 22 + 12
     readonly property real textRight: width - 16 - (trailingSlot.width > 0 ? trailingSlot.width + 8 : 0)
     // Beside: the label takes what the detail leaves; a detail too wide for that goes below.
@@ -29,7 +29,7 @@ Rectangle {
     readonly property bool below: detail !== "" && !besideFits
 
     implicitHeight: Math.max(52, textColumn.height + 20)
-    color: selected ? FinalPickerLook.accentTint : "transparent"
+    color: selected ? AppColors.pickerAccentTint : "transparent"
     opacity: !live && !selected ? 0.45 : 1
     Accessible.role: Accessible.RadioButton
     Accessible.name: detail === "" ? label : label + ", " + detail
@@ -95,7 +95,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
         height: 1
-        color: FinalPickerLook.border
+        color: AppColors.border
     }
     VTapArea {
         enabled: row.live

@@ -16,8 +16,8 @@ Column {
     signal focused()
     signal calendar()
     property alias field: input
-    readonly property var labelStyle: AppTypography.plain(AppTypography.context, 12.5, 600, FinalPickerLook.muted)
-    readonly property var inputStyle: AppTypography.plain(AppTypography.context, 14, 500, FinalPickerLook.ink)
+    readonly property var labelStyle: AppTypography.plain(AppTypography.context, 12.5, 600, AppColors.muted)
+    readonly property var inputStyle: AppTypography.plain(AppTypography.context, 14, 500, AppColors.ink)
     spacing: 4
 
     VText {
@@ -36,7 +36,7 @@ Column {
         rightPadding: calendarButton.width
         text: box.text
         placeholderText: "DD-MM-YYYY"
-        placeholderTextColor: FinalPickerLook.muted
+        placeholderTextColor: AppColors.muted
         color: box.inputStyle.color
         font: box.inputStyle.font
         selectByMouse: true
@@ -44,9 +44,9 @@ Column {
         Accessible.name: box.label
         background: Rectangle {
             radius: 12
-            color: FinalPickerLook.card
+            color: AppColors.card
             border.width: box.editing ? 2 : 1
-            border.color: box.editing ? FinalPickerLook.accent : FinalPickerLook.border
+            border.color: box.editing ? AppColors.accent : AppColors.border
         }
         onTextEdited: box.typed(text)
         onActiveFocusChanged: if (activeFocus) box.focused()
@@ -55,16 +55,16 @@ Column {
             id: calendarButton
             objectName: box.objectName + "-calendar"
             role: VButton.Text; alignment: Qt.AlignHCenter
-            textStyle: AppTypography.plain(AppTypography.context, 15, 600, FinalPickerLook.accent)
+            textStyle: AppTypography.plain(AppTypography.context, 15, 600, AppColors.accent)
             padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
-            hoverFill: FinalPickerLook.accentTint; tipDelay: 600
+            hoverFill: AppColors.pickerAccentTint; tipDelay: 600
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             width: 42
             text: ""
             tip: "Open " + box.label + " calendar"
             onTapped: box.calendar()
-            FinalPickerIcon { anchors.centerIn: parent; name: "calendar"; size: 20; color: FinalPickerLook.accent }
+            FinalPickerIcon { anchors.centerIn: parent; name: "calendar"; size: 20; color: AppColors.accent }
             accessibleName: tip
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Final.Shared
 
 // Rows stacked in a box with a 1-px border outline and corners of radius 14; the rows are written inside.
@@ -7,9 +8,9 @@ Rectangle {
     default property alias rows: column.data
     implicitHeight: column.height + 2
     radius: 14
-    color: FinalPickerLook.card
+    color: AppColors.card
     border.width: 1
-    border.color: FinalPickerLook.border
+    border.color: AppColors.border
     clip: true
 
     Column {

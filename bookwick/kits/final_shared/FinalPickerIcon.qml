@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import QtQuick.Shapes
 
 // A line icon of the period picker, drawn from a 24-unit outline so it is sharp at any size.
@@ -8,7 +9,7 @@ Item {
     id: icon
     property string name
     property real size: 20
-    property color color: FinalPickerLook.accent
+    property color color: AppColors.accent
     implicitWidth: size
     implicitHeight: size
     // The software renderer paints a shape past its ancestors' clip; drawn through a layer, it stays inside.

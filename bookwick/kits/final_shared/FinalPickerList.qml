@@ -11,7 +11,7 @@ ComboBox {
     id: list
     property bool numbered: false
     property int numberFrom: 0
-    readonly property var style: AppTypography.plain(AppTypography.context, 14, 600, FinalPickerLook.ink)
+    readonly property var style: AppTypography.plain(AppTypography.context, 14, 600, AppColors.ink)
     implicitHeight: Math.max(40, contentItem.implicitHeight + 16)
     font: style.font
     displayText: currentIndex >= 0 ? textAt(currentIndex) : ""
@@ -19,9 +19,9 @@ ComboBox {
 
     background: Rectangle {
         radius: 10
-        color: FinalPickerLook.card
+        color: AppColors.card
         border.width: list.visualFocus ? 2 : 1
-        border.color: list.visualFocus ? FinalPickerLook.accent : FinalPickerLook.border
+        border.color: list.visualFocus ? AppColors.accent : AppColors.border
     }
     function textAt(i) {
         return numbered ? String(numberFrom + i) : String(list.model[i])
@@ -41,7 +41,7 @@ ComboBox {
         y: (list.height - height) / 2
         name: "chevron-down"
         size: 16
-        color: FinalPickerLook.muted
+        color: AppColors.muted
     }
     delegate: ItemDelegate {
         id: entry
@@ -51,10 +51,10 @@ ComboBox {
         contentItem: VText {
             text: list.textAt(entry.index)
             font: list.style.font
-            color: entry.index === list.currentIndex ? FinalPickerLook.accent : FinalPickerLook.ink
+            color: entry.index === list.currentIndex ? AppColors.accent : AppColors.ink
         }
         background: Rectangle {
-            color: entry.highlighted || entry.index === list.currentIndex ? FinalPickerLook.accentTint : FinalPickerLook.card
+            color: entry.highlighted || entry.index === list.currentIndex ? AppColors.pickerAccentTint : AppColors.card
         }
     }
     popup: Popup {
@@ -72,9 +72,9 @@ ComboBox {
         }
         background: Rectangle {
             radius: 8
-            color: FinalPickerLook.card
+            color: AppColors.card
             border.width: 1
-            border.color: FinalPickerLook.border
+            border.color: AppColors.border
         }
     }
 }

@@ -13,7 +13,7 @@ Rectangle {
     property string caption
     property bool divider: false
     signal tap()
-    readonly property var titleStyle: AppTypography.plain(AppTypography.context, 14.5, 600, FinalPickerLook.ink)
+    readonly property var titleStyle: AppTypography.plain(AppTypography.context, 14.5, 600, AppColors.ink)
     readonly property var captionStyle: AppTypography.caption(AppTypography.context)
 
     implicitHeight: Math.max(52, texts.height + 20)
@@ -26,7 +26,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         name: row.icon
         size: 20
-        color: FinalPickerLook.accent
+        color: AppColors.accent
     }
     Column {
         id: texts
@@ -55,14 +55,14 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         name: "chevron-right"
         size: 18
-        color: FinalPickerLook.muted
+        color: AppColors.muted
     }
     Rectangle {
         visible: row.divider
         anchors.bottom: parent.bottom
         width: parent.width
         height: 1
-        color: FinalPickerLook.border
+        color: AppColors.border
     }
     VTapArea {
         onTapped: row.tap()

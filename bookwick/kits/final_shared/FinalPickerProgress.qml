@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Report
 import Velmora.Final.Shared
 
@@ -6,13 +7,13 @@ import Velmora.Final.Shared
 Rectangle {
     id: bar
     implicitHeight: 2
-    color: FinalPickerLook.accentTint
+    color: AppColors.pickerAccentTint
     clip: true
     Rectangle {
         id: segment
         width: bar.width * 0.3
         height: bar.height
-        color: FinalPickerLook.accent
+        color: AppColors.accent
         NumberAnimation on x {
             running: bar.visible && !OnbMotion.animationsOff
             from: -segment.width

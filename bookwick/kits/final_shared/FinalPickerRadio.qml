@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Final.Shared
 
 // The 22-px radio circle of a choice row: an accent ring 7 px wide when selected, a grey ring otherwise.
@@ -9,5 +10,5 @@ Rectangle {
     radius: 11
     color: "transparent"
     border.width: selected ? 7 : 1.5
-    border.color: selected ? FinalPickerLook.accent : FinalPickerLook.radioOff
+    border.color: selected ? AppColors.accent : AppColors.muted
 }

@@ -1,6 +1,6 @@
 #include "kits/final_shared/final_date_selector_open.h"
 
-#include "kits/final_shared/final_picker_look.h"
+#include "kits/final_shared/final_picker_layout.h"
 #include "kits/base/dialog_host.h"
 
 #include <QPointer>

@@ -4,12 +4,12 @@
 
 #include <QRegularExpression>
 
-QColor WsUi::softFill(bool dark) { return dark ? AppColors::iconBgBlueFor(true) : QColor(0xFFE8F1FDu); }
-QColor WsUi::softBorder(bool dark) { return dark ? AppColors::infoBgFor(true) : QColor(0xFFB9D5F6u); }
-QColor WsUi::flagFill(bool dark) { return dark ? AppColors::warningBgFor(true) : QColor(0xFFFEF3DCu); }
-QColor WsUi::flagText(bool dark) { return dark ? AppColors::warningFgFor(true) : QColor(0xFF8F5A00u); }
+QColor WsUi::softFill(bool dark) { return AppColors::wsSoftFillFor(dark); }
+QColor WsUi::softBorder(bool dark) { return AppColors::wsSoftBorderFor(dark); }
+QColor WsUi::flagFill(bool dark) { return AppColors::wsFlagFillFor(dark); }
+QColor WsUi::flagText(bool dark) { return AppColors::wsFlagTextFor(dark); }
 QColor WsUi::accentInk(bool dark) { return AppColors::brandInkFor(dark); }
-QColor WsUi::menuRed(bool dark) { return QColor(dark ? 0xFFF87171u : 0xFFDC2626u); }
+QColor WsUi::menuRed(bool dark) { return AppColors::lateInkFor(dark); }
 
 QColor WsUi::buttonLabel(const QColor& fill) {
   const QColor white(Qt::white), ink(0xFF121218u);
@@ -19,7 +19,7 @@ QColor WsUi::buttonLabel(const QColor& fill) {
 std::pair<QColor, QColor> WsUi::chipTint(const QString& tone, bool dark) {
   if (tone == QLatin1String("owner")) return {softFill(dark), accentInk(dark)};
   if (tone == QLatin1String("role"))
-    return {AppColors::iconBgPurpleFor(dark), QColor(dark ? 0xFFA78BFAu : 0xFF7C3AEDu)};
+    return {AppColors::iconBgPurpleFor(dark), AppColors::wsVioletInkFor(dark)};
   if (tone == QLatin1String("pending")) return {flagFill(dark), flagText(dark)};
   if (tone == QLatin1String("danger")) return {AppColors::iconBgRedFor(dark), AppColors::dangerFgFor(dark)};
   return {AppColors::pillBgFor(dark), AppColors::textSecondaryFor(dark)};
@@ -55,14 +55,11 @@ std::pair<QColor, QColor> WsUi::monogramTint(const QString& name, bool muted, bo
   switch (tintIndex(name)) {
     // Inks a step deeper (light) or paler (dark) than the hue itself, so the initials read at 4.5:1.
     case 0:
-      return dark ? std::pair{AppColors::iconBgBlueFor(true), accentInk(true)}
-                  : std::pair{QColor(0xFFE8F1FDu), accentInk(false)};
+      return {AppColors::wsSoftFillFor(dark), accentInk(dark)};
     case 1:
-      return dark ? std::pair{AppColors::iconBgPurpleFor(true), QColor(0xFFA78BFAu)}
-                  : std::pair{QColor(0xFFF1EBFEu), QColor(0xFF7C3AEDu)};
+      return {AppColors::wsVioletTintFor(dark), AppColors::wsVioletInkFor(dark)};
     default:
-      return dark ? std::pair{AppColors::iconBgGreenFor(true), QColor(0xFF4ADE80u)}
-                  : std::pair{QColor(0xFFE7F7EEu), QColor(0xFF157A3Bu)};
+      return {AppColors::wsGreenTintFor(dark), AppColors::wsGreenInkFor(dark)};
   }
 }
 

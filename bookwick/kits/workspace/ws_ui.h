@@ -20,7 +20,7 @@ class WsUi {
   // Text and icons on the accent or the brand gradient.
   static QColor onAccent() { return AppColors::inkOnFill(); }
   // The faint shadow under a chosen segment.
-  static QColor chosenShadow() { return QColor::fromRgba(0x141A1A2Eu); }
+  static QColor chosenShadow() { return AppColors::footerShadow(); }
   static QColor accentInk(bool dark);
   // A destructive menu entry's label and icon.
   static QColor menuRed(bool dark);

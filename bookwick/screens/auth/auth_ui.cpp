@@ -16,7 +16,7 @@ bool AuthUi::dark() const { return AppBrightness::instance().dark(); }
 // the palette's secondary grey is the same hue at a strength that reads.
 QColor AuthUi::mutedFor(bool dark) { return AppColors::textSecondaryFor(dark); }
 
-QColor AuthUi::dangerInkFor(bool dark) { return dark ? QColor(0xF8, 0x71, 0x71) : QColor(0xC8, 0x1E, 0x1E); }
+QColor AuthUi::dangerInkFor(bool dark) { return AppColors::authDangerInkFor(dark); }
 
 QRectF AuthUi::shellBox(double availableWidth, double availableHeight, double contentWidth) {
   const double w = std::max(0.0, std::min(contentWidth + kBoxSideRoom, availableWidth));
@@ -27,7 +27,7 @@ QRectF AuthUi::shellBox(double availableWidth, double availableHeight, double co
 QColor AuthUi::fieldBorder(bool focused, bool hasError, bool dark) {
   if (hasError) return danger();
   if (focused) return dark ? AppColors::brandInkFor(true) : accent();
-  return dark ? QColor(0x4A, 0x4A, 0x60) : QColor(0xC9, 0xCE, 0xD6);
+  return AppColors::authFieldBorderFor(dark);
 }
 
 QVariantMap AuthUi::band(int tone, bool dark) {
@@ -37,7 +37,7 @@ QVariantMap AuthUi::band(int tone, bool dark) {
   switch (tone) {
     case AuthBandTone::Warning:
       fill = AppColors::iconBgAmberFor(dark);
-      icon = QColor(0xF5, 0x9E, 0x0B);
+      icon = AppColors::purchaseAmber();
       text = AppColors::warningFgFor(false);
       break;
     case AuthBandTone::Danger:
@@ -49,7 +49,7 @@ QVariantMap AuthUi::band(int tone, bool dark) {
       fill = AppColors::iconBgBlueFor(dark);
       // The blue mark is 2.9:1 on the dark band: its lighter shade there.
       icon = dark ? AppColors::brandInkFor(true) : accent();
-      text = QColor(0x1F, 0x5F, 0xA8);
+      text = AppColors::authInfoInk();
       break;
   }
   // Dark: every tone's words are grey; the secondary grey reads under 4.5:1 on the dark blue and amber
@@ -61,7 +61,7 @@ QVariantMap AuthUi::band(int tone, bool dark) {
 QVariantMap AuthUi::codeBox(bool filled, bool active, bool dark) {
   const QColor fill = filled ? AppColors::surfaceFor(dark) : AppColors::backgroundFor(dark);
   const QColor edge = active ? (dark ? AppColors::brandInkFor(true) : accent())
-                             : (dark ? QColor(0x4A, 0x4A, 0x60) : QColor(0xC9, 0xCE, 0xD6));
+                             : AppColors::authFieldBorderFor(dark);
   return {{QStringLiteral("fill"), fill}, {QStringLiteral("edge"), edge}, {QStringLiteral("edgeWidth"), active ? 2.0 : 1.0}};
 }
 

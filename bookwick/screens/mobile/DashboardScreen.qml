@@ -130,7 +130,7 @@ Rectangle {
                         width: grid.tileWidth
                         height: DashKit.metricCardHeight(screen.s)
                         radius: 14
-                        color: DashKit.cardSurface
+                        color: AppColors.card
                         border.width: AppShadows.cardBorder.width
                         border.color: AppShadows.cardBorder.color
                         BusyIndicator { anchors.centerIn: parent; width: 24; height: 24; running: parent.visible }
@@ -235,7 +235,7 @@ Rectangle {
                 x: 20
                 width: screen.pageWidth - 40
                 height: visible ? 32 * 2 + 32 : 0
-                Rectangle { anchors.fill: parent; radius: 14; color: DashKit.cardSurface }
+                Rectangle { anchors.fill: parent; radius: 14; color: AppColors.card }
                 BusyIndicator { anchors.centerIn: parent; width: 32; height: 32; running: parent.visible }
             }
             KpiSection {

@@ -13,8 +13,8 @@ BottomSheet {
     property var choices: []
     readonly property real s: AppTypography.scale
     signal answered(string guid)
-    sheetColor: SqlLabLook.card
-    edgeColor: SqlLabLook.line
+    sheetColor: AppColors.lightCard
+    edgeColor: AppColors.lightBorder
     dragHandle: true
 
     // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
@@ -32,7 +32,7 @@ BottomSheet {
                     width: list.width
                     padding: 16
                     text: "Godown"
-                    color: SqlLabLook.ink
+                    color: AppColors.lightReportInk
                     font.pixelSize: 17 * sheet.s
                     font.weight: Font.ExtraBold
                 }
@@ -46,7 +46,7 @@ BottomSheet {
             objectName: "sqlLabGodownChoice" + index
             width: list.width
             height: Math.max(48, label.implicitHeight + 20)
-            color: modelData.checked ? SqlLabLook.chosenFill : SqlLabLook.card
+            color: modelData.checked ? AppColors.sqlLabChosenFill : AppColors.lightCard
             activeFocusOnTab: true
             Accessible.role: Accessible.Button
             Accessible.name: modelData.name
@@ -60,7 +60,7 @@ BottomSheet {
                 anchors.verticalCenter: parent.verticalCenter
                 text: entry.modelData.name
                 wrapMode: Text.Wrap
-                color: SqlLabLook.ink
+                color: AppColors.lightReportInk
                 font.pixelSize: 14.5 * sheet.s
                 font.weight: entry.modelData.checked ? Font.Bold : Font.Normal
             }
@@ -70,11 +70,11 @@ BottomSheet {
                 anchors.rightMargin: 20
                 anchors.verticalCenter: parent.verticalCenter
                 text: "✓"
-                color: SqlLabLook.accent
+                color: AppColors.brand
                 font.pixelSize: 16 * sheet.s
                 Accessible.ignored: true
             }
-            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: SqlLabLook.line }
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.lightBorder }
             VFocusRing { }
             MouseArea { anchors.fill: parent; onClicked: sheet.answered(entry.modelData.guid) }
         }

@@ -16,9 +16,9 @@ Rectangle {
     implicitHeight: Math.max(40, Math.max(captionText.implicitHeight, valueText.implicitHeight) + 14)
     implicitWidth: captionText.implicitWidth + valueText.implicitWidth + glyphText.implicitWidth + 40
     radius: height / 2
-    color: SqlLabLook.card
+    color: AppColors.lightCard
     border.width: 1
-    border.color: SqlLabLook.line
+    border.color: AppColors.lightBorder
     opacity: busy ? 0.6 : 1
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
@@ -32,7 +32,7 @@ Rectangle {
         x: 14
         anchors.verticalCenter: parent.verticalCenter
         text: pill.caption
-        color: SqlLabLook.grey
+        color: AppColors.iconGrey
         font.pixelSize: 12.5 * pill.s
     }
     VText {
@@ -42,7 +42,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         width: Math.max(0, Math.min(implicitWidth, pill.width - 28 - captionText.implicitWidth - glyphText.implicitWidth - 12))
         text: pill.value
-        color: SqlLabLook.ink
+        color: AppColors.lightReportInk
         font.pixelSize: 12.5 * pill.s
         font.weight: Font.Bold
         elide: Text.ElideRight
@@ -53,7 +53,7 @@ Rectangle {
         anchors.leftMargin: 6
         anchors.verticalCenter: parent.verticalCenter
         text: pill.glyph
-        color: SqlLabLook.grey
+        color: AppColors.iconGrey
         font.pixelSize: 12 * pill.s
     }
     VFocusRing { }

@@ -14,7 +14,7 @@ Rectangle {
     readonly property real s: AppTypography.scale
     implicitHeight: Math.max(40, cells.implicitHeight + 2)
     radius: 10
-    color: SqlLabLook.card
+    color: AppColors.lightCard
     Accessible.role: Accessible.Grouping
     Accessible.name: "Sort stock items"
 
@@ -80,7 +80,7 @@ Rectangle {
                         hideFromReader: true
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
-                        color: SqlLabLook.grey
+                        color: AppColors.iconGrey
                         font.pixelSize: 11 * bar.s
                     }
                 }
@@ -95,6 +95,6 @@ Rectangle {
         radius: bar.radius
         color: "transparent"
         border.width: 1
-        border.color: SqlLabLook.line
+        border.color: AppColors.lightBorder
     }
 }

@@ -39,7 +39,7 @@ Item {
             width: parent.width
             wrapMode: Text.Wrap
             text: row.name
-            color: row.named ? SqlLabLook.accent : SqlLabLook.ink
+            color: row.named ? AppColors.brand : AppColors.lightReportInk
             font.underline: row.named
             font.pixelSize: 14.5 * row.s
             font.weight: Font.DemiBold
@@ -53,7 +53,7 @@ Item {
         VText {
             width: parent.width
             text: "Moved in this period · NA"
-            color: SqlLabLook.grey
+            color: AppColors.iconGrey
             font.pixelSize: 11 * row.s
         }
         Flow {
@@ -63,14 +63,14 @@ Item {
             Rectangle {
                 visible: row.kind !== ""
                 radius: 8
-                color: SqlLabLook.badgeFill
+                color: AppColors.lightFill
                 width: kindText.implicitWidth + 12
                 height: kindText.implicitHeight + 4
                 VText {
                     id: kindText
                     anchors.centerIn: parent
                     text: row.kind
-                    color: SqlLabLook.ink
+                    color: AppColors.lightReportInk
                     font.pixelSize: 10.5 * row.s
                     font.weight: Font.Bold
                 }
@@ -78,7 +78,7 @@ Item {
             VText {
                 text: row.group
                 visible: row.group !== ""
-                color: SqlLabLook.grey
+                color: AppColors.iconGrey
                 font.pixelSize: 12.5 * row.s
             }
         }
@@ -89,23 +89,23 @@ Item {
                 id: inHandCol
                 width: parent.width / 2 - 6
                 spacing: 8
-                Rectangle { width: 2; height: inHandTexts.implicitHeight; color: SqlLabLook.stock }
+                Rectangle { width: 2; height: inHandTexts.implicitHeight; color: AppColors.stockViolet }
                 Column {
                     id: inHandTexts
                     width: parent.width - 10
                     VText {
                         text: "IN HAND"
-                        color: SqlLabLook.grey
+                        color: AppColors.iconGrey
                         font.pixelSize: 11 * row.s
                         font.weight: Font.ExtraBold
                         font.letterSpacing: 1.2
                     }
-                    VText { text: row.unit; visible: row.unit !== ""; color: SqlLabLook.grey; font.pixelSize: 12.5 * row.s }
+                    VText { text: row.unit; visible: row.unit !== ""; color: AppColors.iconGrey; font.pixelSize: 12.5 * row.s }
                     VText {
                         objectName: "sqlLabStockRowInHand"
                         width: parent.width
                         text: row.inHand
-                        color: SqlLabLook.ink
+                        color: AppColors.lightReportInk
                         font.pixelSize: 17 * row.s
                         font.weight: Font.DemiBold
                         fontSizeMode: Text.HorizontalFit
@@ -122,7 +122,7 @@ Item {
                     width: parent.width
                     horizontalAlignment: Text.AlignRight
                     text: "VALUE AT COST"
-                    color: SqlLabLook.grey
+                    color: AppColors.iconGrey
                     font.pixelSize: 11 * row.s
                     font.weight: Font.ExtraBold
                     font.letterSpacing: 1.2
@@ -132,7 +132,7 @@ Item {
                     width: parent.width
                     horizontalAlignment: Text.AlignRight
                     text: row.asOnLine
-                    color: SqlLabLook.grey
+                    color: AppColors.iconGrey
                     font.pixelSize: 12.5 * row.s
                     elide: Text.ElideRight
                 }
@@ -141,7 +141,7 @@ Item {
                     width: parent.width
                     horizontalAlignment: Text.AlignRight
                     text: row.value
-                    color: SqlLabLook.ink
+                    color: AppColors.lightReportInk
                     font.pixelSize: 17 * row.s
                     font.weight: Font.DemiBold
                     fontSizeMode: Text.HorizontalFit
@@ -149,7 +149,7 @@ Item {
                 }
             }
         }
-        Rectangle { width: parent.width; height: 1; color: SqlLabLook.line }
+        Rectangle { width: parent.width; height: 1; color: AppColors.lightBorder }
         Row {
             width: parent.width
             Repeater {
@@ -160,18 +160,18 @@ Item {
                     id: columnDelegate
                     required property var modelData
                     width: body.width / 3
-                    VText { text: columnDelegate.modelData.label; color: SqlLabLook.grey; font.pixelSize: 11 * row.s }
+                    VText { text: columnDelegate.modelData.label; color: AppColors.iconGrey; font.pixelSize: 11 * row.s }
                     VText {
                         visible: columnDelegate.modelData.value !== "NA"
                         width: parent.width - 6
                         text: columnDelegate.modelData.value
-                        color: SqlLabLook.ink
+                        color: AppColors.lightReportInk
                         font.pixelSize: 12.5 * row.s
                         wrapMode: Text.Wrap
                     }
                     DataNaText {
                         visible: columnDelegate.modelData.value === "NA"
-                        color: SqlLabLook.ink
+                        color: AppColors.lightReportInk
                         font.pixelSize: 12.5 * row.s
                     }
                 }
@@ -181,13 +181,13 @@ Item {
             visible: row.notes !== ""
             width: parent.width
             spacing: 8
-            Rectangle { width: 2; height: notesText.implicitHeight; color: SqlLabLook.line }
+            Rectangle { width: 2; height: notesText.implicitHeight; color: AppColors.lightBorder }
             VText {
                 id: notesText
                 width: parent.width - 10
                 text: row.notes
                 wrapMode: Text.Wrap
-                color: SqlLabLook.grey
+                color: AppColors.iconGrey
                 font.pixelSize: 12.5 * row.s
             }
         }
@@ -198,6 +198,6 @@ Item {
         x: 16
         width: row.width - 32
         height: 1
-        color: SqlLabLook.line
+        color: AppColors.lightBorder
     }
 }

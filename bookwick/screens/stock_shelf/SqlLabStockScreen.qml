@@ -20,7 +20,7 @@ Item {
     SqlLabStockScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
 
-    Rectangle { anchors.fill: parent; color: SqlLabLook.page }
+    Rectangle { anchors.fill: parent; color: AppColors.lightPage }
 
     ReportPage {
         id: frame
@@ -59,17 +59,17 @@ Item {
                                 width: parent.width
                                 height: Math.max(44, field.implicitHeight + 8)
                                 radius: 12
-                                color: SqlLabLook.card
+                                color: AppColors.lightCard
                                 border.width: 1
-                                border.color: field.activeFocus ? SqlLabLook.accent : SqlLabLook.line
+                                border.color: field.activeFocus ? AppColors.brand : AppColors.lightBorder
                                 Item {
                                     id: lens
                                     x: 14
                                     width: 16
                                     height: 16
                                     anchors.verticalCenter: parent.verticalCenter
-                                    Rectangle { width: 11; height: 11; radius: 6; color: "transparent"; border.width: 2; border.color: SqlLabLook.grey }
-                                    Rectangle { x: 9; y: 10; width: 7; height: 2; rotation: 45; color: SqlLabLook.grey }
+                                    Rectangle { width: 11; height: 11; radius: 6; color: "transparent"; border.width: 2; border.color: AppColors.iconGrey }
+                                    Rectangle { x: 9; y: 10; width: 7; height: 2; rotation: 45; color: AppColors.iconGrey }
                                 }
                                 TextField {
                                     id: field
@@ -78,8 +78,8 @@ Item {
                                     width: parent.width - x - (clear.visible ? clear.width + 8 : 12)
                                     anchors.verticalCenter: parent.verticalCenter
                                     placeholderText: "Search an item"
-                                    placeholderTextColor: SqlLabLook.grey
-                                    color: SqlLabLook.ink
+                                    placeholderTextColor: AppColors.iconGrey
+                                    color: AppColors.lightReportInk
                                     font.family: "Inter"
                                     font.pixelSize: 14.5 * screen.s
                                     background: null
@@ -97,11 +97,11 @@ Item {
                                     anchors.right: parent.right
                                     anchors.rightMargin: 6
                                     anchors.verticalCenter: parent.verticalCenter
-                                    color: clearTap.pressed ? SqlLabLook.line : "transparent"
+                                    color: clearTap.pressed ? AppColors.lightBorder : "transparent"
                                     Accessible.role: Accessible.Button
                                     Accessible.name: "Clear"
                                     VToolTip { text: "Clear"; visible: clearHover.hovered }
-                                    VText { anchors.centerIn: parent; text: "✕"; color: SqlLabLook.grey; font.pixelSize: 14 * screen.s }
+                                    VText { anchors.centerIn: parent; text: "✕"; color: AppColors.iconGrey; font.pixelSize: 14 * screen.s }
                                     HoverHandler { id: clearHover }
                                     TapHandler {
                                         id: clearTap
@@ -130,9 +130,9 @@ Item {
                                         radius: height / 2
                                         height: Math.max(32, chipText.implicitHeight + 12)
                                         width: Math.min(chipText.implicitWidth + 24, head.width)
-                                        color: SqlLabLook.card
+                                        color: AppColors.lightCard
                                         border.width: 1
-                                        border.color: SqlLabLook.line
+                                        border.color: AppColors.lightBorder
                                         activeFocusOnTab: true
                                         Accessible.role: Accessible.Button
                                         Accessible.name: modelData
@@ -142,7 +142,7 @@ Item {
                                             width: Math.min(implicitWidth, head.width - 24)
                                             elide: Text.ElideRight
                                             text: chip.modelData
-                                            color: SqlLabLook.ink
+                                            color: AppColors.lightReportInk
                                             font.pixelSize: 12.5 * screen.s
                                             font.weight: Font.Medium
                                         }
@@ -200,7 +200,7 @@ Item {
                                     width: parent.width - (firstText.visible ? firstText.implicitWidth + 12 : 0)
                                     wrapMode: Text.Wrap
                                     text: viewState.countLine
-                                    color: SqlLabLook.grey
+                                    color: AppColors.iconGrey
                                     font.pixelSize: 11 * screen.s
                                     lineHeight: 1.3
                                 }
@@ -210,7 +210,7 @@ Item {
                                     visible: text !== ""
                                     anchors.right: parent.right
                                     text: viewState.sortFirstLine
-                                    color: SqlLabLook.grey
+                                    color: AppColors.iconGrey
                                     font.pixelSize: 11 * screen.s
                                     font.weight: Font.ExtraBold
                                     font.letterSpacing: 1.2
@@ -230,9 +230,9 @@ Item {
                                 width: parent.width
                                 height: errorText.implicitHeight + 24
                                 radius: 12
-                                color: SqlLabLook.card
+                                color: AppColors.lightCard
                                 border.width: 1
-                                border.color: SqlLabLook.line
+                                border.color: AppColors.lightBorder
                                 activeFocusOnTab: visible
                                 Accessible.role: Accessible.Button
                                 Accessible.name: viewState.errorText
@@ -245,7 +245,7 @@ Item {
                                     anchors.verticalCenter: parent.verticalCenter
                                     wrapMode: Text.Wrap
                                     text: viewState.errorText
-                                    color: SqlLabLook.accent
+                                    color: AppColors.brand
                                     font.pixelSize: 14.5 * screen.s
                                     font.weight: Font.DemiBold
                                 }
@@ -258,7 +258,7 @@ Item {
                                 width: parent.width
                                 wrapMode: Text.Wrap
                                 text: viewState.emptyText
-                                color: SqlLabLook.grey
+                                color: AppColors.iconGrey
                                 font.pixelSize: 14.5 * screen.s
                             }
 
@@ -266,16 +266,16 @@ Item {
                             Row {
                                 visible: viewState.body === SqlLabStockScreenState.Body.Rows
                                 spacing: 8
-                                Rectangle { width: 4; height: 16; radius: 2; color: SqlLabLook.stock; anchors.verticalCenter: parent.verticalCenter }
-                                VText { text: "Stock items"; color: SqlLabLook.ink; font.pixelSize: 14.5 * screen.s; font.weight: Font.DemiBold }
-                                VText { text: "At cost"; color: SqlLabLook.grey; font.pixelSize: 12.5 * screen.s; anchors.verticalCenter: parent.verticalCenter }
+                                Rectangle { width: 4; height: 16; radius: 2; color: AppColors.stockViolet; anchors.verticalCenter: parent.verticalCenter }
+                                VText { text: "Stock items"; color: AppColors.lightReportInk; font.pixelSize: 14.5 * screen.s; font.weight: Font.DemiBold }
+                                VText { text: "At cost"; color: AppColors.iconGrey; font.pixelSize: 12.5 * screen.s; anchors.verticalCenter: parent.verticalCenter }
                             }
                             Item {
                                 visible: viewState.body === SqlLabStockScreenState.Body.Rows
                                 width: parent.width
                                 height: 12
                                 clip: true
-                                Rectangle { width: parent.width; height: 24; radius: 12; color: SqlLabLook.card; border.width: 1; border.color: SqlLabLook.line }
+                                Rectangle { width: parent.width; height: 24; radius: 12; color: AppColors.lightCard; border.width: 1; border.color: AppColors.lightBorder }
                             }
                         }
                     }
@@ -302,11 +302,11 @@ Item {
                 x: screen.bodyX
                 width: screen.bodyWidth
                 height: item.implicitHeight
-                color: SqlLabLook.card
+                color: AppColors.lightCard
                 ListView.onPooled: visible = false
                 ListView.onReused: visible = true
-                Rectangle { width: 1; height: parent.height; color: SqlLabLook.line }
-                Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: SqlLabLook.line }
+                Rectangle { width: 1; height: parent.height; color: AppColors.lightBorder }
+                Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: AppColors.lightBorder }
                 SqlLabStockRow {
                     id: item
                     width: parent.width
@@ -343,13 +343,13 @@ Item {
                                 width: parent.width
                                 height: 12
                                 clip: true
-                                Rectangle { y: -12; width: parent.width; height: 24; radius: 12; color: SqlLabLook.card; border.width: 1; border.color: SqlLabLook.line }
+                                Rectangle { y: -12; width: parent.width; height: 24; radius: 12; color: AppColors.lightCard; border.width: 1; border.color: AppColors.lightBorder }
                             }
                             VText {
                                 width: parent.width
                                 wrapMode: Text.Wrap
                                 text: "Highest stock value first. Search or sort to reach the rest."
-                                color: SqlLabLook.grey
+                                color: AppColors.iconGrey
                                 font.pixelSize: 12.5 * screen.s
                             }
                             VText {
@@ -357,7 +357,7 @@ Item {
                                 width: parent.width
                                 wrapMode: Text.Wrap
                                 text: viewState.footnote
-                                color: SqlLabLook.grey
+                                color: AppColors.iconGrey
                                 font.pixelSize: 11 * screen.s
                             }
                         }

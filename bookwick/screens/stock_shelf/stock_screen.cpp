@@ -6,13 +6,14 @@
 #include "entity_search/entity_search_text_preparation.h"
 #include "entity_search/rank_entity_search.h"
 #include "kits/final_shared/final_as_on_picker.h"
+#include "kits/base/app_colors.h"
 #include "kits/base/dialog_host.h"
 #include "kits/base/modal_await.h"
 #include "kits/base/navigator.h"
 #include "screens/stock_shelf/sql_lab_screen_ids.h"
 #include "services/api/cloud_route.h"
 #include "sql_lab/fmt.h"
-#include "screens/stock_shelf/sql_lab_look.h"
+#include "sql_lab/sql_lab_text.h"
 #include "sql_lab/stock_search_history.h"
 
 #include <QPointer>
@@ -23,6 +24,19 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A sort segment's label style in the lab's chip text: chosen in the brand blue; grey when the sort is not
+// offered, or offered and not chosen (then in the chip's lighter weight).
+QVariantMap segmentTextStyle(bool offered, bool chosen) {
+  const OnbStyle s = !offered ? SqlLabText::chip(SqlLabText::kGrey, true)
+                     : chosen ? SqlLabText::chip(AppColors::brand().rgba(), true)
+                              : SqlLabText::chip(SqlLabText::kGrey, false);
+  return {{u"size"_s, s.size.value_or(14)},
+          {u"weight"_s, s.weight.value_or(400)},
+          {u"color"_s, QColor::fromRgba(s.color.value_or(SqlLabText::kInk))},
+          {u"lineHeight"_s, s.lineHeight.value_or(1.0)},
+          {u"letterSpacing"_s, s.letterSpacing.value_or(0.0)}};
+}
 
 // A field taken as text: a text as it is, another value in its text form, nothing as empty text.
 QString textField(const Json& row, std::string_view key) {
@@ -549,9 +563,9 @@ std::vector<SqlLabSortSegment> SqlLabStockScreenState::sortSegments() const {
     const bool offered = s == SqlLabStockSort::Richest || s == SqlLabStockSort::Poorest;
     const QString label = sql_lab_stock::sortLabel(s);
     const bool chosen = s == sort_;
-    out.push_back({int(s), label, offered && chosen ? SqlLabLook::chosenFill() : SqlLabLook::card(),
-                   offered && chosen ? SqlLabLook::chosenLine() : SqlLabLook::line(),
-                   SqlLabLook::style(!offered ? u"chipGrey"_s : chosen ? u"chipChosen"_s : u"chipMuted"_s), offered,
+    out.push_back({int(s), label, offered && chosen ? AppColors::sqlLabChosenFill() : AppColors::lightCard(),
+                   offered && chosen ? AppColors::sqlLabChosenLine() : AppColors::lightBorder(),
+                   segmentTextStyle(offered, chosen), offered,
                    s == sort_, offered ? label + u" sort"_s : label + u" sort, data not available"_s,
                    u"sql-lab-stock-sort-"_s + QString::number(int(s))});
   }

@@ -113,7 +113,8 @@ class SqlLabStockServices {
 
 using SqlLabStockServicesPtr = std::shared_ptr<SqlLabStockServices>;
 
-// One segment of the sort bar; its objectName is its key. `textStyle` is SqlLabLook's {color, size, weight}.
+// One segment of the sort bar; its objectName is its key. `textStyle` is the lab's chip text: {color, size,
+// weight, lineHeight, letterSpacing}.
 struct SqlLabSortSegment {
   int sort = 0;
   QString label;

@@ -4,7 +4,7 @@
 // desktop size, text scale 1.0 and 1.3, the app light and dark (the picker follows the theme). The dates come from
 // the cloud stand-in's as-on calendar on 15 April 2026.
 #include "kits/final_shared/final_as_on_picker.h"
-#include "kits/final_shared/final_picker_look.h"
+#include "kits/final_shared/final_picker_layout.h"
 #include "standins/cloud/as_on_calendar.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"

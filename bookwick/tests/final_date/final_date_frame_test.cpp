@@ -3,7 +3,7 @@
 // keyboard keeps typed text and focus; Cancel gives nothing and Apply the draft; the as-on check opens
 // nothing. Its pages drawn at phone and desktop size, text scale 1.0 and 1.3, app light and dark.
 #include "kits/final_shared/final_date_selector_open.h"
-#include "kits/final_shared/final_picker_look.h"
+#include "kits/final_shared/final_picker_layout.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/final_date/picker_frame_support.h"

@@ -310,7 +310,7 @@ TEST_F(AssetPagesView, LightInBothThemesWithScreenshots) {
       h.settleLayout();
       QQuickItem* look = anyItemNamed(h.window()->contentItem(), QStringLiteral("assetLight"));
       ASSERT_TRUE(look);
-      EXPECT_EQ(look->property("color").value<QColor>(), LightReportLook::page()) << "dark " << dark;
+      EXPECT_EQ(look->property("color").value<QColor>(), AppColors::lightPage()) << "dark " << dark;
       EXPECT_TRUE(anyItemNamed(h.window()->contentItem(), QStringLiteral("asset-summary-additions")));
       const auto contrast = text_contrast::measure(h.window());
       EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();

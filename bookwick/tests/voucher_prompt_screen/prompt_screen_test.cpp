@@ -641,8 +641,15 @@ TEST_P(PromptLooks, StagesLook) {
   QQuickItem* entry = item(QStringLiteral("voucher.entry"));
   entry->setProperty("contentY", entry->property("contentHeight").toReal() - entry->height());
   EXPECT_TRUE(harness.settleLayout());
-  harness.savePng(QStringLiteral("voucher_prompt_entry_ledgers_open_390x844_light_1.0"));
   expectContrast(QStringLiteral("entry, ledgers open"));
+  // Its picture is named for the light theme at the plain text size whatever look this case runs in: that look
+  // first, then the end again, as the content's height follows the text size.
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+  EXPECT_TRUE(harness.settleLayout());
+  entry->setProperty("contentY", entry->property("contentHeight").toReal() - entry->height());
+  EXPECT_TRUE(harness.settleLayout());
+  harness.savePng(QStringLiteral("voucher_prompt_entry_ledgers_open_390x844_light_1.0"));
   entry->setProperty("contentY", 0);
 
   // Two vouchers from one line: the purchase and its payment.

@@ -46,7 +46,7 @@ Item {
                 wrapMode: Text.WordWrap
                 text: st.subtitle
                 font: AppTypography.itemSubtitle.font
-                color: DashKit.grey
+                color: AppColors.gstMutedText
             }
             Item {
                 objectName: "trend-message-box"
@@ -60,7 +60,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                     text: st.message
-                    color: DashKit.grey
+                    color: AppColors.gstMutedText
                     font.family: AppTypography.family
                     font.pixelSize: Math.max(1, Math.round(13 * AppTypography.scale))
                     font.weight: Font.DemiBold
@@ -88,7 +88,7 @@ Item {
                         VText {
                             text: rowDelegate.modelData.label
                             font: AppTypography.chartLegendLabel.font
-                            color: DashKit.grey
+                            color: AppColors.gstMutedText
                         }
                     }
                 }

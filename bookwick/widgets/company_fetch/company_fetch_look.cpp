@@ -11,22 +11,19 @@ SourceCardLook sourceCardLook(Source source, bool locked, bool dark) {
   look.border = AppColors::dividerFor(dark);
   if (locked) {
     look.accent = AppColors::textSecondaryFor(dark);
-    look.tile = dark ? QColor(0xFF2A2E3Au) : QColor(0xFFE5E7EBu);
-    look.fill = dark ? QColor(0xFF191B23u) : QColor(0xFFF3F4F6u);
+    look.tile = AppColors::companyFetchLockedTileFor(dark);
+    look.fill = AppColors::companyFetchLockedFillFor(dark);
     look.trailing = look.accent;
     return look;
   }
-  // Light accents hold 3:1 against their own tint and the surface; the dark ones are lighter shades.
-  if (source == Source::Tally)
-    look.accent = dark ? QColor(0xFF2DD4BFu) : QColor(0xFF0F766Eu);
-  else
-    look.accent = dark ? QColor(0xFF60A5FAu) : QColor(0xFF1A6FD8u);
+  look.accent = source == Source::Tally ? AppColors::companyFetchTallyAccentFor(dark)
+                                       : AppColors::companyFetchCloudAccentFor(dark);
   look.tile = look.accent;
   look.tile.setAlphaF(dark ? 0.16f : 0.10f);
   look.fill = AppColors::surfaceFor(dark);
   look.trailing = AppColors::textSecondaryFor(dark);
   // The card shadow lifts an open card on light; on dark the border alone marks it, as every card there.
-  if (!dark) look.shadow = WsShadow{QColor(0, 0, 0, 0x14), 0, 2, 12, 0};
+  if (!dark) look.shadow = WsShadow{AppColors::companyFetchCardShadow(), 0, 2, 12, 0};
   return look;
 }
 

@@ -84,7 +84,7 @@ HomeMoneyCard {
             }
         }
         Item { width: 1; height: 10; visible: card.hasBiggest }
-        Rectangle { width: parent.width; height: 1; color: DashKit.divider; visible: card.hasBiggest }
+        Rectangle { width: parent.width; height: 1; color: AppColors.border; visible: card.hasBiggest }
         Item { width: 1; height: 10; visible: card.hasBiggest }
         HomeMoneyRow {
             objectName: "home-money-biggest"
@@ -102,7 +102,7 @@ HomeMoneyCard {
         VText {
             anchors.verticalCenter: parent.verticalCenter
             text: "Full report"
-            color: DashKit.linkBlue
+            color: AppColors.brand
             font.family: AppTypography.family
             font.pixelSize: Math.max(1, Math.round(13 * AppTypography.scale))
             font.weight: Font.DemiBold
@@ -111,7 +111,7 @@ HomeMoneyCard {
             anchors.verticalCenter: parent.verticalCenter
             width: 16
             height: 16
-            svg: DashKit.icon("chevronRight", DashKit.linkBlue)
+            svg: DashKit.icon("chevronRight", AppColors.brand)
         }
     }
 }

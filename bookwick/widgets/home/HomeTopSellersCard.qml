@@ -68,7 +68,7 @@ HomeMoneyCard {
                             font.family: AppTypography.family
                             font.pixelSize: Math.max(1, Math.round(14 * AppTypography.scale))
                             font.weight: Font.Bold
-                            color: rankRow.index === 0 ? AppColors.inkOn(AppColors.positiveGreen, rankChip.ground) : DashKit.grey
+                            color: rankRow.index === 0 ? AppColors.inkOn(AppColors.positiveGreen, rankChip.ground) : AppColors.gstMutedText
                         }
                     }
                 }
@@ -83,7 +83,7 @@ HomeMoneyCard {
         wrapMode: Text.WordWrap
         text: card.state ? card.state.footnote : ""
         visible: text !== ""
-        color: DashKit.grey
+        color: AppColors.gstMutedText
         lineHeight: 1.3
         font.family: AppTypography.family
         font.pixelSize: Math.max(1, Math.round(11 * AppTypography.scale))

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Velmora
 import Velmora.BalanceChart
 
 // A fixed-asset page's bordered panel in the light palette: 16 inside, radius 16, 18 of space below.
@@ -16,8 +17,8 @@ Item {
         width: root.width
         height: holder.childrenRect.height + 32
         radius: 16
-        color: LightReportLook.card
-        border.color: LightReportLook.border
+        color: AppColors.lightCard
+        border.color: AppColors.lightBorder
         border.width: 1
         Item {
             id: holder

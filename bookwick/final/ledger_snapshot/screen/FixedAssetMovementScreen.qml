@@ -80,7 +80,7 @@ Item {
                                     width: parent.width - 24
                                     spacing: 2
                                     VText { width: parent.width; wrapMode: Text.Wrap; text: entry.ledgerName
-                                            font: AppTypography.caption(look.ctx).font; color: LightReportLook.support }
+                                            font: AppTypography.caption(look.ctx).font; color: AppColors.lightSupport }
                                     VText { width: parent.width; wrapMode: Text.Wrap; text: entry.counterText
                                             font: AppTypography.reportName(look.ctx).font; color: look.ink }
                                     Flow {

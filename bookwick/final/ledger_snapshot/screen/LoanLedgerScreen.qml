@@ -30,16 +30,16 @@ Rectangle {
     property var api
     property var ledgerApi
     readonly property var ctx: AppTypography.lightContext
-    readonly property color ink: LightReportLook.ink
-    readonly property color muted: LightReportLook.muted
-    readonly property color accent: LightReportLook.accent
-    readonly property color tint: LightReportLook.fill
-    readonly property color cardColor: LightReportLook.card
-    readonly property color borderColor: LightReportLook.border
+    readonly property color ink: AppColors.lightReportInk
+    readonly property color muted: AppColors.lightReportMuted
+    readonly property color accent: AppColors.brand
+    readonly property color tint: AppColors.lightFill
+    readonly property color cardColor: AppColors.lightCard
+    readonly property color borderColor: AppColors.lightBorder
     readonly property bool under: AppTypography.scale > 1.3
     readonly property real bodyWidth: Math.min(width, 720) - 32
     readonly property real bodyX: (width - bodyWidth) / 2
-    color: LightReportLook.page
+    color: AppColors.lightPage
 
     // A label and its exact amount: beside it up to text scale 1.3, under it above.
     component AmountRow: Item {

@@ -40,7 +40,7 @@ Item {
             visible: dayBar.showOd
             width: column.width
             height: 1
-            color: DashKit.divider
+            color: AppColors.border
         }
         Item {
             visible: dayBar.showOd
@@ -65,7 +65,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             text: (dayBar.day.date || "").slice(-2)
             // The chart blue is too light for a small number on the light card; the link blue reads there.
-            color: dayBar.selected ? DashKit.selectedDayBar : DashKit.grey
+            color: dayBar.selected ? AppColors.dashSelectedDayBar : AppColors.gstMutedText
             font.family: AppTypography.family
             font.pixelSize: Math.max(1, Math.round(10 * AppTypography.scale))
             font.weight: dayBar.selected ? Font.Bold : Font.Medium

@@ -19,7 +19,7 @@ Item {
         width: Math.max(0, row.width - amountText.implicitWidth - 12)
         wrapMode: Text.WordWrap
         text: row.label
-        color: row.bad ? DashKit.toneFg(3, DashKit.dark) : DashKit.grey
+        color: row.bad ? DashKit.toneFg(3, DashKit.dark) : AppColors.gstMutedText
         font.family: AppTypography.family
         font.pixelSize: Math.max(1, Math.round(10 * AppTypography.scale))
         font.weight: Font.Medium
@@ -30,7 +30,7 @@ Item {
         objectName: "cash-position-row-amount"
         anchors.right: parent.right
         text: row.amount
-        color: row.bad ? DashKit.toneFg(3, DashKit.dark) : DashKit.primaryText
+        color: row.bad ? DashKit.toneFg(3, DashKit.dark) : AppColors.ink
         font.family: AppTypography.family
         font.pixelSize: Math.max(1, Math.round(11 * AppTypography.scale))
         font.weight: Font.DemiBold

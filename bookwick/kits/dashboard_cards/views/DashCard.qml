@@ -51,7 +51,7 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: 14
-            color: DashKit.cardSurface
+            color: AppColors.card
             border.width: AppShadows.cardBorder.width
             border.color: AppShadows.cardBorder.color
         }
@@ -100,7 +100,7 @@ Item {
                 width: Math.max(0, column.width - 40)
                 wrapMode: Text.WordWrap
                 text: card.footnote
-                color: DashKit.grey
+                color: AppColors.gstMutedText
                 font.family: AppTypography.family
                 font.pixelSize: Math.max(1, Math.round(10 * AppTypography.scale))
                 font.weight: Font.Medium

@@ -21,7 +21,7 @@ Rectangle {
         objectName: "dash-footer-link-label"
         anchors.verticalCenter: parent.verticalCenter
         text: link.label
-        color: DashKit.linkBlue
+        color: AppColors.brand
         font.family: AppTypography.family
         font.pixelSize: Math.max(1, Math.round(13 * AppTypography.scale))
         font.weight: Font.DemiBold
@@ -31,7 +31,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         width: 16
         height: 16
-        svg: DashKit.icon("chevronRight", DashKit.linkBlue)
+        svg: DashKit.icon("chevronRight", AppColors.brand)
     }
     VTapArea {
         onTapped: if (typeof link.action === "function") link.action()

@@ -55,7 +55,7 @@ Item {
                     visible: hero.line.notAvailable
                     font: AppTypography.cardValue.font
                     lineHeight: 1.2
-                    color: DashKit.grey
+                    color: AppColors.gstMutedText
                 }
                 VText {
                     id: figure
@@ -84,7 +84,7 @@ Item {
             width: column.width
             wrapMode: Text.WordWrap
             text: hero.basis
-            color: DashKit.grey
+            color: AppColors.gstMutedText
             font.family: AppTypography.family
             font.pixelSize: Math.max(1, Math.round(10 * AppTypography.scale))
             font.weight: Font.Medium

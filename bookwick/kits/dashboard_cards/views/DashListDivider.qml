@@ -16,6 +16,6 @@ Item {
         y: divider.space
         width: Math.max(0, divider.width - divider.indent)
         height: 1
-        color: DashKit.divider
+        color: AppColors.border
     }
 }

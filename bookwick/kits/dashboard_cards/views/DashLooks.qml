@@ -17,7 +17,7 @@ QtObject {
         minHeight: 27
         minWidth: 27
         iconSize: 15
-        icon: Component { SvgIconView { svg: DashKit.icon("info", DashKit.grey) } }
+        icon: Component { SvgIconView { svg: DashKit.icon("info", AppColors.gstMutedText) } }
     }
 
     // Opens a metric's information sheet (meta: its definition map) over `over`'s page; it is freed when

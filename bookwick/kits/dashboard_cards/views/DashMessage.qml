@@ -15,7 +15,7 @@ Column {
         width: message.width
         wrapMode: Text.WordWrap
         text: message.message
-        color: DashKit.grey
+        color: AppColors.gstMutedText
         font.family: AppTypography.family
         font.pixelSize: Math.max(1, Math.round(12.5 * AppTypography.scale))
         lineHeight: 1.4

@@ -16,7 +16,7 @@ Item {
         width: Math.max(0, heading.width - 44)
         wrapMode: Text.WordWrap
         text: heading.text.toUpperCase()
-        color: DashKit.grey
+        color: AppColors.gstMutedText
         font.family: AppTypography.family
         font.pixelSize: Math.max(1, Math.round(10.5 * AppTypography.scale))
         font.weight: Font.Bold

@@ -15,7 +15,7 @@ Column {
         width: Math.min(170, skeleton.width)
         height: 30
         radius: 6
-        color: DashKit.placeholder
+        color: AppColors.fill
     }
     Repeater {
         model: Math.max(0, skeleton.lines)
@@ -24,7 +24,7 @@ Column {
             width: skeleton.width
             height: 13
             radius: 6
-            color: DashKit.placeholder
+            color: AppColors.fill
         }
     }
 }

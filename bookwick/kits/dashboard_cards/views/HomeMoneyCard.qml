@@ -32,7 +32,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 14
-        color: DashKit.cardSurface
+        color: AppColors.card
         border.width: AppShadows.cardBorder.width
         border.color: AppShadows.cardBorder.color
     }

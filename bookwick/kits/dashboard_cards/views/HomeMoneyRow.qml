@@ -42,7 +42,7 @@ Item {
             elide: Text.ElideRight
             wrapMode: Text.WordWrap
             text: row.title
-            color: DashKit.primaryText
+            color: AppColors.ink
             font.family: AppTypography.family
             font.pixelSize: Math.max(1, Math.round(13 * AppTypography.scale))
             font.weight: Font.Medium
@@ -55,7 +55,7 @@ Item {
             elide: Text.ElideRight
             wrapMode: Text.WordWrap
             text: row.subtitle
-            color: DashKit.grey
+            color: AppColors.gstMutedText
             font.family: AppTypography.family
             font.pixelSize: Math.max(1, Math.round(11 * AppTypography.scale))
         }
@@ -77,7 +77,7 @@ Item {
             wrapMode: Text.Wrap
             text: row.hasValue ? HomeMoney.wrappable(String(row.value)) : ""
             Accessible.name: row.hasValue ? String(row.value) : ""
-            color: row.valueColor !== undefined ? row.valueColor : DashKit.primaryText
+            color: row.valueColor !== undefined ? row.valueColor : AppColors.ink
             font.family: AppTypography.family
             font.pixelSize: Math.max(1, Math.round(row.valueFontSize * AppTypography.scale))
             font.weight: Font.Bold
@@ -91,7 +91,7 @@ Item {
             wrapMode: Text.Wrap
             text: visible ? HomeMoney.wrappable(String(row.secondValue)) : ""
             Accessible.name: visible ? String(row.secondValue) : ""
-            color: DashKit.grey
+            color: AppColors.gstMutedText
             font.family: AppTypography.family
             font.pixelSize: Math.max(1, Math.round(11 * AppTypography.scale))
         }
@@ -103,7 +103,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         width: row.chevronSize
         height: row.chevronSize
-        svg: DashKit.icon("chevronRight", DashKit.grey)
+        svg: DashKit.icon("chevronRight", AppColors.gstMutedText)
     }
     VTapArea {
         visible: typeof row.tapAction === "function"

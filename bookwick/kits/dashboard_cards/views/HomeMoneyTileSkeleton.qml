@@ -10,7 +10,7 @@ Rectangle {
     implicitHeight: DashKit.metricCardHeight(AppTypography.scale)
     height: implicitHeight
     radius: 14
-    color: DashKit.cardSurface
+    color: AppColors.card
     border.width: AppShadows.cardBorder.width
     border.color: AppShadows.cardBorder.color
     Rectangle {
@@ -20,8 +20,8 @@ Rectangle {
         radius: 10
         color: "transparent"
         border.width: 2
-        border.color: DashKit.placeholder
-        Rectangle { width: 8; height: 8; radius: 4; x: 6; y: -3; color: DashKit.linkBlue }
+        border.color: AppColors.fill
+        Rectangle { width: 8; height: 8; radius: 4; x: 6; y: -3; color: AppColors.brand }
         RotationAnimator on rotation { from: 0; to: 360; duration: 900; loops: Animation.Infinite; running: rectangleRoot.parent.visible }
     }
 }

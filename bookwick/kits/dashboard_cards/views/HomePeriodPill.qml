@@ -21,7 +21,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: pill.label
             Accessible.ignored: true
-            color: DashKit.primaryText
+            color: AppColors.ink
             font.family: AppTypography.family
             font.pixelSize: Math.max(1, Math.round(11 * AppTypography.scale))
             font.weight: Font.Bold
@@ -30,7 +30,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: 14
             height: 14
-            svg: HomeMoney.icon("chevronDown", DashKit.grey)
+            svg: HomeMoney.icon("chevronDown", AppColors.gstMutedText)
         }
     }
     VTapArea {

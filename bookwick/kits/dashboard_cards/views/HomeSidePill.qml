@@ -30,12 +30,12 @@ Rectangle {
                 width: label.implicitWidth + 20
                 height: label.implicitHeight + 8
                 radius: height / 2
-                color: selected ? DashKit.linkBlue : "transparent"
+                color: selected ? AppColors.brand : "transparent"
                 VText {
                     id: label
                     anchors.centerIn: parent
                     text: rectangleDelegate.modelData.label
-                    color: parent.selected ? "white" : DashKit.grey
+                    color: parent.selected ? "white" : AppColors.gstMutedText
                     font.family: AppTypography.family
                     font.pixelSize: Math.max(1, Math.round(11 * AppTypography.scale))
                     font.weight: Font.Bold

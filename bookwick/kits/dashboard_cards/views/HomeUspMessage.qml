@@ -19,7 +19,7 @@ Item {
             width: parent.width
             wrapMode: Text.WordWrap
             text: box.message
-            color: DashKit.grey
+            color: AppColors.gstMutedText
             lineHeight: 1.4
             font.family: AppTypography.family
             font.pixelSize: Math.max(1, Math.round(13 * AppTypography.scale))
@@ -41,11 +41,11 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 15
                     height: 15
-                    svg: HomeMoney.icon("refresh", DashKit.linkBlue)
+                    svg: HomeMoney.icon("refresh", AppColors.brand)
                 }
                 VText {
                     text: "Retry"
-                    color: DashKit.linkBlue
+                    color: AppColors.brand
                     font.family: AppTypography.family
                     font.pixelSize: Math.max(1, Math.round(13 * AppTypography.scale))
                     font.weight: Font.Bold

@@ -51,7 +51,7 @@ Item {
                 width: parent.width
                 wrapMode: Text.WordWrap
                 text: row.title
-                color: DashKit.primaryText
+                color: AppColors.ink
                 font.family: AppTypography.family
                 font.pixelSize: Math.max(1, Math.round(13 * AppTypography.scale))
                 font.weight: Font.Medium
@@ -62,7 +62,7 @@ Item {
                 width: parent.width
                 wrapMode: Text.WordWrap
                 text: row.subtitle
-                color: row.subtitleColor !== undefined ? row.subtitleColor : DashKit.grey
+                color: row.subtitleColor !== undefined ? row.subtitleColor : AppColors.gstMutedText
                 font.family: AppTypography.family
                 font.pixelSize: Math.max(1, Math.round(11 * AppTypography.scale))
             }
@@ -78,7 +78,7 @@ Item {
                 objectName: "key-metric-value"
                 anchors.right: parent.right
                 text: row.value
-                color: DashKit.primaryText
+                color: AppColors.ink
                 font.family: AppTypography.family
                 font.pixelSize: Math.max(1, Math.round(row.valueFontSize * AppTypography.scale))
                 font.weight: Font.Bold
@@ -99,7 +99,7 @@ Item {
             width: visible ? 18 : 0
             height: 18
             anchors.verticalCenter: parent.verticalCenter
-            svg: DashKit.icon("chevronRight", DashKit.grey)
+            svg: DashKit.icon("chevronRight", AppColors.gstMutedText)
         }
     }
     Rectangle {
@@ -109,7 +109,7 @@ Item {
         y: row.height - 1
         width: Math.max(0, row.width - 68)
         height: 1
-        color: DashKit.divider
+        color: AppColors.border
     }
     VTapArea {
         enabled: row.tappable

@@ -34,7 +34,7 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: 14
-            color: DashKit.cardSurface
+            color: AppColors.card
         }
         Column {
             id: column

@@ -58,7 +58,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 14
-        color: DashKit.cardSurface
+        color: AppColors.card
         border.width: AppShadows.cardBorder.width
         border.color: AppShadows.cardBorder.color
     }
@@ -105,7 +105,7 @@ Item {
                 anchors.centerIn: parent
                 width: 18
                 height: 18
-                svg: DashKit.icon("info", DashKit.grey)
+                svg: DashKit.icon("info", AppColors.gstMutedText)
             }
             VTapArea {
                 Accessible.name: "About this figure"
@@ -123,7 +123,7 @@ Item {
                 anchors.centerIn: parent
                 width: 18
                 height: 18
-                svg: DashKit.icon("chevronRight", DashKit.grey)
+                svg: DashKit.icon("chevronRight", AppColors.gstMutedText)
             }
         }
     }
@@ -169,7 +169,7 @@ Item {
                     visible: card.figure.kind === DashKit.FigureNotAvailable
                     font: AppTypography.cardValue.font
                     lineHeight: 1.3
-                    color: DashKit.grey
+                    color: AppColors.gstMutedText
                     hideFromReader: true
                 }
                 VText {
@@ -179,7 +179,7 @@ Item {
                     text: card.figure.text
                     font: AppTypography.cardValue.font
                     lineHeight: 1.3
-                    color: card.figure.kind === DashKit.FigureFailed ? DashKit.grey : AppTypography.cardValue.color
+                    color: card.figure.kind === DashKit.FigureFailed ? AppColors.gstMutedText : AppTypography.cardValue.color
                 }
                 VText {
                     id: unitText
@@ -214,7 +214,7 @@ Item {
             fontSizeMode: Text.Fit
             minimumPixelSize: 10
             text: TextKeep.together(card.basis)
-            color: DashKit.grey
+            color: AppColors.gstMutedText
             font.family: AppTypography.family
             font.pixelSize: Math.max(1, Math.round(10 * card.textScale))
             font.weight: Font.Medium

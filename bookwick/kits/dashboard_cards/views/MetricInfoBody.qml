@@ -42,7 +42,7 @@ Flickable {
             width: column.width
             wrapMode: Text.WordWrap
             text: body.texts.info || ""
-            color: DashKit.primaryText
+            color: AppColors.ink
             font.family: AppTypography.family
             font.pixelSize: Math.max(1, Math.round(14 * body.textScale))
             lineHeight: 1.5
@@ -100,7 +100,7 @@ Flickable {
                             width: entry.width - 22
                             wrapMode: Text.WordWrap
                             text: entry.modelData
-                            color: DashKit.primaryText
+                            color: AppColors.ink
                             font.family: AppTypography.family
                             font.pixelSize: Math.max(1, Math.round(12.5 * body.textScale))
                             lineHeight: 1.45
@@ -115,7 +115,7 @@ Flickable {
             width: column.width
             height: sourceText.implicitHeight + 24
             radius: 10
-            color: DashKit.placeholder
+            color: AppColors.fill
             VText {
                 id: sourceText
                 objectName: "metric-info-source-text"
@@ -124,7 +124,7 @@ Flickable {
                 width: parent.width - 24
                 wrapMode: Text.WordWrap
                 text: body.texts.closing || ""
-                color: DashKit.grey
+                color: AppColors.gstMutedText
                 font.family: AppTypography.family
                 font.pixelSize: Math.max(1, Math.round(12 * body.textScale))
                 lineHeight: 1.5

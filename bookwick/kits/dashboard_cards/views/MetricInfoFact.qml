@@ -32,7 +32,7 @@ Item {
         width: fact.width - 37
         wrapMode: Text.WordWrap
         text: fact.text
-        color: DashKit.primaryText
+        color: AppColors.ink
         font.family: AppTypography.family
         font.pixelSize: Math.max(1, Math.round(12.5 * AppTypography.scale))
         lineHeight: 1.45

@@ -16,7 +16,7 @@ BottomSheet {
     dragHandle: true
     maxHeightRatio: 1
     cornerRadius: 20
-    sheetColor: DashKit.cardSurface
+    sheetColor: AppColors.card
     onClosed: sheet.destroy()
 
     contentItem: MetricInfoBody {

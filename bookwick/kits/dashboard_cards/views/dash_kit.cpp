@@ -1,6 +1,7 @@
 #include "kits/dashboard_cards/views/dash_kit.h"
 
 #include "kits/base/app_brightness.h"
+#include "kits/base/app_colors.h"
 #include "kits/dashboard_cards/dash_card_kit.h"
 #include "kits/dashboard_cards/dashboard_money_cards.h"
 #include "kits/dashboard_cards/money_flow_trend_card.h"
@@ -18,8 +19,6 @@ DashTone toneOf(int tone) {
     default: return DashTone::neutral;
   }
 }
-
-QColor pick(quint32 light, quint32 darkColour) { return QColor::fromRgba(DashKit::dark() ? darkColour : light); }
 
 QVariantMap plain(const QVariant& value) {
   if (value.canConvert<QJSValue>()) return value.value<QJSValue>().toVariant().toMap();
@@ -51,24 +50,18 @@ DashKit::DashKit(QObject* parent) : QObject(parent) {
 }
 
 bool DashKit::dark() { return AppBrightness::instance().dark(); }
-QColor DashKit::selectedDayBar() { return pick(0xFF1A6FD8, 0xFF2D8BE0); }
-QColor DashKit::grey() { return pick(0xFF6B7280, 0xFF8A8A9A); }
-QColor DashKit::cardSurface() { return pick(0xFFFFFFFF, 0xFF1E1E2A); }
-QColor DashKit::divider() { return pick(0xFFE5E7EB, 0xFF2C2C3A); }
-QColor DashKit::placeholder() { return pick(0xFFF3F4F6, 0xFF252535); }
-QColor DashKit::primaryText() { return pick(0xFF1A1A2E, 0xFFE8E8ED); }
 
 bool DashKit::cashRowOwed(int kind) { return kind == RowCredit || kind == RowOd; }
 QString DashKit::cashRowIcon(int kind) {
   return kind == RowCash || kind == RowCredit ? QStringLiteral("banknote") : QStringLiteral("bank");
 }
 QColor DashKit::cashRowInk(int kind) {
-  return QColor::fromRgba(cashRowOwed(kind) ? 0xFFEF4444u : kind == RowCash ? 0xFFF59E0Bu : 0xFF2D8BE0u);
+  return cashRowOwed(kind) ? AppColors::negativeRed() : kind == RowCash ? AppColors::purchaseAmber() : AppColors::accentBlue();
 }
 QColor DashKit::cashRowGround(int kind, bool dark) {
-  if (cashRowOwed(kind)) return QColor::fromRgba(dark ? 0xFF4D1F1Fu : 0xFFFEF2F2u);
-  if (kind == RowCash) return QColor::fromRgba(dark ? 0xFF4D3A1Au : 0xFFFFFBEBu);
-  return QColor::fromRgba(dark ? 0xFF1E3A5Fu : 0xFFEBF5FFu);
+  if (cashRowOwed(kind)) return AppColors::iconBgRedFor(dark);
+  if (kind == RowCash) return AppColors::iconBgAmberFor(dark);
+  return AppColors::iconBgBlueFor(dark);
 }
 
 QColor DashKit::toneFg(int tone, bool dark) { return dashToneFg(toneOf(tone), dark); }

@@ -32,14 +32,6 @@ class DashKit : public QObject {
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(bool dark READ dark NOTIFY changed)
-  Q_PROPERTY(QColor grey READ grey NOTIFY changed)
-  Q_PROPERTY(QColor cardSurface READ cardSurface NOTIFY changed)
-  Q_PROPERTY(QColor divider READ divider NOTIFY changed)
-  Q_PROPERTY(QColor placeholder READ placeholder NOTIFY changed)
-  Q_PROPERTY(QColor primaryText READ primaryText NOTIFY changed)
-  Q_PROPERTY(QColor linkBlue READ linkBlue CONSTANT)
-  // The chosen day's bar on the cash position card.
-  Q_PROPERTY(QColor selectedDayBar READ selectedDayBar NOTIFY changed)
  public:
   enum FigureKind { FigureValue, FigureFailed, FigureNotAvailable };
   Q_ENUM(FigureKind)
@@ -55,13 +47,6 @@ class DashKit : public QObject {
   explicit DashKit(QObject* parent = nullptr);
 
   static bool dark();
-  static QColor grey();
-  static QColor cardSurface();
-  static QColor divider();
-  static QColor placeholder();
-  static QColor primaryText();
-  static QColor linkBlue() { return QColor::fromRgba(0xFF1A6FD8u); }
-  static QColor selectedDayBar();
 
   // A cash card row's look by its kind (RowKind): money owed (cash in credit, an OD) in red, cash in amber, a bank
   // in blue; its icon ("banknote" for cash, "bank" else), the icon's colour and the tile behind it.
