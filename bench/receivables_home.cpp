@@ -53,6 +53,15 @@
 // rows: 749 ms against 418-505 ms on the later reads of the same run, at load 21); every prepared answer ends within
 // 0.35 s of it. With the collection priority not worked out at all the first read at load 19 to 27 was 1,010 to
 // 1,231 ms, so its work is not what holds the read.
+// Later (4 Jan, afternoon) the first read's plans were taken with their buffers: the balance part's reads are the
+// same plans as on later reads (the closings a hash join of the debtors' lines with the counting vouchers,
+// 310 ms first against 200 to 415 ms later), but the first read's statements brought in some 26,000 pages and
+// wrote out 21,000 dirty ones the sync left (the rows' table is unlogged, so no checkpoint writes them); later
+// reads are all hits. The home's indexes read into the buffers at the sync's end (pg_prewarm, which writes the
+// dirty pages out as it takes their buffers) gave, three runs each at load 10 to 14: balance part 845 / 861 /
+// 895 ms against 887 / 930 / 964 ms, the whole read 1,357 / 1,396 / 1,505 ms against 1,324 / 1,365 / 1,458 ms,
+// NOT met either way: not kept. The later reads of the same runs are 640 to 930 ms for the balance part: what
+// holds the read is some seven reads over the whole books at once on three cores, not the cold buffers.
 //   bench_receivables_home   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_STREAM_RUNS: the
 //   stream's, as many by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
