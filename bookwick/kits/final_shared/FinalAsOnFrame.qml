@@ -39,7 +39,7 @@ FocusScope {
     Keys.onEscapePressed: systemBack()
     Keys.onBackPressed: systemBack()
     Shortcut {
-        sequences: [StandardKey.Back]
+        sequences: [Keyboard.backKey]
         onActivated: frame.systemBack()
     }
 

@@ -42,7 +42,7 @@ FocusScope {
     Keys.onEscapePressed: systemBack()
     Keys.onBackPressed: systemBack()
     Shortcut {
-        sequences: [StandardKey.Back]
+        sequences: [Keyboard.backKey]
         onActivated: frame.systemBack()
     }
 
