@@ -270,7 +270,10 @@ TEST_F(LocalLimits, RefusedBatchStopsItsWorkerBeforeExit) {
         options.wait = 50ms;
         const Outcome out =
             run({plain("SELECT length(trim(?, ?))", {QString(20'000, u'a'), QString(20'000, u'b') + u'a'})}, options);
-        std::exit(out.refused && out.sentence == kLate ? 0 : 4);
+        const bool late = out.refused && out.sentence == kLate;
+        // exit() skips the fixture's destructor, so this process's own folder goes here.
+        dir_.remove();
+        std::exit(late ? 0 : 4);
       },
       ::testing::ExitedWithCode(0), "");
 }
