@@ -149,6 +149,23 @@ void JourneyFixture::SetUp() {
   prefs.setValue(CognitoConfig::kPoolIdKey, QStringLiteral("ap-south-1_StandIn01"));
   prefs.setValue(CognitoConfig::kClientIdKey, QStringLiteral("standinclient0001"));
   prefs.setValue(CognitoConfig::kHostedUrlKey, cloud.address());
+  tempFolder.point(home->path() + QStringLiteral("/tmp"));
+}
+
+void JourneyFixture::TempFolderInHome::point(const QString& folder) {
+  QDir().mkpath(folder);
+  had = qEnvironmentVariableIsSet("TMPDIR");
+  previous = qgetenv("TMPDIR");
+  qputenv("TMPDIR", folder.toUtf8());
+  pointed = true;
+}
+
+JourneyFixture::TempFolderInHome::~TempFolderInHome() {
+  if (!pointed) return;
+  if (had)
+    qputenv("TMPDIR", previous);
+  else
+    qunsetenv("TMPDIR");
 }
 
 void JourneyFixture::TearDown() {

@@ -136,6 +136,14 @@ class JourneyFixture : public ::testing::Test {
   inline static const QDateTime kToday = QDateTime(QDate(2025, 3, 14), QTime(6, 30), Qt::UTC);
 
   std::unique_ptr<testing_support::TempHome> home;
+  // The system temp folder inside the walk's home while it runs: the phone's shares and exports land there, as
+  // in a phone's own cache, and go with the home rather than stay in /tmp.
+  struct TempFolderInHome {
+    void point(const QString& folder);
+    ~TempFolderInHome();
+    QByteArray previous;
+    bool had = false, pointed = false;
+  } tempFolder;
   // The app database in this walk's home: the process's own would stay open on the first walk's file.
   std::unique_ptr<DatabaseHelper> db;
   MemoryPreferencesStore prefs;

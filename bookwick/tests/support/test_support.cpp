@@ -215,11 +215,13 @@ TempHome::TempHome()
 }
 
 TempHome::~TempHome() {
-  QDir(path_).removeRecursively();
+  // The home is given back before the folder goes: the app-support folder is made on demand, so work still
+  // ending on another thread would otherwise make this one again, empty, and leave it behind.
   if (hadPrevious_)
     qputenv("VELMORA_HOME", previous_);
   else
     qunsetenv("VELMORA_HOME");
+  QDir(path_).removeRecursively();
 }
 
 }  // namespace testing_support
