@@ -47,8 +47,10 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QSet>
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
@@ -181,6 +183,37 @@ double firstFrameInNewWindowMs(QQmlEngine& engine, const VoucherDetail& detail) 
   return ms;
 }
 
+// The objects the card holds at its first frame, by type: its QObject tree and its items' tree (a list's
+// rows are items of its content, not always its QObject children).
+std::map<QString, int> objectsAtFirstFrame(QQmlEngine& engine, Stage& stage, const VoucherDetail& detail) {
+  stage.settle();
+  stage.framed = false;
+  std::map<QString, int> byType;
+  QObject* made = nullptr;
+  const auto counted = QObject::connect(&stage.window, &QQuickWindow::frameSwapped, &stage.window, [&] {
+    if (!made || !byType.empty()) return;
+    QSet<QObject*> seen;
+    std::vector<QObject*> todo{made};
+    while (!todo.empty()) {
+      QObject* o = todo.back();
+      todo.pop_back();
+      if (!o || seen.contains(o)) continue;
+      seen.insert(o);
+      QString type = QString::fromLatin1(o->metaObject()->className());
+      if (const qsizetype cut = type.indexOf(QLatin1String("_QML")); cut > 0) type.truncate(cut);
+      ++byType[type];
+      for (QObject* c : o->children()) todo.push_back(c);
+      if (auto* item = qobject_cast<QQuickItem*>(o))
+        for (QQuickItem* c : item->childItems()) todo.push_back(c);
+    }
+  });
+  made = openCard(engine, stage.window, detail);
+  if (made) stage.waitFrame();
+  QObject::disconnect(counted);
+  delete made;
+  return byType;
+}
+
 double medianOf(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -238,6 +271,21 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) times.push_back(firstFrameInNewWindowMs(engine, invoiceOf(rows[0].lines)));
     std::printf("  %-18s %5d item lines: %8.2f ms with a window made and shown for the card (not the open's step)\n",
                 rows[0].what, rows[0].lines, medianOf(times));
+  }
+  {
+    // Counted after the timed opens, so the walk times nothing.
+    const std::map<QString, int> byType = objectsAtFirstFrame(engine, stage, invoiceOf(rows[0].lines));
+    std::vector<std::pair<int, QString>> most;
+    int all = 0;
+    for (const auto& [type, n] : byType) {
+      all += n;
+      most.emplace_back(n, type);
+    }
+    std::sort(most.begin(), most.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::printf("  %-18s %5d item lines: %d objects at the first frame; the most made:", rows[0].what, rows[0].lines, all);
+    for (size_t i = 0; i < most.size() && i < 10; ++i)
+      std::printf(" %s %d%s", qPrintable(most[i].second), most[i].first, i + 1 < most.size() && i < 9 ? "," : "");
+    std::printf("\n");
   }
   const double ratio = rows[2].ms / rows[1].ms;
   std::printf("  1,000 lines are %.1f times 100 lines (goal at most 12): %s\n", ratio, ratio <= 12 ? "met" : "NOT met");
