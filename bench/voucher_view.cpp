@@ -36,6 +36,17 @@
 // starts when the 5 ms update timer fires, then syncs in 0.45 ms and draws in 1.0-1.3 ms. Tried and not
 // kept: an opaque square cover inside the rounded card, so the barrier is not blended beneath it (the draw
 // took 3% more), and a scroll bar made only once the body overflows (no change).
+// Later on 4 Jan 2027 (core 8, machine load 7-8, main and this build in turn, five runs each): 4 lines main
+// 6.98/7.23/7.68 ms, now 6.74/7.11/7.19 ms (goal at most 8 ms: met); on cores 7-8 the same (7.10-7.31 and
+// 7.03-7.17 ms): the card is made on one thread. The update timer stays: it is what a window does wherever
+// the platform gives no vsync signal (with vsync the wait is longer), and it starts when the card is added
+// to the window, so a card made within 5 ms shows at about 5 ms plus 2 ms of frame. Objects at the first
+// frame (printed below) 332 on main, 313 now: the gaps between figure columns are the next cell's leading
+// space, not items of their own, and a tap area's focus ring is made only while it shows. Per open
+// (callgrind, opens 4-13 less 1-3): making the card 18.7 M instructions on main, 18.3 M now; the frame's
+// sync 3.3 M and 2.6 M; its draw 5.6 M and 5.7 M. Tried and not kept: each figure cell as one text with a
+// right padding (glyphs moved by 0.1 px at 1.3 times), and the scroll bar made just after the first frame
+// (two cards' pictures changed at the bar).
 #include "standins/sample_books/sample_books.h"
 #include "bench_kit.h"
 #include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"
