@@ -41,12 +41,14 @@
 // 7.03-7.17 ms): the card is made on one thread. The update timer stays: it is what a window does wherever
 // the platform gives no vsync signal (with vsync the wait is longer), and it starts when the card is added
 // to the window, so a card made within 5 ms shows at about 5 ms plus 2 ms of frame. Objects at the first
-// frame (printed below) 332 on main, 313 now: the gaps between figure columns are the next cell's leading
-// space, not items of their own, and a tap area's focus ring is made only while it shows. Per open
-// (callgrind, opens 4-13 less 1-3): making the card 18.7 M instructions on main, 18.3 M now; the frame's
-// sync 3.3 M and 2.6 M; its draw 5.6 M and 5.7 M. Tried and not kept: each figure cell as one text with a
-// right padding (glyphs moved by 0.1 px at 1.3 times), and the scroll bar made just after the first frame
-// (two cards' pictures changed at the bar).
+// frame (printed below) 332 on main, 312 now: the gaps between figure columns are the next cell's leading
+// space, not items of their own, a tap area's focus ring is made only while it shows, and the masthead's
+// use-case chip only for a voucher that has one. Per open (callgrind, opens 4-13 less 1-3): making the card
+// 18.7 M instructions on main, 18.2 M now; the frame's sync 3.3 M and 2.6 M; its draw 5.6 M either way.
+// Tried and not kept: each figure cell as one text with a right padding (glyphs moved by 0.1 px at 1.3
+// times), the scroll bar made just after the first frame (two cards' pictures changed at the bar), the
+// edits' text set after their font (no change: a font change costs little once the fonts are loaded) and
+// no fill under the summary strip, which stands on the card's paper (no change).
 #include "standins/sample_books/sample_books.h"
 #include "bench_kit.h"
 #include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"
