@@ -37,8 +37,9 @@
 // kept: an opaque square cover inside the rounded card, so the barrier is not blended beneath it (the draw
 // took 3% more), and a scroll bar made only once the body overflows (no change).
 // Later on 4 Jan 2027 (core 8, machine load 7-8, main and this build in turn, five runs each): 4 lines main
-// 6.98/7.23/7.68 ms, now 6.74/7.11/7.19 ms (goal at most 8 ms: met); on cores 7-8 the same (7.10-7.31 and
-// 7.03-7.17 ms): the card is made on one thread. The update timer stays: it is what a window does wherever
+// 6.98/7.23/7.68 ms, now 6.74/7.11/7.19 ms (goal at most 8 ms: met); with the chip below, while tests ran
+// on other cores, main 6.54/6.73/7.04 and now 6.53/6.65/6.81 ms; 100 lines 0.064-0.072 ms a line either
+// way. On cores 7-8 the same (7.10-7.31 and 7.03-7.17 ms): the card is made on one thread. The update timer stays: it is what a window does wherever
 // the platform gives no vsync signal (with vsync the wait is longer), and it starts when the card is added
 // to the window, so a card made within 5 ms shows at about 5 ms plus 2 ms of frame. Objects at the first
 // frame (printed below) 332 on main, 312 now: the gaps between figure columns are the next cell's leading
