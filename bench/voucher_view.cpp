@@ -36,6 +36,20 @@
 // starts when the 5 ms update timer fires, then syncs in 0.45 ms and draws in 1.0-1.3 ms. Tried and not
 // kept: an opaque square cover inside the rounded card, so the barrier is not blended beneath it (the draw
 // took 3% more), and a scroll bar made only once the body overflows (no change).
+// Later on 4 Jan 2027 (core 8, machine load 7-8, main and this build in turn, five runs each): 4 lines main
+// 6.98/7.23/7.68 ms, now 6.74/7.11/7.19 ms (goal at most 8 ms: met); with the chip below, while tests ran
+// on other cores, main 6.54/6.73/7.04 and now 6.53/6.65/6.81 ms; 100 lines 0.064-0.072 ms a line either
+// way. On cores 7-8 the same (7.10-7.31 and 7.03-7.17 ms): the card is made on one thread. The update timer stays: it is what a window does wherever
+// the platform gives no vsync signal (with vsync the wait is longer), and it starts when the card is added
+// to the window, so a card made within 5 ms shows at about 5 ms plus 2 ms of frame. Objects at the first
+// frame (printed below) 332 on main, 312 now: the gaps between figure columns are the next cell's leading
+// space, not items of their own, a tap area's focus ring is made only while it shows, and the masthead's
+// use-case chip only for a voucher that has one. Per open (callgrind, opens 4-13 less 1-3): making the card
+// 18.7 M instructions on main, 18.2 M now; the frame's sync 3.3 M and 2.6 M; its draw 5.6 M either way.
+// Tried and not kept: each figure cell as one text with a right padding (glyphs moved by 0.1 px at 1.3
+// times), the scroll bar made just after the first frame (two cards' pictures changed at the bar), the
+// edits' text set after their font (no change: a font change costs little once the fonts are loaded) and
+// no fill under the summary strip, which stands on the card's paper (no change).
 #include "standins/sample_books/sample_books.h"
 #include "bench_kit.h"
 #include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"
@@ -47,8 +61,10 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QSet>
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
@@ -181,6 +197,37 @@ double firstFrameInNewWindowMs(QQmlEngine& engine, const VoucherDetail& detail) 
   return ms;
 }
 
+// The objects the card holds at its first frame, by type: its QObject tree and its items' tree (a list's
+// rows are items of its content, not always its QObject children).
+std::map<QString, int> objectsAtFirstFrame(QQmlEngine& engine, Stage& stage, const VoucherDetail& detail) {
+  stage.settle();
+  stage.framed = false;
+  std::map<QString, int> byType;
+  QObject* made = nullptr;
+  const auto counted = QObject::connect(&stage.window, &QQuickWindow::frameSwapped, &stage.window, [&] {
+    if (!made || !byType.empty()) return;
+    QSet<QObject*> seen;
+    std::vector<QObject*> todo{made};
+    while (!todo.empty()) {
+      QObject* o = todo.back();
+      todo.pop_back();
+      if (!o || seen.contains(o)) continue;
+      seen.insert(o);
+      QString type = QString::fromLatin1(o->metaObject()->className());
+      if (const qsizetype cut = type.indexOf(QLatin1String("_QML")); cut > 0) type.truncate(cut);
+      ++byType[type];
+      for (QObject* c : o->children()) todo.push_back(c);
+      if (auto* item = qobject_cast<QQuickItem*>(o))
+        for (QQuickItem* c : item->childItems()) todo.push_back(c);
+    }
+  });
+  made = openCard(engine, stage.window, detail);
+  if (made) stage.waitFrame();
+  QObject::disconnect(counted);
+  delete made;
+  return byType;
+}
+
 double medianOf(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -238,6 +285,21 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) times.push_back(firstFrameInNewWindowMs(engine, invoiceOf(rows[0].lines)));
     std::printf("  %-18s %5d item lines: %8.2f ms with a window made and shown for the card (not the open's step)\n",
                 rows[0].what, rows[0].lines, medianOf(times));
+  }
+  {
+    // Counted after the timed opens, so the walk times nothing.
+    const std::map<QString, int> byType = objectsAtFirstFrame(engine, stage, invoiceOf(rows[0].lines));
+    std::vector<std::pair<int, QString>> most;
+    int all = 0;
+    for (const auto& [type, n] : byType) {
+      all += n;
+      most.emplace_back(n, type);
+    }
+    std::sort(most.begin(), most.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::printf("  %-18s %5d item lines: %d objects at the first frame; the most made:", rows[0].what, rows[0].lines, all);
+    for (size_t i = 0; i < most.size() && i < 10; ++i)
+      std::printf(" %s %d%s", qPrintable(most[i].second), most[i].first, i + 1 < most.size() && i < 9 ? "," : "");
+    std::printf("\n");
   }
   const double ratio = rows[2].ms / rows[1].ms;
   std::printf("  1,000 lines are %.1f times 100 lines (goal at most 12): %s\n", ratio, ratio <= 12 ? "met" : "NOT met");

@@ -35,5 +35,11 @@ Item {
         hoverEnabled: area.hoverShown
         onClicked: area.tapped()
     }
-    VFocusRing { visible: shown && area.ringShown }
+    // Made only while it shows: most controls never take focus from the keyboard, and a page holds many.
+    BoundLoader {
+        anchors.fill: parent
+        z: 1000
+        active: AppFocus.fromKeyboard && area.ringShown && area.activeFocus
+        sourceComponent: VFocusRing { control: area; radius: area.radius }
+    }
 }

@@ -725,6 +725,41 @@ TEST(KitButtonTest, KeyboardFocusShowsAsTheBoxBorderWhenToldElseTheRing) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
+// A tap area's ring shows for keyboard focus only, over the whole control with the control's own corners, and
+// leaves a control once the focus moves on or a click comes.
+TEST(KitTapAreaTest, TheRingFollowsKeyboardFocusWithTheControlsCorners) {
+  QmlHarness h;
+  ASSERT_NE(settledHost(h, "VTapAreaRingHost.qml", QSize(300, 120)), nullptr);
+  QQuickItem* first = hostItem(h, "firstTap");
+  QQuickItem* second = hostItem(h, "secondTap");
+  ASSERT_TRUE(first && second);
+  const auto ringOn = [](QQuickItem* control) -> QQuickItem* {
+    QQuickItem* ring = partNamed(control, "focusRing");
+    return ring && ring->isVisible() ? ring : nullptr;
+  };
+  const auto sceneRect = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+  EXPECT_FALSE(ringOn(first) || ringOn(second)) << "a ring before any focus";
+
+  struct Step { QQuickItem* focused; QQuickItem* other; qreal corners; };
+  for (const Step& step : {Step{first, second, 10}, Step{second, first, 6}}) {
+    QTest::keyClick(h.window(), Qt::Key_Tab);
+    h.settle();
+    ASSERT_TRUE(step.focused->hasActiveFocus()) << qPrintable(step.focused->objectName());
+    QQuickItem* ring = ringOn(step.focused);
+    ASSERT_NE(ring, nullptr) << qPrintable(step.focused->objectName());
+    EXPECT_EQ(sceneRect(ring), sceneRect(step.focused->parentItem()));
+    EXPECT_EQ(ring->property("radius").toReal(), step.corners);
+    QQuickItem* inner = partNamed(ring, "focusRingInner");
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->property("radius").toReal(), step.corners - 2);
+    EXPECT_FALSE(ringOn(step.other)) << "the ring stayed on " << qPrintable(step.other->objectName());
+  }
+  QTest::mouseClick(h.window(), Qt::LeftButton, {}, sceneRect(first).center().toPoint());
+  h.settle();
+  EXPECT_FALSE(ringOn(first) || ringOn(second)) << "a click left a ring";
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 // Asked to, a button takes keyboard focus as a Tab to it gives it (a dialog's default action on opening), and
 // Return then taps it.
 TEST(KitButtonTest, TakeFocusGivesTheButtonTheKeys) {

@@ -61,18 +61,19 @@ Item {
                 size: line.lay.qtySize || 13
                 inset: line.lay.qtyInset || 0
             }
-            Item { visible: line.wide; width: 12; height: 1 }
+            // The 12 between the figure columns is the leading space of the cell after it.
             VoucherMoneyCell {
                 visible: line.wide
-                width: line.lay.rateWidth || 0
+                lead: 12
+                width: (line.lay.rateWidth || 0) + 12
                 value: line.row.rate
                 paren: line.row.rateParen === true
                 size: line.s
                 inset: line.inset
             }
-            Item { visible: line.wide; width: 12; height: 1 }
             VoucherMoneyCell {
-                width: line.a
+                lead: line.wide ? 12 : 0
+                width: line.a + lead
                 value: line.row.amount
                 paren: line.row.amountParen === true
                 size: line.s

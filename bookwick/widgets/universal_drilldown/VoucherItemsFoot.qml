@@ -44,9 +44,10 @@ Item {
                     color: AppColors.voucherInk
                 }
             }
-            Item { visible: foot.wide; width: (foot.lay.qtyWidth || 0) + 12 + (foot.lay.rateWidth || 0) + 12; height: 1 }
+            // Under the quantity and rate columns: the amount cell's leading space.
             VoucherMoneyCell {
-                width: foot.a
+                lead: foot.wide ? (foot.lay.qtyWidth || 0) + 12 + (foot.lay.rateWidth || 0) + 12 : 0
+                width: foot.a + lead
                 value: foot.f.amount
                 paren: foot.f.paren === true
                 size: foot.lay.figureSize || 13

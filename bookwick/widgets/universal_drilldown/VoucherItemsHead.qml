@@ -48,10 +48,9 @@ Item {
             ColumnHead { visible: head.wide; width: head.wide ? (head.lay.numWidth || 0) : 0; text: "#" }
             ColumnHead { width: head.lay.particularsWidth || 0; text: "Particulars" }
             VoucherMoneyHead { visible: head.wide; width: head.lay.qtyWidth || 0; text: "Qty"; size: head.lay.headSize || 10; inset: head.lay.inset || 0 }
-            Item { visible: head.wide; width: 12; height: 1 }
-            VoucherMoneyHead { visible: head.wide; width: head.lay.rateWidth || 0; text: "Rate"; size: head.lay.headSize || 10; inset: head.lay.inset || 0 }
-            Item { visible: head.wide; width: 12; height: 1 }
-            VoucherMoneyHead { width: head.lay.amountWidth || 0; text: "Amount (\u20B9)"; size: head.lay.headSize || 10; inset: head.lay.inset || 0 }
+            // The 12 between the figure columns is the leading space of the heading after it.
+            VoucherMoneyHead { visible: head.wide; lead: 12; width: (head.lay.rateWidth || 0) + 12; text: "Rate"; size: head.lay.headSize || 10; inset: head.lay.inset || 0 }
+            VoucherMoneyHead { lead: head.wide ? 12 : 0; width: (head.lay.amountWidth || 0) + lead; text: "Amount (\u20B9)"; size: head.lay.headSize || 10; inset: head.lay.inset || 0 }
         }
         Item { width: 1; height: 8 }
         Rectangle { width: parent.width; height: 1; color: AppColors.voucherHairline }

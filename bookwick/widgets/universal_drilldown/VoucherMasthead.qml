@@ -33,20 +33,23 @@ Rectangle {
                 height: Math.max(implicitHeight, 20 * band.s)
                 verticalAlignment: Text.AlignVCenter
             }
-            Rectangle {
-                visible: (band.m.useCase || "") !== ""
-                width: useCase.implicitWidth + 16
-                height: useCase.implicitHeight + 6
-                radius: 5
-                color: AppColors.voucherPaper
-                border.color: band.m.useCaseBorder || AppColors.voucherHairline
-                VText {
-                    id: useCase
-                    anchors.centerIn: parent
-                    text: band.m.useCase || ""
-                    font.pixelSize: 10 * band.s
-                    font.weight: Font.Bold
-                    color: band.m.useCaseInk || AppColors.voucherInk
+            // Made only for a voucher that has a use case (a flow leaves an empty loader out).
+            BoundLoader {
+                active: (band.m.useCase || "") !== ""
+                sourceComponent: Rectangle {
+                    width: useCase.implicitWidth + 16
+                    height: useCase.implicitHeight + 6
+                    radius: 5
+                    color: AppColors.voucherPaper
+                    border.color: band.m.useCaseBorder || AppColors.voucherHairline
+                    VText {
+                        id: useCase
+                        anchors.centerIn: parent
+                        text: band.m.useCase || ""
+                        font.pixelSize: 10 * band.s
+                        font.weight: Font.Bold
+                        color: band.m.useCaseInk || AppColors.voucherInk
+                    }
                 }
             }
             Repeater {

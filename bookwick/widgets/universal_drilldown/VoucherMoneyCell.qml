@@ -13,6 +13,7 @@ Item {
     property bool bold: false
     property color color: AppColors.voucherInk
     property bool blank: false         // an empty space of the cell's width, no dash
+    property real lead: 0              // an empty space before the figure, inside the cell's width
     readonly property bool missing: value === undefined || value === null
 
     implicitHeight: figure.implicitHeight
@@ -21,7 +22,7 @@ Item {
         visible: !cell.blank
         anchors.right: parent.right
         anchors.rightMargin: cell.paren && !cell.missing ? 0 : cell.inset
-        width: Math.max(0, cell.width - anchors.rightMargin)
+        width: Math.max(0, cell.width - cell.lead - anchors.rightMargin)
         horizontalAlignment: Text.AlignRight
         text: cell.missing ? "\u2014" : cell.value
         color: cell.missing ? AppColors.voucherMuted : cell.color

@@ -6,7 +6,9 @@ import Velmora.Drilldown
 VText {
     property real size: 10   // before text scaling
     property real inset: 0
+    property real lead: 0    // an empty space before the heading, inside its width
     horizontalAlignment: Text.AlignRight
+    leftPadding: lead
     rightPadding: inset
     font.pixelSize: size * AppTypography.scale
     font.weight: Font.Bold
