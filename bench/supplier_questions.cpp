@@ -31,6 +31,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_app.h"
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "bench_page_view.h"
 #include "frame_clock.h"
@@ -138,6 +139,9 @@ bool standinAnswers(int runs) {
   synced.start();
   auto cloud = std::make_unique<Cloud>();
   cloud->upload(books);
+  // A sync ends by marking the company complete, which vacuums the rows it wrote: without it the answers
+  // were timed against rows the indexes could not answer alone, with the server's own vacuum running beside.
+  bench_books::markSyncComplete(*cloud);
   std::printf("(c) %s books (%zu vouchers) synced into the stand-in in %.1f s\n", sb::sizeName(size), books.vouchers.size(), synced.nsecsElapsed() / 1e9);
   const QString co = cloud->company, from = QString::fromStdString(books.company.startingFrom), to = QString::fromStdString(books.company.endingAt);
   const QDate end = QDate::fromString(to, u"yyyyMMdd"_s);
