@@ -43,20 +43,15 @@ struct ListedBill {
 // One bill's row, written as the text its tree's dump gives.
 void writeBillRow(JsonText& text, const std::string& company, const ListedBill& l, const BillJourneyBuilder& builder) {
   const BookBill& b = *l.bill;
-  text.raw("{\"company_guid\":");
-  text.text(company);
-  text.raw(",\"ledger_guid\":");
-  text.text(l.supplier->guid);
-  text.raw(",\"supplier\":");
-  text.text(l.supplier->name);
-  text.raw(",\"voucher_guid\":");
-  text.text(b.voucherGuid);
-  text.raw(",\"voucher_number\":");
-  text.text(b.voucherNumber);
-  text.raw(",\"reference\":");
-  text.text(b.name);
-  text.raw(",\"tally_reference\":");
-  text.text(b.name);
+  const std::pair<std::string_view, std::string_view> texts[] = {
+      {"{\"company_guid\":", company},           {",\"ledger_guid\":", l.supplier->guid},
+      {",\"supplier\":", l.supplier->name},      {",\"voucher_guid\":", b.voucherGuid},
+      {",\"voucher_number\":", b.voucherNumber}, {",\"reference\":", b.name},
+      {",\"tally_reference\":", b.name}};
+  for (const auto& [key, value] : texts) {
+    text.raw(key);
+    text.text(value);
+  }
   text.raw(",\"reference_occurrence\":");
   text.integer(l.occurrence);
   text.raw(",\"bill_date\":");
@@ -77,8 +72,8 @@ void writeBillRow(JsonText& text, const std::string& company, const ListedBill& 
 // The bills' rows as the JSON text of their list. Thousands of journeys are worked out a share at a time on
 // several threads, every sample one may lean on (its supplier's and the books' credit bills) made first, since
 // the builder keeps the samples it makes and is otherwise only read.
-std::string billRowsText(const std::string& company, const std::vector<ListedBill>& bills, const BillJourneyBuilder& builder,
-                         size_t perPart) {
+std::string billRowsText(const std::string& company, const std::vector<ListedBill>& bills,
+                         const BillJourneyBuilder& builder, size_t perPart) {
   const auto write = [&](size_t from, size_t to) {
     std::string out;
     out.reserve((to - from) * 1200);
@@ -120,9 +115,10 @@ std::string payablesOlderBillsText(pg_conn* conn, const Json& request, size_t ro
   // The creditors' closings and the whole book's bills (its vouchers and opening bills read beside its lines)
   // go at once, over side connections kept with `conn`: each read waited for the one before, and connections
   // made for one request started with nothing cached.
-  std::future<std::vector<PartyClosing>> closingsRead =
-      stored_rows::readAside(conn, [c, asOn](pg_conn* side) { return partyClosings(side, c, asOn, "Sundry Creditors"); });
-  const BillJourneyBuilder builder(conn, c, asOn, std::make_shared<const BillBook>(BillBook::readAtOnce(conn, c, asOn)));
+  std::future<std::vector<PartyClosing>> closingsRead = stored_rows::readAside(
+      conn, [c, asOn](pg_conn* side) { return partyClosings(side, c, asOn, "Sundry Creditors"); });
+  const BillJourneyBuilder builder(conn, c, asOn,
+                                   std::make_shared<const BillBook>(BillBook::readAtOnce(conn, c, asOn)));
   const BillBook& book = builder.book();
   const std::vector<PartyClosing> creditors = closingsRead.get();
   std::int64_t weOwe = 0;
