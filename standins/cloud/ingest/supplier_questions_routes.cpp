@@ -21,6 +21,9 @@
 #include <algorithm>
 #include <future>
 #include <map>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace cloud_standin {
 
@@ -33,7 +36,7 @@ using request_fields::requiredCalendarDayOf;
 double inRupees(std::int64_t paise) { return double(paise) / 100.0; }
 
 // An open bill the answer lists, with its place among the supplier's open bills of that reference.
-struct ListedBill {
+struct OlderBill {
   const PartyClosing* supplier;
   const BookBill* bill;
   int occurrence;
@@ -41,7 +44,8 @@ struct ListedBill {
 };
 
 // One bill's row, written as the text its tree's dump gives.
-void writeBillRow(JsonText& text, const std::string& company, const ListedBill& l, const BillJourneyBuilder& builder) {
+void writeOlderBillRow(JsonText& text, const std::string& company, const OlderBill& l,
+                       const BillJourneyBuilder& builder) {
   const BookBill& b = *l.bill;
   const std::pair<std::string_view, std::string_view> texts[] = {
       {"{\"company_guid\":", company},           {",\"ledger_guid\":", l.supplier->guid},
@@ -72,15 +76,15 @@ void writeBillRow(JsonText& text, const std::string& company, const ListedBill& 
 // The bills' rows as the JSON text of their list. Thousands of journeys are worked out a share at a time on
 // several threads, every sample one may lean on (its supplier's and the books' credit bills) made first, since
 // the builder keeps the samples it makes and is otherwise only read.
-std::string billRowsText(const std::string& company, const std::vector<ListedBill>& bills,
-                         const BillJourneyBuilder& builder, size_t perPart) {
+std::string olderBillRowsText(const std::string& company, const std::vector<OlderBill>& bills,
+                              const BillJourneyBuilder& builder, size_t perPart) {
   const auto write = [&](size_t from, size_t to) {
     std::string out;
     out.reserve((to - from) * 1200);
     JsonText text(out);
     for (size_t i = from; i < to; ++i) {
       if (i > from) text.raw(',');
-      writeBillRow(text, company, bills[i], builder);
+      writeOlderBillRow(text, company, bills[i], builder);
     }
     return out;
   };
@@ -88,7 +92,7 @@ std::string billRowsText(const std::string& company, const std::vector<ListedBil
   const size_t parts = std::min(kParts, bills.size() / std::max<size_t>(perPart, 1));
   if (parts <= 1) return '[' + write(0, bills.size()) + ']';
   std::vector<std::pair<bool, std::string>> samples{{false, std::string()}};
-  for (const ListedBill& l : bills)
+  for (const OlderBill& l : bills)
     if (samples.back().second != l.supplier->name) samples.emplace_back(false, l.supplier->name);
   builder.makeSamples(samples, parts);
   const size_t step = (bills.size() + parts - 1) / parts;
@@ -125,7 +129,7 @@ std::string payablesOlderBillsText(pg_conn* conn, const Json& request, size_t ro
   for (const PartyClosing& p : creditors)
     if (p.paise > 0) weOwe += p.paise;
   Json suppliers = Json::array();
-  std::vector<ListedBill> listed;
+  std::vector<OlderBill> listed;
   std::int64_t total = 0, unassessed = 0, billCount = 0;
   for (const PartyClosing& p : creditors) {
     std::int64_t amount = 0, count = 0;
@@ -151,7 +155,7 @@ std::string payablesOlderBillsText(pg_conn* conn, const Json& request, size_t ro
     suppliers.push_back(Json{{"ledger_guid", p.guid}, {"supplier", p.name}, {"bill_count", count}, {"oldest_bill_date", oldest},
                              {"amount", inRupees(amount)}});
   }
-  const std::string rows = billRowsText(c, listed, builder, rowsPerPart);
+  const std::string rows = olderBillRowsText(c, listed, builder, rowsPerPart);
   // The largest first, as the page lists them.
   std::stable_sort(suppliers.begin(), suppliers.end(),
                    [](const Json& a, const Json& b) { return a["amount"].get<double>() > b["amount"].get<double>(); });
