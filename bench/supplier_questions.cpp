@@ -2,9 +2,10 @@
 // every row (2,000 suppliers, items or parties; the rate page's busiest item with 36 months of bills):
 //   (a) each page to its first frame against the same page with 10 rows; goal: at most twice;
 //   (b) each reply check per row (older bills' rows, the terms call's habit bills); goal: under 1 µs a row.
-//   (c) the large books synced into the cloud stand-in as a sync sends them (VELMORA_BENCH_CLOUD=0 leaves it
-//       out; VELMORA_BENCH_BOOKS picks the size): each of the five answers, over the whole books, the quiet
-//       suppliers of the last two quarters and the busiest supplier's rates; goal: under 1 s each.
+//   (c) the large books synced into the cloud stand-in as a sync sends them, the sync then marked complete
+//       (VELMORA_BENCH_CLOUD=0 leaves it out; VELMORA_BENCH_BOOKS picks the size): each of the five answers,
+//       over the whole books, the quiet suppliers of the last two quarters and the busiest supplier's rates;
+//       goal: under 1 s each.
 // A frame here is the window polished and drawn by grabbing it; the replies are made before the timed runs and
 // handed over as the route gives them (no transport).
 // Last run (shared machine under other helpers' builds and tests, load 10-12 on 15 cores), median of 5 (min in
@@ -27,10 +28,20 @@
 // made, not held in a tree of 8,958 rows to be written at the end: 928, 1,181 and 1,367 ms (terms 428, 573 and
 // 686 ms in the same runs, so much of the spread is the machine's); with the book's vouchers read beside its
 // lines, 1,027 ms (min 973). NOT met in three runs of four.
+// 4 Jan 2027, later (pinned to 2 cores, load 6 to 8), the older bills, min / median / max of its runs: 852 /
+// 882 / 906 ms (5 runs) as it was. The sync was never marked complete here, so the answers ran against rows
+// the indexes could not answer alone while the server's own vacuum ran beside them (the creditors' closings
+// alone took about 400 ms, 60 ms once vacuumed); marked complete as a sync ends, 464 / 487 / 611 ms (5 runs).
+// With the closings read beside the book over side connections kept between requests, and the 8,958 rows
+// written as text a share at a time on several threads (the reply byte for byte as before, 10.05 MB):
+// 314 / 354 / 421 ms over 15 runs in three processes: met. Of a run, about 200 ms is reading and making the
+// book (52,490 bills), 35 ms the rows, 85 ms the caller's reading of the reply. The other four by median:
+// quiet suppliers 209 to 244, rate change 79 to 100, parties 231 to 413, terms 322 to 368 ms: met.
 //   bench_supplier_questions   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
 #include <nlohmann/json.hpp>
 
 #include "bench_app.h"
+#include "bench_books.h"
 #include "bench_kit.h"
 #include "bench_page_view.h"
 #include "frame_clock.h"
@@ -138,6 +149,9 @@ bool standinAnswers(int runs) {
   synced.start();
   auto cloud = std::make_unique<Cloud>();
   cloud->upload(books);
+  // A sync ends by marking the company complete, which vacuums the rows it wrote: without it the answers
+  // were timed against rows the indexes could not answer alone, with the server's own vacuum running beside.
+  bench_books::markSyncComplete(*cloud);
   std::printf("(c) %s books (%zu vouchers) synced into the stand-in in %.1f s\n", sb::sizeName(size), books.vouchers.size(), synced.nsecsElapsed() / 1e9);
   const QString co = cloud->company, from = QString::fromStdString(books.company.startingFrom), to = QString::fromStdString(books.company.endingAt);
   const QDate end = QDate::fromString(to, u"yyyyMMdd"_s);

@@ -1,7 +1,8 @@
 // End to end over the medium sample books (with a customer who also supplies us and a branch of our own added)
 // synced as the Tally stand-in gives them into the cloud stand-in, each answer set against the books' own:
 // - the older bills as on the day after the last voucher, over 0 days, with the undated ones, are exactly the
-//   open credit bills of the Sundry Creditors, to the paisa and bill by bill; a bill opens its voucher;
+//   open credit bills of the Sundry Creditors, to the paisa and bill by bill; a bill opens its voucher; the
+//   rows written in parts on several threads are the same text as written in one;
 // - the quiet suppliers of each pair of adjacent quarters are exactly those bought from (Purchase Accounts) in
 //   the first and not in the second, with what was bought;
 // - the busiest supplier's first and latest monthly rates of each item are his lines' amount over quantity;
@@ -13,6 +14,8 @@
 #include "final/payables/supplier_lane_pages.h"
 #include "services/api/cloud_route.h"
 #include "standins/cloud/ingest/bill_book.h"
+#include "standins/cloud/ingest/supplier_questions_routes.h"
+#include "standins/pg/pg_cluster.h"
 #include "tests/support/sample_books_groups.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 #include "tests/payables_views/payables_books.h"
@@ -135,6 +138,18 @@ TEST_F(SupplierBooks, SupplierQuestionsMatchBooks) {
   EXPECT_EQ(totals["bill_count"].get<std::int64_t>(), count);
   if (paiseOf(totals["unassessed_amount"]) == 0) {
     EXPECT_EQ(replied, byLedger) << "each supplier's open bills";
+  }
+
+  // Written a few bills at a time on several threads, the rows are byte for byte those written in one, and the
+  // text is what the tree it stands for dumps.
+  {
+    pg_conn* conn = PgCluster::shared().connection();
+    const Json request{{"company_guid", company.toStdString()}, {"as_on", asOn.toStdString()}, {"older_than_days", 0}};
+    const std::string whole = cloud_standin::payablesOlderBillsText(conn, request, reply["rows"].size() + 1);
+    EXPECT_EQ(Json::parse(whole), reply);
+    EXPECT_EQ(Json::parse(whole).dump(), whole);
+    for (const size_t perPart : {size_t(7), reply["rows"].size() / 2})
+      EXPECT_EQ(cloud_standin::payablesOlderBillsText(conn, request, perPart), whole) << perPart << " rows a part";
   }
 
   // Over 90 days: a part of them, none younger.

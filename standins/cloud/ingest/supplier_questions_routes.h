@@ -14,6 +14,7 @@
 #include "core/json.h"
 #include "standins/cloud/route_file.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -24,8 +25,10 @@ namespace cloud_standin {
 class CloudStandin;
 struct IngestCloud;
 
-// "getFinalPayablesOlderBills" as its JSON text: a row for each of thousands of bills, each with its due-date journey.
-std::string payablesOlderBillsText(pg_conn* conn, const Json& request);
+// "getFinalPayablesOlderBills" as its JSON text: a row for each of thousands of bills, each with its due-date
+// journey. From twice `rowsPerPart` bills on, the rows are written a share at a time on several threads.
+constexpr size_t kOlderBillRowsPerPart = 512;
+std::string payablesOlderBillsText(pg_conn* conn, const Json& request, size_t rowsPerPart = kOlderBillRowsPerPart);
 Json quietSuppliers(pg_conn* conn, const Json& request);
 Json supplierRateChange(pg_conn* conn, const Json& request);
 Json partiesBothSides(pg_conn* conn, const Json& request);
