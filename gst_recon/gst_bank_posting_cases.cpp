@@ -4,6 +4,7 @@
 #include "gst_recon/gst_case_rows.h"
 #include "gst_recon/gst_correction_helpers.h"
 #include "gst_recon/gst_decision_surface.h"
+#include "gst_recon/gst_key_groups.h"
 #include "gst_recon/gst_matcher.h"
 
 #include <QHash>
@@ -372,6 +373,16 @@ std::vector<Json> paymentEvidenceCases(const std::vector<Json>& portalRows, cons
     CrDocNo ref;
   };
   std::vector<std::optional<VoucherSide>> voucherSides(books.size());
+  // A supplier's name read once for all of its bills: the more vouchers a year holds, the more of its bills
+  // have one near their total, and each read its name's parts again.
+  GstTextIds supplierIds;
+  std::vector<std::optional<CrNameParts>> supplierParts;
+  auto supplierOf = [&](const QString& name) -> const CrNameParts& {
+    const size_t id = size_t(supplierIds.id(name));
+    if (id >= supplierParts.size()) supplierParts.resize(id + 1);
+    if (!supplierParts[id]) supplierParts[id] = CrNameParts::of(name);
+    return *supplierParts[id];
+  };
   auto voucherSide = [&](const BookFacts& f) -> const VoucherSide& {
     std::optional<VoucherSide>& v = voucherSides[size_t(&f - books.data())];
     if (!v) {
@@ -414,7 +425,7 @@ std::vector<Json> paymentEvidenceCases(const std::vector<Json>& portalRows, cons
     if (near.empty() || crIsInformation(row) || singleVoucherKeys.contains(crPortalKey(row))) continue;
     // The bill's side of the identity and document readings, read once for all of its vouchers.
     const QString G = s(row, "gstin").trimmed().toUpper(), panG = crPan(G);
-    const CrNameParts supplier = CrNameParts::of(s(row, "supplier"));
+    const CrNameParts& supplier = supplierOf(s(row, "supplier"));
     const CrDocNo number = CrDocNo::read(s(row, "portalInvoiceNo"));
     struct Cand {
       const Json* book;
