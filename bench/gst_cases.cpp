@@ -52,6 +52,23 @@
 // the consolidated invoices' GSTIN and name numbers (identical dumps; the stage at 1M 263-283 -> 239-269 ms, the
 // whole year within the noise). From 250k on, page faults grow 1.97-2.05x a doubling in every stage that makes
 // many: not where the excess is.
+// Night (4 Jan 2027; one core at load 3-7, 5 rounds by turns with the evening's code, best of 3 a size): whole
+// year per doubling 60k->120k 2.19 / 2.29 / 2.38, ->250k 2.10 / 2.26 / 2.39, ->500k 2.25 / 2.32 / 2.51, ->1M 1.99 /
+// 2.15 / 2.37x (evening's 1.99 / 2.22 / 2.36, 2.02 / 2.25 / 2.29, 2.03 / 2.22 / 2.36, 1.83 / 2.17 / 2.52x): NOT met
+// in any run of either; 1M 7.80 / 8.47 / 10.06 s (7.96 / 8.66 / 9.83), 500k 3.66 / 4.15 / 4.68 s (3.57 / 4.09 /
+// 4.34); peak 1.95-2.02x, met. The passes still past 2.2x at the last step in every round read candidates of every
+// supplier: the single-voucher search 2.4-2.6x (its reads 3.9k -> 15.9k and its no-GSTIN text matches 22k -> 167k
+// from 500k to 1M), many bills for one voucher 2.4-2.5x, payment evidence 2.5-2.7x, found in books 2.4-2.9x,
+// merged invoices 2.4-2.5x: a larger year's pool holds more vouchers near any bill's value or GST, so their work
+// per bill grows with the year. Made: the open bills' facts laid out again in value order once found in books puts
+// them in it, so the later stages read them front to back (repeated bill at 1M 124 -> 79 ms, wrong amount 173 ->
+// 128 ms; the move itself ~45 ms inside found in books); found in books reading the bills' money in their own
+// order; payment evidence reading a supplier's name once and a bill's number and key only once a voucher is
+// plausibly its supplier's; the single-voucher search's text indices found by their hash's top bits (one short
+// run, not a search of the whole list). Identical dumps at every size. Tried without gain: the books' numbers in
+// texts of their own in the year made here (they share the portal's, so they lie in the portal's order): the join
+// then grows 2.04x at the last step (2.27x) and its keys 2.00x (2.42x), but the freed portal copies leave holes the
+// later stages' rows are made in (same bill at 500k 64 -> 126 ms, merged invoices 97 -> 157 ms): no net gain.
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"

@@ -31,6 +31,11 @@
 // read-out. Large over small 4.57 / 4.74 / 4.97x (pipeline timed once: 3.76 / 4.85 / 5.07x, the 3.76 a round whose
 // small year was disturbed): NOT met; 60k 646 / 715 / 813 ms, 15k 136 / 153 / 164 ms; peak memory 3.22-3.44x, met.
 // From 15k to 60k the pipeline alone grows 4.2-5.1x, the read-outs 4.5-5.3x, the inputs 4.4-4.9x.
+// Night (4 Jan 2027; load 3-7, 5 rounds by turns with the evening's code): large over small 4.73 / 5.00 / 5.24x
+// (evening's 4.51 / 4.93 / 5.56x): NOT met in any round of either; 60k 586 / 626 / 659 ms (610 / 632 / 657), 15k
+// 120 / 125 / 129 ms (118 / 125 / 135); the pipeline at 60k 308 / 333 / 357 ms (327 / 342 / 352); peak memory
+// 3.38-3.40x, met; identical dumps. The changes of bench_gst_cases' night note take about 9 ms (medians) off the
+// large year's pipeline and nothing measurable off the small one's: within the spread from round to round.
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"

@@ -118,11 +118,26 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
     else
       dates.insert(f.portalDate);
   }
+  // Where each bill's facts lie: in portalFacts, until the open bills are laid out again in their own order.
+  std::vector<GstBillFacts*> factsOf(portalFacts.size());
+  for (size_t p = 0; p < portalFacts.size(); ++p) factsOf[p] = &portalFacts[p];
   auto billsAt = [&](const std::vector<int>& positions) {
     GstBills out;
     out.reserve(positions.size());
-    for (int p : positions) out.push_back(&portalFacts[size_t(p)]);
+    for (int p : positions) out.push_back(factsOf[size_t(p)]);
     return out;
+  };
+  // The open bills' facts moved side by side in the open bills' order, read by every stage from here on: an
+  // order by value otherwise had each of them read a large year's facts at random.
+  std::vector<GstBillFacts> openFacts;
+  auto layOutOpen = [&](const std::vector<int>& bills) {
+    std::vector<GstBillFacts> laid;
+    laid.reserve(bills.size());
+    for (int p : bills) {
+      laid.push_back(std::move(*factsOf[size_t(p)]));
+      factsOf[size_t(p)] = &laid.back();
+    }
+    openFacts = std::move(laid);  // the move keeps each element where it lies
   };
   std::vector<Json> claimedDicts;
   for (int i : claimedBooks) claimedDicts.push_back(gstBooksCorrectionRow(rows[size_t(i)]));
@@ -265,6 +280,7 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
     narrow(r.rest);
     restFits = std::move(r.restFits);
   }
+  layOutOpen(open);
   watch.lap("foundInBooks");
 
   // Stage 6: repeated bill.
@@ -534,7 +550,8 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
                                       QStringLiteral(". It is a portal correction, not a purchase anybody failed to record."));
     }
   }
-  portalFacts = {};  // no later stage reads the bills' facts
+  openFacts = {};  // no later stage reads the bills' facts
+  portalFacts = {};
   watch.lap("amendments");
 
   // Stage 18: Tally's own bill references.

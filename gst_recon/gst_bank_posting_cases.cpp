@@ -4,6 +4,7 @@
 #include "gst_recon/gst_case_rows.h"
 #include "gst_recon/gst_correction_helpers.h"
 #include "gst_recon/gst_decision_surface.h"
+#include "gst_recon/gst_key_groups.h"
 #include "gst_recon/gst_matcher.h"
 
 #include <QHash>
@@ -372,6 +373,16 @@ std::vector<Json> paymentEvidenceCases(const std::vector<Json>& portalRows, cons
     CrDocNo ref;
   };
   std::vector<std::optional<VoucherSide>> voucherSides(books.size());
+  // A supplier's name read once for all of its bills: the more vouchers a year holds, the more of its bills
+  // have one near their total, and each read its name's parts again.
+  GstTextIds supplierIds;
+  std::vector<std::optional<CrNameParts>> supplierParts;
+  auto supplierOf = [&](const QString& name) -> const CrNameParts& {
+    const size_t id = size_t(supplierIds.id(name));
+    if (id >= supplierParts.size()) supplierParts.resize(id + 1);
+    if (!supplierParts[id]) supplierParts[id] = CrNameParts::of(name);
+    return *supplierParts[id];
+  };
   auto voucherSide = [&](const BookFacts& f) -> const VoucherSide& {
     std::optional<VoucherSide>& v = voucherSides[size_t(&f - books.data())];
     if (!v) {
@@ -410,12 +421,12 @@ std::vector<Json> paymentEvidenceCases(const std::vector<Json>& portalRows, cons
       if (gap >= 121) continue;
       near.emplace_back(&f, gap);
     }
-    // Whether the bill is information, and its key, are read only when some voucher could be its evidence.
-    if (near.empty() || crIsInformation(row) || singleVoucherKeys.contains(crPortalKey(row))) continue;
-    // The bill's side of the identity and document readings, read once for all of its vouchers.
+    if (near.empty()) continue;
+    // The bill's side of the identity and document readings, read once for all of its vouchers; its number only
+    // once a voucher is plausibly its supplier's.
     const QString G = s(row, "gstin").trimmed().toUpper(), panG = crPan(G);
-    const CrNameParts supplier = CrNameParts::of(s(row, "supplier"));
-    const CrDocNo number = CrDocNo::read(s(row, "portalInvoiceNo"));
+    const CrNameParts& supplier = supplierOf(s(row, "supplier"));
+    std::optional<CrDocNo> number;
     struct Cand {
       const Json* book;
       qint64 gap;
@@ -429,12 +440,13 @@ std::vector<Json> paymentEvidenceCases(const std::vector<Json>& portalRows, cons
       const QString& bd = f.date;
       const size_t j = f.j;
       const VoucherSide& v = voucherSide(f);
-      // As crDocPoints and crIdentityPoints read the pair, from the sides read once.
-      const auto docSim = crDocSimilarity(number, v.ref);
-      const int doc = docSim ? int(crRound(*docSim * 15)) : 0;
+      // As crIdentityPoints and crDocPoints read the pair, from the sides read once.
       const GstIdentityPoints id =
           crIdentityPointsOf(G, panG, v.gstin, v.pan, crNameSimilarity(supplier, v.party), v.accountLedger);
       if (!id.plausible) continue;
+      if (!number) number = CrDocNo::read(s(row, "portalInvoiceNo"));
+      const auto docSim = crDocSimilarity(*number, v.ref);
+      const int doc = docSim ? int(crRound(*docSim * 15)) : 0;
       if (v.accountLedger && id.identity == 0 && doc == 0) continue;
       const int datePts = gap == 0                                                      ? 10
                           : gap <= 3                                                    ? 8
@@ -444,6 +456,9 @@ std::vector<Json> paymentEvidenceCases(const std::vector<Json>& portalRows, cons
                                                                                         : 0;
       cands.push_back({&book, gap, j, id.identity + id.name + doc + datePts + 25});
     }
+    // Whether the bill is information, and its key, are read only when some voucher could be its evidence: on a
+    // larger year more bills meet a voucher near their total, few of them their own supplier's.
+    if (cands.empty() || crIsInformation(row) || singleVoucherKeys.contains(crPortalKey(row))) continue;
     std::stable_sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) {
       if (a.score != b.score) return a.score > b.score;
       if (a.gap != b.gap) return a.gap < b.gap;

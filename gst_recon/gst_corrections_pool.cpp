@@ -59,12 +59,20 @@ ByValue firstAtLeast(const ValueIndex& index, double x, ByValue from, double fro
   return at;
 }
 
-// The free vouchers bill `row` fits, ascending; `low` is the index's first voucher not below the bill's
-// value less its slack (found by firstAtLeast).
+// What a fit reads of a bill before its supplier's name: its value, GST and day.
+struct BillMoney {
+  double value = 0, tax = 0;
+  qint64 day = 0;
+  static BillMoney of(const GstBillFacts& row) { return {row.portalValue, row.portalTax, row.day}; }
+};
+
+// The free vouchers bill `row` fits, ascending, given what `money` holds of it; `low` is the index's first
+// voucher not below the bill's value less its slack (found by firstAtLeast). The row itself is read only for
+// its supplier's name, once a voucher agrees on the money and the date.
 std::vector<int> fittingFrom(const GstTaken& taken, const std::vector<GstCandidate>& cands, const ValueIndex& index, const GstBillFacts& row,
-                             ByValue low) {
-  const double V = row.portalValue, T = row.portalTax;
-  const qint64 D = row.day;
+                             const BillMoney& money, ByValue low) {
+  const double V = money.value, T = money.tax;
+  const qint64 D = money.day;
   const QString& supplier = row.supplier;
   std::vector<int> out;
   const double slack = tol(V) + 0.01;
@@ -84,7 +92,7 @@ std::vector<int> fittingFrom(const GstTaken& taken, const std::vector<GstCandida
 std::vector<int> fitting(const GstTaken& taken, const std::vector<GstCandidate>& cands, const ValueIndex& index, const GstBillFacts& row) {
   const double V = row.portalValue;
   const double low = V - (tol(V) + 0.01);
-  return fittingFrom(taken, cands, index, row, firstAtLeast(index, low, index.byValue.begin(), -HUGE_VAL));
+  return fittingFrom(taken, cands, index, row, BillMoney::of(row), firstAtLeast(index, low, index.byValue.begin(), -HUGE_VAL));
 }
 
 // A group of bills of one GSTIN (by its number in the bills' table), value and tax (whole paise).
@@ -111,21 +119,27 @@ GstPoolPairs gstFoundInBooksOver(const GstTaken& claimed, const std::vector<GstC
   std::vector<std::vector<int>> cands(rest.size());
   std::vector<int> count(candidates.size(), 0);
   const ValueIndex index(candidates);
+  // The bills' money read once in their own order: the walk below takes them by value, and reaching each
+  // bill's facts there read a large year's bills at random.
+  std::vector<BillMoney> money(rest.size());
+  for (size_t p = 0; p < rest.size(); ++p) money[p] = BillMoney::of(*rest[p]);
   // Nothing is taken until every bill's fits are known, so they are read smallest first: each bill's first
   // voucher by value lies at or after the last one's, and the index is walked once rather than searched.
   ByValue low = index.byValue.begin();
   double lowFor = -HUGE_VAL;
   for (auto p = order.rbegin(); p != order.rend(); ++p) {
-    const GstBillFacts& row = *rest[size_t(*p)];
-    if (!(row.portalTax > 0)) continue;
-    const double V = row.portalValue;
+    const BillMoney& m = money[size_t(*p)];
+    if (!(m.tax > 0)) continue;
+    const double V = m.value;
     if (!std::isnan(V)) {
       const double x = V - (tol(V) + 0.01);
       low = firstAtLeast(index, x, low, lowFor);
       lowFor = x;
     }
-    cands[size_t(*p)] = fittingFrom(taken, candidates, index, row, low);
-    for (int c : cands[size_t(*p)]) ++count[size_t(c)];
+    std::vector<int> fit = fittingFrom(taken, candidates, index, *rest[size_t(*p)], m, low);
+    if (fit.empty()) continue;  // most bills fit nothing: their list is left as made
+    for (int c : fit) ++count[size_t(c)];
+    cands[size_t(*p)] = std::move(fit);
   }
   GstPoolPairs out;
   for (int p : order) {

@@ -104,6 +104,42 @@ class GstTextIds {
   std::vector<Slot> slots_;
 };
 
+// (hash, member) pairs sorted once all are in, with where the pairs of each top-bits prefix of the hash start:
+// a look-up reads that prefix's few pairs, where a search of the whole sorted list read a dozen places of a
+// list that outgrows the cache on a large year. The keys are hashes, so the prefixes share the pairs evenly.
+class GstHashRuns {
+ public:
+  using Entry = std::pair<std::uint64_t, int>;
+  void add(std::uint64_t key, int member) { entries_.emplace_back(key, member); }
+  // After the last add: the pairs in order, each once, and the prefixes' starts.
+  void seal() {
+    std::sort(entries_.begin(), entries_.end());
+    entries_.erase(std::unique(entries_.begin(), entries_.end()), entries_.end());
+    int bits = 1;
+    while (bits < 30 && (size_t(1) << bits) < entries_.size()) ++bits;
+    shift_ = 64 - bits;
+    from_.assign((size_t(1) << bits) + 1, 0);
+    for (const Entry& e : entries_) ++from_[size_t(e.first >> shift_) + 1];
+    for (size_t b = 1; b < from_.size(); ++b) from_[b] += from_[b - 1];
+  }
+  const std::vector<Entry>& entries() const { return entries_; }
+  // The pairs of `key`, their members ascending; empty before seal.
+  std::pair<const Entry*, const Entry*> find(std::uint64_t key) const {
+    if (entries_.empty() || from_.empty()) return {nullptr, nullptr};
+    const size_t prefix = size_t(key >> shift_);
+    const Entry* end = entries_.data() + from_[prefix + 1];
+    const Entry* at = std::lower_bound(entries_.data() + from_[prefix], end, Entry{key, INT_MIN});
+    const Entry* to = at;
+    while (to != end && to->first == key) ++to;
+    return {at, to};
+  }
+
+ private:
+  std::vector<Entry> entries_;
+  std::vector<std::uint32_t> from_;
+  int shift_ = 63;
+};
+
 // Two numbers as one key: a text's number and another's (or a day), standing for "first|second". The second
 // part never holds a '|', so equal pairs are exactly equal joined texts.
 inline std::uint64_t gstPairKey(int first, int second) { return std::uint64_t(std::uint32_t(first)) << 32 | std::uint32_t(second); }

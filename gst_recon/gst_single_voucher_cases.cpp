@@ -292,13 +292,12 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
   // Most of a bill's keys are in no index: the filter answers those without searching.
   // Each index is its (key, voucher) pairs sorted once filed, a key's vouchers side by side and ascending.
   struct TextIndex {
-    std::vector<std::pair<size_t, int>> entries;
+    GstHashRuns runs;
     case_family::KeyFilter filter;
     void seal() {
-      std::sort(entries.begin(), entries.end());
-      entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
-      filter.build(entries.size());
-      for (const auto& e : entries) filter.add(e.first);
+      runs.seal();
+      filter.build(runs.entries().size());
+      for (const auto& e : runs.entries()) filter.add(e.first);
     }
   };
   TextIndex refWhole, refCore, refFirst5, textGrams;
@@ -309,7 +308,7 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
   auto refKey = [](int pan, QStringView text) { return qHash(text, size_t(pan) * 0x9E3779B97F4A7C15ull); };
   auto withLength = [](size_t key, qsizetype length) { return key ^ (size_t(length) * 0xC2B2AE3D27D4EB4Full); };
   auto fileKey = [&](TextIndex& index, size_t key, int j) {
-    index.entries.emplace_back(key, j);
+    index.runs.add(key, j);
   };
   auto file = [&](TextIndex& index, int pan, QStringView text, int j) { fileKey(index, refKey(pan, text), j); };
   auto fileGrams = [&](int pan, const QString& text, int j) {
@@ -504,14 +503,10 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
       };
       // The vouchers of a key whose references or narration could read 0.7 against the bill's number.
       auto addTexts = [&](int pan) {
-        using Span = std::pair<const std::pair<size_t, int>*, const std::pair<size_t, int>*>;
+        using Span = std::pair<const GstHashRuns::Entry*, const GstHashRuns::Entry*>;
         auto listOf = [&](const TextIndex& index, size_t key) -> Span {
           if (!index.filter.mayHave(key)) return {nullptr, nullptr};
-          const auto& e = index.entries;
-          const auto from = std::lower_bound(e.begin(), e.end(), std::make_pair(key, INT_MIN));
-          auto to = from;
-          while (to != e.end() && to->first == key) ++to;
-          return {e.data() + (from - e.begin()), e.data() + (to - e.begin())};
+          return index.runs.find(key);
         };
         auto addList = [&](Span list) {
           for (auto it = list.first; it != list.second; ++it)

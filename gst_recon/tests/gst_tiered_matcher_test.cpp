@@ -11,6 +11,7 @@
 #include <optional>
 #include <map>
 #include <random>
+#include <set>
 #include <tuple>
 
 namespace gst_tiered_matcher_test {
@@ -332,6 +333,44 @@ TEST(GstKeyGroups, NumberedTextsAgreeWithAPlainReading) {
       ASSERT_EQ(ids.size(), int(plain.size()));
     }
     for (const auto& [t, n] : plain) ASSERT_EQ(ids.view(n), QStringView(t.data(), qsizetype(t.size())));
+  }
+}
+
+// Random hashes against a plain reading: a key's members ascending, each once however often it was added, and
+// none for a key never added; keys that share their top bits or low bits, and the two extremes, are told apart.
+TEST(GstKeyGroups, HashRunsFindAKeysMembersAsAPlainReadingDoes) {
+  std::mt19937_64 rng(20270104u);
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 200; ++round) {
+    std::vector<std::uint64_t> keys{0, ~std::uint64_t(0)};
+    for (int k = uniform(0, 30); k > 0; --k) keys.push_back(rng());
+    // Keys a bit apart at the top and at the bottom of one drawn key.
+    const std::uint64_t base = rng();
+    keys.push_back(base);
+    keys.push_back(base ^ 1);
+    keys.push_back(base ^ (std::uint64_t(1) << 63));
+    GstHashRuns runs;
+    EXPECT_EQ(runs.find(base).first, runs.find(base).second);  // nothing before seal
+    std::map<std::uint64_t, std::set<int>> plain;
+    const int adds = uniform(0, 3000);  // up to many prefixes, often with a key added again and again
+    for (int a = 0; a < adds; ++a) {
+      const std::uint64_t key = keys[size_t(uniform(0, int(keys.size()) - 1))];
+      const int member = uniform(0, 50);
+      runs.add(key, member);
+      plain[key].insert(member);
+    }
+    runs.seal();
+    for (int q = 0; q < 60; ++q) {
+      const std::uint64_t key = q % 4 == 0 ? rng() : keys[size_t(uniform(0, int(keys.size()) - 1))];
+      std::vector<int> want, got;
+      if (const auto it = plain.find(key); it != plain.end()) want.assign(it->second.begin(), it->second.end());
+      const auto [from, to] = runs.find(key);
+      for (auto e = from; e != to; ++e) {
+        ASSERT_EQ(e->first, key);
+        got.push_back(e->second);
+      }
+      ASSERT_EQ(got, want) << "round " << round << " key " << key;
+    }
   }
 }
 
