@@ -578,9 +578,9 @@ TEST_F(AgeingBooks, BillBookMatchesThePlainWorking) {
         // Read as one read after another, and with the vouchers read at once on a side connection (their
         // days compared outside the database), the book made whole or a share of the ledgers at a
         // time on several threads; the company's also with its lines and vouchers in halves on side
-        // connections.
-        for (const int how : {0, 1, 2, 3}) {
-          if (how == 3 && !ledger.empty()) continue;
+        // connections, and both ways made from one read of its lines.
+        for (const int how : {0, 1, 2, 3, 4}) {
+          if (how >= 3 && !ledger.empty()) continue;
           const bool atOnce = how == 1 || how == 2;
           const std::vector<std::string> one{ledger};
           const auto plain = plainBook(bill_book_rows::openings(conn, c, ledger),
@@ -589,8 +589,13 @@ TEST_F(AgeingBooks, BillBookMatchesThePlainWorking) {
             const cloud_standin::BillReadsBeside beside(&side);
             return cloud_standin::BillBook::readApart(conn, c, day, fifo);
           };
+          const auto bothWays = [&] {
+            auto [toOldest, namedOnly] = cloud_standin::BillBook::readBothWaysAtOnce(conn, c, day);
+            return fifo ? std::move(toOldest) : std::move(namedOnly);
+          };
           const cloud_standin::BillBook book =
-              how == 3 ? apart()
+              how == 4   ? bothWays()
+              : how == 3 ? apart()
               : atOnce ? cloud_standin::BillBook::readAtOnce(conn, c, day, ledger, fifo,
                                                              how == 2 ? 1 : cloud_standin::BillBook::kLinesInParts)
                        : cloud_standin::BillBook::read(conn, c, day, ledger, fifo);

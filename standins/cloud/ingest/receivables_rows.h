@@ -17,6 +17,7 @@
 #include <charconv>
 #include <cstdint>
 #include <deque>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -220,7 +221,8 @@ struct Books {
 struct BooksShelf {
   struct Held {
     std::string key, mark;
-    std::shared_ptr<Books> books;
+    std::shared_ptr<Books> books;  // once `read` is ready: answers asking at once wait for the first one's read
+    std::shared_future<void> read;
     std::shared_ptr<const cloud_standin::BillBook> bills;  // made when first asked
     std::shared_ptr<std::mutex> use;                       // the books model fills its own lookups as read
   };
@@ -299,7 +301,10 @@ extern Json dutiesTaxGroup(pg_conn* conn, const Json& request);
 Json customerCollections(pg_conn* conn, const Json& request, const cloud_standin::ReceivablesQuestionSwitches& faults,
                          BooksShelf* shelf = nullptr);
 
+// `namedBills`, when given and it gives a book, is the company's bill book to the day with only money naming a
+// bill settling it, read elsewhere beside this.
+using BillBookOf = std::function<std::shared_ptr<const cloud_standin::BillBook>()>;
 Json payingSpeed(pg_conn* conn, const Json& request, bool faster, const cloud_standin::ReceivablesQuestionSwitches& faults,
-                 BooksShelf* shelf = nullptr);
+                 BooksShelf* shelf = nullptr, const BillBookOf& namedBills = {});
 
 }  // namespace receivables_rows
