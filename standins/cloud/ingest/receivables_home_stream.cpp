@@ -201,7 +201,9 @@ void rhsPreparedParts(pg_conn* conn, const ReceivablesStreamSwitches& sw, const 
     reports.push_back(one("getFinalBusinessQuestionExport",
                             Json{{"report_id", "receivables.collection_priority"}, {"company_guid", company}, {"as_on", asOn},
                                  {"order", "mostMoney"}, {"offset", 0}, {"limit", 1}, {"search", ""}},
-                            [dayBook](pg_conn* c, const Json& q) { return collectionPriorityText(c, q, {}, dayBook); }));
+                            [dayBook, namedDayBook](pg_conn* c, const Json& q) {
+                              return collectionPriorityText(c, q, {}, dayBook, namedDayBook);
+                            }));
     // A line whose list of prepared answers is the items' texts, as the whole line encoded would read.
     const auto withItems = [](const char* type, Json data, const std::vector<Item>& items) {
       data["prepared_answers"] = Json::array();
