@@ -72,11 +72,35 @@ using RhsMaker = std::function<std::vector<QByteArray>()>;
 
 // The company's bill book on the day, read once beside the rest for the balance part, the ageing of the day
 // and the collection priority's due-date journeys: each read it for itself, three reads of the whole books
-// at once. The same read makes the book paying slower reads (only money naming a bill settling it). A
-// failed read leaves each to read its own, as it did.
+// at once. The same read makes the book paying slower reads (only money naming a bill settling it). The
+// debtors' closings on the day, which the balance part and the ageing of the day each read, are read once
+// beside it as well. A failed read leaves each to read its own, as it did.
 void rhsReadDayBook(pg_conn* conn, const ReceivablesStreamSwitches& sw, const std::string& company, const std::string& asOn,
-                    DayBillBook& dayBook, DayBillBook& namedDayBook, std::function<void(pg_conn*)>& keepForAgeing) {
+                    DayBillBook& dayBook, DayBillBook& namedDayBook, DayDebtorClosings& debtorClosings,
+                    std::function<void(pg_conn*)>& keepForAgeing) {
   if (!sw.booksChangedBetweenParts && !sw.cutAfterBalance) {
+    struct Closings {
+      std::optional<std::string> mark;  // the rows' as they were read
+      std::shared_ptr<const std::vector<PartyClosing>> parties;
+    };
+    std::shared_future<Closings> closings;
+    auto closingsSide = std::make_shared<stored_rows::SideConnection>(stored_rows::sideConnectionsOf(conn), conn);
+    if (closingsSide->conn) {
+      closings = std::async(std::launch::async, [side = std::move(closingsSide), company, asOn]() mutable {
+                   Closings r;
+                   r.mark = stored_rows::standingMark(side->conn);
+                   r.parties = std::make_shared<const std::vector<PartyClosing>>(partyClosings(side->conn, company, asOn, "Sundry Debtors"));
+                   side.reset();
+                   return r;
+                 }).share();
+      debtorClosings = [closings]() -> std::shared_ptr<const std::vector<PartyClosing>> {
+        try {
+          return closings.get().parties;
+        } catch (const std::exception&) {
+          return nullptr;
+        }
+      };
+    }
     auto side = std::make_shared<stored_rows::SideConnection>(stored_rows::sideConnectionsOf(conn), conn);
     if (side->conn) {
       struct Read {
@@ -106,10 +130,15 @@ void rhsReadDayBook(pg_conn* conn, const ReceivablesStreamSwitches& sw, const st
           return nullptr;
         }
       };
-      keepForAgeing = [read, company, asOn](pg_conn* on) {
+      keepForAgeing = [read, closings, company, asOn](pg_conn* on) {
         try {
           const Read& r = read.get();
           if (r.mark) keepAgeingBook(on, company, asOn, true, r.book, *r.mark);
+        } catch (const std::exception&) {
+        }
+        try {
+          if (closings.valid())
+            if (const Closings& r = closings.get(); r.mark) keepAgeingDebtorClosings(on, company, asOn, r.parties, *r.mark);
         } catch (const std::exception&) {
         }
       };
@@ -278,11 +307,12 @@ void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<s
   makers->push_back({});  // the balance part's, once it is worked out
   auto held = std::make_shared<Json>();  // the balance answer, for the whole reply
   DayBillBook dayBook, namedDayBook;
+  DayDebtorClosings debtorClosings;
   std::function<void(pg_conn*)> keepForAgeing = [](pg_conn*) {};
-  rhsReadDayBook(conn, sw, company, asOn, dayBook, namedDayBook, keepForAgeing);
+  rhsReadDayBook(conn, sw, company, asOn, dayBook, namedDayBook, debtorClosings, keepForAgeing);
   rhsPreparedParts(conn, sw, ageingSw, company, asOn, from, ageingDay, dayBook, namedDayBook, keepForAgeing, held, makers);
 
-  Json balance = receivablesDashboard(conn, request, dayBook);
+  Json balance = receivablesDashboard(conn, request, dayBook, debtorClosings);
   Json& answer = balance["answer"];
   if (sw.otherAsOn) answer["scope"]["as_on"] = "19990101";
   if (sw.outsideCreditOtherCompany) {
