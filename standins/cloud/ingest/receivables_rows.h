@@ -123,13 +123,24 @@ struct Books {
       }
       return Line{it->first, paise, 0, it->second};
     };
+    // A voucher's lines mostly come one after another: its voucher is looked up once for them (the lookups
+    // were most of this walk on the large books).
+    std::string_view lastKey;
+    Voucher* last = nullptr;
+    bool looked = false;
     aside.lines.get().each([&](const stored_rows::RowView& r) {
-      const auto it = byKey.find(r.text(0));
-      if (it == byKey.end()) return;
+      const std::string_view key = r.text(0);
+      if (!looked || key != lastKey) {
+        const auto it = byKey.find(key);
+        last = it == byKey.end() ? nullptr : it->second;
+        lastKey = key;
+        looked = true;
+      }
+      if (!last) return;
       const std::string_view amount = r.text(2);
       Paise paise = 0;
       std::from_chars(amount.data(), amount.data() + amount.size(), paise);
-      it->second->lines.push_back(lineOf(r.text(1), paise));
+      last->lines.push_back(lineOf(r.text(1), paise));
     });
     // As the books list them: only vouchers with a ledger line.
     std::erase_if(vouchers, [](const Voucher& v) { return v.lines.empty(); });
