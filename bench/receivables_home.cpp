@@ -62,6 +62,25 @@
 // 895 ms against 887 / 930 / 964 ms, the whole read 1,357 / 1,396 / 1,505 ms against 1,324 / 1,365 / 1,458 ms,
 // NOT met either way: not kept. The later reads of the same runs are 640 to 930 ms for the balance part: what
 // holds the read is some seven reads over the whole books at once on three cores, not the cold buffers.
+// 4 Jan, evening, on two cores of their own (benches pinned there, the stand-in's server with them), the first
+// read alone (VELMORA_BENCH_RUNS=1, VELMORA_BENCH_STREAM_RUNS=1), five runs, min / median / max: before, balance
+// part 1,316 / 1,561 / 1,588 ms, whole read 2,179 / 2,224 / 2,362 ms (load 6 to 12), both NOT met; three more
+// at load 2 to 4: balance part 1,278 / 1,473 / 1,691 ms, whole read 1,732 / 1,935 / 2,181 ms. The sync's
+// end already vacuums and analyses the rows' table: its visibility map is set (122,390 of 122,394 pages), so
+// the dirty pages are the table's last ones the sync wrote, still in the buffers; the read writes out some
+// 16,000 of them as it takes their buffers. With shared_buffers at 1 GB none are written on most first reads,
+// and the whole read was the same (1,368 / 1,440 / 1,516 ms): not kept. The two cores were some 88% busy, most
+// of it the stand-in reading the same rows several times at once: collections and paying slower each read the
+// whole books (the lines, the vouchers, their numbers), paying slower and the collection priority's three parts
+// each read the bill lines and the counting vouchers again beside the day book, and the balance part and both
+// ageing reads each worked out the debtors' closings. Since, each is read once: the two answers share one read
+// of the books (the shelf lends books being read to whoever asks meanwhile), the day book's one read of the
+// lines makes both its books (money on account to the oldest bills, and left on account) for the balance part,
+// the ageing, paying slower and the collection priority, and the closings are read once beside it and kept
+// with the ageing's connections. After: balance part 709 / 758 / 851 ms, met; whole read 1,115 / 1,172 /
+// 1,274 ms (load 3 to 6), goal under 1 s, NOT met. What is left is the CPU of the reads that remain: the books'
+// 350,000 lines, four reads of the 100,000 counting vouchers in different shapes, and the answers made from
+// them, on two cores.
 //   bench_receivables_home   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_STREAM_RUNS: the
 //   stream's, as many by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>

@@ -277,7 +277,8 @@ TEST_F(AgeingBooks, RepliesWrittenAsTextMatchTheTree) {
 
 // The bill book the receivables stream reads once and hands the ageing serves the ageing of that day while the
 // rows stand as they were when it was read, and not once a sync writes them again: the ageing then reads the
-// books afresh.
+// books afresh. The debtors' closings the stream hands on the same way, likewise; those of another day are
+// not taken.
 TEST_F(AgeingBooks, ABookHandedOnServesTheAgeingUntilASyncWrites) {
   const sb::Books& books = mediumBooks();
   upload(books);
@@ -285,16 +286,43 @@ TEST_F(AgeingBooks, ABookHandedOnServesTheAgeingUntilASyncWrites) {
   for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date), first = std::min(first, v.date);
   const Json request{{"company_guid", company.toStdString()}, {"from_date", first}, {"to_date", last},
                      {"method", "fifo_adjusted"}, {"clock", "due_date"}};
-  pg_conn* conn = store->connection();
-  const std::string truth = cloud_standin::receivablesAgeingText(conn, request);
-  const std::optional<std::string> mark = stored_rows::standingMark(conn);
-  ASSERT_TRUE(mark);
-  // A book without bills handed on at the rows' mark: the ageing ages it while they stand.
-  cloud_standin::keepAgeingBook(conn, company.toStdString(), last, true, std::make_shared<const cloud_standin::BillBook>(), *mark);
-  EXPECT_NE(cloud_standin::receivablesAgeingText(conn, request), truth);
-  upload(books);
-  EXPECT_NE(stored_rows::standingMark(conn), mark);
-  EXPECT_EQ(cloud_standin::receivablesAgeingText(conn, request), truth);
+  const std::string c = company.toStdString();
+  using Closings = std::vector<cloud_standin::PartyClosing>;
+  const struct {
+    const char* what;
+    std::function<void(pg_conn*, const std::string& mark)> handOn;
+    bool served;
+  } cases[] = {
+      // A book without bills handed on at the rows' mark: the ageing ages it while they stand.
+      {"a book without bills",
+       [&](pg_conn* conn, const std::string& mark) {
+         cloud_standin::keepAgeingBook(conn, c, last, true, std::make_shared<const cloud_standin::BillBook>(), mark);
+       },
+       true},
+      // No debtors' closings handed on: the ageing lists no debtor while the rows stand.
+      {"no debtors' closings",
+       [&](pg_conn* conn, const std::string& mark) {
+         cloud_standin::keepAgeingDebtorClosings(conn, c, last, std::make_shared<const Closings>(), mark);
+       },
+       true},
+      {"closings of the day before",
+       [&](pg_conn* conn, const std::string& mark) {
+         cloud_standin::keepAgeingDebtorClosings(conn, c, cloud_standin::addDays(last, -1), std::make_shared<const Closings>(), mark);
+       },
+       false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    pg_conn* conn = store->connection();
+    const std::string truth = cloud_standin::receivablesAgeingText(conn, request);
+    const std::optional<std::string> mark = stored_rows::standingMark(conn);
+    ASSERT_TRUE(mark);
+    k.handOn(conn, *mark);
+    EXPECT_EQ(cloud_standin::receivablesAgeingText(conn, request) != truth, k.served);
+    upload(books);
+    EXPECT_NE(stored_rows::standingMark(conn), mark);
+    EXPECT_EQ(cloud_standin::receivablesAgeingText(conn, request), truth);
+  }
 }
 
 // A debtor ledger with the company's own PAN and money paid out to a customer are kept apart from the ages:
@@ -578,9 +606,9 @@ TEST_F(AgeingBooks, BillBookMatchesThePlainWorking) {
         // Read as one read after another, and with the vouchers read at once on a side connection (their
         // days compared outside the database), the book made whole or a share of the ledgers at a
         // time on several threads; the company's also with its lines and vouchers in halves on side
-        // connections.
-        for (const int how : {0, 1, 2, 3}) {
-          if (how == 3 && !ledger.empty()) continue;
+        // connections, and both ways made from one read of its lines.
+        for (const int how : {0, 1, 2, 3, 4}) {
+          if (how >= 3 && !ledger.empty()) continue;
           const bool atOnce = how == 1 || how == 2;
           const std::vector<std::string> one{ledger};
           const auto plain = plainBook(bill_book_rows::openings(conn, c, ledger),
@@ -589,8 +617,13 @@ TEST_F(AgeingBooks, BillBookMatchesThePlainWorking) {
             const cloud_standin::BillReadsBeside beside(&side);
             return cloud_standin::BillBook::readApart(conn, c, day, fifo);
           };
+          const auto bothWays = [&] {
+            auto [toOldest, namedOnly] = cloud_standin::BillBook::readBothWaysAtOnce(conn, c, day);
+            return fifo ? std::move(toOldest) : std::move(namedOnly);
+          };
           const cloud_standin::BillBook book =
-              how == 3 ? apart()
+              how == 4   ? bothWays()
+              : how == 3 ? apart()
               : atOnce ? cloud_standin::BillBook::readAtOnce(conn, c, day, ledger, fifo,
                                                              how == 2 ? 1 : cloud_standin::BillBook::kLinesInParts)
                        : cloud_standin::BillBook::read(conn, c, day, ledger, fifo);

@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "services/api/receivables_memory_answers.h"
 #include "standins/cloud/ingest/home_money_routes.h"
+#include "standins/cloud/ingest/receivables_rows.h"
 #include "tests/support/sample_books_groups.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 #include "tests/support/test_support.h"
@@ -15,8 +16,11 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <set>
+#include <thread>
 
 namespace receivables_home_books_test {
 
@@ -252,6 +256,82 @@ TEST_F(ReceivablesHomeBooks, CustomerDetailsDrillsShowTheirFigures) {
       for (auto& next : pushed) pages.push_back(std::move(next));
     }
     EXPECT_EQ(vouchers, paise((*details.reply())[side])) << "the drill's vouchers add up to the panel's movement";
+  }
+}
+
+}  // namespace receivables_home_books_test
+
+namespace receivables_home_books_test {
+
+namespace rr = receivables_rows;
+
+// A connection of its own, for a thread or for holding a lock.
+struct Conn {
+  pg_conn* conn = PQconnectdb(PgCluster::shared().conninfo().c_str());
+  ~Conn() { PQfinish(conn); }
+  void exec(const char* sql) const { PQclear(PQexec(conn, sql)); }
+};
+
+// Answers asking a shelf for the same books at once share one read: the first reads them, the rest wait for it
+// and are lent the same books, and when that read fails each gets its failure and the next ask reads afresh. A
+// lock on the synced rows holds the first read until every ask has reached the shelf.
+TEST_F(ReceivablesHomeBooks, BooksAskedAtOnceAreReadOnce) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  std::string last = books.vouchers.front().date;
+  for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date);
+  const std::string c = company.toStdString();
+  const auto waitingOnTheRows = [] {
+    const PgCluster::Result r = PgCluster::shared().query(
+        QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted AND relation = 'ingest_rows'::regclass"));
+    return !r.failed && !r.rows.empty() && r.rows[0][0].value_or(QStringLiteral("0")) != QStringLiteral("0");
+  };
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "the read fails" : "the read succeeds");
+    rr::BooksShelf shelf;
+    Conn locker;
+    locker.exec("BEGIN");
+    locker.exec("LOCK TABLE ingest_rows IN ACCESS EXCLUSIVE MODE");
+    constexpr int kAsks = 3;
+    std::vector<const rr::Books*> lent(kAsks, nullptr);
+    std::vector<std::string> failures(kAsks);
+    std::atomic<int> asking = 0;
+    std::vector<std::thread> asks;
+    for (int i = 0; i < kAsks; ++i)
+      asks.emplace_back([&, i] {
+        const Conn own;
+        ++asking;
+        try {
+          const rr::BooksLease lease = rr::booksOf(&shelf, own.conn, c, last);
+          lent[size_t(i)] = &lease.books();
+        } catch (const std::exception& e) {
+          failures[size_t(i)] = e.what();
+        }
+      });
+    QElapsedTimer waited;
+    waited.start();
+    while ((asking < kAsks || !waitingOnTheRows()) && waited.elapsed() < 20000) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the last to ask reaches the shelf
+    if (fails)
+      PgCluster::shared().query(
+          QStringLiteral("SELECT pg_cancel_backend(pid) FROM pg_locks WHERE NOT granted AND relation = 'ingest_rows'::regclass"));
+    locker.exec("COMMIT");
+    for (std::thread& t : asks) t.join();
+    if (fails) {
+      for (int i = 0; i < kAsks; ++i) {
+        EXPECT_EQ(lent[size_t(i)], nullptr) << "ask " << i;
+        EXPECT_EQ(failures[size_t(i)], failures[0]) << "ask " << i << " got the read's own failure";
+      }
+      EXPECT_NE(failures[0], "");
+      // The failed read is not kept: the next ask reads the books.
+      const Conn own;
+      const rr::BooksLease lease = rr::booksOf(&shelf, own.conn, c, last);
+      EXPECT_FALSE(lease.books().vouchers.empty());
+    } else {
+      ASSERT_NE(lent[0], nullptr) << failures[0];
+      EXPECT_FALSE(lent[0]->vouchers.empty());
+      for (int i = 1; i < kAsks; ++i) EXPECT_EQ(lent[size_t(i)], lent[0]) << "ask " << i << " read the books again";
+    }
   }
 }
 

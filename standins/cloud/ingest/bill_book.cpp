@@ -669,6 +669,18 @@ BillBook BillBook::readAtOnce(pg_conn* conn, const std::string& company, const s
   return buildInParts(openingRead.get(), read, asOnYmd, onAccountToOldest, linesInParts);
 }
 
+std::pair<BillBook, BillBook> BillBook::readBothWaysAtOnce(pg_conn* conn, const std::string& company, const std::string& asOnYmd,
+                                                           size_t linesInParts) {
+  using namespace bill_book_rows;
+  std::future<std::vector<TextRow>> openingRead =
+      stored_rows::readAside(conn, [company](pg_conn* side) { return openings(side, company, {}); });
+  std::unique_ptr<LineStore, LineStoreDeleter> store;
+  const std::vector<Line> read = readLines(conn, company, nullptr, asOnYmd, store, kFewVouchers, true);
+  const std::vector<TextRow> opening = openingRead.get();
+  BillBook toOldest = buildInParts(opening, read, asOnYmd, true, linesInParts);
+  return {std::move(toOldest), buildInParts(opening, read, asOnYmd, false, linesInParts)};
+}
+
 BillBook BillBook::readLedgersAtOnce(pg_conn* conn, const std::string& company, const std::string& asOnYmd,
                                      const std::vector<std::string>& ledgerNames, bool onAccountToOldest) {
   using namespace bill_book_rows;

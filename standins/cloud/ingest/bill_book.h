@@ -87,6 +87,11 @@ class BillBook {
                              size_t linesInParts = kLinesInParts);
   static BillBook readLedgersAtOnce(pg_conn* conn, const std::string& company, const std::string& asOnYmd,
                                     const std::vector<std::string>& ledgerNames, bool onAccountToOldest = true);
+  // The whole company's book both ways from one read of its lines, as `readAtOnce` gives each: first with On
+  // Account money applied to the oldest bills, then with it left on account. Answers worked out together ask
+  // for each; read apart, the lines were read twice over at once.
+  static std::pair<BillBook, BillBook> readBothWaysAtOnce(pg_conn* conn, const std::string& company, const std::string& asOnYmd,
+                                                          size_t linesInParts = kLinesInParts);
 
   // The books of many ledgers (`ledgerNames` gives them, called while the vouchers are already being read),
   // in parts of disjoint ledgers: each part's bills are what `readLedgers` gives for its ledgers, a ledger's

@@ -108,7 +108,8 @@ struct Placed {
 }  // namespace
 
 std::string collectionPriorityText(pg_conn* conn, const Json& request, const CollectionPrioritySwitches& faults,
-                                   const std::function<std::shared_ptr<const BillBook>()>& dayBook) {
+                                   const std::function<std::shared_ptr<const BillBook>()>& dayBook,
+                                   const std::function<std::shared_ptr<const BillBook>()>& namedDayBook) {
   if (text(request, "report_id") != "receivables.collection_priority")
     throw IngestRefusalError(400, "unknown_question", "This export answers receivables.collection_priority only.");
   const std::string c = text(request, "company_guid"), asOn = text(request, "as_on"), order = text(request, "order");
@@ -162,10 +163,12 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
   for (const auto& [name, l] : debtors) debtorNames.push_back(name);
   // The debtors' bill book in parts of the debtors (in their order), each read on a side connection at once: a
   // ledger's bills stand apart from other ledgers', and one read of them all was the longest wait of the answer.
+  // Where the whole company's book is read beside, a debtor's bills are taken from it instead: a ledger's bills
+  // are the same in either.
   const std::size_t bookParts = std::clamp<std::size_t>(debtorNames.size() / 200, 1, 3);
   const std::size_t perPart = (debtorNames.size() + bookParts - 1) / std::max<std::size_t>(1, bookParts);
   std::vector<std::future<BillBook>> bookReads;
-  for (std::size_t from = 0; from < debtorNames.size(); from += perPart) {
+  for (std::size_t from = 0; !namedDayBook && from < debtorNames.size(); from += perPart) {
     std::vector<std::string> part(debtorNames.begin() + std::ptrdiff_t(from),
                                   debtorNames.begin() + std::ptrdiff_t(std::min(debtorNames.size(), from + perPart)));
     bookReads.push_back(stored_rows::readAside(
@@ -229,6 +232,11 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
   std::vector<BillBook> books;
   books.reserve(bookReads.size());
   for (std::future<BillBook>& read : bookReads) books.push_back(read.get());
+  std::shared_ptr<const BillBook> whole = namedDayBook ? namedDayBook() : nullptr;
+  if (namedDayBook && !whole) {
+    // The book read beside failed: the debtors' own, as without it.
+    whole = std::make_shared<const BillBook>(BillBook::readLedgersAtOnce(conn, c, asOn, debtorNames, false));
+  }
   // Each debtor's bills, found once and in the debtors' order; paying habits: the middle days from bill to its
   // full payment, per customer and over the books.
   std::vector<std::vector<const BookBill*>> billsOfDebtor;
@@ -237,7 +245,7 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
   paidDays.reserve(debtors.size());
   std::vector<std::int64_t> allPaid;
   for (const auto& [name, l] : debtors) {
-    const BillBook& book = books[billsOfDebtor.size() / perPart];  // the part holding this debtor
+    const BillBook& book = whole ? *whole : books[billsOfDebtor.size() / perPart];  // the part holding this debtor
     const std::vector<const BookBill*>& his = billsOfDebtor.emplace_back(book.billsOf(name));
     std::vector<std::int64_t>& own = paidDays.emplace_back();
     for (const BookBill* b : his) {

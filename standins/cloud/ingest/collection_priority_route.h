@@ -30,9 +30,11 @@ struct CollectionPrioritySwitches {
 
 // The reply's JSON text (what the route sends), and the same read back as JSON. `dayBook`: the company's bill
 // book on the day (money on account set against the oldest bills), when the caller reads it beside; the
-// due-date journeys are made from it.
+// due-date journeys are made from it. `namedDayBook`: the same book with only money naming a bill settling
+// it, when the caller reads that beside too; the debtors' bills are taken from it.
 std::string collectionPriorityText(pg_conn* conn, const Json& request, const CollectionPrioritySwitches& switches = {},
-                                   const std::function<std::shared_ptr<const BillBook>()>& dayBook = {});
+                                   const std::function<std::shared_ptr<const BillBook>()>& dayBook = {},
+                                   const std::function<std::shared_ptr<const BillBook>()>& namedDayBook = {});
 Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrioritySwitches& switches = {});
 
 }  // namespace cloud_standin

@@ -134,15 +134,21 @@ bool hasSyncedRows(pg_conn* conn, const std::string& company) {
   return !stored_rows::textRows(conn, "SELECT 1 FROM ingest_rows WHERE company_guid = $1 LIMIT 1", {company}).empty();
 }
 
-Json receivablesDashboard(pg_conn* conn, const Json& request, const DayBillBook& dayBook) {
+Json receivablesDashboard(pg_conn* conn, const Json& request, const DayBillBook& dayBook, const DayDebtorClosings& debtorClosings) {
   const std::string c = hm::company(request, "companyGuid"), asOn = hm::calendarDayOf(request, "asOnDate");
   // The closings read on a side connection while the bill book is read here: both go over the whole books.
-  std::future<std::vector<hm::Party>> closingsRead =
-      stored_rows::readAside(conn, [c, asOn](pg_conn* side) { return hm::closings(side, c, asOn, "Sundry Debtors"); });
+  std::future<std::vector<hm::Party>> closingsRead;
+  if (!debtorClosings)
+    closingsRead = stored_rows::readAside(conn, [c, asOn](pg_conn* side) { return hm::closings(side, c, asOn, "Sundry Debtors"); });
   std::shared_ptr<const BillBook> held = dayBook ? dayBook() : nullptr;
   if (!held) held = std::make_shared<const BillBook>(BillBook::readAtOnce(conn, c, asOn));
   const BillBook& book = *held;
-  std::vector<hm::Party> parties = closingsRead.get();
+  std::vector<hm::Party> parties;
+  if (const auto given = debtorClosings ? debtorClosings() : nullptr) {
+    for (const PartyClosing& p : *given) parties.push_back({p.name, p.guid, p.paise});
+  } else {
+    parties = closingsRead.valid() ? closingsRead.get() : hm::closings(conn, c, asOn, "Sundry Debtors");
+  }
   const auto oldest = hm::oldestOpen(book, true);
   std::sort(parties.begin(), parties.end(), [](const hm::Party& a, const hm::Party& b) {
     return a.paise != b.paise ? a.paise < b.paise : a.name < b.name;  // most owed (most negative) first

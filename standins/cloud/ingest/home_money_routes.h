@@ -53,7 +53,11 @@ struct PartyClosing {
 std::vector<PartyClosing> partyClosings(pg_conn* conn, const std::string& company, const std::string& asOn,
                                         const char* group, const std::string& onlyGuid = {});
 
-Json receivablesDashboard(pg_conn* conn, const Json& request, const DayBillBook& dayBook = {});
+// The company's Sundry Debtors' closings on the day (as `partyClosings` gives them) when a caller reads them
+// beside: the stream's balance part and its ageing of the day each read them. Empty, or none given: read here.
+using DayDebtorClosings = std::function<std::shared_ptr<const std::vector<PartyClosing>>()>;
+Json receivablesDashboard(pg_conn* conn, const Json& request, const DayBillBook& dayBook = {},
+                          const DayDebtorClosings& debtorClosings = {});
 // The debtor ledgers that carry the company's own PAN: its own branches.
 std::set<std::string> ownBranches(pg_conn* conn, const std::string& company);
 
@@ -88,6 +92,9 @@ std::string receivablesAgeingText(pg_conn* conn, const Json& request, const Rece
 // on the day for the ageing's later reads on `conn`, as its own read of it would.
 void keepAgeingBook(pg_conn* conn, const std::string& company, const std::string& asOn, bool fifo,
                     std::shared_ptr<const BillBook> book, const std::string& mark);
+// Keeps the debtors' closings on the day, read at the rows' `mark`, for the ageing's later reads on `conn` the same way.
+void keepAgeingDebtorClosings(pg_conn* conn, const std::string& company, const std::string& asOn,
+                              std::shared_ptr<const std::vector<PartyClosing>> closings, const std::string& mark);
 Json payablesDashboard(pg_conn* conn, const Json& request, const HomeMoneySwitches& sw = {});
 // True when a sync stored rows of the company.
 bool hasSyncedRows(pg_conn* conn, const std::string& company);

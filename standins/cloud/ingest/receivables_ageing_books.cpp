@@ -3,6 +3,7 @@
 #include "standins/cloud/ingest/connection_data.h"
 #include "standins/cloud/ingest/stored_rows.h"
 
+#include <algorithm>
 #include <iterator>
 #include <list>
 #include <mutex>
@@ -69,6 +70,50 @@ std::shared_ptr<const cloud_standin::BillBook> companyBook(pg_conn* conn, const 
   std::shared_ptr<const cloud_standin::BillBook> book = read();
   keepBook(conn, company, asOn, fifo, book, mark);
   return book;
+}
+
+namespace {
+
+struct KeptClosings {
+  struct Held {
+    std::string key, mark;
+    std::shared_ptr<const std::vector<cloud_standin::PartyClosing>> closings;
+  };
+  std::mutex mutex;
+  std::list<Held> recent;  // most recent first
+};
+
+KeptClosings* keptClosings(pg_conn* conn) { return cloud_standin::connectionData<KeptClosings>(conn, "velmora ageing closings"); }
+
+}  // namespace
+
+void keepDebtorClosings(pg_conn* conn, const std::string& company, const std::string& asOn,
+                        std::shared_ptr<const std::vector<cloud_standin::PartyClosing>> closings, const std::string& mark) {
+  KeptClosings* kept = keptClosings(conn);
+  if (!kept || !closings) return;
+  const std::string key = company + '\x1f' + asOn;
+  std::lock_guard lock(kept->mutex);
+  kept->recent.remove_if([&](const KeptClosings::Held& h) { return h.key == key; });
+  kept->recent.push_front({key, mark, std::move(closings)});
+  while (kept->recent.size() > 4) kept->recent.pop_back();
+}
+
+std::shared_ptr<const std::vector<cloud_standin::PartyClosing>> keptDebtorClosings(pg_conn* conn, const std::string& company,
+                                                                                  const std::string& asOn) {
+  KeptClosings* kept = keptClosings(conn);
+  if (!kept) return nullptr;
+  const std::string key = company + '\x1f' + asOn;
+  {
+    std::lock_guard lock(kept->mutex);
+    if (std::none_of(kept->recent.begin(), kept->recent.end(), [&](const KeptClosings::Held& h) { return h.key == key; }))
+      return nullptr;  // nothing kept: no need to ask the rows' mark
+  }
+  const std::optional<std::string> marked = stored_rows::standingMark(conn);
+  if (!marked) return nullptr;
+  std::lock_guard lock(kept->mutex);
+  for (const KeptClosings::Held& h : kept->recent)
+    if (h.key == key && h.mark == *marked) return h.closings;
+  return nullptr;
 }
 
 }  // namespace receivables_ageing_books

@@ -128,10 +128,14 @@ Ageing age(pg_conn* conn, const std::string& company, const std::string& asOn, c
   Ageing out;
   // The debtors' closings read on a side connection while the rest is read here: they and the bill book
   // each go over the whole books.
-  std::future<std::vector<cloud_standin::PartyClosing>> partiesRead =
-      stored_rows::readAside(conn, [company, asOn, onlyGuid](pg_conn* side) {
-        return cloud_standin::partyClosings(side, company, asOn, "Sundry Debtors", onlyGuid);
-      });
+  // Closings kept with the connection (the home's stream reads them once for its parts) are taken as they are.
+  const std::shared_ptr<const std::vector<cloud_standin::PartyClosing>> keptParties =
+      onlyGuid.empty() ? receivables_ageing_books::keptDebtorClosings(conn, company, asOn) : nullptr;
+  std::future<std::vector<cloud_standin::PartyClosing>> partiesRead;
+  if (!keptParties)
+    partiesRead = stored_rows::readAside(conn, [company, asOn, onlyGuid](pg_conn* side) {
+      return cloud_standin::partyClosings(side, company, asOn, "Sundry Debtors", onlyGuid);
+    });
   // The ledgers' credit periods and the own branches, aside too: the bill book, read here, is the longest.
   struct Ledgers {
     std::map<std::string, std::string> terms;  // ledger name -> its credit period
@@ -169,7 +173,7 @@ Ageing age(pg_conn* conn, const std::string& company, const std::string& asOn, c
   std::vector<cloud_standin::PartyClosing> parties;
   if (onlyGuid.empty()) {
     out.book = receivables_ageing_books::companyBook(conn, company, asOn, fifo);
-    parties = partiesRead.get();
+    parties = keptParties ? *keptParties : partiesRead.get();
   } else {
     parties = partiesRead.get();
     std::erase_if(parties, [&](const cloud_standin::PartyClosing& p) { return p.guid != onlyGuid; });
@@ -718,6 +722,11 @@ Json receivablesAgeing(pg_conn* conn, const Json& request, const ReceivablesAgei
 void keepAgeingBook(pg_conn* conn, const std::string& company, const std::string& asOn, bool fifo,
                     std::shared_ptr<const BillBook> book, const std::string& mark) {
   receivables_ageing_books::keepBook(conn, company, asOn, fifo, std::move(book), mark);
+}
+
+void keepAgeingDebtorClosings(pg_conn* conn, const std::string& company, const std::string& asOn,
+                              std::shared_ptr<const std::vector<PartyClosing>> closings, const std::string& mark) {
+  receivables_ageing_books::keepDebtorClosings(conn, company, asOn, std::move(closings), mark);
 }
 
 std::string receivablesAgeingText(pg_conn* conn, const Json& request, const ReceivablesAgeingSwitches& sw) {

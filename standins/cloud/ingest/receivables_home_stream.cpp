@@ -72,21 +72,48 @@ using RhsMaker = std::function<std::vector<QByteArray>()>;
 
 // The company's bill book on the day, read once beside the rest for the balance part, the ageing of the day
 // and the collection priority's due-date journeys: each read it for itself, three reads of the whole books
-// at once. A failed read leaves each to read its own, as it did.
+// at once. The same read makes the book paying slower reads (only money naming a bill settling it). The
+// debtors' closings on the day, which the balance part and the ageing of the day each read, are read once
+// beside it as well. A failed read leaves each to read its own, as it did.
 void rhsReadDayBook(pg_conn* conn, const ReceivablesStreamSwitches& sw, const std::string& company, const std::string& asOn,
-                    DayBillBook& dayBook, std::function<void(pg_conn*)>& keepForAgeing) {
+                    DayBillBook& dayBook, DayBillBook& namedDayBook, DayDebtorClosings& debtorClosings,
+                    std::function<void(pg_conn*)>& keepForAgeing) {
   if (!sw.booksChangedBetweenParts && !sw.cutAfterBalance) {
+    struct Closings {
+      std::optional<std::string> mark;  // the rows' as they were read
+      std::shared_ptr<const std::vector<PartyClosing>> parties;
+    };
+    std::shared_future<Closings> closings;
+    auto closingsSide = std::make_shared<stored_rows::SideConnection>(stored_rows::sideConnectionsOf(conn), conn);
+    if (closingsSide->conn) {
+      closings = std::async(std::launch::async, [side = std::move(closingsSide), company, asOn]() mutable {
+                   Closings r;
+                   r.mark = stored_rows::standingMark(side->conn);
+                   r.parties = std::make_shared<const std::vector<PartyClosing>>(partyClosings(side->conn, company, asOn, "Sundry Debtors"));
+                   side.reset();
+                   return r;
+                 }).share();
+      debtorClosings = [closings]() -> std::shared_ptr<const std::vector<PartyClosing>> {
+        try {
+          return closings.get().parties;
+        } catch (const std::exception&) {
+          return nullptr;
+        }
+      };
+    }
     auto side = std::make_shared<stored_rows::SideConnection>(stored_rows::sideConnectionsOf(conn), conn);
     if (side->conn) {
       struct Read {
         std::optional<std::string> mark;  // the rows' as the book was read
-        std::shared_ptr<const BillBook> book;
+        std::shared_ptr<const BillBook> book, named;
       };
       const std::shared_future<Read> read = std::async(std::launch::async, [side, company, asOn]() mutable {
                                               Read r;
                                               r.mark = stored_rows::standingMark(side->conn);
-                                              r.book = std::make_shared<const BillBook>(BillBook::readAtOnce(side->conn, company, asOn));
-                                              side.reset();  // the connection goes back once the book is read
+                                              auto [book, named] = BillBook::readBothWaysAtOnce(side->conn, company, asOn);
+                                              side.reset();  // the connection goes back once the books are read
+                                              r.book = std::make_shared<const BillBook>(std::move(book));
+                                              r.named = std::make_shared<const BillBook>(std::move(named));
                                               return r;
                                             }).share();
       dayBook = [read]() -> std::shared_ptr<const BillBook> {
@@ -96,10 +123,22 @@ void rhsReadDayBook(pg_conn* conn, const ReceivablesStreamSwitches& sw, const st
           return nullptr;
         }
       };
-      keepForAgeing = [read, company, asOn](pg_conn* on) {
+      namedDayBook = [read]() -> std::shared_ptr<const BillBook> {
+        try {
+          return read.get().named;
+        } catch (const std::exception&) {
+          return nullptr;
+        }
+      };
+      keepForAgeing = [read, closings, company, asOn](pg_conn* on) {
         try {
           const Read& r = read.get();
           if (r.mark) keepAgeingBook(on, company, asOn, true, r.book, *r.mark);
+        } catch (const std::exception&) {
+        }
+        try {
+          if (closings.valid())
+            if (const Closings& r = closings.get(); r.mark) keepAgeingDebtorClosings(on, company, asOn, r.parties, *r.mark);
         } catch (const std::exception&) {
         }
       };
@@ -110,7 +149,7 @@ void rhsReadDayBook(pg_conn* conn, const ReceivablesStreamSwitches& sw, const st
 // The parts after the balance: the prepared reads worked out aside, each part a maker of its pieces.
 void rhsPreparedParts(pg_conn* conn, const ReceivablesStreamSwitches& sw, const ReceivablesAgeingSwitches& ageingSw,
                       const std::string& company, const std::string& asOn, const std::string& from,
-                      const std::string& ageingDay, const DayBillBook& dayBook,
+                      const std::string& ageingDay, const DayBillBook& dayBook, const DayBillBook& namedDayBook,
                       const std::function<void(pg_conn*)>& keepForAgeing, const std::shared_ptr<Json>& held,
                       const std::shared_ptr<std::vector<RhsMaker>>& makers) {
   if (sw.booksChangedBetweenParts) {
@@ -180,14 +219,20 @@ void rhsPreparedParts(pg_conn* conn, const ReceivablesStreamSwitches& sw, const 
       if (sw.repeatedKey) ageing.push_back(ageing[0]);
     }
     const Json period{{"company_guid", company}, {"from_date", from}, {"to_date", asOn}};
-    reports.push_back(one("getFinalCustomerCollections", period,
-                            [](pg_conn* c, const Json& q) { return json::compactText(customerCollectionsAnswer(c, q)); }));
-    reports.push_back(one("getFinalCustomersPayingSlower", period,
-                            [](pg_conn* c, const Json& q) { return json::compactText(payingSlowerAnswer(c, q)); }));
+    // Both read the whole books to the day: read once for the two.
+    const std::shared_ptr<HomeAnswersShared> shared = homeAnswersShared(namedDayBook);
+    reports.push_back(one("getFinalCustomerCollections", period, [shared](pg_conn* c, const Json& q) {
+      return json::compactText(customerCollectionsAnswer(c, q, shared.get()));
+    }));
+    reports.push_back(one("getFinalCustomersPayingSlower", period, [shared](pg_conn* c, const Json& q) {
+      return json::compactText(payingSlowerAnswer(c, q, shared.get()));
+    }));
     reports.push_back(one("getFinalBusinessQuestionExport",
                             Json{{"report_id", "receivables.collection_priority"}, {"company_guid", company}, {"as_on", asOn},
                                  {"order", "mostMoney"}, {"offset", 0}, {"limit", 1}, {"search", ""}},
-                            [dayBook](pg_conn* c, const Json& q) { return collectionPriorityText(c, q, {}, dayBook); }));
+                            [dayBook, namedDayBook](pg_conn* c, const Json& q) {
+                              return collectionPriorityText(c, q, {}, dayBook, namedDayBook);
+                            }));
     // A line whose list of prepared answers is the items' texts, as the whole line encoded would read.
     const auto withItems = [](const char* type, Json data, const std::vector<Item>& items) {
       data["prepared_answers"] = Json::array();
@@ -261,12 +306,13 @@ void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<s
   auto makers = std::make_shared<std::vector<RhsMaker>>();
   makers->push_back({});  // the balance part's, once it is worked out
   auto held = std::make_shared<Json>();  // the balance answer, for the whole reply
-  DayBillBook dayBook;
+  DayBillBook dayBook, namedDayBook;
+  DayDebtorClosings debtorClosings;
   std::function<void(pg_conn*)> keepForAgeing = [](pg_conn*) {};
-  rhsReadDayBook(conn, sw, company, asOn, dayBook, keepForAgeing);
-  rhsPreparedParts(conn, sw, ageingSw, company, asOn, from, ageingDay, dayBook, keepForAgeing, held, makers);
+  rhsReadDayBook(conn, sw, company, asOn, dayBook, namedDayBook, debtorClosings, keepForAgeing);
+  rhsPreparedParts(conn, sw, ageingSw, company, asOn, from, ageingDay, dayBook, namedDayBook, keepForAgeing, held, makers);
 
-  Json balance = receivablesDashboard(conn, request, dayBook);
+  Json balance = receivablesDashboard(conn, request, dayBook, debtorClosings);
   Json& answer = balance["answer"];
   if (sw.otherAsOn) answer["scope"]["as_on"] = "19990101";
   if (sw.outsideCreditOtherCompany) {

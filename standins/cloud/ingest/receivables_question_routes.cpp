@@ -92,6 +92,10 @@ BooksLease booksOf(BooksShelf* shelf, pg_conn* conn, const std::string& company,
   if (!marked) return booksOf(nullptr, conn, company, to);
   const std::string& mark = *marked;
   std::shared_ptr<BooksShelf::Held> held;
+  // Put on the shelf before they are read: an answer asking the same books meanwhile waits for this read
+  // rather than reading the whole books again beside it.
+  std::promise<void> reading;
+  bool reader = false;
   {
     std::lock_guard lock(shelf->mutex);
     for (auto it = shelf->recent.begin(); it != shelf->recent.end(); ++it)
@@ -100,15 +104,31 @@ BooksLease booksOf(BooksShelf* shelf, pg_conn* conn, const std::string& company,
         held = shelf->recent.front();
         break;
       }
+    if (!held) {
+      held = std::make_shared<BooksShelf::Held>();
+      held->key = key;
+      held->mark = mark;
+      held->use = std::make_shared<std::mutex>();
+      held->read = reading.get_future().share();
+      reader = true;
+      shelf->recent.remove_if([&](const std::shared_ptr<BooksShelf::Held>& h) { return h->key == key; });
+      shelf->recent.push_front(held);
+      while (shelf->recent.size() > 4) shelf->recent.pop_back();
+    }
   }
-  if (!held) {
-    held = fresh();
-    held->key = key;
-    held->mark = mark;
-    std::lock_guard lock(shelf->mutex);
-    shelf->recent.remove_if([&](const std::shared_ptr<BooksShelf::Held>& h) { return h->key == key; });
-    shelf->recent.push_front(held);
-    while (shelf->recent.size() > 4) shelf->recent.pop_back();
+  if (reader) {
+    try {
+      held->books = std::make_shared<Books>(conn, company, to);
+    } catch (...) {
+      // Those waiting get the same failure; the next ask reads afresh.
+      reading.set_exception(std::current_exception());
+      std::lock_guard lock(shelf->mutex);
+      shelf->recent.remove(held);
+      throw;
+    }
+    reading.set_value();
+  } else {
+    held->read.get();
   }
   BooksLease lease{held, {}};
   lease.lock = std::unique_lock(*held->use);
@@ -465,7 +485,7 @@ Json customerCollections(pg_conn* conn, const Json& request, const cloud_standin
 // bills fully paid in the period, oldest payment first; the last `sample_size` bills are the recent group
 // and the `sample_size` before them the earlier one. Fewer than twice that many paid bills: unknown.
 Json payingSpeed(pg_conn* conn, const Json& request, bool faster, const cloud_standin::ReceivablesQuestionSwitches& faults,
-                 BooksShelf* shelf) {
+                 BooksShelf* shelf, const BillBookOf& namedBills) {
   const std::string c = company(request), from = calendarDayOf(request, "from_date"), to = calendarDayOf(request, "to_date");
   if (from > to) throw IngestRefusalError(400, "invalid_request", "from_date must not be after to_date");
   const std::int64_t sample = json::integer(request, "sample_size").value_or(2);
@@ -474,7 +494,7 @@ Json payingSpeed(pg_conn* conn, const Json& request, bool faster, const cloud_st
   // Without a shelf the bill book is read on a side connection while the books are read here: one after
   // the other they were most of a first read.
   std::future<cloud_standin::BillBook> billsAside;
-  if (!shelf)
+  if (!shelf && !namedBills)
     billsAside = stored_rows::readAside(conn, [c, to](pg_conn* side) { return cloud_standin::BillBook::readAtOnce(side, c, to, {}, false); });
   BooksLease lease = booksOf(shelf, conn, c, to);
   const Books& b = lease.books();
@@ -482,6 +502,7 @@ Json payingSpeed(pg_conn* conn, const Json& request, bool faster, const cloud_st
   const std::map<std::string, Paise> closing = b.closings(debtors, to);
   // Only money naming a bill pays it, as the bill references read.
   if (billsAside.valid()) lease.held->bills = std::make_shared<const cloud_standin::BillBook>(billsAside.get());
+  if (!lease.held->bills && namedBills) lease.held->bills = namedBills();
   const cloud_standin::BillBook& book = lease.bills(conn, c, to);
   struct Found {
     const Ledger* ledger;
@@ -563,8 +584,23 @@ namespace cloud_standin {
 
 namespace rr = receivables_rows;
 
-Json customerCollectionsAnswer(pg_conn* conn, const Json& request) { return rr::customerCollections(conn, request, {}); }
-Json payingSlowerAnswer(pg_conn* conn, const Json& request) { return rr::payingSpeed(conn, request, false, {}); }
+struct HomeAnswersShared {
+  rr::BooksShelf shelf;
+  rr::BillBookOf namedBills;
+};
+
+std::shared_ptr<HomeAnswersShared> homeAnswersShared(std::function<std::shared_ptr<const BillBook>()> namedBills) {
+  auto shared = std::make_shared<HomeAnswersShared>();
+  shared->namedBills = std::move(namedBills);
+  return shared;
+}
+
+Json customerCollectionsAnswer(pg_conn* conn, const Json& request, HomeAnswersShared* shared) {
+  return rr::customerCollections(conn, request, {}, shared ? &shared->shelf : nullptr);
+}
+Json payingSlowerAnswer(pg_conn* conn, const Json& request, HomeAnswersShared* shared) {
+  return shared ? rr::payingSpeed(conn, request, false, {}, &shared->shelf, shared->namedBills) : rr::payingSpeed(conn, request, false, {});
+}
 
 void registerReceivablesQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                        std::shared_ptr<ReceivablesQuestionSwitches> switches) {

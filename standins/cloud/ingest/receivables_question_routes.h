@@ -20,6 +20,7 @@
 #include "core/json.h"
 #include "standins/cloud/ingest/collection_priority_route.h"
 
+#include <functional>
 #include <memory>
 
 struct pg_conn;
@@ -49,9 +50,16 @@ struct ReceivablesQuestionSwitches {
   CollectionPrioritySwitches priority;
 };
 
-// The two answers the receivables home's stream prepares, as their routes give them.
-Json customerCollectionsAnswer(pg_conn* conn, const Json& request);
-Json payingSlowerAnswer(pg_conn* conn, const Json& request);
+class BillBook;
+// What the two answers the receivables home's stream prepares at once share: the books of a company to a day,
+// read once by whichever asks first while the other waits, and, where `namedBills` gives one, the company's
+// bill book to that day with only money naming a bill settling it, read beside them.
+struct HomeAnswersShared;
+std::shared_ptr<HomeAnswersShared> homeAnswersShared(std::function<std::shared_ptr<const BillBook>()> namedBills = {});
+
+// Those two answers, as their routes give them.
+Json customerCollectionsAnswer(pg_conn* conn, const Json& request, HomeAnswersShared* shared = nullptr);
+Json payingSlowerAnswer(pg_conn* conn, const Json& request, HomeAnswersShared* shared = nullptr);
 
 void registerReceivablesQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                        std::shared_ptr<ReceivablesQuestionSwitches> switches);

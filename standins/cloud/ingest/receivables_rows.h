@@ -17,6 +17,7 @@
 #include <charconv>
 #include <cstdint>
 #include <deque>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -122,13 +123,24 @@ struct Books {
       }
       return Line{it->first, paise, 0, it->second};
     };
+    // A voucher's lines mostly come one after another: its voucher is looked up once for them (the lookups
+    // were most of this walk on the large books).
+    std::string_view lastKey;
+    Voucher* last = nullptr;
+    bool looked = false;
     aside.lines.get().each([&](const stored_rows::RowView& r) {
-      const auto it = byKey.find(r.text(0));
-      if (it == byKey.end()) return;
+      const std::string_view key = r.text(0);
+      if (!looked || key != lastKey) {
+        const auto it = byKey.find(key);
+        last = it == byKey.end() ? nullptr : it->second;
+        lastKey = key;
+        looked = true;
+      }
+      if (!last) return;
       const std::string_view amount = r.text(2);
       Paise paise = 0;
       std::from_chars(amount.data(), amount.data() + amount.size(), paise);
-      it->second->lines.push_back(lineOf(r.text(1), paise));
+      last->lines.push_back(lineOf(r.text(1), paise));
     });
     // As the books list them: only vouchers with a ledger line.
     std::erase_if(vouchers, [](const Voucher& v) { return v.lines.empty(); });
@@ -220,7 +232,8 @@ struct Books {
 struct BooksShelf {
   struct Held {
     std::string key, mark;
-    std::shared_ptr<Books> books;
+    std::shared_ptr<Books> books;  // once `read` is ready: answers asking at once wait for the first one's read
+    std::shared_future<void> read;
     std::shared_ptr<const cloud_standin::BillBook> bills;  // made when first asked
     std::shared_ptr<std::mutex> use;                       // the books model fills its own lookups as read
   };
@@ -299,7 +312,10 @@ extern Json dutiesTaxGroup(pg_conn* conn, const Json& request);
 Json customerCollections(pg_conn* conn, const Json& request, const cloud_standin::ReceivablesQuestionSwitches& faults,
                          BooksShelf* shelf = nullptr);
 
+// `namedBills`, when given and it gives a book, is the company's bill book to the day with only money naming a
+// bill settling it, read elsewhere beside this.
+using BillBookOf = std::function<std::shared_ptr<const cloud_standin::BillBook>()>;
 Json payingSpeed(pg_conn* conn, const Json& request, bool faster, const cloud_standin::ReceivablesQuestionSwitches& faults,
-                 BooksShelf* shelf = nullptr);
+                 BooksShelf* shelf = nullptr, const BillBookOf& namedBills = {});
 
 }  // namespace receivables_rows
