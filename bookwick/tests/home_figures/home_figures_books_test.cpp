@@ -172,6 +172,18 @@ TEST_F(HomeFiguresBooks, EveryHomeFigureIsTheBooksOverEachYearAndAQuarter) {
       EXPECT_EQ(trend[i]["month"], first.toString(QStringLiteral("yyyyMM")).toStdString());
       EXPECT_EQ(paise(trend[i]["value"]), -e.between("Purchase Accounts", ymd(first), ymd(first.addMonths(1).addDays(-1)))) << i;
     }
+    // Each Purchase ledger with lines in the period: its net and its count of lines.
+    std::size_t booked = 0;
+    for (const auto& [name, root] : e.rootOf) booked += root == "Purchase Accounts";
+    ASSERT_GT(booked, 0u);
+    EXPECT_EQ(p["row_count"], booked);
+    ASSERT_EQ(p["rows"].size(), std::min<std::size_t>(booked, 10));
+    for (const Json& row : p["rows"]) {
+      const std::string name = row["label"];
+      EXPECT_EQ(e.rootOf.at(name), "Purchase Accounts") << name;
+      EXPECT_EQ(paise(row["value"]), -e.ledger.at(name)) << name;
+      EXPECT_EQ(row["voucher_count"], e.lines.at(name)) << name;
+    }
 
     // The profit statement: the cost heads, stock at both ends, the profit.
     const Json pr = profit(w.from, w.to);
