@@ -172,27 +172,40 @@ int main(int argc, char** argv) {
   Json tenRows = Json::array();
   for (size_t i = 0; i < std::min<size_t>(10, entries); ++i) tenRows.push_back(months[busiestMonth]["source_rows"][i]);
   ten["movement"]["months"][busiestMonth]["source_rows"] = tenRows;
-  auto sheetFrame = [&](const Json& reply) {
-    Fixed fixed;
-    fixed.reply = reply;
-    View view(engine, stockUrl, {{u"companyGuid"_s, qs(books.company.guid)}, {u"itemGuid"_s, qs(itemGuid)}, {u"asOnYmd"_s, qs(asOn)},
-                                 {u"api"_s, QVariant::fromValue(fixed.route)}});
-    auto* s = qobject_cast<StockSnapshotScreenState*>(view.state);
-    spinUntil([&] { return !s->busy(); });
-    view.frame();
-    std::vector<double> ms;
-    for (int i = 0; i <= runs; ++i) {
-      QElapsedTimer t;
-      t.start();
-      s->openEntries(qs(monthKey));
-      view.frame();
-      if (i) ms.push_back(msSince(t));
-      s->closeEntries();
-      view.frame();
+  // Both pages stay open and their sheets are opened in turn, so that a change in the machine's load while
+  // they run weighs on both sides of the ratio alike; a frame of a few milliseconds takes three times the runs.
+  double bigSheet = 0, tenSheet = 0;
+  {
+    struct Sheet {
+      Fixed fixed;
+      std::unique_ptr<View> view;
+      StockSnapshotScreenState* state = nullptr;
+      std::vector<double> ms;
+    };
+    Sheet sheets[2];
+    for (int k = 0; k < 2; ++k) {
+      Sheet& sh = sheets[k];
+      sh.fixed.reply = k == 0 ? whole : ten;
+      sh.view = std::make_unique<View>(engine, stockUrl,
+                                       QVariantMap{{u"companyGuid"_s, qs(books.company.guid)}, {u"itemGuid"_s, qs(itemGuid)},
+                                                   {u"asOnYmd"_s, qs(asOn)}, {u"api"_s, QVariant::fromValue(sh.fixed.route)}});
+      sh.state = qobject_cast<StockSnapshotScreenState*>(sh.view->state);
+      spinUntil([&] { return !sh.state->busy(); });
+      sh.view->frame();
     }
-    return median(ms);
-  };
-  const double bigSheet = sheetFrame(whole), tenSheet = sheetFrame(ten);
+    for (int i = 0; i <= 3 * runs; ++i)
+      for (Sheet& sh : sheets) {
+        QElapsedTimer t;
+        t.start();
+        sh.state->openEntries(qs(monthKey));
+        sh.view->frame();
+        if (i) sh.ms.push_back(msSince(t));
+        sh.state->closeEntries();
+        sh.view->frame();
+      }
+    bigSheet = median(sheets[0].ms);
+    tenSheet = median(sheets[1].ms);
+  }
 
   // (d) "Load more" with 400 items shown, over pages answered at once.
   const CallRoutePtr pages = makeCallRoute([](QString, Json r) -> QCoro::Task<Json> {

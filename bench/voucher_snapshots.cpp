@@ -275,21 +275,27 @@ int main(int argc, char** argv) {
     const VoucherSnapshotKind* kind = voucherSnapshotKindFor(t.screenId);
     double frameMs[2] = {}, standinMs = 0;
     std::size_t blocks = 0;
+    Json replies[2];
+    VoucherScope scopes[2];
     for (int k = 0; k < 2; ++k) {
       const sb::Voucher& v = k == 0 ? *largest : *small;
       const Json request{{"companyGuid", books.company.guid}, {"voucherGuid", v.guid}};
-      Json reply;
-      const double ms = medianMs(std::min(runs, 5), [&] { reply = cloud_standin::voucherSnapshot(*cloud.store, t.call, request); });
+      const double ms = medianMs(std::min(runs, 5), [&] { replies[k] = cloud_standin::voucherSnapshot(*cloud.store, t.call, request); });
       if (k == 0) standinMs = ms;
-      const VoucherScope scope{cloud.company, qs(v.guid), t.noteType};
-      std::vector<double> each;
-      for (int i = 0; i < runs; ++i) {
-        Page page(engine, window, kind, scope);
-        each.push_back(page.arrive(reply));
+      scopes[k] = VoucherScope{cloud.company, qs(v.guid), t.noteType};
+    }
+    // The two vouchers' pages taken in turn, so that a change in the machine's load while they run weighs on
+    // both sides of the ratio alike rather than on one of them.
+    std::vector<double> each[2];
+    for (int i = 0; i < runs; ++i)
+      for (int k = 0; k < 2; ++k) {
+        Page page(engine, window, kind, scopes[k]);
+        each[k].push_back(page.arrive(replies[k]));
         if (k == 0) blocks = page.state->blockList().size();
       }
-      std::sort(each.begin(), each.end());
-      frameMs[k] = each[each.size() / 2];
+    for (int k = 0; k < 2; ++k) {
+      std::sort(each[k].begin(), each[k].end());
+      frameMs[k] = each[k][each[k].size() / 2];
     }
     const double ratio = frameMs[0] / frameMs[1];
     const bool met = standinMs < 50 && ratio <= 2;
