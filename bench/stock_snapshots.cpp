@@ -19,6 +19,10 @@
 // but rates, in brackets): (a) item 768.8 (855.3) ms, godown 328.3 ms, met; (f) whole 747.8 (811.7) ms, locations
 // 6.4 (8.5) ms, rates 36.8 ms, month 36.3 (60.6) ms, met; (g) 73 against 5 counterparts 1.06 (1.00) times, met;
 // (h) a keystroke 10.6 (8.1) ms, met; (i) 0 cards built anew, met.
+// (c) now opens the two sheets in turn, run by run, over three times the runs (it timed five of one and then
+// five of the other, so a change of load between them fell on one side: 2.03 times once). Three runs on two
+// bench cores of the shared machine (min / median / max of the ratios): before 1.01 / 1.07 / 1.13, after
+// 1.11 / 1.16 / 1.20 times (goal at most 2): met.
 //   bench_stock_snapshots   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

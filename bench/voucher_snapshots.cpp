@@ -16,6 +16,11 @@
 // 8.3/8.9 ms, x0.93: all met. The stand-in 5.6 to 8.8 ms; the redraw built nothing; the stock journal check
 // 3.2 µs a line. Before each row's amount was laid out once (an entry row made it five times, a money row
 // three), purchase took 20.0 against 14.3 ms (x1.40) on a quiet run and x2.08 on a loaded one.
+// The two vouchers of a type are now taken in turn, run by run (they were timed in two blocks, one after the
+// other, so a change of load between the blocks fell on one side: the credit note once read x2.16 on a loaded
+// machine). Credit note, 19 lines against 5, three runs on two bench cores of the shared machine (min / median
+// / max of the ratios): in blocks x1.14 / x1.15 / x1.17, in turn x1.25 / x1.26 / x1.41 (goal at most 2): met.
+// Taken in turn, the larger page's first frame reads a little higher than in its own block.
 //
 //   bench_voucher_snapshots   (VELMORA_BENCH_RUNS: runs per figure, 15 by default)
 #include "final/voucher_snapshots/voucher_snapshot_kind.h"
