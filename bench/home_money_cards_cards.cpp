@@ -8,7 +8,12 @@
 // card asks for the rows it shows, with the whole lists' totals and counts; the whole reads of every ranked
 // row and every party grow with the rows and have their own goal, under 5 us a row, in
 // bench_home_money_cards), and with the snapshots already in the shared read cache (as after the home page's
-// warm-up read).
+// warm-up read). The outstanding card's two sizes are timed in turn, run by run, once both are set up (they
+// were timed in blocks a minute apart, the large one just after its sync, so a change of load between them
+// fell on one side: 2.23 times once on a loaded machine). Five runs on two bench cores of the shared machine
+// (min / median / max of the ratios), reading the replies: in blocks 0.93 / 1.31 / 1.92, in turn 0.81 / 0.86 /
+// 0.88 (small 126-143 us, large 108-118 us); snapshots kept: in blocks 1.04 / 1.13 / 1.87, in turn 1.10 / 1.11
+// / 1.11 (goal at most 2): met.
 //
 //   bench_home_money_cards_cards   (VELMORA_BENCH_RUNS: runs per figure, 25 by default)
 #include "app_state/app_date_range.h"
