@@ -139,6 +139,10 @@ std::vector<Voucher> readVouchers(pg_conn* conn, const std::string& company, con
     std::from_chars(text.data(), text.data() + text.size(), n);
     return n;
   };
+  // The period's keys are read on a side connection while this one reads the lines.
+  std::future<stored_rows::HeldRows> periodKeys = stored_rows::readAside(conn, [company, from, to](pg_conn* side) {
+    return stored_rows::HeldRows(side, kCountingKeysSql, {company, from, to});
+  });
   std::set<std::string, std::less<>> ledgerNames;
   std::unordered_map<std::string, std::vector<Lines>> lines;  // looked up only
   stored_rows::eachRow(conn, kLedgerLinesSql, {company, names.dump()}, [&](const stored_rows::RowView& r) {
@@ -148,7 +152,7 @@ std::vector<Voucher> readVouchers(pg_conn* conn, const std::string& company, con
   });
   Json keys = Json::array();
   std::string key;
-  stored_rows::eachRow(conn, kCountingKeysSql, {company, from, to}, [&](const stored_rows::RowView& r) {
+  periodKeys.get().each([&](const stored_rows::RowView& r) {
     if (r.isNull(0)) return;
     key.assign(r.text(0));
     if (lines.count(key)) keys.push_back(key);
