@@ -7,6 +7,12 @@
 // headline 0.07, cash period 2.83: all met. In the same sitting, before the cash and bank closings read the
 // stored columns and the purchase overview read its vouchers once with its other reads beside them, the
 // purchase overview read 10.54 and the cash period 11.65 (NOT met), the replies byte for byte the same.
+// The purchase overview then read the Purchase ledgers' lines of the period twice (for its vouchers, and
+// again for the ledgers' flow) and copied every row of its vouchers' reads: the flow is now made from the
+// vouchers, their reads are taken in place, and the period's keys are read beside the lines. Seven runs on two
+// bench cores of the shared machine, before and after taken in turn (min / median / max): before 3.54 / 4.39 /
+// 5.03 us a voucher (5.03 NOT met), after 2.57 / 3.19 / 3.56 us a voucher (goal under 5): met, the replies
+// byte for byte the same over every period the dump asks.
 // A route that gives no reply fails the bench.
 //
 //   bench_home_figures   (VELMORA_BENCH_RUNS: runs per route, 7 by default; VELMORA_BENCH_BOOKS;

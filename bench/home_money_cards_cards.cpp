@@ -8,7 +8,12 @@
 // card asks for the rows it shows, with the whole lists' totals and counts; the whole reads of every ranked
 // row and every party grow with the rows and have their own goal, under 5 us a row, in
 // bench_home_money_cards), and with the snapshots already in the shared read cache (as after the home page's
-// warm-up read).
+// warm-up read). The outstanding card's two sizes are timed in turn, run by run, once both are set up (they
+// were timed in blocks a minute apart, the large one just after its sync, so a change of load between them
+// fell on one side: 2.23 times once on a loaded machine). Five runs on two bench cores of the shared machine
+// (min / median / max of the ratios), reading the replies: in blocks 0.93 / 1.31 / 1.92, in turn 0.81 / 0.86 /
+// 0.88 (small 126-143 us, large 108-118 us); snapshots kept: in blocks 1.04 / 1.13 / 1.87, in turn 1.10 / 1.11
+// / 1.11 (goal at most 2): met.
 //
 //   bench_home_money_cards_cards   (VELMORA_BENCH_RUNS: runs per figure, 25 by default)
 #include "app_state/app_date_range.h"
@@ -116,8 +121,31 @@ struct Figures {
   size_t vouchers = 0;
 };
 
-Figures measure(sb::Size size, int runs) {
-  Cloud cloud;
+// One size's outstanding card over its kept replies, held after measure() so that both sizes' cards can be
+// timed in turn: the stand-in and the kept replies stay alive with it.
+struct OutstandingRig {
+  std::unique_ptr<Cloud> cloud;
+  std::unique_ptr<KeptReplies> kept = std::make_unique<KeptReplies>();
+  CallRoutePtr rpc;
+  QString company;
+  QDate from, last;
+  // One card, from its start to every figure it shows read; the shared read cache emptied first when `cold`.
+  void card(bool cold) const {
+    AppDateRange::set(from, last);
+    if (cold) OnbPreload::reset();
+    HomeOutstandingCardState card;
+    card.setRpc(rpc);
+    card.setCompanyGuid(company);
+    card.start();
+    waitUntil([&] { return card.sideDone(OnbOsSide::receivable) && card.sideDone(OnbOsSide::payable); });
+    if (card.status() != ScreenState::Status::Loaded) std::printf("  outstanding: not loaded\n");
+    (void)card.tiles(), (void)card.ageingTitle(), (void)card.bands(), (void)card.biggest();
+  }
+};
+
+Figures measure(sb::Size size, int runs, OutstandingRig* rig = nullptr) {
+  auto own = std::make_unique<Cloud>();
+  Cloud& cloud = *own;
   const sb::Books books = sb::generate(3, size);
   cloud.company = qs(books.company.guid);
   cloud.uploadMasters(books);
@@ -161,7 +189,9 @@ Figures measure(sb::Size size, int runs) {
   const QDate last = QDate::fromString(qs(books.company.endingAt), QStringLiteral("yyyyMMdd"));
   cloud.setNow(QDateTime(last, QTime(6, 0), Qt::UTC));
   AppDateRange::set(QDate::fromString(qs(from), QStringLiteral("yyyyMMdd")), last);
-  KeptReplies kept;
+  OutstandingRig local;
+  OutstandingRig& r = rig ? *rig : local;
+  KeptReplies& kept = *r.kept;
   const CallRoutePtr rpc = keptReplies(cloud, kept);
   f.stripUs = medianUs(runs, [&] {
     OnbPreload::reset();
@@ -192,25 +222,42 @@ Figures measure(sb::Size size, int runs) {
   cold = false;
   topSellers();
   f.topKeptUs = medianUs(runs, topSellers);
-  cold = true;
-  const auto outstandingCard = [&] {
-    if (cold) OnbPreload::reset();
-    HomeOutstandingCardState card;
-    card.setRpc(rpc);
-    card.setCompanyGuid(qs(company));
-    card.start();
-    waitUntil([&] { return card.sideDone(OnbOsSide::receivable) && card.sideDone(OnbOsSide::payable); });
-    if (card.status() != ScreenState::Status::Loaded) std::printf("  outstanding: not loaded\n");
-    (void)card.tiles(), (void)card.ageingTitle(), (void)card.bands(), (void)card.biggest();
-  };
-  outstandingCard();
-  prime(kept, runs);
-  f.outstandingUs = medianUs(runs, outstandingCard);
-  cold = false;
-  outstandingCard();
-  f.outstandingKeptUs = medianUs(runs, outstandingCard);
+  r.rpc = rpc;
+  r.company = qs(company);
+  r.from = QDate::fromString(qs(from), QStringLiteral("yyyyMMdd"));
+  r.last = last;
+  r.card(true);  // fetches the replies once
   OnbPreload::reset();
+  r.cloud = std::move(own);
   return f;
+}
+
+// The outstanding card on both sizes, taken in turn run by run so that a change in the machine's load while
+// they run weighs on both sides of the ratio alike: with the read cache empty (reading the kept replies into
+// the snapshots), and with this size's snapshots already in the cache (read once, untimed, just before).
+void timeOutstanding(OutstandingRig* rigs[2], Figures* figures[2], int runs) {
+  for (int k = 0; k < 2; ++k) prime(*rigs[k]->kept, 2 * runs + 2);
+  std::vector<double> coldUs[2], keptUs[2];
+  const auto timed = [](const OutstandingRig& rig, bool cold) {
+    QElapsedTimer t;
+    t.start();
+    rig.card(cold);
+    return double(t.nsecsElapsed()) / 1e3;
+  };
+  for (int i = 0; i < runs; ++i)
+    for (int k = 0; k < 2; ++k) coldUs[k].push_back(timed(*rigs[k], true));
+  for (int i = 0; i < runs; ++i)
+    for (int k = 0; k < 2; ++k) {
+      rigs[k]->card(true);
+      keptUs[k].push_back(timed(*rigs[k], false));
+    }
+  OnbPreload::reset();
+  for (int k = 0; k < 2; ++k) {
+    std::sort(coldUs[k].begin(), coldUs[k].end());
+    std::sort(keptUs[k].begin(), keptUs[k].end());
+    figures[k]->outstandingUs = coldUs[k][coldUs[k].size() / 2];
+    figures[k]->outstandingKeptUs = keptUs[k][keptUs[k].size() / 2];
+  }
 }
 
 // The stock card's first frame on a mid-month day of the books' last month, so the stand-in moves the
@@ -269,8 +316,14 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int runs = bench_kit::runsAsked(25);
   (void)measure(sb::Size::Small, runs);  // warms the code paths, so neither size pays for the first calls
-  const Figures small = measure(sb::Size::Small, runs);
-  const Figures large = measure(sb::Size::Large, runs);
+  OutstandingRig smallRig, largeRig;
+  Figures small = measure(sb::Size::Small, runs, &smallRig);
+  Figures large = measure(sb::Size::Large, runs, &largeRig);
+  OutstandingRig* rigs[2] = {&smallRig, &largeRig};
+  Figures* figures[2] = {&small, &large};
+  timeOutstanding(rigs, figures, runs);
+  largeRig.cloud.reset();
+  smallRig.cloud.reset();
   std::printf("vouchers: small %zu, large %zu\n", small.vouchers, large.vouchers);
   for (const auto& [name, s, l] : {std::tuple{"cash-on-hand", small.cashUs, large.cashUs},
                                    std::tuple{"money flow", small.flowUs, large.flowUs},

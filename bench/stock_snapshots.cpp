@@ -19,6 +19,10 @@
 // but rates, in brackets): (a) item 768.8 (855.3) ms, godown 328.3 ms, met; (f) whole 747.8 (811.7) ms, locations
 // 6.4 (8.5) ms, rates 36.8 ms, month 36.3 (60.6) ms, met; (g) 73 against 5 counterparts 1.06 (1.00) times, met;
 // (h) a keystroke 10.6 (8.1) ms, met; (i) 0 cards built anew, met.
+// (c) now opens the two sheets in turn, run by run, over three times the runs (it timed five of one and then
+// five of the other, so a change of load between them fell on one side: 2.03 times once). Three runs on two
+// bench cores of the shared machine (min / median / max of the ratios): before 1.01 / 1.07 / 1.13, after
+// 1.11 / 1.16 / 1.20 times (goal at most 2): met.
 //   bench_stock_snapshots   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
@@ -172,27 +176,40 @@ int main(int argc, char** argv) {
   Json tenRows = Json::array();
   for (size_t i = 0; i < std::min<size_t>(10, entries); ++i) tenRows.push_back(months[busiestMonth]["source_rows"][i]);
   ten["movement"]["months"][busiestMonth]["source_rows"] = tenRows;
-  auto sheetFrame = [&](const Json& reply) {
-    Fixed fixed;
-    fixed.reply = reply;
-    View view(engine, stockUrl, {{u"companyGuid"_s, qs(books.company.guid)}, {u"itemGuid"_s, qs(itemGuid)}, {u"asOnYmd"_s, qs(asOn)},
-                                 {u"api"_s, QVariant::fromValue(fixed.route)}});
-    auto* s = qobject_cast<StockSnapshotScreenState*>(view.state);
-    spinUntil([&] { return !s->busy(); });
-    view.frame();
-    std::vector<double> ms;
-    for (int i = 0; i <= runs; ++i) {
-      QElapsedTimer t;
-      t.start();
-      s->openEntries(qs(monthKey));
-      view.frame();
-      if (i) ms.push_back(msSince(t));
-      s->closeEntries();
-      view.frame();
+  // Both pages stay open and their sheets are opened in turn, so that a change in the machine's load while
+  // they run weighs on both sides of the ratio alike; a frame of a few milliseconds takes three times the runs.
+  double bigSheet = 0, tenSheet = 0;
+  {
+    struct Sheet {
+      Fixed fixed;
+      std::unique_ptr<View> view;
+      StockSnapshotScreenState* state = nullptr;
+      std::vector<double> ms;
+    };
+    Sheet sheets[2];
+    for (int k = 0; k < 2; ++k) {
+      Sheet& sh = sheets[k];
+      sh.fixed.reply = k == 0 ? whole : ten;
+      sh.view = std::make_unique<View>(engine, stockUrl,
+                                       QVariantMap{{u"companyGuid"_s, qs(books.company.guid)}, {u"itemGuid"_s, qs(itemGuid)},
+                                                   {u"asOnYmd"_s, qs(asOn)}, {u"api"_s, QVariant::fromValue(sh.fixed.route)}});
+      sh.state = qobject_cast<StockSnapshotScreenState*>(sh.view->state);
+      spinUntil([&] { return !sh.state->busy(); });
+      sh.view->frame();
     }
-    return median(ms);
-  };
-  const double bigSheet = sheetFrame(whole), tenSheet = sheetFrame(ten);
+    for (int i = 0; i <= 3 * runs; ++i)
+      for (Sheet& sh : sheets) {
+        QElapsedTimer t;
+        t.start();
+        sh.state->openEntries(qs(monthKey));
+        sh.view->frame();
+        if (i) sh.ms.push_back(msSince(t));
+        sh.state->closeEntries();
+        sh.view->frame();
+      }
+    bigSheet = median(sheets[0].ms);
+    tenSheet = median(sheets[1].ms);
+  }
 
   // (d) "Load more" with 400 items shown, over pages answered at once.
   const CallRoutePtr pages = makeCallRoute([](QString, Json r) -> QCoro::Task<Json> {

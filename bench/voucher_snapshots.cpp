@@ -16,6 +16,11 @@
 // 8.3/8.9 ms, x0.93: all met. The stand-in 5.6 to 8.8 ms; the redraw built nothing; the stock journal check
 // 3.2 µs a line. Before each row's amount was laid out once (an entry row made it five times, a money row
 // three), purchase took 20.0 against 14.3 ms (x1.40) on a quiet run and x2.08 on a loaded one.
+// The two vouchers of a type are now taken in turn, run by run (they were timed in two blocks, one after the
+// other, so a change of load between the blocks fell on one side: the credit note once read x2.16 on a loaded
+// machine). Credit note, 19 lines against 5, three runs on two bench cores of the shared machine (min / median
+// / max of the ratios): in blocks x1.14 / x1.15 / x1.17, in turn x1.25 / x1.26 / x1.41 (goal at most 2): met.
+// Taken in turn, the larger page's first frame reads a little higher than in its own block.
 //
 //   bench_voucher_snapshots   (VELMORA_BENCH_RUNS: runs per figure, 15 by default)
 #include "final/voucher_snapshots/voucher_snapshot_kind.h"
@@ -275,21 +280,27 @@ int main(int argc, char** argv) {
     const VoucherSnapshotKind* kind = voucherSnapshotKindFor(t.screenId);
     double frameMs[2] = {}, standinMs = 0;
     std::size_t blocks = 0;
+    Json replies[2];
+    VoucherScope scopes[2];
     for (int k = 0; k < 2; ++k) {
       const sb::Voucher& v = k == 0 ? *largest : *small;
       const Json request{{"companyGuid", books.company.guid}, {"voucherGuid", v.guid}};
-      Json reply;
-      const double ms = medianMs(std::min(runs, 5), [&] { reply = cloud_standin::voucherSnapshot(*cloud.store, t.call, request); });
+      const double ms = medianMs(std::min(runs, 5), [&] { replies[k] = cloud_standin::voucherSnapshot(*cloud.store, t.call, request); });
       if (k == 0) standinMs = ms;
-      const VoucherScope scope{cloud.company, qs(v.guid), t.noteType};
-      std::vector<double> each;
-      for (int i = 0; i < runs; ++i) {
-        Page page(engine, window, kind, scope);
-        each.push_back(page.arrive(reply));
+      scopes[k] = VoucherScope{cloud.company, qs(v.guid), t.noteType};
+    }
+    // The two vouchers' pages taken in turn, so that a change in the machine's load while they run weighs on
+    // both sides of the ratio alike rather than on one of them.
+    std::vector<double> each[2];
+    for (int i = 0; i < runs; ++i)
+      for (int k = 0; k < 2; ++k) {
+        Page page(engine, window, kind, scopes[k]);
+        each[k].push_back(page.arrive(replies[k]));
         if (k == 0) blocks = page.state->blockList().size();
       }
-      std::sort(each.begin(), each.end());
-      frameMs[k] = each[each.size() / 2];
+    for (int k = 0; k < 2; ++k) {
+      std::sort(each[k].begin(), each[k].end());
+      frameMs[k] = each[k][each[k].size() / 2];
     }
     const double ratio = frameMs[0] / frameMs[1];
     const bool met = standinMs < 50 && ratio <= 2;

@@ -69,6 +69,8 @@ struct Expected {
   std::map<std::string, sb::Paise> root;  // Tally's sign: a credit up
   std::map<std::string, std::map<std::string, sb::Paise>> rootByDay;
   std::map<std::string, sb::Paise> ledger;
+  std::map<std::string, std::int64_t> lines;  // per ledger
+  std::map<std::string, std::string> rootOf;  // of the ledgers with lines
   sb::Paise net(const char* r) const {
     const auto it = root.find(r);
     return it == root.end() ? 0 : it->second;
@@ -115,6 +117,8 @@ inline Expected expected(const std::string& from, const std::string& to) {
       e.root[it->second] += l.amount;
       e.rootByDay[it->second][v.date] += l.amount;
       e.ledger[l.ledgerName] += l.amount;
+      ++e.lines[l.ledgerName];
+      e.rootOf[l.ledgerName] = it->second;
     }
   }
   return e;

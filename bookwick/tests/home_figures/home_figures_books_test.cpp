@@ -172,6 +172,18 @@ TEST_F(HomeFiguresBooks, EveryHomeFigureIsTheBooksOverEachYearAndAQuarter) {
       EXPECT_EQ(trend[i]["month"], first.toString(QStringLiteral("yyyyMM")).toStdString());
       EXPECT_EQ(paise(trend[i]["value"]), -e.between("Purchase Accounts", ymd(first), ymd(first.addMonths(1).addDays(-1)))) << i;
     }
+    // Each Purchase ledger with lines in the period: its net and its count of lines.
+    std::size_t booked = 0;
+    for (const auto& [name, root] : e.rootOf) booked += root == "Purchase Accounts";
+    ASSERT_GT(booked, 0u);
+    EXPECT_EQ(p["row_count"], booked);
+    ASSERT_EQ(p["rows"].size(), std::min<std::size_t>(booked, 10));
+    for (const Json& row : p["rows"]) {
+      const std::string name = row["label"];
+      EXPECT_EQ(e.rootOf.at(name), "Purchase Accounts") << name;
+      EXPECT_EQ(paise(row["value"]), -e.ledger.at(name)) << name;
+      EXPECT_EQ(row["voucher_count"], e.lines.at(name)) << name;
+    }
 
     // The profit statement: the cost heads, stock at both ends, the profit.
     const Json pr = profit(w.from, w.to);
@@ -244,6 +256,48 @@ TEST_F(HomeFiguresBooks, EveryHomeFigureIsTheBooksOverEachYearAndAQuarter) {
   EXPECT_EQ(noExpenses["answer"]["total_booked_value"], 0);
   EXPECT_NO_THROW(FinalQuestionAnswer::fromReply(noExpenses));
   std::printf("medium books: synced and answered in %.1f s\n", double(took.elapsed()) / 1000.0);
+}
+
+// A Purchase ledger whose group, under Purchase Accounts, is reserved as Direct Expenses: the chart roots it
+// at Direct Expenses, though its vouchers are read among the purchase vouchers. The overview still counts by
+// the chart, leaving that ledger's lines out of the net purchase and its rows.
+TEST_F(HomeFiguresBooks, PurchaseOverviewCountsByTheChartWhenALedgerIsRootedElsewhere) {
+  sb::Books b = sb::generate(5, sb::Size::Small);
+  sb::Group freight = subGroup(b, "Freight Inward", "Purchase Accounts", 900003);
+  freight.reservedName = "Direct Expenses";
+  b.groups.push_back(freight);
+  std::string moved;
+  for (sb::Ledger& l : b.ledgers)
+    if (moved.empty() && l.parent == "Purchase Accounts") {
+      moved = l.name;
+      l.parent = freight.name;
+    }
+  ASSERT_FALSE(moved.empty());
+  company = qs(b.company.guid);
+  uploadMasters(b);
+  uploadVouchers(b);
+  const std::map<std::string, std::string> roots = rootsOf(b);
+  ASSERT_EQ(roots.at(moved), "Direct Expenses");
+  const std::string from = b.company.startingFrom, to = b.company.endingAt;
+  sb::Paise purchases = 0, onMoved = 0;
+  std::map<std::string, sb::Paise> byLedger;
+  for (const sb::Voucher& v : b.vouchers) {
+    if (v.isCancelled || v.isDeleted || v.isOptional || v.date < from || v.date > to) continue;
+    for (const sb::LedgerLine& l : v.ledgerLines) {
+      if (l.ledgerName == moved) onMoved += l.amount;
+      const auto it = roots.find(l.ledgerName);
+      if (it == roots.end() || it->second != "Purchase Accounts") continue;
+      purchases += l.amount;
+      byLedger[l.ledgerName] += l.amount;
+    }
+  }
+  ASSERT_NE(onMoved, 0) << "the moved ledger books something";
+  ASSERT_FALSE(byLedger.empty());
+  const Json p = purchase(from, to);
+  EXPECT_EQ(p["state"], "available");
+  EXPECT_EQ(paise(p["hero"]["value"]), -purchases);
+  EXPECT_EQ(p["row_count"], byLedger.size());
+  for (const Json& row : p["rows"]) EXPECT_EQ(paise(row["value"]), -byLedger.at(row["label"].get<std::string>())) << row.dump();
 }
 
 TEST_F(HomeFiguresBooks, SwitchesFaultsAndRefusals) {

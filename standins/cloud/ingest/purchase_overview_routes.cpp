@@ -196,6 +196,46 @@ const std::map<std::string, Paise>& daysOf(const revenue_flow::Flow& flow, const
   return it == flow.rootByDay.end() ? none : it->second;
 }
 
+// The Purchase ledgers' flow over the period, made from its purchase vouchers as read (their lines on those
+// ledgers, summed per ledger and day as revenue_flow::flowOf sums them), so the lines are not read a second
+// time. Only when the chart's Purchase ledgers are the ledgers the vouchers were read on: else none.
+std::optional<revenue_flow::Flow> flowOfVouchers(const revenue_flow::Chart& chart, const std::vector<purchase_rows::PurchaseLedger>& ledgers,
+                                                 const std::vector<purchase_rows::Voucher>& vouchers) {
+  revenue_flow::Flow flow;
+  std::map<std::string, size_t> byName;
+  for (const revenue_flow::Ledger& l : chart.ledgers())
+    if (l.root == revenue_flow::kPurchase) {
+      byName[l.name] = flow.ledgers.size();
+      flow.ledgers.push_back({&l, 0, 0, 0});
+    }
+  std::set<std::string> readOn;
+  for (const purchase_rows::PurchaseLedger& l : ledgers) readOn.insert(l.name);
+  if (readOn.size() != byName.size()) return std::nullopt;
+  for (const std::string& name : readOn)
+    if (!byName.count(name)) return std::nullopt;
+  std::map<std::string, Paise>& days = flow.rootByDay[revenue_flow::kPurchase];
+  std::map<std::string, Paise>& credited = flow.creditsByDay[revenue_flow::kPurchase];
+  for (const purchase_rows::Voucher& v : vouchers)
+    for (const auto& [ledger, debit] : v.byLedger) {
+      const auto it = byName.find(ledger);
+      if (it == byName.end()) continue;
+      revenue_flow::Flow::PerLedger& l = flow.ledgers[it->second];
+      const auto lines = v.linesByLedger.find(ledger);
+      const auto [count, credits] = lines == v.linesByLedger.end() ? std::pair<std::int64_t, Paise>{0, 0} : lines->second;
+      l.net -= debit;
+      l.vouchers += count;
+      l.credits += credits;
+      days[v.day] -= debit;
+      credited[v.day] += credits;
+      flow.booked = true;
+    }
+  if (!flow.booked) {
+    flow.rootByDay.clear();
+    flow.creditsByDay.clear();
+  }
+  return flow;
+}
+
 }  // namespace purchase_overview
 
 namespace cloud_standin {
@@ -218,21 +258,16 @@ Json purchaseOverviewAnswer(pg_conn* conn, const Json& request, const HomeFigure
     selection["search"] = json::toStd(json::textOf(request, "search").trimmed());
     return purchaseOverviewBills(conn, request, std::move(selection), purchaseListRevision(conn, p.company));
   }
-  // The ledgers' flow is read on a side connection while this one reads the period's purchase vouchers,
-  // which the voucher components and the unplaced lines below are made of.
-  struct ChartFlow {
-    std::unique_ptr<const revenue_flow::Chart> chart;  // the flow's ledgers point into it
-    revenue_flow::Flow flow;
-  };
-  std::future<ChartFlow> flowAside = stored_rows::readAside(conn, [company = p.company, from = p.from, to = p.to](pg_conn* side) {
-    auto chart = std::make_unique<const revenue_flow::Chart>(side, company);
-    revenue_flow::Flow flow = revenue_flow::flowOf(side, *chart, company, from, to, {revenue_flow::kPurchase}, true);
-    return ChartFlow{std::move(chart), std::move(flow)};
-  });
+  // The period's purchase vouchers, which the voucher components and the unplaced lines are made of, carry
+  // their lines on the Purchase ledgers: the ledgers' flow is made from them rather than read again.
   const Json unplaced = purchaseUnplacedLines(conn, p.company, p.from, p.to);
   const Json components = purchaseVoucherComponents(conn, p.company, p.from, p.to);
-  const ChartFlow read = flowAside.get();
-  const revenue_flow::Flow& flow = read.flow;
+  const revenue_flow::Chart chart(conn, p.company);  // the flow's ledgers point into it
+  const std::vector<pr::PurchaseLedger> ledgers = pr::purchaseLedgers(conn, p.company);
+  std::optional<revenue_flow::Flow> fromVouchers =
+      po::flowOfVouchers(chart, ledgers, *pr::sharedVouchers(conn, p.company, p.from, p.to, ledgers));
+  const revenue_flow::Flow flow = fromVouchers ? std::move(*fromVouchers)
+                                               : revenue_flow::flowOf(conn, chart, p.company, p.from, p.to, {revenue_flow::kPurchase}, true);
   const pr::Paise net = -flow.net(revenue_flow::kPurchase);
 
   std::vector<const revenue_flow::Flow::PerLedger*> booked;

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <future>
 #include <memory>
@@ -33,9 +34,11 @@ namespace purchase_rows {
 // A period's counting vouchers and their lines on some ledgers, read in three steps that each stay on an index,
 // rather than joining every voucher of the period with its lines (on the large books a year's vouchers and
 // their 170,000 lines took 0.6 s, most of every purchase answer):
-// the named ledgers' lines, summed by voucher, from the lines' covering index;
+// the named ledgers' lines, summed by voucher (with their count and their credits alone), from the lines'
+// covering index;
 const char* const kLedgerLinesSql =
-    "SELECT scope, line_ledger, sum(line_paise)::bigint::text FROM books_stored($1, 'voucher_ledger_entries')"
+    "SELECT scope, line_ledger, sum(line_paise)::bigint::text, count(*)::text, sum(greatest(line_paise, 0))::bigint::text"
+    " FROM books_stored($1, 'voucher_ledger_entries')"
     " WHERE scope IS NOT NULL"
     "  AND line_ledger IN (SELECT jsonb_array_elements_text($2::jsonb)) GROUP BY 1, 2";
 // the vouchers that may count in the period, from the counting days' index: a voucher whose flags read as
@@ -123,26 +126,54 @@ std::vector<Voucher> readVouchers(pg_conn* conn, const std::string& company, con
   if (ledgers.empty()) return out;
   Json names = Json::array();
   for (const PurchaseLedger& l : ledgers) names.push_back(l.name);
-  // Each voucher's lines on the ledgers (ledger, summed paise); a sum of no number reads 0.
-  std::unordered_map<std::string, std::vector<std::pair<std::string, Paise>>> lines;  // looked up only
-  for (const TextRow& r : textRows(conn, kLedgerLinesSql, {company, names.dump()}))
-    lines[r[0].value_or("")].emplace_back(r[1].value_or(""), -std::strtoll(r[2].value_or("0").c_str(), nullptr, 10));
+  // Each voucher's lines on the ledgers (ledger, summed paise); a sum of no number reads 0. The three reads
+  // give tens of thousands of rows: each is taken in place, with no copy of every row's texts, and a ledger's
+  // name is held once rather than on each line.
+  struct Lines {
+    const std::string* ledger;
+    Paise debit = 0, credits = 0;
+    std::int64_t count = 0;
+  };
+  const auto number = [](std::string_view text) {
+    std::int64_t n = 0;
+    std::from_chars(text.data(), text.data() + text.size(), n);
+    return n;
+  };
+  // The period's keys are read on a side connection while this one reads the lines.
+  std::future<stored_rows::HeldRows> periodKeys = stored_rows::readAside(conn, [company, from, to](pg_conn* side) {
+    return stored_rows::HeldRows(side, kCountingKeysSql, {company, from, to});
+  });
+  std::set<std::string, std::less<>> ledgerNames;
+  std::unordered_map<std::string, std::vector<Lines>> lines;  // looked up only
+  stored_rows::eachRow(conn, kLedgerLinesSql, {company, names.dump()}, [&](const stored_rows::RowView& r) {
+    auto name = ledgerNames.find(r.text(1));
+    if (name == ledgerNames.end()) name = ledgerNames.emplace(r.text(1)).first;
+    lines[std::string(r.text(0))].push_back({&*name, -number(r.text(2)), number(r.text(4)), number(r.text(3))});
+  });
   Json keys = Json::array();
-  for (const TextRow& r : textRows(conn, kCountingKeysSql, {company, from, to}))
-    if (r[0] && lines.count(*r[0])) keys.push_back(*r[0]);
+  std::string key;
+  periodKeys.get().each([&](const stored_rows::RowView& r) {
+    if (r.isNull(0)) return;
+    key.assign(r.text(0));
+    if (lines.count(key)) keys.push_back(key);
+  });
   if (keys.empty()) return out;
   const std::string keyList = keys.dump();
   if (keysMet) keysMet(keyList);
   std::map<std::string, Voucher> byKey;  // in key order (bytes), as the answers list them
-  for (const TextRow& r : textRows(conn, kCountingVouchersSql, {company, from, to, keyList})) {
-    Voucher v{r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""),
-              r[5].value_or(""), r[6].value_or(""), 0, {}};
-    for (const auto& [ledger, debit] : lines.at(v.key)) {
-      v.value += debit;
-      v.byLedger[ledger] += debit;
+  stored_rows::eachRow(conn, kCountingVouchersSql, {company, from, to, keyList}, [&](const stored_rows::RowView& r) {
+    Voucher v{std::string(r.text(0)), std::string(r.text(1)), std::string(r.text(2)), std::string(r.text(3)),
+              std::string(r.text(4)), std::string(r.text(5)), std::string(r.text(6)), 0, {}, {}};
+    for (const Lines& l : lines.at(v.key)) {
+      v.value += l.debit;
+      v.byLedger[*l.ledger] += l.debit;
+      auto& [count, credits] = v.linesByLedger[*l.ledger];
+      count += l.count;
+      credits += l.credits;
     }
-    byKey.emplace(v.key, std::move(v));
-  }
+    std::string at = v.key;
+    byKey.emplace(std::move(at), std::move(v));
+  });
   out.reserve(byKey.size());
   for (auto& [key, v] : byKey) out.push_back(std::move(v));
   return out;

@@ -40,6 +40,9 @@ struct Voucher {
   std::string key, day, partyGuid, partyName, cls, number, type;
   Paise value = 0;  // net debit to the purchase ledgers
   std::map<std::string, Paise> byLedger;
+  // Per ledger: how many lines it has and what its credit lines alone come to (in Tally's sign, a credit up),
+  // so that a ledger flow of the same period can be made from these vouchers without reading their lines again.
+  std::map<std::string, std::pair<std::int64_t, Paise>> linesByLedger;
 };
 
 struct ItemLine {
