@@ -159,7 +159,8 @@ std::string entryFilter(const std::string& filter, const std::vector<RegisteredT
 }
 
 int runTestMain(int argc, char** argv, MakeTestApp makeApp) {
-  QTemporaryDir home(QDir::tempPath() + QStringLiteral("/velmora-test-XXXXXX"));
+  // Static, so a process that ends by exit() (a death test's child) removes it too.
+  static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/velmora-test-XXXXXX"));
   qputenv("VELMORA_HOME", home.path().toUtf8());
   const std::unique_ptr<QCoreApplication> app = makeApp(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
