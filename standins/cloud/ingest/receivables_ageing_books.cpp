@@ -116,4 +116,47 @@ std::shared_ptr<const std::vector<cloud_standin::PartyClosing>> keptDebtorClosin
   return nullptr;
 }
 
+namespace {
+
+struct KeptPayments {
+  struct Held {
+    std::string key, mark;
+    std::shared_ptr<const std::set<std::string>> payments;
+  };
+  std::mutex mutex;
+  std::list<Held> recent;  // most recent first
+};
+
+KeptPayments* keptPaymentSets(pg_conn* conn) { return cloud_standin::connectionData<KeptPayments>(conn, "velmora ageing payments"); }
+
+}  // namespace
+
+void keepPayments(pg_conn* conn, const std::string& company, const std::string& asOn,
+                  std::shared_ptr<const std::set<std::string>> payments, const std::string& mark) {
+  KeptPayments* kept = keptPaymentSets(conn);
+  if (!kept || !payments) return;
+  const std::string key = company + '\x1f' + asOn;
+  std::lock_guard lock(kept->mutex);
+  kept->recent.remove_if([&](const KeptPayments::Held& h) { return h.key == key; });
+  kept->recent.push_front({key, mark, std::move(payments)});
+  while (kept->recent.size() > 4) kept->recent.pop_back();
+}
+
+std::shared_ptr<const std::set<std::string>> keptPayments(pg_conn* conn, const std::string& company, const std::string& asOn) {
+  KeptPayments* kept = keptPaymentSets(conn);
+  if (!kept) return nullptr;
+  const std::string key = company + '\x1f' + asOn;
+  {
+    std::lock_guard lock(kept->mutex);
+    if (std::none_of(kept->recent.begin(), kept->recent.end(), [&](const KeptPayments::Held& h) { return h.key == key; }))
+      return nullptr;  // nothing kept: no need to ask the rows' mark
+  }
+  const std::optional<std::string> marked = stored_rows::standingMark(conn);
+  if (!marked) return nullptr;
+  std::lock_guard lock(kept->mutex);
+  for (const KeptPayments::Held& h : kept->recent)
+    if (h.key == key && h.mark == *marked) return h.payments;
+  return nullptr;
+}
+
 }  // namespace receivables_ageing_books
