@@ -25,6 +25,7 @@
 #include <cmath>
 #include <set>
 #include <thread>
+#include <tuple>
 
 namespace receivables_home_books_test {
 
@@ -369,6 +370,16 @@ TEST_F(ReceivablesHomeBooks, DayBookVouchersServeTheOtherReads) {
                    {"offset", 0}, {"limit", 100000}, {"search", ""}};
     EXPECT_EQ(cloud_standin::collectionPriorityText(own.conn, ask, {}, {}, {}, [every] { return every; }),
               cloud_standin::collectionPriorityText(own.conn, ask));
+    // The books' vouchers with their numbers, as each reads them.
+    const rr::Books lent(own.conn, c, day, [every] { return every; }), readHere(own.conn, c, day);
+    ASSERT_EQ(lent.vouchers.size(), readHere.vouchers.size());
+    std::size_t numbered = 0;
+    for (std::size_t i = 0; i < readHere.vouchers.size(); ++i) {
+      const rr::Voucher &a = lent.vouchers[i], &b = readHere.vouchers[i];
+      EXPECT_EQ(std::tie(a.key, a.day, a.type, a.party, a.number), std::tie(b.key, b.day, b.type, b.party, b.number)) << i;
+      numbered += !b.number.empty();
+    }
+    EXPECT_GT(numbered, 0u);
   }
   EXPECT_GT(paymentsOnLastDay, 0u);
   EXPECT_EQ(cloud_standin::paymentKeysOnDay(*every, "2024-3-1"), nullptr) << "a day not of eight digits is left to the database";

@@ -251,7 +251,7 @@ void rhsPreparedParts(pg_conn* conn, const ReceivablesStreamSwitches& sw, const 
     }
     const Json period{{"company_guid", company}, {"from_date", from}, {"to_date", asOn}};
     // Both read the whole books to the day: read once for the two.
-    const std::shared_ptr<HomeAnswersShared> shared = homeAnswersShared(namedDayBook);
+    const std::shared_ptr<HomeAnswersShared> shared = homeAnswersShared(namedDayBook, company, everyVoucher);
     reports.push_back(one("getFinalCustomerCollections", period, [shared](pg_conn* c, const Json& q) {
       return json::compactText(customerCollectionsAnswer(c, q, shared.get()));
     }));
