@@ -81,6 +81,15 @@
 // 1,274 ms (load 3 to 6), goal under 1 s, NOT met. What is left is the CPU of the reads that remain: the books'
 // 350,000 lines, four reads of the 100,000 counting vouchers in different shapes, and the answers made from
 // them, on two cores.
+// 4 Jan, late evening, the same two cores: the day book's read of every counting voucher (key, id, day, number,
+// type) is handed on: the collection priority takes the vouchers' days and types from it, both ageing asks the
+// Payment vouchers' keys (worked out once, kept with their connections), and the books of collections and
+// paying slower their vouchers' numbers; only the books' own read of the days, types and parties is left
+// (its index holds no numbers). Five runs each, min / median / max: before, balance part 769 / 811 / 888 ms,
+// whole read 1,132 / 1,319 / 1,356 ms (load 5 to 8; two more later at load 6: 1,198 and 1,561 ms); after,
+// balance part 570 / 606 / 630 ms, met; whole read 1,089 / 1,146 / 1,261 ms (load 4 to 6), goal under 1 s,
+// NOT met. The last bundle (collections, paying slower, the collection priority) still ends 0.44 to 0.6 s after
+// the balance part.
 //   bench_receivables_home   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_STREAM_RUNS: the
 //   stream's, as many by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>

@@ -7,7 +7,10 @@
 #include "final/stories/ledger_party_month_drill.h"
 #include "core/log.h"
 #include "services/api/receivables_memory_answers.h"
+#include "standins/cloud/ingest/bill_book.h"
+#include "standins/cloud/ingest/collection_priority_route.h"
 #include "standins/cloud/ingest/home_money_routes.h"
+#include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/ingest/receivables_rows.h"
 #include "tests/support/sample_books_groups.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
@@ -16,11 +19,13 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <set>
 #include <thread>
+#include <tuple>
 
 namespace receivables_home_books_test {
 
@@ -333,6 +338,51 @@ TEST_F(ReceivablesHomeBooks, BooksAskedAtOnceAreReadOnce) {
       for (int i = 1; i < kAsks; ++i) EXPECT_EQ(lent[size_t(i)], lent[0]) << "ask " << i << " read the books again";
     }
   }
+}
+
+// The day book's one read of every counting voucher, handed on, answers what the collection priority and the
+// ageing's Payment keys read for themselves: the same answer text and the same keys, on the books' last day
+// and on a day before it (where the read holds vouchers past the day that must be left out).
+TEST_F(ReceivablesHomeBooks, DayBookVouchersServeTheOtherReads) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  std::vector<std::string> days;
+  for (const sb::Voucher& v : books.vouchers) days.push_back(v.date);
+  std::sort(days.begin(), days.end());
+  const std::string c = company.toStdString();
+  const Conn own;
+  std::shared_ptr<const stored_rows::HeldRows> every;
+  cloud_standin::BillBook::readBothWaysAtOnce(own.conn, c, days.back(), cloud_standin::BillBook::kLinesInParts, &every);
+  ASSERT_NE(every, nullptr);
+  std::size_t paymentsOnLastDay = 0;
+  for (const std::string& day : {days.back(), days[days.size() / 2]}) {
+    SCOPED_TRACE(day);
+    std::set<std::string> read;
+    for (const stored_rows::TextRow& r : stored_rows::textRows(
+             own.conn, "SELECT key FROM books_counting_vouchers($1) WHERE voucher_day <= $2 AND voucher_type = 'Payment'", {c, day}))
+      read.insert(r[0].value_or(""));
+    const auto handed = cloud_standin::paymentKeysOnDay(*every, day);
+    ASSERT_NE(handed, nullptr);
+    EXPECT_EQ(*handed, read);
+    if (day == days.back()) paymentsOnLastDay = read.size();
+    else EXPECT_LT(read.size(), paymentsOnLastDay) << "the earlier day leaves later payments out";
+    const Json ask{{"report_id", "receivables.collection_priority"}, {"company_guid", c}, {"as_on", day}, {"order", "mostMoney"},
+                   {"offset", 0}, {"limit", 100000}, {"search", ""}};
+    EXPECT_EQ(cloud_standin::collectionPriorityText(own.conn, ask, {}, {}, {}, [every] { return every; }),
+              cloud_standin::collectionPriorityText(own.conn, ask));
+    // The books' vouchers with their numbers, as each reads them.
+    const rr::Books lent(own.conn, c, day, [every] { return every; }), readHere(own.conn, c, day);
+    ASSERT_EQ(lent.vouchers.size(), readHere.vouchers.size());
+    std::size_t numbered = 0;
+    for (std::size_t i = 0; i < readHere.vouchers.size(); ++i) {
+      const rr::Voucher &a = lent.vouchers[i], &b = readHere.vouchers[i];
+      EXPECT_EQ(std::tie(a.key, a.day, a.type, a.party, a.number), std::tie(b.key, b.day, b.type, b.party, b.number)) << i;
+      numbered += !b.number.empty();
+    }
+    EXPECT_GT(numbered, 0u);
+  }
+  EXPECT_GT(paymentsOnLastDay, 0u);
+  EXPECT_EQ(cloud_standin::paymentKeysOnDay(*every, "2024-3-1"), nullptr) << "a day not of eight digits is left to the database";
 }
 
 }  // namespace receivables_home_books_test

@@ -235,6 +235,9 @@ struct LineStore {
   };
   // The replies the lines' and vouchers' texts are views into, held while the lines are.
   std::vector<stored_rows::HeldRows> held;
+  // Which of `held` is every counting voucher of the company whatever its day, when one is and every day
+  // in it is eight digits.
+  std::optional<size_t> everyVoucher;
   std::vector<TextRow> joined;
   // The vouchers the lines name, in a flat table keyed by the lines' keys: a voucher no line names is not
   // kept, and nothing is copied (a node per voucher, and finding each of every counting voucher among them,
@@ -399,6 +402,7 @@ std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::s
   };
   if (aside.valid() && (vouchersAside || billLines.size() > fewVouchers)) {
     keepAll(aside.get());
+    if (daysHere && digitsDays) store.everyVoucher = store.held.size() - 1;
   } else if (billLines.size() > fewVouchers) {
     keepAll(stored_rows::HeldRows(conn, kAllBillVouchersSql, {company, asOnYmd}));
   } else if (!billLines.empty()) {
@@ -670,7 +674,8 @@ BillBook BillBook::readAtOnce(pg_conn* conn, const std::string& company, const s
 }
 
 std::pair<BillBook, BillBook> BillBook::readBothWaysAtOnce(pg_conn* conn, const std::string& company, const std::string& asOnYmd,
-                                                           size_t linesInParts) {
+                                                           size_t linesInParts,
+                                                           std::shared_ptr<const stored_rows::HeldRows>* everyVoucher) {
   using namespace bill_book_rows;
   std::future<std::vector<TextRow>> openingRead =
       stored_rows::readAside(conn, [company](pg_conn* side) { return openings(side, company, {}); });
@@ -678,7 +683,13 @@ std::pair<BillBook, BillBook> BillBook::readBothWaysAtOnce(pg_conn* conn, const 
   const std::vector<Line> read = readLines(conn, company, nullptr, asOnYmd, store, kFewVouchers, true);
   const std::vector<TextRow> opening = openingRead.get();
   BillBook toOldest = buildInParts(opening, read, asOnYmd, true, linesInParts);
-  return {std::move(toOldest), buildInParts(opening, read, asOnYmd, false, linesInParts)};
+  BillBook named = buildInParts(opening, read, asOnYmd, false, linesInParts);
+  // The books hold their own texts: the vouchers' reply can go to the caller.
+  if (everyVoucher)
+    *everyVoucher = store->everyVoucher
+                        ? std::make_shared<const stored_rows::HeldRows>(std::move(store->held[*store->everyVoucher]))
+                        : nullptr;
+  return {std::move(toOldest), std::move(named)};
 }
 
 BillBook BillBook::readLedgersAtOnce(pg_conn* conn, const std::string& company, const std::string& asOnYmd,

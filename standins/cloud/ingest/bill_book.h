@@ -18,6 +18,7 @@
 struct pg_conn;
 namespace stored_rows {
 class SideConnections;
+class HeldRows;
 }
 
 namespace cloud_standin {
@@ -90,8 +91,12 @@ class BillBook {
   // The whole company's book both ways from one read of its lines, as `readAtOnce` gives each: first with On
   // Account money applied to the oldest bills, then with it left on account. Answers worked out together ask
   // for each; read apart, the lines were read twice over at once.
+  // `everyVoucher`, when given, gets the read of every counting voucher of the company whatever its day (key,
+  // id, day, number, type; each day eight digits) that the books were made from, for others that need the
+  // vouchers on the day; none when the read took them otherwise.
   static std::pair<BillBook, BillBook> readBothWaysAtOnce(pg_conn* conn, const std::string& company, const std::string& asOnYmd,
-                                                          size_t linesInParts = kLinesInParts);
+                                                          size_t linesInParts = kLinesInParts,
+                                                          std::shared_ptr<const stored_rows::HeldRows>* everyVoucher = nullptr);
 
   // The books of many ledgers (`ledgerNames` gives them, called while the vouchers are already being read),
   // in parts of disjoint ledgers: each part's bills are what `readLedgers` gives for its ledgers, a ledger's

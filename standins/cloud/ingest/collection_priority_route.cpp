@@ -109,7 +109,8 @@ struct Placed {
 
 std::string collectionPriorityText(pg_conn* conn, const Json& request, const CollectionPrioritySwitches& faults,
                                    const std::function<std::shared_ptr<const BillBook>()>& dayBook,
-                                   const std::function<std::shared_ptr<const BillBook>()>& namedDayBook) {
+                                   const std::function<std::shared_ptr<const BillBook>()>& namedDayBook,
+                                   const std::function<std::shared_ptr<const stored_rows::HeldRows>()>& everyVoucher) {
   if (text(request, "report_id") != "receivables.collection_priority")
     throw IngestRefusalError(400, "unknown_question", "This export answers receivables.collection_priority only.");
   const std::string c = text(request, "company_guid"), asOn = text(request, "as_on"), order = text(request, "order");
@@ -120,8 +121,10 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
   // The vouchers, and below the debtors' bill book, read on side connections while the masters and the
   // debtors' lines are read here: each is a read of the whole books, and one after another they were most
   // of the answer's time on the large books.
-  std::future<stored_rows::HeldRows> voucherRead =
-      stored_rows::readAside(conn, [c](pg_conn* side) { return stored_rows::HeldRows(side, kEveryVoucherSql, {c}); });
+  // The caller's read of them, when it has one, is taken instead.
+  std::future<stored_rows::HeldRows> voucherRead;
+  if (!everyVoucher)
+    voucherRead = stored_rows::readAside(conn, [c](pg_conn* side) { return stored_rows::HeldRows(side, kEveryVoucherSql, {c}); });
   // Each bill's due-date journey, the one the detail's "See due-date journey" shows: its own read of the books,
   // its vouchers and opening bills read beside its lines (read one after another, it was the answer's longest
   // wait).
@@ -184,22 +187,38 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
     // vouchers were copied and the table grown as they came). A key read again keeps its last voucher.
     // A day that is not eight digits may compare otherwise in the books' collation: the database then
     // picks the vouchers to the day.
-    std::optional<stored_rows::HeldRows> voucherRows(voucherRead.get());
+    // The caller's rows hold the day and type in columns 2 and 4 (the key, id, day, number and type), ours
+    // in 1 and 2.
+    std::shared_ptr<const stored_rows::HeldRows> lent = everyVoucher ? everyVoucher() : nullptr;
+    int day = 1, type = 2;
+    std::optional<stored_rows::HeldRows> voucherRows;
+    if (lent) {
+      day = 2;
+      type = 4;
+    } else {
+      voucherRows.emplace(everyVoucher ? stored_rows::HeldRows(conn, kEveryVoucherSql, {c}) : voucherRead.get());
+    }
+    const stored_rows::HeldRows* rows = lent ? lent.get() : &*voucherRows;
     std::size_t count = 0;
     bool digits = true;
-    voucherRows->each([&](const stored_rows::RowView& r) {
-      digits = digits && eightDigits(r.text(1));
-      count += r.text(1) <= std::string_view(asOn);
+    rows->each([&](const stored_rows::RowView& r) {
+      digits = digits && eightDigits(r.text(day));
+      count += r.text(day) <= std::string_view(asOn);
     });
     const bool daysHere = digits;
-    if (!daysHere) voucherRows.emplace(conn, kVouchersSql, std::vector<std::string>{c, asOn});
+    if (!daysHere) {
+      voucherRows.emplace(conn, kVouchersSql, std::vector<std::string>{c, asOn});
+      rows = &*voucherRows;
+      day = 1;
+      type = 2;
+    }
     vouchers.reserve(count);
-    voucherRows->each([&](const stored_rows::RowView& r) {
-      if (daysHere && r.text(1) > std::string_view(asOn)) return;
-      std::string type(r.text(2));
-      auto b = baseOf.find(type);
-      if (b == baseOf.end()) b = baseOf.emplace(type, model.baseType(type)).first;
-      vouchers.insert_or_assign(std::string(r.text(0)), VoucherInfo{std::string(r.text(1)), std::move(type), b->second});
+    rows->each([&](const stored_rows::RowView& r) {
+      if (daysHere && r.text(day) > std::string_view(asOn)) return;
+      std::string kind(r.text(type));
+      auto b = baseOf.find(kind);
+      if (b == baseOf.end()) b = baseOf.emplace(kind, model.baseType(kind)).first;
+      vouchers.insert_or_assign(std::string(r.text(0)), VoucherInfo{std::string(r.text(day)), std::move(kind), b->second});
     });
   }
   // The columns read in place (copying each voucher's key was a third of this walk).

@@ -16,6 +16,9 @@
 #include <string>
 
 struct pg_conn;
+namespace stored_rows {
+class HeldRows;
+}
 
 namespace cloud_standin {
 
@@ -31,10 +34,13 @@ struct CollectionPrioritySwitches {
 // The reply's JSON text (what the route sends), and the same read back as JSON. `dayBook`: the company's bill
 // book on the day (money on account set against the oldest bills), when the caller reads it beside; the
 // due-date journeys are made from it. `namedDayBook`: the same book with only money naming a bill settling
-// it, when the caller reads that beside too; the debtors' bills are taken from it.
+// it, when the caller reads that beside too; the debtors' bills are taken from it. `everyVoucher`: every
+// counting voucher of the company whatever its day, as BillBook::readBothWaysAtOnce hands them on, when the
+// caller reads them beside (none given, or none read: read here).
 std::string collectionPriorityText(pg_conn* conn, const Json& request, const CollectionPrioritySwitches& switches = {},
                                    const std::function<std::shared_ptr<const BillBook>()>& dayBook = {},
-                                   const std::function<std::shared_ptr<const BillBook>()>& namedDayBook = {});
+                                   const std::function<std::shared_ptr<const BillBook>()>& namedDayBook = {},
+                                   const std::function<std::shared_ptr<const stored_rows::HeldRows>()>& everyVoucher = {});
 Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrioritySwitches& switches = {});
 
 }  // namespace cloud_standin

@@ -19,6 +19,9 @@
 #include <vector>
 
 struct pg_conn;
+namespace stored_rows {
+class HeldRows;
+}
 namespace standin_http {
 class Responder;
 }
@@ -95,6 +98,12 @@ void keepAgeingBook(pg_conn* conn, const std::string& company, const std::string
 // Keeps the debtors' closings on the day, read at the rows' `mark`, for the ageing's later reads on `conn` the same way.
 void keepAgeingDebtorClosings(pg_conn* conn, const std::string& company, const std::string& asOn,
                               std::shared_ptr<const std::vector<PartyClosing>> closings, const std::string& mark);
+// The keys of the Payment vouchers to the day among every counting voucher as BillBook::readBothWaysAtOnce
+// hands them on (each day eight digits), as the ageing reads them; none for a day that is not eight digits.
+std::shared_ptr<const std::set<std::string>> paymentKeysOnDay(const stored_rows::HeldRows& vouchers, const std::string& asOn);
+// Keeps the keys of the Payment vouchers that count to the day, read at the rows' `mark`, the same way.
+void keepAgeingPayments(pg_conn* conn, const std::string& company, const std::string& asOn,
+                        std::shared_ptr<const std::set<std::string>> payments, const std::string& mark);
 Json payablesDashboard(pg_conn* conn, const Json& request, const HomeMoneySwitches& sw = {});
 // True when a sync stored rows of the company.
 bool hasSyncedRows(pg_conn* conn, const std::string& company);

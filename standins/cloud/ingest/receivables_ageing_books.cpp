@@ -74,46 +74,65 @@ std::shared_ptr<const cloud_standin::BillBook> companyBook(pg_conn* conn, const 
 
 namespace {
 
-struct KeptClosings {
+// What the ageing reads of a company on a day beside its book (the debtors' closings, the Payment vouchers'
+// keys), the latest few kept with the connection while the stored rows stay as they were read.
+template <class T>
+struct KeptOfDay {
   struct Held {
     std::string key, mark;
-    std::shared_ptr<const std::vector<cloud_standin::PartyClosing>> closings;
+    std::shared_ptr<const T> value;
   };
   std::mutex mutex;
   std::list<Held> recent;  // most recent first
+
+  void keep(const std::string& key, std::shared_ptr<const T> value, const std::string& mark) {
+    std::lock_guard lock(mutex);
+    recent.remove_if([&](const Held& h) { return h.key == key; });
+    recent.push_front({key, mark, std::move(value)});
+    while (recent.size() > 4) recent.pop_back();
+  }
+  std::shared_ptr<const T> kept(pg_conn* conn, const std::string& key) {
+    {
+      std::lock_guard lock(mutex);
+      if (std::none_of(recent.begin(), recent.end(), [&](const Held& h) { return h.key == key; }))
+        return nullptr;  // nothing kept: no need to ask the rows' mark
+    }
+    const std::optional<std::string> marked = stored_rows::standingMark(conn);
+    if (!marked) return nullptr;
+    std::lock_guard lock(mutex);
+    for (const Held& h : recent)
+      if (h.key == key && h.mark == *marked) return h.value;
+    return nullptr;
+  }
 };
 
+using KeptClosings = KeptOfDay<std::vector<cloud_standin::PartyClosing>>;
+using KeptPayments = KeptOfDay<std::set<std::string>>;
+
 KeptClosings* keptClosings(pg_conn* conn) { return cloud_standin::connectionData<KeptClosings>(conn, "velmora ageing closings"); }
+KeptPayments* keptPaymentSets(pg_conn* conn) { return cloud_standin::connectionData<KeptPayments>(conn, "velmora ageing payments"); }
 
 }  // namespace
 
 void keepDebtorClosings(pg_conn* conn, const std::string& company, const std::string& asOn,
                         std::shared_ptr<const std::vector<cloud_standin::PartyClosing>> closings, const std::string& mark) {
-  KeptClosings* kept = keptClosings(conn);
-  if (!kept || !closings) return;
-  const std::string key = company + '\x1f' + asOn;
-  std::lock_guard lock(kept->mutex);
-  kept->recent.remove_if([&](const KeptClosings::Held& h) { return h.key == key; });
-  kept->recent.push_front({key, mark, std::move(closings)});
-  while (kept->recent.size() > 4) kept->recent.pop_back();
+  if (KeptClosings* kept = keptClosings(conn); kept && closings) kept->keep(company + '\x1f' + asOn, std::move(closings), mark);
 }
 
 std::shared_ptr<const std::vector<cloud_standin::PartyClosing>> keptDebtorClosings(pg_conn* conn, const std::string& company,
                                                                                   const std::string& asOn) {
   KeptClosings* kept = keptClosings(conn);
-  if (!kept) return nullptr;
-  const std::string key = company + '\x1f' + asOn;
-  {
-    std::lock_guard lock(kept->mutex);
-    if (std::none_of(kept->recent.begin(), kept->recent.end(), [&](const KeptClosings::Held& h) { return h.key == key; }))
-      return nullptr;  // nothing kept: no need to ask the rows' mark
-  }
-  const std::optional<std::string> marked = stored_rows::standingMark(conn);
-  if (!marked) return nullptr;
-  std::lock_guard lock(kept->mutex);
-  for (const KeptClosings::Held& h : kept->recent)
-    if (h.key == key && h.mark == *marked) return h.closings;
-  return nullptr;
+  return kept ? kept->kept(conn, company + '\x1f' + asOn) : nullptr;
+}
+
+void keepPayments(pg_conn* conn, const std::string& company, const std::string& asOn,
+                  std::shared_ptr<const std::set<std::string>> payments, const std::string& mark) {
+  if (KeptPayments* kept = keptPaymentSets(conn); kept && payments) kept->keep(company + '\x1f' + asOn, std::move(payments), mark);
+}
+
+std::shared_ptr<const std::set<std::string>> keptPayments(pg_conn* conn, const std::string& company, const std::string& asOn) {
+  KeptPayments* kept = keptPaymentSets(conn);
+  return kept ? kept->kept(conn, company + '\x1f' + asOn) : nullptr;
 }
 
 }  // namespace receivables_ageing_books

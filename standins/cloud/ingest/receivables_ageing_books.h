@@ -4,6 +4,7 @@
 #include "standins/cloud/ingest/home_money_routes.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,11 @@ std::shared_ptr<const std::vector<cloud_standin::PartyClosing>> keptDebtorClosin
                                                                                   const std::string& asOn);
 void keepDebtorClosings(pg_conn* conn, const std::string& company, const std::string& asOn,
                         std::shared_ptr<const std::vector<cloud_standin::PartyClosing>> closings, const std::string& mark);
+
+// The keys of the company's Payment vouchers that count to the day, kept the same way: none when none were
+// kept at the rows' present mark.
+std::shared_ptr<const std::set<std::string>> keptPayments(pg_conn* conn, const std::string& company, const std::string& asOn);
+void keepPayments(pg_conn* conn, const std::string& company, const std::string& asOn,
+                  std::shared_ptr<const std::set<std::string>> payments, const std::string& mark);
 
 }  // namespace receivables_ageing_books

@@ -162,7 +162,11 @@ Ageing age(pg_conn* conn, const std::string& company, const std::string& asOn, c
   });
   // Payment vouchers that count to the day (the day and type kept beside the row): money paid out to a customer.
   // Read aside as well, while the bill book is read.
-  std::future<std::set<std::string>> paymentsRead = stored_rows::readAside(conn, [company, asOn](pg_conn* side) {
+  // Those kept with the connection (the home's stream takes them from its one read of the vouchers) as they are.
+  const std::shared_ptr<const std::set<std::string>> keptPayments =
+      receivables_ageing_books::keptPayments(conn, company, asOn);
+  std::future<std::set<std::string>> paymentsRead;
+  if (!keptPayments) paymentsRead = stored_rows::readAside(conn, [company, asOn](pg_conn* side) {
     std::set<std::string> keys;
     for (const stored_rows::TextRow& r :
          stored_rows::textRows(side, "SELECT key FROM books_counting_vouchers($1)"
@@ -182,7 +186,8 @@ Ageing age(pg_conn* conn, const std::string& company, const std::string& asOn, c
         cloud_standin::BillBook::read(conn, company, asOn, parties.front().name, fifo));
   }
   const cloud_standin::BillBook& book = *out.book;
-  const std::set<std::string> payments = paymentsRead.get();
+  const std::set<std::string> readPayments = keptPayments ? std::set<std::string>() : paymentsRead.get();
+  const std::set<std::string>& payments = keptPayments ? *keptPayments : readPayments;
   Ledgers ledgers = ledgersRead.get();
   std::map<std::string, std::string>& terms = ledgers.terms;
   const std::set<std::string>& branches = ledgers.branches;
@@ -727,6 +732,11 @@ void keepAgeingBook(pg_conn* conn, const std::string& company, const std::string
 void keepAgeingDebtorClosings(pg_conn* conn, const std::string& company, const std::string& asOn,
                               std::shared_ptr<const std::vector<PartyClosing>> closings, const std::string& mark) {
   receivables_ageing_books::keepDebtorClosings(conn, company, asOn, std::move(closings), mark);
+}
+
+void keepAgeingPayments(pg_conn* conn, const std::string& company, const std::string& asOn,
+                        std::shared_ptr<const std::set<std::string>> payments, const std::string& mark) {
+  receivables_ageing_books::keepPayments(conn, company, asOn, std::move(payments), mark);
 }
 
 std::string receivablesAgeingText(pg_conn* conn, const Json& request, const ReceivablesAgeingSwitches& sw) {

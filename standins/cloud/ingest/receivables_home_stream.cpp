@@ -16,12 +16,24 @@
 #include <nlohmann/json.hpp>
 
 #include <QPointer>
+#include <algorithm>
 #include <QTimer>
 #include <future>
 #include <mutex>
+#include <set>
 #include <utility>
 
 namespace cloud_standin {
+
+std::shared_ptr<const std::set<std::string>> paymentKeysOnDay(const stored_rows::HeldRows& vouchers, const std::string& asOn) {
+  if (asOn.size() != 8 || !std::all_of(asOn.begin(), asOn.end(), [](unsigned char c) { return c >= '0' && c <= '9'; }))
+    return nullptr;
+  auto keys = std::make_shared<std::set<std::string>>();
+  vouchers.each([&](const stored_rows::RowView& r) {
+    if (r.text(4) == "Payment" && r.text(2) <= std::string_view(asOn)) keys->emplace(r.text(0));
+  });
+  return keys;
+}
 
 namespace {
 
@@ -70,6 +82,10 @@ QByteArray line(const char* type, Json data) {
 // A line as pieces sent in turn.
 using RhsMaker = std::function<std::vector<QByteArray>()>;
 
+// Every counting voucher of the company (key, id, day, number, type) as the day's book was read with them.
+using EveryVoucher = std::function<std::shared_ptr<const stored_rows::HeldRows>()>;
+
+
 // The company's bill book on the day, read once beside the rest for the balance part, the ageing of the day
 // and the collection priority's due-date journeys: each read it for itself, three reads of the whole books
 // at once. The same read makes the book paying slower reads (only money naming a bill settling it). The
@@ -77,7 +93,7 @@ using RhsMaker = std::function<std::vector<QByteArray>()>;
 // beside it as well. A failed read leaves each to read its own, as it did.
 void rhsReadDayBook(pg_conn* conn, const ReceivablesStreamSwitches& sw, const std::string& company, const std::string& asOn,
                     DayBillBook& dayBook, DayBillBook& namedDayBook, DayDebtorClosings& debtorClosings,
-                    std::function<void(pg_conn*)>& keepForAgeing) {
+                    std::function<void(pg_conn*)>& keepForAgeing, EveryVoucher& everyVoucher) {
   if (!sw.booksChangedBetweenParts && !sw.cutAfterBalance) {
     struct Closings {
       std::optional<std::string> mark;  // the rows' as they were read
@@ -106,16 +122,29 @@ void rhsReadDayBook(pg_conn* conn, const ReceivablesStreamSwitches& sw, const st
       struct Read {
         std::optional<std::string> mark;  // the rows' as the book was read
         std::shared_ptr<const BillBook> book, named;
+        // Every counting voucher the book was read with, and of them the Payment vouchers' keys to the day:
+        // the collection priority and both ageing asks each read the vouchers again otherwise.
+        std::shared_ptr<const stored_rows::HeldRows> vouchers;
+        std::shared_ptr<const std::set<std::string>> payments;
       };
       const std::shared_future<Read> read = std::async(std::launch::async, [side, company, asOn]() mutable {
                                               Read r;
                                               r.mark = stored_rows::standingMark(side->conn);
-                                              auto [book, named] = BillBook::readBothWaysAtOnce(side->conn, company, asOn);
+                                              auto [book, named] = BillBook::readBothWaysAtOnce(
+                                                  side->conn, company, asOn, BillBook::kLinesInParts, &r.vouchers);
                                               side.reset();  // the connection goes back once the books are read
                                               r.book = std::make_shared<const BillBook>(std::move(book));
                                               r.named = std::make_shared<const BillBook>(std::move(named));
+                                              if (r.vouchers) r.payments = paymentKeysOnDay(*r.vouchers, asOn);
                                               return r;
                                             }).share();
+      everyVoucher = [read]() -> std::shared_ptr<const stored_rows::HeldRows> {
+        try {
+          return read.get().vouchers;
+        } catch (const std::exception&) {
+          return nullptr;
+        }
+      };
       dayBook = [read]() -> std::shared_ptr<const BillBook> {
         try {
           return read.get().book;
@@ -134,6 +163,7 @@ void rhsReadDayBook(pg_conn* conn, const ReceivablesStreamSwitches& sw, const st
         try {
           const Read& r = read.get();
           if (r.mark) keepAgeingBook(on, company, asOn, true, r.book, *r.mark);
+          if (r.mark && r.payments) keepAgeingPayments(on, company, asOn, r.payments, *r.mark);
         } catch (const std::exception&) {
         }
         try {
@@ -150,7 +180,8 @@ void rhsReadDayBook(pg_conn* conn, const ReceivablesStreamSwitches& sw, const st
 void rhsPreparedParts(pg_conn* conn, const ReceivablesStreamSwitches& sw, const ReceivablesAgeingSwitches& ageingSw,
                       const std::string& company, const std::string& asOn, const std::string& from,
                       const std::string& ageingDay, const DayBillBook& dayBook, const DayBillBook& namedDayBook,
-                      const std::function<void(pg_conn*)>& keepForAgeing, const std::shared_ptr<Json>& held,
+                      const std::function<void(pg_conn*)>& keepForAgeing, const EveryVoucher& everyVoucher,
+                      const std::shared_ptr<Json>& held,
                       const std::shared_ptr<std::vector<RhsMaker>>& makers) {
   if (sw.booksChangedBetweenParts) {
     // The books moved on after the balance part: the server gives up on the rest.
@@ -220,7 +251,7 @@ void rhsPreparedParts(pg_conn* conn, const ReceivablesStreamSwitches& sw, const 
     }
     const Json period{{"company_guid", company}, {"from_date", from}, {"to_date", asOn}};
     // Both read the whole books to the day: read once for the two.
-    const std::shared_ptr<HomeAnswersShared> shared = homeAnswersShared(namedDayBook);
+    const std::shared_ptr<HomeAnswersShared> shared = homeAnswersShared(namedDayBook, company, everyVoucher);
     reports.push_back(one("getFinalCustomerCollections", period, [shared](pg_conn* c, const Json& q) {
       return json::compactText(customerCollectionsAnswer(c, q, shared.get()));
     }));
@@ -230,8 +261,8 @@ void rhsPreparedParts(pg_conn* conn, const ReceivablesStreamSwitches& sw, const 
     reports.push_back(one("getFinalBusinessQuestionExport",
                             Json{{"report_id", "receivables.collection_priority"}, {"company_guid", company}, {"as_on", asOn},
                                  {"order", "mostMoney"}, {"offset", 0}, {"limit", 1}, {"search", ""}},
-                            [dayBook, namedDayBook](pg_conn* c, const Json& q) {
-                              return collectionPriorityText(c, q, {}, dayBook, namedDayBook);
+                            [dayBook, namedDayBook, everyVoucher](pg_conn* c, const Json& q) {
+                              return collectionPriorityText(c, q, {}, dayBook, namedDayBook, everyVoucher);
                             }));
     // A line whose list of prepared answers is the items' texts, as the whole line encoded would read.
     const auto withItems = [](const char* type, Json data, const std::vector<Item>& items) {
@@ -309,8 +340,10 @@ void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<s
   DayBillBook dayBook, namedDayBook;
   DayDebtorClosings debtorClosings;
   std::function<void(pg_conn*)> keepForAgeing = [](pg_conn*) {};
-  rhsReadDayBook(conn, sw, company, asOn, dayBook, namedDayBook, debtorClosings, keepForAgeing);
-  rhsPreparedParts(conn, sw, ageingSw, company, asOn, from, ageingDay, dayBook, namedDayBook, keepForAgeing, held, makers);
+  EveryVoucher everyVoucher;
+  rhsReadDayBook(conn, sw, company, asOn, dayBook, namedDayBook, debtorClosings, keepForAgeing, everyVoucher);
+  rhsPreparedParts(conn, sw, ageingSw, company, asOn, from, ageingDay, dayBook, namedDayBook, keepForAgeing, everyVoucher,
+                   held, makers);
 
   Json balance = receivablesDashboard(conn, request, dayBook, debtorClosings);
   Json& answer = balance["answer"];

@@ -78,7 +78,7 @@ const char* const kLinesSql =
 BooksLease booksOf(BooksShelf* shelf, pg_conn* conn, const std::string& company, const std::string& to) {
   auto fresh = [&] {
     auto h = std::make_shared<BooksShelf::Held>();
-    h->books = std::make_shared<Books>(conn, company, to);
+    h->books = std::make_shared<Books>(conn, company, to);  // no shelf, nothing lent
     h->use = std::make_shared<std::mutex>();
     return h;
   };
@@ -118,7 +118,8 @@ BooksLease booksOf(BooksShelf* shelf, pg_conn* conn, const std::string& company,
   }
   if (reader) {
     try {
-      held->books = std::make_shared<Books>(conn, company, to);
+      held->books = std::make_shared<Books>(conn, company, to,
+                                            company == shelf->lentCompany ? shelf->lentVouchers : Books::EveryVoucher());
     } catch (...) {
       // Those waiting get the same failure; the next ask reads afresh.
       reading.set_exception(std::current_exception());
@@ -589,9 +590,15 @@ struct HomeAnswersShared {
   rr::BillBookOf namedBills;
 };
 
-std::shared_ptr<HomeAnswersShared> homeAnswersShared(std::function<std::shared_ptr<const BillBook>()> namedBills) {
+std::shared_ptr<HomeAnswersShared> homeAnswersShared(std::function<std::shared_ptr<const BillBook>()> namedBills,
+                                                     const std::string& company,
+                                                     std::function<std::shared_ptr<const stored_rows::HeldRows>()> everyVoucher) {
   auto shared = std::make_shared<HomeAnswersShared>();
   shared->namedBills = std::move(namedBills);
+  if (everyVoucher) {
+    shared->shelf.lentCompany = company;
+    shared->shelf.lentVouchers = std::move(everyVoucher);
+  }
   return shared;
 }
 

@@ -55,7 +55,11 @@ class BillBook;
 // read once by whichever asks first while the other waits, and, where `namedBills` gives one, the company's
 // bill book to that day with only money naming a bill settling it, read beside them.
 struct HomeAnswersShared;
-std::shared_ptr<HomeAnswersShared> homeAnswersShared(std::function<std::shared_ptr<const BillBook>()> namedBills = {});
+// `everyVoucher`: every counting voucher of `company` as BillBook::readBothWaysAtOnce hands them on, when the
+// caller reads them beside; the books read for the company take their vouchers' numbers from them.
+std::shared_ptr<HomeAnswersShared> homeAnswersShared(
+    std::function<std::shared_ptr<const BillBook>()> namedBills = {}, const std::string& company = {},
+    std::function<std::shared_ptr<const stored_rows::HeldRows>()> everyVoucher = {});
 
 // Those two answers, as their routes give them.
 Json customerCollectionsAnswer(pg_conn* conn, const Json& request, HomeAnswersShared* shared = nullptr);

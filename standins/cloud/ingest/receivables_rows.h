@@ -77,18 +77,27 @@ struct Books {
   std::deque<std::string> lineLedgers;
 
   Books(const Books&) = delete;
-  Books(pg_conn* conn, const std::string& company, const std::string& to) : Books(conn, company, to, readsAside(conn, company, to)) {}
+  // Every counting voucher of the company (key, id, day, number, type) as BillBook::readBothWaysAtOnce hands
+  // them on, when a caller reads them beside: the vouchers' numbers are taken from them.
+  using EveryVoucher = std::function<std::shared_ptr<const stored_rows::HeldRows>()>;
+  Books(pg_conn* conn, const std::string& company, const std::string& to, const EveryVoucher& everyVoucher = {})
+      : Books(conn, company, to, readsAside(conn, company, to, everyVoucher)) {}
 
  private:
   // The voucher numbers and the lines, read on side connections while the masters and the vouchers are
   // read on the request's: one after another the three reads of the whole books were most of a first read.
   struct Aside {
     std::future<stored_rows::HeldRows> numbers, lines;
+    EveryVoucher lent;  // the caller's vouchers, the number in column 3
+    std::string company, to;
   };
-  static Aside readsAside(pg_conn* conn, const std::string& company, const std::string& to) {
+  static Aside readsAside(pg_conn* conn, const std::string& company, const std::string& to, const EveryVoucher& everyVoucher) {
     Aside a;
+    a.company = company;
+    a.to = to;
     a.lines = stored_rows::readAside(conn, [company](pg_conn* side) { return stored_rows::HeldRows(side, kLinesSql, {company}); });
-    a.numbers = stored_rows::readAside(
+    a.lent = everyVoucher;
+    if (!a.lent) a.numbers = stored_rows::readAside(
         conn, [company, to](pg_conn* side) { return stored_rows::HeldRows(side, kVoucherNumbersSql, {company, to}); });
     return a;
   }
@@ -109,9 +118,17 @@ struct Books {
     std::unordered_map<std::string_view, Voucher*> byKey;
     byKey.reserve(vouchers.size());
     for (Voucher& v : vouchers) byKey.emplace(v.key, &v);
-    aside.numbers.get().each([&](const stored_rows::RowView& r) {
-      if (const auto it = byKey.find(r.text(0)); it != byKey.end()) it->second->number = std::string(r.text(1));
-    });
+    // A voucher's number: the lent rows hold every voucher whatever its day, but only those read above take one.
+    const auto number = [&](int column) {
+      return [&byKey, column](const stored_rows::RowView& r) {
+        if (const auto it = byKey.find(r.text(0)); it != byKey.end()) it->second->number = std::string(r.text(column));
+      };
+    };
+    // None lent after all: the numbers are read here.
+    const std::shared_ptr<const stored_rows::HeldRows> lent = aside.lent ? aside.lent() : nullptr;
+    if (lent) lent->each(number(3));
+    else if (aside.numbers.valid()) aside.numbers.get().each(number(1));
+    else stored_rows::HeldRows(conn, kVoucherNumbersSql, {aside.company, aside.to}).each(number(1));
     // A voucher's lines in the order read: every use of them adds them up by ledger.
     std::unordered_map<std::string_view, std::int32_t> named;  // the name kept, its ledger's index
     const auto lineOf = [&](std::string_view name, Paise paise) {
@@ -239,6 +256,10 @@ struct BooksShelf {
   };
   std::mutex mutex;
   std::list<std::shared_ptr<Held>> recent;  // most recent first
+  // Every counting voucher of this company, when the shelf's owner reads them beside: books of the company
+  // read here take their vouchers' numbers from them.
+  std::string lentCompany;
+  Books::EveryVoucher lentVouchers;
 };
 
 // One route's hold on its books: no other route reads them meanwhile.
