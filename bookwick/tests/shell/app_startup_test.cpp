@@ -439,6 +439,8 @@ TEST(ProgramSignals, SigtermStopsTheEngineTheProgramStarted) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QString::fromLatin1(kSignalChildDir), tmp.path());
   env.insert(QStringLiteral("VELMORA_SIGNAL_TEST_PORT"), QString::number(port));
+  // The child's run folders inside this test's own, gone with it however the child ends.
+  env.insert(QStringLiteral("TMPDIR"), tmp.path());
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   child.start(QCoreApplication::applicationFilePath(),

@@ -65,6 +65,7 @@ class ChildSync {
     env.insert(u"VELMORA_SYNC_TALLY"_s, tallyUrl);
     env.insert(u"VELMORA_SYNC_CLOUD"_s, cloudUrl);
     env.insert(u"VELMORA_SYNC_LOG"_s, logPath);
+    env.insert(u"TMPDIR"_s, childTemp_.path());
     // The child runs its one test whatever share of the tests this process was given.
     env.remove(u"GTEST_TOTAL_SHARDS"_s);
     env.remove(u"GTEST_SHARD_INDEX"_s);
@@ -121,6 +122,8 @@ class ChildSync {
       pending_.remove(0, nl + 1);
     }
   }
+  // The child's temp folder, its run's home among it: a child ended by a kill cleans nothing up itself.
+  QTemporaryDir childTemp_;
   QProcess proc_;
   QByteArray pending_;
   QStringList lines_;
