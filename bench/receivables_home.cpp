@@ -306,7 +306,9 @@ int main(int argc, char** argv) {
               debtors, balanceBytes, minOf(balanceMs), median(balanceMs), bundles / std::size_t(streamRuns), median(bundleMs), minOf(endMs),
               median(endMs), qPrintable(largestName), largestBytes, largestLookupMs);
 
-  QQmlEngine engine;
+  // Kept to the end like the pages below: an engine destroyed under live pages re-runs their bindings against
+  // its torn-down singletons and fills the output with their warnings.
+  QQmlEngine& engine = *new QQmlEngine;
   engine.addImportPath(u"qrc:/"_s);
   // (a) The balance part to the first frame of the hero and the customers card.
   std::vector<double> heroMs, heroStateMs;
