@@ -122,6 +122,8 @@ struct ListKeyed {
   std::uint8_t runs;
 };
 constexpr std::uint8_t kWithdrawn = 4, kExplained = 2, kNoGstClaimed = 1;
+// The rows a pass that lists them asks for ahead: a large year's rows are read from memory, not the cache.
+constexpr size_t kListAhead = 16;
 
 ListKeyed listKeyed(const GstBvpRow& r, std::uint32_t at, GstBucket bucket) {
   std::uint64_t rank = 0;
@@ -158,8 +160,10 @@ std::vector<const GstBvpRow*> rowsOf(const std::vector<ListKeyed>& list, const s
 
 std::vector<const GstBvpRow*> gstSortedForList(const std::vector<GstBvpRow>& rows, GstBucket bucket) {
   std::vector<ListKeyed> list;
-  for (size_t i = 0; i < rows.size(); ++i)
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i + kListAhead < rows.size()) rows[i + kListAhead].prefetchListFacts();
     if (gstListedBucket(rows[i]) == bucket) list.push_back(listKeyed(rows[i], std::uint32_t(i), bucket));
+  }
   sortList(list);
   return rowsOf(list, rows);
 }
@@ -356,6 +360,7 @@ std::vector<GstMatchExportRow> gstExportRows(const std::vector<GstBvpRow>& rows,
   // The four lists from one pass over the rows, the same as four passes would give.
   std::array<std::vector<ListKeyed>, 4> lists;
   for (size_t i = 0; i < rows.size(); ++i) {
+    if (i + kListAhead < rows.size()) rows[i + kListAhead].prefetchListFacts();
     const GstBucket b = gstListedBucket(rows[i]);
     lists[size_t(b)].push_back(listKeyed(rows[i], std::uint32_t(i), b));
   }
