@@ -139,13 +139,6 @@ class GstBvpRow {
   // The portal's notes on the document, as the join received them.
   const QString& itcNotAvailableReason() const { return rare(&Rare::itcNotAvailableReason); }
   const QString& supplierCancelledOn() const { return rare(&Rare::supplierCancelledOn); }
-  // Asks for what a bucket list reads of the row, the stretch from its flags to its end (the amounts it is
-  // ordered by, what explains it, its buckets), and changes nothing: a pass over a large year's rows asks
-  // some rows ahead.
-  void prefetchListFacts() const {
-    const char* end = reinterpret_cast<const char*>(this + 1);
-    for (const char* at = reinterpret_cast<const char*>(&negligible); at < end; at += 64) __builtin_prefetch(at);
-  }
   void setSameBillUnpaired(bool v) { sameBillUnpaired = v; }
   void setSettlementNotBill(bool v) { settlementNotBill = v; }
   void setReverseChargeOpen(bool v) { reverseChargeOpen = v; }

@@ -122,7 +122,13 @@ struct ListKeyed {
   std::uint8_t runs;
 };
 constexpr std::uint8_t kWithdrawn = 4, kExplained = 2, kNoGstClaimed = 1;
-// The rows a pass that lists them asks for ahead: a large year's rows are read from memory, not the cache.
+// Asks for what a list reads of a row, the stretch from its flags to its end (the amount it is ordered by,
+// what explains it, its buckets), and changes nothing. A pass over a large year's rows, which are read from
+// memory rather than the cache, asks kListAhead rows ahead.
+void prefetchListFacts(const GstBvpRow& r) {
+  const char* end = reinterpret_cast<const char*>(&r + 1);
+  for (const char* at = reinterpret_cast<const char*>(&r.negligible); at < end; at += 64) __builtin_prefetch(at);
+}
 constexpr size_t kListAhead = 16;
 
 ListKeyed listKeyed(const GstBvpRow& r, std::uint32_t at, GstBucket bucket) {
@@ -161,7 +167,7 @@ std::vector<const GstBvpRow*> rowsOf(const std::vector<ListKeyed>& list, const s
 std::vector<const GstBvpRow*> gstSortedForList(const std::vector<GstBvpRow>& rows, GstBucket bucket) {
   std::vector<ListKeyed> list;
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (i + kListAhead < rows.size()) rows[i + kListAhead].prefetchListFacts();
+    if (i + kListAhead < rows.size()) prefetchListFacts(rows[i + kListAhead]);
     if (gstListedBucket(rows[i]) == bucket) list.push_back(listKeyed(rows[i], std::uint32_t(i), bucket));
   }
   sortList(list);
@@ -360,7 +366,7 @@ std::vector<GstMatchExportRow> gstExportRows(const std::vector<GstBvpRow>& rows,
   // The four lists from one pass over the rows, the same as four passes would give.
   std::array<std::vector<ListKeyed>, 4> lists;
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (i + kListAhead < rows.size()) rows[i + kListAhead].prefetchListFacts();
+    if (i + kListAhead < rows.size()) prefetchListFacts(rows[i + kListAhead]);
     const GstBucket b = gstListedBucket(rows[i]);
     lists[size_t(b)].push_back(listKeyed(rows[i], std::uint32_t(i), b));
   }
