@@ -36,6 +36,15 @@
 // 120 / 125 / 129 ms (118 / 125 / 135); the pipeline at 60k 308 / 333 / 357 ms (327 / 342 / 352); peak memory
 // 3.38-3.40x, met; identical dumps. The changes of bench_gst_cases' night note take about 9 ms (medians) off the
 // large year's pipeline and nothing measurable off the small one's: within the spread from round to round.
+// Later night (4 Jan 2027; load 5-7, 7 rounds by turns with the night's code): large over small 4.67 / 4.88 /
+// 5.16x (night's 4.80 / 4.89 / 5.14x): NOT met in any round of either; peak memory 3.37-3.43x, met; identical
+// dumps. The read-outs at 60k 117 ms (130), 15k 25.5 (27.5), growth 4.56x (4.72x): the statement 9.6 ms, 5.3x
+// (11.6, 5.5x), each row's texts read once and what it looks up read by key number; the sorted lists 2.9 ms,
+// 5.0x (4.6, 5.5x) and the export 12.7 ms, 5.4x (15.2, 5.6x), sort keys packed into two whole numbers; the
+// findings 40.6 ms, 4.5x (45.5, 4.7x), shared hashes found in small sorted runs, not a table of the year. The
+// export still reads the rows in list order, where rows that tie keep the order the sort has always given them,
+// so at random. Tried without gain: the statement's table slots asked for some keys ahead; the export's rows
+// read in their own order and written (or moved) to their list places (60k 13 -> 21-28 ms).
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"

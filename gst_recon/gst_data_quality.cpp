@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace gst_recon {
 
@@ -147,6 +148,68 @@ GstDataQualityFinding finding(const QString& code, const QString& severity, cons
   return {code, severity, headline, why, std::move(rows)};
 }
 
+// Whether two ASCII texts give one gstAlphanumericKey, read side by side without making the keys; false
+// (not known) when either text is not ASCII.
+bool sameAsciiAlphanumericKey(QStringView a, QStringView b) {
+  const auto keyChar = [](char16_t c) -> int {  // -1: dropped, -2: not ASCII
+    if (c >= 0x80) return -2;
+    if (c >= u'a' && c <= u'z') return c - (u'a' - u'A');
+    return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ? int(c) : -1;
+  };
+  qsizetype i = 0, j = 0;
+  for (;;) {
+    int x = -1, y = -1;
+    while (i < a.size() && (x = keyChar(a[i].unicode())) == -1) ++i;
+    while (j < b.size() && (y = keyChar(b[j].unicode())) == -1) ++j;
+    if (x == -2 || y == -2) return false;
+    const bool aDone = i == a.size(), bDone = j == b.size();
+    if (aDone || bDone) {
+      // The rest of the other text must drop whole, and be ASCII.
+      for (; i < a.size(); ++i)
+        if (keyChar(a[i].unicode()) != -1) return false;
+      for (; j < b.size(); ++j)
+        if (keyChar(b[j].unicode()) != -1) return false;
+      return true;
+    }
+    if (x != y) return false;
+    ++i;
+    ++j;
+  }
+}
+
+// Whether each record's hash is another record's too (false for a record without one). The hashes are parted
+// by their top bits into runs of a few dozen, each sorted on its own: the work stays in cache on any size of
+// year, where a table of every hash, counted in record order, outgrows the cache on a large one.
+std::vector<char> hashShared(const std::vector<std::optional<size_t>>& hashes) {
+  std::vector<char> shared(hashes.size(), 0);
+  size_t count = 0;
+  for (const auto& h : hashes) count += h.has_value();
+  constexpr int kWidth = int(sizeof(size_t) * 8);
+  int bits = 0;
+  while (bits < 16 && (count >> bits) > 32) ++bits;
+  const auto part = [&](size_t h) { return bits == 0 ? size_t(0) : h >> (kWidth - bits); };
+  std::vector<std::uint32_t> from((size_t(1) << bits) + 1, 0);
+  for (const auto& h : hashes)
+    if (h) ++from[part(*h) + 1];
+  for (size_t b = 1; b < from.size(); ++b) from[b] += from[b - 1];
+  std::vector<std::pair<size_t, std::uint32_t>> parted(count);
+  std::vector<std::uint32_t> fill(from.begin(), from.end() - 1);
+  for (size_t i = 0; i < hashes.size(); ++i)
+    if (hashes[i]) parted[fill[part(*hashes[i])]++] = {*hashes[i], std::uint32_t(i)};
+  for (size_t b = 0; b + 1 < from.size(); ++b) {
+    const auto begin = parted.begin() + from[b], end = parted.begin() + from[b + 1];
+    std::sort(begin, end);
+    for (auto run = begin; run != end;) {
+      auto stop = run + 1;
+      while (stop != end && stop->first == run->first) ++stop;
+      if (stop - run >= 2)
+        for (auto m = run; m != stop; ++m) shared[m->second] = 1;
+      run = stop;
+    }
+  }
+  return shared;
+}
+
 }  // namespace
 
 std::optional<GstDataQualityFinding> gstSharedGstinFinding(const std::vector<GstPartyRow>& parties) {
@@ -159,8 +222,6 @@ std::optional<GstDataQualityFinding> gstSharedGstinFinding(const std::vector<Gst
   // by a hash of GSTIN and number first, and keyed exactly only where two vouchers share a hash.
   QHash<QString, QSet<QString>> namesByGstin;
   std::vector<std::optional<size_t>> hashes(parties.size());
-  QHash<size_t, int> perHash;
-  perHash.reserve(qsizetype(parties.size()));
   for (size_t i = 0; i < parties.size(); ++i) {
     if (i + kGstTextsAhead < parties.size()) {
       const GstPartyRow& next = parties[i + kGstTextsAhead];
@@ -177,11 +238,11 @@ std::optional<GstDataQualityFinding> gstSharedGstinFinding(const std::vector<Gst
     const QString number = p.invoiceNo.trimmed().toUpper();
     if (number.isEmpty()) continue;
     hashes[i] = qHashMulti(0, g, number);
-    ++perHash[*hashes[i]];
   }
   QHash<QString, Names> namesByNumber;  // its order never shows: read by key, walked only to mark GSTINs
+  const std::vector<char> shared = hashShared(hashes);
   for (size_t i = 0; i < parties.size(); ++i) {
-    if (!hashes[i] || perHash.value(*hashes[i]) < 2) continue;
+    if (!shared[i]) continue;
     const GstPartyRow& p = parties[i];
     const QString name = p.supplier.trimmed();
     Names& names = namesByNumber[p.gstin.trimmed().toUpper() + u'|' + p.invoiceNo.trimmed().toUpper()];
@@ -238,8 +299,6 @@ std::optional<GstDataQualityFinding> gstDoubleEntryFinding(const std::vector<Gst
     return std::array<QString, 4>{p.supplier.trimmed().toUpper(), type.toUpper(), number.toUpper(), fixed2(p.value)};
   };
   std::vector<std::optional<size_t>> hashes(parties.size());
-  QHash<size_t, int> perHash;
-  perHash.reserve(qsizetype(parties.size()));
   for (size_t i = 0; i < parties.size(); ++i) {
     if (i + kGstTextsAhead < parties.size()) {
       const GstPartyRow& next = parties[i + kGstTextsAhead];
@@ -251,11 +310,11 @@ std::optional<GstDataQualityFinding> gstDoubleEntryFinding(const std::vector<Gst
     const auto parts = partsOf(parties[i]);
     if (!parts) continue;
     hashes[i] = qHashMulti(0, (*parts)[0], (*parts)[1], (*parts)[2], parties[i].date, (*parts)[3]);
-    ++perHash[*hashes[i]];
   }
   QHash<QString, std::vector<const GstPartyRow*>> groups;
+  const std::vector<char> shared = hashShared(hashes);
   for (size_t i = 0; i < parties.size(); ++i) {
-    if (!hashes[i] || perHash.value(*hashes[i]) < 2) continue;
+    if (!shared[i]) continue;
     const GstPartyRow& p = parties[i];
     const std::array<QString, 4> parts = *partsOf(p);
     const auto& [party, type, number, value] = parts;
@@ -302,8 +361,7 @@ std::optional<GstDataQualityFinding> gstPortalCollapseFinding(const std::vector<
   // As in D17, the keys are counted by hash first: only documents whose hash another shares are chained, so
   // the year's keys are never held together.
   std::vector<std::optional<size_t>> hashes(portal.size());
-  QHash<size_t, int> perHash;
-  perHash.reserve(qsizetype(portal.size()));
+  QString key;  // reused for every document's key
   for (size_t i = 0; i < portal.size(); ++i) {
     if (i + kGstTextsAhead < portal.size()) {
       gstPrefetchText(portal[i + kGstTextsAhead].supplierGstin);
@@ -311,13 +369,14 @@ std::optional<GstDataQualityFinding> gstPortalCollapseFinding(const std::vector<
     }
     const GstPortalDoc& d = portal[i];
     if (QStringView(d.supplierGstin).trimmed().isEmpty() || QStringView(d.docNo).trimmed().isEmpty()) continue;
-    hashes[i] = qHash(normalizeDocKey(d.supplierGstin, d.docNo));
-    ++perHash[*hashes[i]];
+    gstNormaliseDocKey(d.supplierGstin, d.docNo, key);
+    hashes[i] = qHash(key);
   }
   QHash<QString, Chain> chains;
   std::vector<qsizetype> next(portal.size(), -1);
+  const std::vector<char> shared = hashShared(hashes);
   for (size_t i = 0; i < portal.size(); ++i) {
-    if (!hashes[i] || perHash.value(*hashes[i]) < 2) continue;
+    if (!shared[i]) continue;
     const GstPortalDoc& d = portal[i];
     Chain& chain = chains[normalizeDocKey(d.supplierGstin, d.docNo)];
     if (chain.count++ == 0)
@@ -623,6 +682,8 @@ std::optional<GstDataQualityFinding> gstDifferentDocNumberFinding(const std::vec
       gstPrefetchText(pairs[i + kGstTextsAhead].portalInvoiceNo);
     }
     const GstPairedNumbers& p = pairs[i];
+    // Nearly every pair carries one number twice: read so without making either key.
+    if (sameAsciiAlphanumericKey(p.invoiceNo, p.portalInvoiceNo)) continue;
     const QString b = gstAlphanumericKey(p.invoiceNo);
     const QString q = gstAlphanumericKey(p.portalInvoiceNo);
     if (b.isEmpty() || q.isEmpty() || b == q || b.contains(q) || q.contains(b)) continue;
@@ -682,8 +743,6 @@ std::optional<GstDataQualityFinding> gstOneDocTwoVouchersFinding(const std::vect
     return Parts{p.gstin.trimmed().toUpper(), number.toUpper(), p.portalDate.trimmed()};
   };
   std::vector<std::optional<size_t>> hashes(pairs.size());
-  QHash<size_t, int> perHash;
-  perHash.reserve(qsizetype(pairs.size()));
   for (size_t i = 0; i < pairs.size(); ++i) {
     if (i + kGstTextsAhead < pairs.size()) {
       const GstPairedNumbers& next = pairs[i + kGstTextsAhead];
@@ -694,12 +753,12 @@ std::optional<GstDataQualityFinding> gstOneDocTwoVouchersFinding(const std::vect
     const auto parts = partsOf(pairs[i]);
     if (!parts) continue;
     hashes[i] = qHashMulti(0, parts->gstin, parts->number, parts->date);
-    ++perHash[*hashes[i]];
   }
   std::vector<Group> list;
   QHash<QString, size_t> at;
+  const std::vector<char> shared = hashShared(hashes);
   for (size_t i = 0; i < pairs.size(); ++i) {
-    if (!hashes[i] || perHash.value(*hashes[i]) < 2) continue;
+    if (!shared[i]) continue;
     const Parts parts = *partsOf(pairs[i]);
     const auto& [g, upper, date] = parts;
     const GstPairedNumbers& p = pairs[i];

@@ -321,13 +321,16 @@ QString normalizeDocNo(const QString& docNo) {
   return out;
 }
 
-QString normalizeDocKey(const QString& gstin, const QString& docNo) {
+void gstNormaliseDocKey(const QString& gstin, const QString& docNo, QString& key) {
   // Keys are made for every document and row of a year: ASCII texts are written straight into the one key,
   // without the copies the steps below make one after another; other text takes those steps.
   const auto ascii = [](const QString& t) {
     return std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.unicode() < 0x80; });
   };
-  if (!ascii(gstin) || !ascii(docNo)) return gstin.trimmed().toUpper() + u'|' + normalizeDocNo(docNo);
+  if (!ascii(gstin) || !ascii(docNo)) {
+    key = gstin.trimmed().toUpper() + u'|' + normalizeDocNo(docNo);
+    return;
+  }
   const QStringView g = QStringView(gstin).trimmed();
   QVarLengthArray<QChar, 64> alnum;
   for (QChar c : docNo) {
@@ -335,14 +338,19 @@ QString normalizeDocKey(const QString& gstin, const QString& docNo) {
     if (u >= u'a' && u <= u'z') u = char16_t(u - (u'a' - u'A'));
     if ((u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')) alnum.push_back(QChar(u));
   }
-  QString out(g.size() + 1 + alnum.size(), Qt::Uninitialized);
-  QChar* o = out.data();
+  key.resize(g.size() + 1 + alnum.size());
+  QChar* o = key.data();
   for (QChar c : g) {
     const char16_t u = c.unicode();
     *o++ = QChar(u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u);
   }
   *o++ = u'|';
-  out.resize(g.size() + 1 + dropLeadZeros(alnum.constData(), alnum.size(), o));
+  key.resize(g.size() + 1 + dropLeadZeros(alnum.constData(), alnum.size(), o));
+}
+
+QString normalizeDocKey(const QString& gstin, const QString& docNo) {
+  QString out;
+  gstNormaliseDocKey(gstin, docNo, out);
   return out;
 }
 

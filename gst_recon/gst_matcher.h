@@ -17,6 +17,9 @@ QString gstYmd(const QString& text);
 std::optional<int> gstDayNumber(const QString& text);
 QString normalizeDocNo(const QString& docNo);
 QString normalizeDocKey(const QString& gstin, const QString& docNo);
+// The same key written to `key`, whose storage is reused: a pass keying every document of a year makes no
+// new text per document.
+void gstNormaliseDocKey(const QString& gstin, const QString& docNo, QString& key);
 QString gstStripTallyCounter(const QString& reference);
 QSet<QString> gstNameWords(const QString& name);
 // The same words once each, in the order the name holds them: a name has a few, and a set of its own

@@ -80,8 +80,6 @@ GstHeads minus(const GstHeads& a, const GstHeads& b) {
 }
 
 double docTax(const GstStmtDoc& d) { return d.igst + d.cgst + d.sgst; }
-QString docKey(const GstStmtDoc& d) { return normalizeDocKey(d.gstin, d.docNo); }
-QString rowKey(const GstStmtRow& r) { return normalizeDocKey(r.gstin, r.portalInvoiceNo); }
 
 // A line over portal documents: heads always present.
 GstStmtLine docLine(const std::vector<const GstStmtDoc*>& docs) {
@@ -119,42 +117,98 @@ GstStmtLine sumLine(const GstHeads& h, double total, bool headsStated) {
   return line;
 }
 
-// The year's business invoices by key (the first of two documents with one key stays), and the keys of its
-// reverse-charge documents.
+// The tax of a document found by key, kept by key number: the pass over the rows reads these few numbers,
+// not the documents, which on a large year lie far beyond the cache.
+struct KeyTax {
+  double igst = 0, cgst = 0, sgst = 0;
+  bool invoice = false;        // a business invoice holds the key (the first of several)
+  bool reverseCharge = false;  // a reverse-charge document holds it
+};
+
+// The year's business invoices by key (the first of two documents with one key stays), the keys of its
+// reverse-charge documents, and the portal line over the invoices.
 struct StatementInvoices {
   GstTextIds keys;
-  std::vector<const GstStmtDoc*> byKey;  // by key number
-  std::vector<char> reverseCharge;       // by key number
-  std::vector<const GstStmtDoc*> list;
+  std::vector<KeyTax> byKey;  // by key number
+  GstStmtLine portal;
 };
 StatementInvoices statementInvoices(const std::vector<GstStmtDoc>& portalDocs) {
   StatementInvoices out;
   GstTextIds& docKeys = out.keys;
   docKeys.reserve(portalDocs.size() + 1, 32 * (portalDocs.size() + 1));
+  out.byKey.reserve(portalDocs.size());
+  QString key;  // reused for every document's key
+  const auto keyOf = [&](const GstStmtDoc& d) -> KeyTax& {
+    gstNormaliseDocKey(d.gstin, d.docNo, key);
+    const auto id = size_t(docKeys.id(key));
+    if (id >= out.byKey.size()) out.byKey.resize(id + 1);
+    return out.byKey[id];
+  };
+  GstHeads h;
+  double total = 0;
   for (size_t i = 0; i < portalDocs.size(); ++i) {
     if (i + kGstTextsAhead < portalDocs.size()) {
       gstPrefetchText(portalDocs[i + kGstTextsAhead].gstin);
       gstPrefetchText(portalDocs[i + kGstTextsAhead].docNo);
     }
     const auto& d = portalDocs[i];
-    if (d.reverseCharge) {
-      const auto id = size_t(docKeys.id(docKey(d)));
-      if (id >= out.reverseCharge.size()) out.reverseCharge.resize(id + 1, 0);
-      out.reverseCharge[id] = 1;
-    }
+    if (d.reverseCharge) keyOf(d).reverseCharge = true;
     if (d.docType != QLatin1String("INV") || d.reverseCharge || d.superseded) continue;
     if (d.section != QLatin1String("b2b") && d.section != QLatin1String("b2ba")) continue;
     if (QStringView(d.gstin).trimmed().isEmpty() || QStringView(d.docNo).trimmed().isEmpty()) continue;
-    const auto id = size_t(docKeys.id(docKey(d)));
-    if (id >= out.byKey.size()) out.byKey.resize(id + 1, nullptr);
-    if (out.byKey[id]) continue;
-    out.byKey[id] = &d;
-    out.list.push_back(&d);
+    KeyTax& k = keyOf(d);
+    if (k.invoice) continue;
+    k.igst = d.igst;
+    k.cgst = d.cgst;
+    k.sgst = d.sgst;
+    k.invoice = true;
+    h.cgst += d.cgst;
+    h.igst += d.igst;
+    h.sgst += d.sgst;
+    total += docTax(d);
   }
-  out.byKey.resize(size_t(docKeys.size()), nullptr);
-  out.reverseCharge.resize(size_t(docKeys.size()), 0);
+  out.portal = {rounded(h), gstPyRound2(total)};
   return out;
 }
+
+// A line over portal documents summed as they come: heads always present.
+struct DocSum {
+  GstHeads h;
+  double total = 0;
+  qint64 count = 0;
+  void add(const KeyTax& d) {
+    h.cgst += d.cgst;
+    h.igst += d.igst;
+    h.sgst += d.sgst;
+    total += d.igst + d.cgst + d.sgst;
+    ++count;
+  }
+  GstStmtLine line() const { return {rounded(h), gstPyRound2(total)}; }
+};
+
+// A line over books vouchers summed as they come: heads only when every voucher of the population states them.
+struct BookSum {
+  GstHeads h;
+  double total = 0;
+  void add(const GstStmtBook& b, bool headsStated) {
+    if (headsStated) {
+      h.cgst += b.heads->cgst;
+      h.igst += b.heads->igst;
+      h.sgst += b.heads->sgst;
+    }
+    total += b.gst;
+  }
+  GstStmtLine line(bool headsStated) const { return sumLine(h, total, headsStated); }
+};
+
+// A row the statement reads, with its voucher's GUID number and its document's key number (-1: none) taken
+// in the one pass that reads the row's texts.
+struct RowRef {
+  GstBucket bucket;
+  bool offHeadline;
+  int guid;
+  int key;
+};
 
 // What one head's portal tax lies above or below the books', added to the excess or the shortfall.
 void statementHeadApart(double portal, double book, double& over, double& under) {
@@ -192,22 +246,64 @@ GstReconciliationStatement gstReconciliationStatement(const std::vector<GstStmtB
   const bool importsNotRead = !importsRead;
   // Vouchers and documents are looked up by the number of their key text: the texts sit in one buffer and
   // the tables are flat arrays, where tables of nodes over texts scatter both across a large year's heap.
+  // Each text is read once, in its record's order; what a row looks up is then read by number.
   GstTextIds guids;
   // Most GUIDs are the books' own (a paired row names one of them), each a few dozen characters.
   guids.reserve(books.size() + 1, 40 * (books.size() + 1));
-  std::vector<char> paired;  // by GUID number
+  std::vector<int> bookGuids;
+  bookGuids.reserve(books.size());
+  for (size_t i = 0; i < books.size(); ++i) {
+    if (i + kGstTextsAhead < books.size()) gstPrefetchText(books[i + kGstTextsAhead].voucherGuid);
+    bookGuids.push_back(guids.id(QStringView(books[i].voucherGuid).trimmed()));
+  }
+  const int blank = guids.find(u"");
+
+  StatementInvoices year = statementInvoices(portalDocs);
+  const GstTextIds& docKeys = year.keys;
+  const std::vector<KeyTax>& byKey = year.byKey;
+
+  std::vector<char> paired(size_t(guids.size()), 0);  // by GUID number
+  std::vector<RowRef> refs;
+  refs.reserve(rows.size());
   bool anyPair = false, anyPairedGuid = false;
+  QString key;  // reused for every row's key
+  const auto keyOf = [&](const GstStmtRow& r) {
+    gstNormaliseDocKey(r.gstin, r.portalInvoiceNo, key);
+    return docKeys.find(key);
+  };
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (i + kGstTextsAhead < rows.size()) gstPrefetchText(rows[i + kGstTextsAhead].voucherGuid);
+    if (i + kGstTextsAhead < rows.size()) {
+      const auto& next = rows[i + kGstTextsAhead];
+      gstPrefetchText(next.gstin);
+      gstPrefetchText(next.portalInvoiceNo);
+      gstPrefetchText(next.voucherGuid);
+    }
     const auto& r = rows[i];
-    if (r.bucket != GstBucket::matched && r.bucket != GstBucket::amountDiffers) continue;
-    anyPair = true;
-    const QStringView g = QStringView(r.voucherGuid).trimmed();
-    if (g.isEmpty()) continue;
-    anyPairedGuid = true;
-    const auto id = size_t(guids.id(g));
-    if (id >= paired.size()) paired.resize(id + 1, 0);
-    paired[id] = 1;
+    switch (r.bucket) {
+      case GstBucket::missingInBooks: refs.push_back({r.bucket, r.negligible || r.prevYear, -1, keyOf(r)}); break;
+      case GstBucket::missingInPortal: {
+        if (!r.gstClaimed) break;
+        // A GUID no voucher holds names none, whether or not a paired row names it too.
+        const QStringView g = QStringView(r.voucherGuid).trimmed();
+        refs.push_back({r.bucket, false, g.isEmpty() ? -1 : guids.find(g), -1});
+        break;
+      }
+      case GstBucket::amountDiffers:
+      case GstBucket::matched: {
+        anyPair = true;
+        const QStringView g = QStringView(r.voucherGuid).trimmed();
+        int guid = -1;
+        if (!g.isEmpty()) {
+          anyPairedGuid = true;
+          guid = guids.id(g);
+          if (size_t(guid) >= paired.size()) paired.resize(size_t(guid) + 1, 0);
+          paired[size_t(guid)] = 1;
+        }
+        if (r.bucket == GstBucket::matched && (!(r.taxNotClaimed > 0) || r.creditBarred)) break;
+        refs.push_back({r.bucket, false, guid, keyOf(r)});
+        break;
+      }
+    }
   }
   if (anyPair && !anyPairedGuid)
     return GstReconciliationStatement::withheld(
@@ -216,14 +312,6 @@ GstReconciliationStatement gstReconciliationStatement(const std::vector<GstStmtB
                        "than the portal side describes"),
         importsNotRead);
 
-  // Each voucher's GUID is trimmed and numbered once: the population, its table and the books' table read it.
-  std::vector<int> bookGuids;
-  bookGuids.reserve(books.size());
-  for (size_t i = 0; i < books.size(); ++i) {
-    if (i + kGstTextsAhead < books.size()) gstPrefetchText(books[i + kGstTextsAhead].voucherGuid);
-    bookGuids.push_back(guids.id(QStringView(books[i].voucherGuid).trimmed()));
-  }
-  paired.resize(size_t(guids.size()), 0);
   const auto guidOf = [&](const GstStmtBook* b) { return bookGuids[size_t(b - books.data())]; };
   std::vector<const GstStmtBook*> population;
   for (const auto& b : books)
@@ -242,62 +330,47 @@ GstReconciliationStatement gstReconciliationStatement(const std::vector<GstStmtB
 
   // The voucher of each GUID, the last of several; a blank GUID names none.
   std::vector<const GstStmtBook*> inPopulation(size_t(guids.size()), nullptr), inBooks(size_t(guids.size()), nullptr);
-  const int blank = guids.find(u"");
   for (const auto* b : population)
     if (guidOf(b) != blank) inPopulation[size_t(guidOf(b))] = b;
   for (const auto& b : books)
     if (guidOf(&b) != blank) inBooks[size_t(guidOf(&b))] = &b;
-  const auto byGuid = [&](const std::vector<const GstStmtBook*>& table, const QString& guid) -> const GstStmtBook* {
-    const int id = guids.find(QStringView(guid).trimmed());
-    return id < 0 ? nullptr : table[size_t(id)];
+  const auto byGuid = [](const std::vector<const GstStmtBook*>& table, int guid) -> const GstStmtBook* {
+    return guid < 0 ? nullptr : table[size_t(guid)];
+  };
+  const auto invoiceOf = [&](int k) -> const KeyTax* {
+    return k >= 0 && byKey[size_t(k)].invoice ? &byKey[size_t(k)] : nullptr;
   };
   s.books = bookLine(population, hs);
+  s.portal = year.portal;
 
-  StatementInvoices year = statementInvoices(portalDocs);
-  const GstTextIds& docKeys = year.keys;
-  const std::vector<const GstStmtDoc*>& invoices = year.byKey;
-  const std::vector<char>& reverseCharge = year.reverseCharge;
-  const std::vector<const GstStmtDoc*>& invoiceList = year.list;
-  const auto invoiceOf = [&](int key) -> const GstStmtDoc* { return key < 0 ? nullptr : invoices[size_t(key)]; };
-  s.portal = docLine(invoiceList);
-
-  std::vector<const GstStmtDoc*> headline, offHeadline;
-  std::vector<const GstStmtBook*> notReported;
+  DocSum headline, offHeadline;
+  BookSum notReported;
   GstHeads excessHeads, shortHeads, notClaimedHeads;
   double excess = 0, shortfall = 0, notClaimed = 0;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (i + kGstTextsAhead < rows.size()) {
-      const auto& next = rows[i + kGstTextsAhead];
-      gstPrefetchText(next.gstin);
-      gstPrefetchText(next.portalInvoiceNo);
-      gstPrefetchText(next.voucherGuid);
-    }
-    const auto& r = rows[i];
+  for (const RowRef& r : refs) {
     switch (r.bucket) {
       case GstBucket::missingInBooks: {
-        const int key = docKeys.find(rowKey(r));
-        const auto* d = invoiceOf(key);
+        const auto* d = invoiceOf(r.key);
         if (!d) {
           ++s.nibUnnamed;
-          if (key >= 0 && reverseCharge[size_t(key)]) ++s.nibUnnamedReverseCharge;
+          if (r.key >= 0 && byKey[size_t(r.key)].reverseCharge) ++s.nibUnnamedReverseCharge;
         } else {
-          (r.negligible || r.prevYear ? offHeadline : headline).push_back(d);
+          (r.offHeadline ? offHeadline : headline).add(*d);
         }
         break;
       }
       case GstBucket::missingInPortal: {
-        if (!r.gstClaimed) break;
-        if (const auto* b = byGuid(inPopulation, r.voucherGuid)) notReported.push_back(b);
+        if (const auto* b = byGuid(inPopulation, r.guid)) notReported.add(*b, hs);
         break;
       }
       case GstBucket::amountDiffers: {
-        const auto* d = invoiceOf(docKeys.find(rowKey(r)));
-        const auto* b = byGuid(inPopulation, r.voucherGuid);
+        const auto* d = invoiceOf(r.key);
+        const auto* b = byGuid(inPopulation, r.guid);
         if (!d || !b) {
           ++s.differsUnresolved;
           break;
         }
-        const double diff = docTax(*d) - b->gst;
+        const double diff = (d->igst + d->cgst + d->sgst) - b->gst;
         if (diff > 0) excess += diff;
         if (diff < 0) shortfall += -diff;
         if (hs) {
@@ -309,11 +382,10 @@ GstReconciliationStatement gstReconciliationStatement(const std::vector<GstStmtB
         break;
       }
       case GstBucket::matched: {
-        if (!(r.taxNotClaimed > 0) || r.creditBarred) break;
-        const auto* d = invoiceOf(docKeys.find(rowKey(r)));
+        const auto* d = invoiceOf(r.key);
         if (!d) break;
-        const auto* b = byGuid(inBooks, r.voucherGuid);
-        notClaimed += docTax(*d) - (b ? b->gst : 0.0);
+        const auto* b = byGuid(inBooks, r.guid);
+        notClaimed += (d->igst + d->cgst + d->sgst) - (b ? b->gst : 0.0);
         if (hs) {
           const GstHeads bh = b && b->heads ? *b->heads : GstHeads{};
           notClaimedHeads.cgst += d->cgst - bh.cgst;
@@ -324,11 +396,11 @@ GstReconciliationStatement gstReconciliationStatement(const std::vector<GstStmtB
       }
     }
   }
-  s.addNib = docLine(headline);
-  s.addNibOffHeadline = docLine(offHeadline);
-  s.nibHeadlineCount = qint64(headline.size());
-  s.nibOffHeadlineCount = qint64(offHeadline.size());
-  s.lessNrg = bookLine(notReported, hs);
+  s.addNib = headline.line();
+  s.addNibOffHeadline = offHeadline.line();
+  s.nibHeadlineCount = headline.count;
+  s.nibOffHeadlineCount = offHeadline.count;
+  s.lessNrg = notReported.line(hs);
   s.addExcess = sumLine(excessHeads, excess, hs);
   s.lessShort = sumLine(shortHeads, shortfall, hs);
   s.addNotClaimed = sumLine(notClaimedHeads, notClaimed, hs);

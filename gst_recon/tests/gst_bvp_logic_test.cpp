@@ -236,6 +236,20 @@ TEST(GstBvpLogic, ListOrder) {
   for (const GstBvpRow* r : gstSortedForList(portal, GstBucket::missingInBooks)) taxes.push_back(r->portalTax);
   EXPECT_EQ(taxes, (std::vector<double>{500, 90, 10, 1e6}));
 
+  // Every kind of double, fed in a scrambled order, comes out in the total order, larger first: negative
+  // amounts (credit notes) and numbers too small for a normal double included.
+  const std::vector<double> total{NAN,  INFINITY, 1e300, 5, 0.5, 1e-310, 0.0, -0.0, -1e-310, -0.5, -2, -1e300, -INFINITY};
+  std::vector<GstBvpRow> kinds;
+  for (size_t i : {7, 2, 11, 0, 9, 4, 12, 1, 6, 10, 3, 8, 5})
+    kinds.push_back(row([&](GstBvpRow::Init& in) {
+      in.bucket = GstBucket::missingInBooks;
+      in.portalTax = total[i];
+      in.invoiceNo = QString::number(i);
+    }));
+  QStringList sorted;
+  for (const GstBvpRow* r : gstSortedForList(kinds, GstBucket::missingInBooks)) sorted << r->invoiceNo;
+  EXPECT_EQ(sorted, (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}));
+
   // A row moved by a correction is listed under its published bucket.
   std::vector<GstBvpRow> moved{inBucket(GstBucket::missingInPortal, [](GstBvpRow& r) { r.resolveAs(GstBucket::matched, "m"); })};
   EXPECT_EQ(gstSortedForList(moved, GstBucket::matched).size(), 1u);

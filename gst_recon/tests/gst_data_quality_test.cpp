@@ -204,10 +204,13 @@ TEST(GstDataQuality, PortalCollapseMatchesThePlainReading) {
   const QString numbers[] = {"INV/0012", "inv12", " INV-7 ", "7", "", "INV-07"};
   const QString dates[] = {"05-05-2024", "06-05-2024", "07-05-2024"};
   const double values[] = {100, 250.5, 1000};
-  for (int year = 0; year < 400; ++year) {
+  // The last years hold hundreds of documents, numbered from a wide range, so repeats fall far apart.
+  for (int year = 0; year < 420; ++year) {
+    const bool large = year >= 400;
     std::vector<GstPortalDoc> docs;
-    for (int i = pick(14); i > 0; --i) {
-      docs.push_back(doc(numbers[pick(6)], dates[pick(3)], values[pick(3)], gstins[pick(4)]));
+    for (int i = large ? 200 + pick(400) : pick(14); i > 0; --i) {
+      const QString number = large ? QStringLiteral("INV-%1").arg(pick(600)) : numbers[pick(6)];
+      docs.push_back(doc(number, dates[pick(3)], values[pick(3)], gstins[pick(4)]));
       docs.back().isAmendment = pick(8) == 0;
       if (pick(4) == 0) docs.back().supplierName = QStringLiteral(" ");
     }
@@ -404,6 +407,21 @@ TEST(GstDataQuality, DifferentDocumentNumbers) {
   EXPECT_EQ(medium->severity, "medium");
   EXPECT_EQ(medium->headline, "1 matched pair join two DIFFERENT document numbers - ₹100.00 of input tax");
   EXPECT_FALSE(gstDifferentDocNumberFinding({pair("123", "INV123")}));
+
+  // One number written two ways is no finding, whatever the case, punctuation or letters outside ASCII (sharp
+  // s upper-cases to SS); numbers apart by a letter, or by one that upper-cases to two, are.
+  const std::vector<std::pair<QString, QString>> same{
+      {"inv-0012", "INV0012"}, {"a/b 7", "AB7"}, {"--", "/"}, {"7-", "7"}, {"", "-"}, {QString::fromUtf8("ß-1"), "SS1"}};
+  const std::vector<std::pair<QString, QString>> apart{{"AB7", "AB8"}, {QString::fromUtf8("Aß-B"), "AB"}};
+  std::vector<GstPairedNumbers> mixed;
+  for (const auto& [books, portal] : same) mixed.push_back(pair(books, portal));
+  for (const auto& [books, portal] : apart) mixed.push_back(pair(books, portal));
+  const auto told = gstDifferentDocNumberFinding(mixed);
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->headline, "2 matched pairs join two DIFFERENT document numbers - ₹200.00 of input tax");
+  ASSERT_EQ(told->rows.size(), 2);
+  EXPECT_TRUE(told->rows[0].contains("books AB7 vs portal AB8")) << told->rows[0].toStdString();
+  EXPECT_TRUE(told->rows[1].contains(QString::fromUtf8("books Aß-B vs portal AB"))) << told->rows[1].toStdString();
 }
 
 TEST(GstDataQuality, OneDocumentTwoVouchers) {

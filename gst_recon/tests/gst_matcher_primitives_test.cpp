@@ -56,6 +56,16 @@ TEST(GstMatcherPrimitives, DocumentNumberKeys) {
       {"27abc", QString::fromUtf8("inv\u00df-01"), "27ABC|INVSS1"},            // sharp s upper-cases to SS
       {QString::fromUtf8("27\u00e9x"), "0", QString::fromUtf8("27\u00c9X|0")}};
   for (const auto& [gstin, number, want] : keys) EXPECT_EQ(normalizeDocKey(gstin, number), want) << qPrintable(gstin + u' ' + number);
+  // Into one reused text, long keys before short ones and Unicode between ASCII: nothing of an earlier key
+  // stays, and a copy taken of an earlier key keeps it.
+  QString reused;
+  gstNormaliseDocKey("27ABCDEFGHIJKLM", "INV-000123456789", reused);
+  const QString held = reused;
+  for (const auto& [gstin, number, want] : keys) {
+    gstNormaliseDocKey(gstin, number, reused);
+    EXPECT_EQ(reused, want) << qPrintable(gstin + u' ' + number);
+  }
+  EXPECT_EQ(held, "27ABCDEFGHIJKLM|INV123456789");
 }
 
 // The one-pass ASCII key against the step-by-step form it replaced, over random registers' texts: spaces and
@@ -68,10 +78,13 @@ TEST(GstMatcherPrimitives, AsciiDocumentKeysReadAsTheStepByStepForm) {
     for (int n = int(rng() % unsigned(most + 1)); n > 0; --n) t += alphabet[int(rng() % unsigned(alphabet.size()))];
     return t;
   };
+  QString reused;
   for (int i = 0; i < 5000; ++i) {
     const QString gstin = text(18), number = text(12);
-    ASSERT_EQ(normalizeDocKey(gstin, number), gstin.trimmed().toUpper() + u'|' + normalizeDocNo(number))
-        << qPrintable(QStringLiteral("[%1] [%2]").arg(gstin, number));
+    const QString want = gstin.trimmed().toUpper() + u'|' + normalizeDocNo(number);
+    ASSERT_EQ(normalizeDocKey(gstin, number), want) << qPrintable(QStringLiteral("[%1] [%2]").arg(gstin, number));
+    gstNormaliseDocKey(gstin, number, reused);
+    ASSERT_EQ(reused, want) << qPrintable(QStringLiteral("reused [%1] [%2]").arg(gstin, number));
   }
 }
 

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 using gst_recon::GstBucket;
@@ -19,14 +21,13 @@ namespace {
 
 QString num(qint64 n) { return QString::number(n); }
 
-// Doubles in total order, larger first: NaN above everything, 0.0 above -0.0.
-int compareDescending(double a, double b) {
-  auto rank = [](double x) { return std::isnan(x) ? 1 : 0; };
-  if (rank(a) != rank(b)) return rank(a) > rank(b) ? -1 : 1;
-  if (std::isnan(a)) return 0;
-  if (a != b) return a > b ? -1 : 1;
-  if (std::signbit(a) != std::signbit(b)) return std::signbit(a) ? 1 : -1;
-  return 0;
+// A double's place in the total order of doubles, larger first: NaN (every NaN alike) above everything,
+// 0.0 above -0.0. Lists compare these as whole numbers.
+std::uint64_t descendingRank(double x) {
+  if (std::isnan(x)) return 0;
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const std::uint64_t ascending = bits >> 63 ? ~bits : bits | (std::uint64_t(1) << 63);
+  return ~ascending;
 }
 
 qint64 countIn(const std::vector<GstBvpRow>& rows, GstBucket bucket) {
@@ -112,45 +113,52 @@ std::vector<GstChip> gstRowChips(const GstBvpRow& row) {
 
 namespace {
 
-// The sort keys sit beside the pointer: on a large year the rows themselves are mostly out of cache, and
-// the comparisons would otherwise read two of them each.
+// The sort keys sit beside the row's place, packed into two whole numbers: on a large year the rows
+// themselves are mostly out of cache, and the comparisons would otherwise read two of them each.
 struct ListKeyed {
-  const GstBvpRow* row;
-  double value;  // the bucket's amount, larger first
-  bool withdrawn;
-  bool explained;
-  bool gstClaimed;
+  std::uint64_t rank;  // the bucket's amount, larger first (descendingRank)
+  std::uint32_t row;
+  // Withdrawn rows last, then explained ones, then (missing in portal) rows whose books claimed no GST.
+  std::uint8_t runs;
 };
+constexpr std::uint8_t kWithdrawn = 4, kExplained = 2, kNoGstClaimed = 1;
+// Asks for what a list reads of a row, the stretch from its flags to its end (the amount it is ordered by,
+// what explains it, its buckets), and changes nothing. A pass over a large year's rows, which are read from
+// memory rather than the cache, asks kListAhead rows ahead.
+void prefetchListFacts(const GstBvpRow& r) {
+  const char* end = reinterpret_cast<const char*>(&r + 1);
+  for (const char* at = reinterpret_cast<const char*>(&r.negligible); at < end; at += 64) __builtin_prefetch(at);
+}
+constexpr size_t kListAhead = 16;
 
-ListKeyed listKeyed(const GstBvpRow& r, GstBucket bucket) {
-  double value = 0.0;
+ListKeyed listKeyed(const GstBvpRow& r, std::uint32_t at, GstBucket bucket) {
+  std::uint64_t rank = 0;
+  std::uint8_t runs = (r.withdrawn() ? kWithdrawn : 0) | (gstRowExplained(r) ? kExplained : 0);
   switch (bucket) {
-    case GstBucket::missingInPortal: value = r.booksValue; break;
-    case GstBucket::missingInBooks: value = r.portalTax; break;
-    case GstBucket::matched: value = r.taxNotClaimed; break;
+    case GstBucket::missingInPortal:
+      rank = descendingRank(r.booksValue);
+      if (!r.gstClaimed) runs |= kNoGstClaimed;
+      break;
+    case GstBucket::missingInBooks: rank = descendingRank(r.portalTax); break;
+    case GstBucket::matched: rank = descendingRank(r.taxNotClaimed); break;
     case GstBucket::amountDiffers: break;
   }
-  return {&r, value, r.withdrawn(), gstRowExplained(r), r.gstClaimed};
+  return {rank, at, runs};
 }
 
-// One bucket's rows (in row order) into list order.
-std::vector<const GstBvpRow*> sortedList(std::vector<ListKeyed>& list, GstBucket bucket) {
-  std::sort(list.begin(), list.end(), [bucket](const ListKeyed& a, const ListKeyed& b) {
-    if (a.withdrawn != b.withdrawn) return b.withdrawn;
-    if (a.explained != b.explained) return b.explained;
-    switch (bucket) {
-      case GstBucket::missingInPortal:
-        if (a.gstClaimed != b.gstClaimed) return a.gstClaimed;
-        return compareDescending(a.value, b.value) < 0;
-      case GstBucket::missingInBooks:
-      case GstBucket::matched: return compareDescending(a.value, b.value) < 0;
-      case GstBucket::amountDiffers: return false;
-    }
-    return false;
+// One bucket's rows (in row order) into list order. Rows that tie on every key keep the order this sort
+// has always given them.
+void sortList(std::vector<ListKeyed>& list) {
+  std::sort(list.begin(), list.end(), [](const ListKeyed& a, const ListKeyed& b) {
+    if (a.runs != b.runs) return a.runs < b.runs;
+    return a.rank < b.rank;
   });
+}
+
+std::vector<const GstBvpRow*> rowsOf(const std::vector<ListKeyed>& list, const std::vector<GstBvpRow>& rows) {
   std::vector<const GstBvpRow*> out;
   out.reserve(list.size());
-  for (const auto& k : list) out.push_back(k.row);
+  for (const auto& k : list) out.push_back(&rows[k.row]);
   return out;
 }
 
@@ -158,9 +166,12 @@ std::vector<const GstBvpRow*> sortedList(std::vector<ListKeyed>& list, GstBucket
 
 std::vector<const GstBvpRow*> gstSortedForList(const std::vector<GstBvpRow>& rows, GstBucket bucket) {
   std::vector<ListKeyed> list;
-  for (const auto& r : rows)
-    if (gstListedBucket(r) == bucket) list.push_back(listKeyed(r, bucket));
-  return sortedList(list, bucket);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i + kListAhead < rows.size()) prefetchListFacts(rows[i + kListAhead]);
+    if (gstListedBucket(rows[i]) == bucket) list.push_back(listKeyed(rows[i], std::uint32_t(i), bucket));
+  }
+  sortList(list);
+  return rowsOf(list, rows);
 }
 
 namespace {
@@ -354,24 +365,24 @@ std::vector<GstMatchExportRow> gstExportRows(const std::vector<GstBvpRow>& rows,
                                              const std::function<GstMatchExportRow(const GstBvpRow&)>& exportRow) {
   // The four lists from one pass over the rows, the same as four passes would give.
   std::array<std::vector<ListKeyed>, 4> lists;
-  for (const auto& r : rows) {
-    const GstBucket b = gstListedBucket(r);
-    lists[size_t(b)].push_back(listKeyed(r, b));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i + kListAhead < rows.size()) prefetchListFacts(rows[i + kListAhead]);
+    const GstBucket b = gstListedBucket(rows[i]);
+    lists[size_t(b)].push_back(listKeyed(rows[i], std::uint32_t(i), b));
   }
-  auto sorted = [&](GstBucket b) { return sortedList(lists[size_t(b)], b); };
+  for (auto& list : lists) sortList(list);
   std::vector<const GstBvpRow*> order;
   order.reserve(rows.size());
-  for (GstBucket b : {GstBucket::matched, GstBucket::amountDiffers}) {
-    const auto list = sorted(b);
-    order.insert(order.end(), list.begin(), list.end());
-  }
-  const auto unreported = sorted(GstBucket::missingInPortal);
-  for (const GstBvpRow* r : unreported)
-    if (r->gstClaimed) order.push_back(r);
-  for (const GstBvpRow* r : unreported)
-    if (!r->gstClaimed) order.push_back(r);
-  const auto notInBooks = sorted(GstBucket::missingInBooks);
-  order.insert(order.end(), notInBooks.begin(), notInBooks.end());
+  const auto take = [&](GstBucket b, auto&& keep) {
+    for (const ListKeyed& k : lists[size_t(b)])
+      if (keep(k)) order.push_back(&rows[k.row]);
+  };
+  const auto all = [](const ListKeyed&) { return true; };
+  take(GstBucket::matched, all);
+  take(GstBucket::amountDiffers, all);
+  take(GstBucket::missingInPortal, [](const ListKeyed& k) { return !(k.runs & kNoGstClaimed); });
+  take(GstBucket::missingInPortal, [](const ListKeyed& k) { return bool(k.runs & kNoGstClaimed); });
+  take(GstBucket::missingInBooks, all);
 
   // The rows are read in list order, far apart on a large year: each is fetched a few rows ahead.
   auto fetchRow = [](const GstBvpRow* r) {
