@@ -186,29 +186,41 @@ GstPoolPairs repeatedBill(const GstTaken& claimed, const std::vector<GstCandidat
     const QString* g = nullptr;
     std::vector<int> members;
   };
-  // Each bill's group numbered as met; only groups of two or three are read, so only those are made (most
-  // bills are alone in theirs), in the order they were met.
+  // Only groups of two or three are read, and only one whose first bill fits as many vouchers as the group
+  // has bills can explain any: so the groups are numbered from the bills fitting two or three vouchers (few
+  // are), and every bill is then counted in its group if it has one. A table of every bill's group read a
+  // large year's table at random.
   std::vector<int> groupOf(rest.size(), -1), sizes;
   std::vector<qint64> values;  // each group's value in paise
   QHash<BillGroupKey, int> at;
+  std::vector<BillGroupKey> keyOf(rest.size());  // a bill's group key; gstin -1 where it has none
   for (size_t p = 0; p < rest.size(); ++p) {
     const GstBillFacts& r = *rest[p];
     // Computed before anything is handed out, so `taken` is still the claimed set here.
     if (r.portalValue > 0 && r.portalTax > 0 && r.day != 0) cands[p] = fitsOf(p);
     for (int c : cands[p]) ++holders[size_t(c)];
     const double T = r.portalTax;
-    if (r.gstinKey.isEmpty() || !(T > 0)) continue;
+    if (r.gstinKey.isEmpty() || !(T > 0)) {
+      keyOf[p].gstin = -1;
+      continue;
+    }
     const qint64 v = pyPaise(r.portalValue), t = pyPaise(T);
-    const BillGroupKey key{r.gstinKeyId, v, t};
-    auto it = at.constFind(key);
-    if (it == at.constEnd()) {
-      it = at.insert(key, int(sizes.size()));
+    keyOf[p] = {r.gstinKeyId, v, t};
+    if ((cands[p].size() == 2 || cands[p].size() == 3) && !at.contains(keyOf[p])) {
+      at.insert(keyOf[p], int(sizes.size()));
       sizes.push_back(0);
       values.push_back(v);
     }
-    groupOf[p] = *it;
-    ++sizes[size_t(*it)];
   }
+  if (!at.isEmpty())
+    for (size_t p = 0; p < rest.size(); ++p) {
+      if (keyOf[p].gstin < 0) continue;
+      const auto it = at.constFind(keyOf[p]);
+      if (it == at.constEnd()) continue;
+      groupOf[p] = *it;
+      ++sizes[size_t(*it)];
+    }
+  keyOf = {};
   std::vector<Group> groups;
   std::vector<int> slot(sizes.size(), -1);
   for (size_t p = 0; p < rest.size(); ++p) {
