@@ -390,6 +390,31 @@ TEST(GstPoolExplainers, BiggestFirstIsTheStableOrderOfTheValues) {
   }
 }
 
+namespace {
+// Each bill's fits read plainly, for the bills `reads` takes: the free dated vouchers within its value and GST
+// tolerances and 45 days whose names agree with its supplier's, ascending; and how many bills name each voucher.
+struct PlainFits {
+  std::vector<std::vector<int>> fits;
+  std::vector<int> holders;
+};
+PlainFits plainFits(const GstTaken& claimed, const std::vector<GstCandidate>& cands, const GstBills& bills, bool (*reads)(const GstBillFacts&)) {
+  PlainFits out{std::vector<std::vector<int>>(bills.size()), std::vector<int>(cands.size(), 0)};
+  for (size_t p = 0; p < bills.size(); ++p) {
+    const GstBillFacts& b = *bills[p];
+    if (!reads(b)) continue;
+    for (size_t c = 0; c < cands.size(); ++c) {
+      const GstCandidate& k = cands[c];
+      if (claimed[c] || k.bookDate.isEmpty() || std::fabs(k.booksValue - b.portalValue) > tol(b.portalValue) ||
+          std::fabs(k.booksGst - b.portalTax) > tol(b.portalTax) || std::llabs(k.day - b.day) > 45 || !gstNamesAgree(b.supplier, k.supplier))
+        continue;
+      out.fits[p].push_back(int(c));
+      ++out.holders[c];
+    }
+  }
+  return out;
+}
+}  // namespace
+
 TEST(GstPoolExplainers, FoundInBooksAgreesWithEveryVoucherTriedAgainstEveryBill) {
   // Bills and vouchers of a few close values (many a rupee or two apart, some equal), GSTs and days, some
   // vouchers taken before: each bill's fits are the free dated vouchers within its tolerances and 45 days, and
@@ -412,20 +437,7 @@ TEST(GstPoolExplainers, FoundInBooksAgreesWithEveryVoucherTriedAgainstEveryBill)
     GstTaken claimed = none(pool);
     for (char& c : claimed) c = pick(6) == 0;
     const auto& cands = pool.views();
-    std::vector<std::vector<int>> fits(rows.size());
-    std::vector<int> holders(cands.size(), 0);
-    for (size_t p = 0; p < rows.size(); ++p) {
-      const GstBillFacts& b = *bills.bills[p];
-      if (!(b.portalTax > 0)) continue;
-      for (size_t c = 0; c < cands.size(); ++c) {
-        const GstCandidate& k = cands[c];
-        if (claimed[c] || k.bookDate.isEmpty() || std::fabs(k.booksValue - b.portalValue) > tol(b.portalValue) ||
-            std::fabs(k.booksGst - b.portalTax) > tol(b.portalTax) || std::llabs(k.day - b.day) > 45 || !gstNamesAgree(b.supplier, k.supplier))
-          continue;
-        fits[p].push_back(int(c));
-        ++holders[c];
-      }
-    }
+    const auto [fits, holders] = plainFits(claimed, cands, bills.bills, [](const GstBillFacts& b) { return b.portalTax > 0; });
     std::vector<std::pair<int, int>> wantFound;  // (voucher, bill), biggest bill first
     std::vector<int> wantRest;
     std::vector<std::vector<int>> wantRestFits;
@@ -520,21 +532,8 @@ TEST(GstPoolExplainers, RepeatedBillsAsEachGroupReadPlainly) {
     const GstBills& bills = table.bills;
     GstTaken claimed = none(pool);
     for (char& c : claimed) c = pick(6) == 0;
-    // Each bill's fits and each voucher's holders, read plainly.
-    std::vector<std::vector<int>> fits(bills.size());
-    std::vector<int> holders(cands.size(), 0);
-    for (size_t p = 0; p < bills.size(); ++p) {
-      const GstBillFacts& b = *bills[p];
-      if (!(b.portalValue > 0 && b.portalTax > 0 && b.day != 0)) continue;
-      for (size_t c = 0; c < cands.size(); ++c) {
-        const GstCandidate& k = cands[c];
-        if (claimed[c] || k.bookDate.isEmpty() || std::fabs(k.booksValue - b.portalValue) > tol(b.portalValue) ||
-            std::fabs(k.booksGst - b.portalTax) > tol(b.portalTax) || std::llabs(k.day - b.day) > 45 || !gstNamesAgree(b.supplier, k.supplier))
-          continue;
-        fits[p].push_back(int(c));
-        ++holders[c];
-      }
-    }
+    const auto [fits, holders] =
+        plainFits(claimed, cands, bills, [](const GstBillFacts& b) { return b.portalValue > 0 && b.portalTax > 0 && b.day != 0; });
     // Every bill with a GSTIN and GST in its group, the groups in the order met, then by value (largest first)
     // and GSTIN.
     std::map<std::tuple<QString, qint64, qint64>, size_t> groupAt;

@@ -1787,6 +1787,29 @@ TEST(GstCaseFamilies, DenseSuppliersVouchersOfEveryValueAsEachReadPlainly) {
   EXPECT_GE(raisedLarge, 10);
 }
 
+namespace {
+// Bill B-<i> of `tax` at 18% on `date`, every third of GSTIN H and the others of G.
+Json taxedBill(int i, const QDate& date, double tax) {
+  const double taxable = std::round(tax / 0.18 * 100) / 100;
+  Json p = portalRow(QStringLiteral("B-%1").arg(i), date.toString(Qt::ISODate), taxable + tax, tax, i % 3 ? G : H);
+  p["portalTaxable"] = taxable;
+  return p;
+}
+// Purchase voucher V<v> of `value` and `gst` on `date`, booked to `supplier` under `gstin`.
+Json purchaseVoucher(int v, const QDate& date, double value, double gst, const char* supplier, const QString& gstin) {
+  Json b = Json::object();
+  b["voucherType"] = "Purchase";
+  b["voucherNumber"] = json::fromQString(QStringLiteral("V%1").arg(v));
+  b["bookDate"] = json::fromQString(date.toString(QStringLiteral("yyyyMMdd")));
+  b["booksValue"] = value;
+  b["booksGst"] = gst;
+  b["supplier"] = supplier;
+  b["gstin"] = json::fromQString(gstin);
+  b["booksInvoiceNo"] = "";
+  return b;
+}
+}  // namespace
+
 TEST(GstCaseFamilies, ManyBillsReadTheTotalTheirTaxableAndTaxGive) {
   // Bills whose filed value is off their taxable value plus tax are read at that sum, small suppliers and
   // crowded ones alike: vouchers of pairs and triples of such sums (or of the filed values) against the plain
@@ -1799,9 +1822,9 @@ TEST(GstCaseFamilies, ManyBillsReadTheTotalTheirTaxableAndTaxGive) {
     std::vector<Json> bills;
     const int count = round % 2 ? 20 + pick(20) : 90 + pick(60);
     for (int i = 0; i < count; ++i) {
-      const double tax = 100.0 + pick(5000) + 0.01 * pick(100), taxable = std::round(tax / 0.18 * 100) / 100;
-      Json p = portalRow(QStringLiteral("B-%1").arg(i), base.addDays(pick(20)).toString(Qt::ISODate), taxable + tax, tax, i % 3 ? G : H);
-      p["portalTaxable"] = taxable;
+      const double tax = 100.0 + pick(5000) + 0.01 * pick(100);
+      Json p = taxedBill(i, base.addDays(pick(20)), tax);
+      const double taxable = n(p, "portalTaxable");
       if (pick(2)) p["portalValue"] = taxable + tax + std::vector<double>{150, -220, 35.5}[size_t(pick(3))];
       bills.push_back(std::move(p));
     }
@@ -1816,16 +1839,7 @@ TEST(GstCaseFamilies, ManyBillsReadTheTotalTheirTaxableAndTaxGive) {
         gst += n(b, "portalTax");
         value += filed ? n(b, "portalValue") : crMoney(n(b, "portalTaxable") + n(b, "portalTax"));
       }
-      Json b = Json::object();
-      b["voucherType"] = "Purchase";
-      b["voucherNumber"] = json::fromQString(QStringLiteral("V%1").arg(v));
-      b["bookDate"] = json::fromQString(base.addDays(10).toString(QStringLiteral("yyyyMMdd")));
-      b["booksValue"] = value;
-      b["booksGst"] = gst;
-      b["supplier"] = "Acme Traders";
-      b["gstin"] = json::fromQString(parts[0] % 3 ? G : H);
-      b["booksInvoiceNo"] = "";
-      vouchers.push_back(std::move(b));
+      vouchers.push_back(purchaseVoucher(v, base.addDays(10), value, gst, "Acme Traders", parts[0] % 3 ? G : H));
     }
     const auto got = gstManyPortalsOneBookCases(bills, vouchers), want = plainManyBills(bills, vouchers);
     ASSERT_EQ(got.size(), want.size()) << round;
@@ -1859,8 +1873,8 @@ TEST(GstCaseFamilies, ManyBillsTieAVoucherToItsSupplierAsEachReadPlainly) {
     std::vector<Json> bills;
     const int count = round % 3 ? 30 + pick(30) : 150 + pick(60);
     for (int i = 0; i < count; ++i) {
-      const double tax = 100.0 + pick(5000) + 0.01 * pick(100), taxable = std::round(tax / 0.18 * 100) / 100;
-      Json p = portalRow(QStringLiteral("B-%1").arg(i), base.addDays(pick(30)).toString(Qt::ISODate), taxable + tax, tax, i % 3 ? G : H);
+      const double tax = 100.0 + pick(5000) + 0.01 * pick(100);
+      Json p = taxedBill(i, base.addDays(pick(30)), tax);
       if (i % 3 == 0) p["supplier"] = "Globe Dyes";
       bills.push_back(std::move(p));
     }
@@ -1871,16 +1885,7 @@ TEST(GstCaseFamilies, ManyBillsTieAVoucherToItsSupplierAsEachReadPlainly) {
       double gst = 0, value = 0;
       for (int i : members) gst += n(bills[size_t(i)], "portalTax"), value += n(bills[size_t(i)], "portalValue");
       const Party& party = parties[size_t(pick(int(parties.size())))];
-      Json b = Json::object();
-      b["voucherType"] = "Purchase";
-      b["voucherNumber"] = json::fromQString(QStringLiteral("V%1").arg(v));
-      b["bookDate"] = json::fromQString(base.addDays(15).toString(QStringLiteral("yyyyMMdd")));
-      b["booksValue"] = value;
-      b["booksGst"] = gst;
-      b["supplier"] = party.name;
-      b["gstin"] = json::fromQString(party.gstin ? *party.gstin : QString());
-      b["booksInvoiceNo"] = "";
-      vouchers.push_back(std::move(b));
+      vouchers.push_back(purchaseVoucher(v, base.addDays(15), value, gst, party.name, party.gstin ? *party.gstin : QString()));
     }
     const auto got = gstManyPortalsOneBookCases(bills, vouchers), want = plainManyBills(bills, vouchers);
     ASSERT_EQ(got.size(), want.size()) << round;
