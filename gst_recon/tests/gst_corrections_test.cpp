@@ -247,6 +247,30 @@ TEST(GstSameBillExplainers, ConsolidatedInvoiceReadsOnlyItsSuppliersVouchers) {
   }
 }
 
+TEST(GstSameBillExplainers, ConsolidatedInvoiceVouchersAtTheEdgesOfTheBillsWindow) {
+  // Vouchers of half the bill each, on days around the bill's: only those within 45 days of it are read, so a
+  // merge needs two of them there.
+  const QSet<QString> primary{QStringLiteral("Purchase")};
+  struct Case {
+    std::vector<int> days;
+    std::vector<int> merged;  // the vouchers merged; none when the bill is not
+  };
+  for (const Case& c : std::vector<Case>{{{0, 45}, {0, 1}},
+                                         {{0, 46}, {}},
+                                         {{-45, 0}, {0, 1}},
+                                         {{-46, 0}, {}},
+                                         {{-46, 0, 45}, {1, 2}},
+                                         {{-46, 46}, {}},
+                                         {{30}, {}}}) {
+    std::vector<Json> vouchers;
+    for (size_t k = 0; k < c.days.size(); ++k)
+      vouchers.push_back(books({.date = iso(c.days[k]), .value = 5900, .gst = 900, .vno = QString::number(k)}));
+    const auto r = gstAutoMergedInvoices(vouchers, {portal({})}, primary);
+    ASSERT_EQ(r.size(), c.merged.empty() ? 0u : 1u) << c.days.front();
+    if (!c.merged.empty()) EXPECT_EQ(r[0].bookIndices, c.merged) << c.days.front();
+  }
+}
+
 TEST(GstSameBillExplainers, ImpossiblePortalValue) {
   // Taxable 100 (tolerance 1.00): 98.99 is impossible, 99.50 is not.
   const auto hit = gstPortalValueImpossible({portal({.value = 98.99, .tax = 18, .taxable = 100})}, {books({.value = 118, .gst = 18})});
