@@ -69,6 +69,30 @@
 // texts of their own in the year made here (they share the portal's, so they lie in the portal's order): the join
 // then grows 2.04x at the last step (2.27x) and its keys 2.00x (2.42x), but the freed portal copies leave holes the
 // later stages' rows are made in (same bill at 500k 64 -> 126 ms, merged invoices 97 -> 157 ms): no net gain.
+// Late night (4 Jan 2027; one core at load 4-7, 5 rounds, each run beside one of the night's code on a
+// neighbouring core, cores swapped each round, best of 3 a size): whole year per doubling 60k->120k 2.23 / 2.27 /
+// 2.28, ->250k 2.02 / 2.22 / 2.28, ->500k 2.13 / 2.20 / 2.33, ->1M 2.08 / 2.20 / 2.23x (the night's beside it 1.91 /
+// 2.19 / 2.34, 2.22 / 2.25 / 2.28, 2.14 / 2.20 / 2.37, 2.01 / 2.17 / 2.29x): NOT met in any run of either; 1M 6.57 /
+// 6.63 / 7.15 s (6.57 / 6.91 / 7.07), 500k 2.99 / 3.07 / 3.24 s (3.01 / 3.17 / 3.39); peak 1.93-2.02x, met. Counted
+// from 500k to 1M in the passes that read candidates of every supplier: many bills for one voucher read 5.9k ->
+// 16.4k vouchers against crowded suppliers' bills, 115 -> 168 of them possibly the supplier's; payment evidence
+// 3.9k -> 14.9k vouchers near a bill's total, 82 -> 173 plausibly its supplier's; found in books visits 37k -> 148k
+// vouchers near a bill's value and accepts 1.8k -> 6.9k, every one agreeing on GST and date agreeing on the name
+// too (nothing to key on); merged invoices reads only its GSTIN's vouchers (409k -> 823k, 2.0x). Made: many bills
+// reading a voucher against a supplier's bills only once its party could be that supplier's, each name's parts
+// read once (the stage at 1M 302 -> 267 ms, last step 2.45 -> 2.31x); payment evidence reading names' parts once
+// for bills and vouchers alike, a voucher's reference only once it is plausible (115 -> 97 ms, 2.56 -> 2.32x);
+// repeated bill numbering its groups from the bills fitting two or three vouchers, where a table of every open
+// bill was read at random (50 -> 20 ms, 2.38 -> 2.25x); found in books walking its bills' money laid out in value
+// order (the pass 84-100 -> 66-73 ms; the stage, with the open bills' layout after it, 134 -> 122 ms); merged
+// invoices passing over a bill with fewer than two of its GSTIN's vouchers within 45 days before its name is read
+// (203 -> 167 ms). Identical dumps at every size. Tried without gain: the claimed vouchers' correction rows made
+// with their rows and texts asked for ahead (52 -> 49 ms); names' sketches (letters, words folded in 64 bits)
+// ruling pairs out before the names' parts in payment evidence (97 -> 110 ms); payment evidence reading a bill's
+// amounts in one walk of its members (90 -> 115 ms). Still past 2.2x there: the crowded suppliers' band, its plan
+// and walk about 25 -> 93 ms, since the band's tops are the largest reach of every supplier's vouchers and more of a
+// supplier's bills fall under them as the pool grows; no test of the voucher's party narrows them short of reading
+// every party against every crowded supplier.
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"

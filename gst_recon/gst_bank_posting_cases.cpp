@@ -364,31 +364,32 @@ std::vector<Json> paymentEvidenceCases(const std::vector<Json>& portalRows, cons
       byValue.emplace_back(books[k].value, k);
   std::sort(byValue.begin(), byValue.end());
   std::vector<std::pair<const BookFacts*, qint64>> near;  // vouchers passing the money and date tests, with their gap
-  // A voucher's side of the identity and document readings, read the first time a bill scores it and kept for
-  // the others.
+  // A name's parts read once for every bill and voucher that bears it, a supplier's and a party's alike: the
+  // more vouchers a year holds, the more bills have one near their total, nearly all of another supplier's.
+  GstTextIds nameIds;
+  std::vector<std::optional<CrNameParts>> nameParts;
+  auto partsId = [&](const QString& name) {
+    const size_t id = size_t(nameIds.id(name));
+    if (id >= nameParts.size()) nameParts.resize(id + 1);
+    if (!nameParts[id]) nameParts[id] = CrNameParts::of(name);
+    return id;
+  };
+  // A voucher's side of the identity reading, read the first time a bill scores it and kept for the others;
+  // its reference only once a bill it is near could be its supplier's, which few are.
   struct VoucherSide {
     QString gstin, pan;
-    CrNameParts party;
-    bool accountLedger;
-    CrDocNo ref;
+    size_t party;         // its name's parts, in nameParts
+    bool accountLedger;   // the party's parts say so: a blank or account ledger compares with no name
+    std::optional<CrDocNo> ref;
   };
   std::vector<std::optional<VoucherSide>> voucherSides(books.size());
-  // A supplier's name read once for all of its bills: the more vouchers a year holds, the more of its bills
-  // have one near their total, and each read its name's parts again.
-  GstTextIds supplierIds;
-  std::vector<std::optional<CrNameParts>> supplierParts;
-  auto supplierOf = [&](const QString& name) -> const CrNameParts& {
-    const size_t id = size_t(supplierIds.id(name));
-    if (id >= supplierParts.size()) supplierParts.resize(id + 1);
-    if (!supplierParts[id]) supplierParts[id] = CrNameParts::of(name);
-    return *supplierParts[id];
-  };
-  auto voucherSide = [&](const BookFacts& f) -> const VoucherSide& {
+  auto voucherSide = [&](const BookFacts& f) -> VoucherSide& {
     std::optional<VoucherSide>& v = voucherSides[size_t(&f - books.data())];
     if (!v) {
       const Json& book = bookRows[f.j];
-      const QString gstin = crBookGstin(book), party = crBookParty(book);
-      v = VoucherSide{gstin, crPan(gstin), CrNameParts::of(party), gstIsAccountLedger(party), CrDocNo::read(crBookRef(book))};
+      const QString gstin = crBookGstin(book);
+      const size_t party = partsId(crBookParty(book));
+      v = VoucherSide{gstin, crPan(gstin), party, nameParts[party]->noParty, std::nullopt};
     }
     return *v;
   };
@@ -425,7 +426,7 @@ std::vector<Json> paymentEvidenceCases(const std::vector<Json>& portalRows, cons
     // The bill's side of the identity and document readings, read once for all of its vouchers; its number only
     // once a voucher is plausibly its supplier's.
     const QString G = s(row, "gstin").trimmed().toUpper(), panG = crPan(G);
-    const CrNameParts& supplier = supplierOf(s(row, "supplier"));
+    const size_t supplier = partsId(s(row, "supplier"));
     std::optional<CrDocNo> number;
     struct Cand {
       const Json* book;
@@ -439,13 +440,14 @@ std::vector<Json> paymentEvidenceCases(const std::vector<Json>& portalRows, cons
       const Json& book = bookRows[f.j];
       const QString& bd = f.date;
       const size_t j = f.j;
-      const VoucherSide& v = voucherSide(f);
+      VoucherSide& v = voucherSide(f);
       // As crIdentityPoints and crDocPoints read the pair, from the sides read once.
       const GstIdentityPoints id =
-          crIdentityPointsOf(G, panG, v.gstin, v.pan, crNameSimilarity(supplier, v.party), v.accountLedger);
+          crIdentityPointsOf(G, panG, v.gstin, v.pan, crNameSimilarity(*nameParts[supplier], *nameParts[v.party]), v.accountLedger);
       if (!id.plausible) continue;
       if (!number) number = CrDocNo::read(s(row, "portalInvoiceNo"));
-      const auto docSim = crDocSimilarity(*number, v.ref);
+      if (!v.ref) v.ref = CrDocNo::read(crBookRef(book));
+      const auto docSim = crDocSimilarity(*number, *v.ref);
       const int doc = docSim ? int(crRound(*docSim * 15)) : 0;
       if (v.accountLedger && id.identity == 0 && doc == 0) continue;
       const int datePts = gap == 0                                                      ? 10

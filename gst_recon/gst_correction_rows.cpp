@@ -168,24 +168,36 @@ GstBillTable readBills(const Rows& rows) {
 GstBillTable gstReadBills(const std::vector<Json>& rows) { return readBills(rows); }
 GstBillTable gstReadBills(const std::vector<const Json*>& rows) { return readBills(rows); }
 
-std::vector<int> gstBiggestFirst(const GstBills& bills) {
+namespace {
+// Positions 0 to n - 1 by valueAt(position), largest first, equal values in position order.
+template <class ValueAt>
+std::vector<int> biggestFirst(size_t n, ValueAt&& valueAt) {
   // Each value beside its position, so the sort reads them without reaching into each bill. A NaN compares
   // with nothing, so with one the positions are merged as a stable sort merges them.
-  std::vector<std::pair<double, int>> byValue(bills.size());
+  std::vector<std::pair<double, int>> byValue(n);
   bool plain = true;
-  for (size_t i = 0; i < bills.size(); ++i) {
-    byValue[i] = {bills[i]->portalValue, int(i)};
+  for (size_t i = 0; i < n; ++i) {
+    byValue[i] = {valueAt(i), int(i)};
     plain = plain && !std::isnan(byValue[i].first);
   }
-  std::vector<int> order(bills.size());
+  std::vector<int> order(n);
   if (plain) {
     gstSortByValue(byValue, true);
     for (size_t i = 0; i < byValue.size(); ++i) order[i] = byValue[i].second;
     return order;
   }
-  for (size_t i = 0; i < bills.size(); ++i) order[i] = int(i);
+  for (size_t i = 0; i < n; ++i) order[i] = int(i);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return byValue[size_t(a)].first > byValue[size_t(b)].first; });
   return order;
+}
+}  // namespace
+
+std::vector<int> gstBiggestFirst(const GstBills& bills) {
+  return biggestFirst(bills.size(), [&](size_t i) { return bills[i]->portalValue; });
+}
+
+std::vector<int> gstBiggestFirst(const std::vector<double>& values) {
+  return biggestFirst(values.size(), [&](size_t i) { return values[i]; });
 }
 
 Json gstBooksCorrectionRow(const GstBvpRow& r) {

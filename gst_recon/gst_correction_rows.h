@@ -73,5 +73,7 @@ GstBillTable gstReadBills(const std::vector<Json>& rows);
 GstBillTable gstReadBills(const std::vector<const Json*>& rows);
 // Positions by portal value, largest first; equal values keep ascending position.
 std::vector<int> gstBiggestFirst(const GstBills& bills);
+// The same over the bills' values, listed by position.
+std::vector<int> gstBiggestFirst(const std::vector<double>& values);
 
 }  // namespace gst_recon

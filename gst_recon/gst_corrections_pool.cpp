@@ -15,12 +15,14 @@ namespace gst_recon {
 
 namespace {
 
-// The shared fit of a voucher to a bill's value, GST, date (45 days) and supplier name.
-bool fits(const GstCandidate& c, double V, double T, qint64 D, const QString& supplier) {
+// The shared fit of a voucher to a bill's value, GST, date (45 days) and supplier name; the name, read last,
+// as `supplier()` gives it.
+template <class Supplier>
+bool fits(const GstCandidate& c, double V, double T, qint64 D, Supplier&& supplier) {
   if (c.bookDate.isEmpty()) return false;
   if (std::fabs(c.booksValue - V) > tol(V) || std::fabs(c.booksGst - T) > tol(T)) return false;
   if (std::llabs(c.day - D) > 45) return false;
-  return gstNamesAgree(supplier, c.supplier);
+  return gstNamesAgree(supplier(), c.supplier);
 }
 
 // The dated vouchers by value, so a bill reads only the vouchers within its value tolerance; a value that
@@ -66,14 +68,14 @@ struct BillMoney {
   static BillMoney of(const GstBillFacts& row) { return {row.portalValue, row.portalTax, row.day}; }
 };
 
-// The free vouchers bill `row` fits, ascending, given what `money` holds of it; `low` is the index's first
-// voucher not below the bill's value less its slack (found by firstAtLeast). The row itself is read only for
-// its supplier's name, once a voucher agrees on the money and the date.
-std::vector<int> fittingFrom(const GstTaken& taken, const std::vector<GstCandidate>& cands, const ValueIndex& index, const GstBillFacts& row,
-                             const BillMoney& money, ByValue low) {
+// The free vouchers bill `*row` fits, ascending, given what `money` holds of it; `low` is the index's first
+// voucher not below the bill's value less its slack (found by firstAtLeast). The bill is reached only for its
+// supplier's name, once a voucher agrees on the money and the date.
+std::vector<int> fittingFrom(const GstTaken& taken, const std::vector<GstCandidate>& cands, const ValueIndex& index,
+                             const GstBillFacts* const* row, const BillMoney& money, ByValue low) {
   const double V = money.value, T = money.tax;
   const qint64 D = money.day;
-  const QString& supplier = row.supplier;
+  const auto supplier = [row]() -> const QString& { return (*row)->supplier; };
   std::vector<int> out;
   const double slack = tol(V) + 0.01;
   if (std::isnan(V)) {
@@ -92,7 +94,8 @@ std::vector<int> fittingFrom(const GstTaken& taken, const std::vector<GstCandida
 std::vector<int> fitting(const GstTaken& taken, const std::vector<GstCandidate>& cands, const ValueIndex& index, const GstBillFacts& row) {
   const double V = row.portalValue;
   const double low = V - (tol(V) + 0.01);
-  return fittingFrom(taken, cands, index, row, BillMoney::of(row), firstAtLeast(index, low, index.byValue.begin(), -HUGE_VAL));
+  const GstBillFacts* at = &row;
+  return fittingFrom(taken, cands, index, &at, BillMoney::of(row), firstAtLeast(index, low, index.byValue.begin(), -HUGE_VAL));
 }
 
 // A group of bills of one GSTIN (by its number in the bills' table), value and tax (whole paise).
@@ -115,20 +118,30 @@ GstPoolPairs gstFoundInBooks(const GstTaken& claimed, const std::vector<GstCandi
 
 GstPoolPairs gstFoundInBooksOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest) {
   GstTaken taken = claimed;
-  const std::vector<int> order = gstBiggestFirst(rest);
-  std::vector<std::vector<int>> cands(rest.size());
+  const size_t n = rest.size();
+  // The bills' money read once in their own order; the walk below takes them by value, from a copy laid out
+  // in that order, and keeps what it finds there too: reaching into a large year's bills (or a list by
+  // position) at random cost more per bill the larger the year.
+  std::vector<BillMoney> money(n);
+  std::vector<double> values(n);
+  for (size_t p = 0; p < n; ++p) {
+    money[p] = BillMoney::of(*rest[p]);
+    values[p] = money[p].value;
+  }
+  const std::vector<int> order = gstBiggestFirst(values);
+  values = {};
+  std::vector<BillMoney> walk(n);
+  for (size_t k = 0; k < n; ++k) walk[k] = money[size_t(order[k])];
+  money = {};
+  std::vector<std::vector<int>> fitsAt(n);  // by place in `order`
   std::vector<int> count(candidates.size(), 0);
   const ValueIndex index(candidates);
-  // The bills' money read once in their own order: the walk below takes them by value, and reaching each
-  // bill's facts there read a large year's bills at random.
-  std::vector<BillMoney> money(rest.size());
-  for (size_t p = 0; p < rest.size(); ++p) money[p] = BillMoney::of(*rest[p]);
   // Nothing is taken until every bill's fits are known, so they are read smallest first: each bill's first
   // voucher by value lies at or after the last one's, and the index is walked once rather than searched.
   ByValue low = index.byValue.begin();
   double lowFor = -HUGE_VAL;
-  for (auto p = order.rbegin(); p != order.rend(); ++p) {
-    const BillMoney& m = money[size_t(*p)];
+  for (size_t k = n; k-- > 0;) {
+    const BillMoney& m = walk[k];
     if (!(m.tax > 0)) continue;
     const double V = m.value;
     if (!std::isnan(V)) {
@@ -136,23 +149,23 @@ GstPoolPairs gstFoundInBooksOver(const GstTaken& claimed, const std::vector<GstC
       low = firstAtLeast(index, x, low, lowFor);
       lowFor = x;
     }
-    std::vector<int> fit = fittingFrom(taken, candidates, index, *rest[size_t(*p)], m, low);
+    std::vector<int> fit = fittingFrom(taken, candidates, index, &rest[size_t(order[k])], m, low);
     if (fit.empty()) continue;  // most bills fit nothing: their list is left as made
     for (int c : fit) ++count[size_t(c)];
-    cands[size_t(*p)] = std::move(fit);
+    fitsAt[k] = std::move(fit);
   }
   GstPoolPairs out;
-  for (int p : order) {
-    const auto& c = cands[size_t(p)];
+  for (size_t k = 0; k < n; ++k) {
+    const int p = order[k];
+    std::vector<int>& c = fitsAt[k];
     if (c.size() == 1 && count[size_t(c[0])] == 1 && !taken[size_t(c[0])]) {
       taken[size_t(c[0])] = 1;
       out.found.push_back({c[0], p});
     } else {
       out.rest.push_back(p);
+      out.restFits.push_back(std::move(c));
     }
   }
-  out.restFits.reserve(out.rest.size());
-  for (int p : out.rest) out.restFits.push_back(std::move(cands[size_t(p)]));
   return out;
 }
 
@@ -173,29 +186,41 @@ GstPoolPairs repeatedBill(const GstTaken& claimed, const std::vector<GstCandidat
     const QString* g = nullptr;
     std::vector<int> members;
   };
-  // Each bill's group numbered as met; only groups of two or three are read, so only those are made (most
-  // bills are alone in theirs), in the order they were met.
+  // Only groups of two or three are read, and only one whose first bill fits as many vouchers as the group
+  // has bills can explain any: so the groups are numbered from the bills fitting two or three vouchers (few
+  // are), and every bill is then counted in its group if it has one. A table of every bill's group read a
+  // large year's table at random.
   std::vector<int> groupOf(rest.size(), -1), sizes;
   std::vector<qint64> values;  // each group's value in paise
   QHash<BillGroupKey, int> at;
+  std::vector<BillGroupKey> keyOf(rest.size());  // a bill's group key; gstin -1 where it has none
   for (size_t p = 0; p < rest.size(); ++p) {
     const GstBillFacts& r = *rest[p];
     // Computed before anything is handed out, so `taken` is still the claimed set here.
     if (r.portalValue > 0 && r.portalTax > 0 && r.day != 0) cands[p] = fitsOf(p);
     for (int c : cands[p]) ++holders[size_t(c)];
     const double T = r.portalTax;
-    if (r.gstinKey.isEmpty() || !(T > 0)) continue;
+    if (r.gstinKey.isEmpty() || !(T > 0)) {
+      keyOf[p].gstin = -1;
+      continue;
+    }
     const qint64 v = pyPaise(r.portalValue), t = pyPaise(T);
-    const BillGroupKey key{r.gstinKeyId, v, t};
-    auto it = at.constFind(key);
-    if (it == at.constEnd()) {
-      it = at.insert(key, int(sizes.size()));
+    keyOf[p] = {r.gstinKeyId, v, t};
+    if ((cands[p].size() == 2 || cands[p].size() == 3) && !at.contains(keyOf[p])) {
+      at.insert(keyOf[p], int(sizes.size()));
       sizes.push_back(0);
       values.push_back(v);
     }
-    groupOf[p] = *it;
-    ++sizes[size_t(*it)];
   }
+  if (!at.isEmpty())
+    for (size_t p = 0; p < rest.size(); ++p) {
+      if (keyOf[p].gstin < 0) continue;
+      const auto it = at.constFind(keyOf[p]);
+      if (it == at.constEnd()) continue;
+      groupOf[p] = *it;
+      ++sizes[size_t(*it)];
+    }
+  keyOf = {};
   std::vector<Group> groups;
   std::vector<int> slot(sizes.size(), -1);
   for (size_t p = 0; p < rest.size(); ++p) {

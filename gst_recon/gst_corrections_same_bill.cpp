@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <numeric>
@@ -212,13 +213,15 @@ std::vector<GstMerge> autoMergedInvoices(const Rows& books, const GstBills& port
     }
     const DayList* sameGstin = *found;
     if (!sameGstin) continue;  // no voucher to merge
+    // A merge is of two vouchers or more within 45 days of the bill: with fewer there, its name is never read.
+    const auto from = std::lower_bound(sameGstin->begin(), sameGstin->end(), std::make_pair(d - 45, INT_MIN));
+    if (sameGstin->end() - from < 2 || std::next(from)->first > d + 45) continue;
     const QString& supplier = p.supplier;
     const qint64 supplierId = nameId(supplier);
     std::vector<int> cands;
     // More than 12 agreeing vouchers in the window and the bill is passed over, so the count stops at 13;
     // the rest are put in voucher order, as the combinations are tried.
-    for (auto it = std::lower_bound(sameGstin->begin(), sameGstin->end(), std::make_pair(d - 45, INT_MIN));
-         it != sameGstin->end() && it->first <= d + 45 && cands.size() <= 12; ++it) {
+    for (auto it = from; it != sameGstin->end() && it->first <= d + 45 && cands.size() <= 12; ++it) {
       const size_t j = size_t(it->second);
       const qint64 key = (supplierId << 32) | bookSupplierId[j];
       auto agree = namesAgree.constFind(key);

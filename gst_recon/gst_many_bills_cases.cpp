@@ -138,6 +138,14 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
   // The identity of one supplier's first bill against one party repeats across vouchers: read it once.
   QHash<QString, int> supplierIds;
   QHash<qint64, GstIdentityPoints> identities;
+  // A party's side of that reading (as crIdentityPoints reads the voucher), read once for every group that
+  // meets one of its vouchers.
+  struct PartySide {
+    QString gstin, pan;
+    CrNameParts name;
+    bool accountLedger;
+  };
+  std::vector<std::optional<PartySide>> partySides(size_t(partyIds.size()));
   std::vector<size_t> window, openDays;
   GstLeastTree leastTax;
   std::vector<int> marked(bookRows.size(), 0);  // the group that last marked each voucher
@@ -146,6 +154,32 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
     if (group.size() < 2) continue;
     const QString supplierKey = s(*group[0], "gstin") + QChar(0x1f) + s(*group[0], "supplier");
     const qint64 supplierId = supplierIds.insert(supplierKey, supplierIds.value(supplierKey, int(supplierIds.size()))).value();
+    // Whether a voucher's party could be this supplier's, as crIdentityPoints reads the group's first bill
+    // against it. A voucher no combination can be tied to is never read against the bills: a larger year
+    // holds more vouchers of other suppliers within reach of a crowded group's sums.
+    struct BillSide {
+      QString gstin, pan;
+      CrNameParts name;
+    };
+    std::optional<BillSide> billSide;
+    auto identityOf = [&](size_t bi) -> GstIdentityPoints {
+      const qint64 idKey = (supplierId << 32) | qint64(facts[bi].party);
+      if (const auto known = identities.constFind(idKey); known != identities.constEnd()) return *known;
+      if (!billSide) {
+        const QString g = s(*group[0], "gstin").trimmed().toUpper();
+        billSide = BillSide{g, crPan(g), CrNameParts::of(s(*group[0], "supplier"))};
+      }
+      std::optional<PartySide>& party = partySides[size_t(facts[bi].party)];
+      if (!party) {
+        const Json& book = bookRows[bi];
+        const QString h = crBookGstin(book), name = crBookParty(book);
+        party = PartySide{h, crPan(h), CrNameParts::of(name), gstIsAccountLedger(name)};
+      }
+      const GstIdentityPoints id = crIdentityPointsOf(billSide->gstin, billSide->pan, party->gstin, party->pan,
+                                                      crNameSimilarity(billSide->name, party->name), party->accountLedger);
+      identities.insert(idKey, id);
+      return id;
+    };
     // A bill's date and number text are read only for a combination that passes the money tests, which few do.
     std::vector<double> tax(group.size()), tot(group.size());
     std::vector<qint64> dayOf(group.size());
@@ -282,6 +316,8 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
       const qint64 bday = facts[bi].bday;
       fitting.clear();
       if (bday == 0) continue;
+      const GstIdentityPoints id = identityOf(bi);
+      if (!id.plausible) continue;
       const double taxTop = bg + crGstTol(bg), totTop = bv + crValueTol(bv);
       if (!crowded) {
         window.clear();  // the group's fitting bills within 45 days, in group order
@@ -499,11 +535,6 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
       }
       std::sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) { return a.order < b.order; });
       if (cands.empty()) continue;
-      const qint64 idKey = (supplierId << 32) | qint64(facts[bi].party);
-      auto known = identities.constFind(idKey);
-      if (known == identities.constEnd()) known = identities.insert(idKey, crIdentityPoints(*group[0], book));
-      const GstIdentityPoints id = *known;
-      if (!id.plausible) continue;
       for (Cand& c : cands) c.score += id.identity + id.name;
       std::stable_sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) {
         if (a.score != b.score) return a.score > b.score;

@@ -247,6 +247,30 @@ TEST(GstSameBillExplainers, ConsolidatedInvoiceReadsOnlyItsSuppliersVouchers) {
   }
 }
 
+TEST(GstSameBillExplainers, ConsolidatedInvoiceVouchersAtTheEdgesOfTheBillsWindow) {
+  // Vouchers of half the bill each, on days around the bill's: only those within 45 days of it are read, so a
+  // merge needs two of them there.
+  const QSet<QString> primary{QStringLiteral("Purchase")};
+  struct Case {
+    std::vector<int> days;
+    std::vector<int> merged;  // the vouchers merged; none when the bill is not
+  };
+  for (const Case& c : std::vector<Case>{{{0, 45}, {0, 1}},
+                                         {{0, 46}, {}},
+                                         {{-45, 0}, {0, 1}},
+                                         {{-46, 0}, {}},
+                                         {{-46, 0, 45}, {1, 2}},
+                                         {{-46, 46}, {}},
+                                         {{30}, {}}}) {
+    std::vector<Json> vouchers;
+    for (size_t k = 0; k < c.days.size(); ++k)
+      vouchers.push_back(books({.date = iso(c.days[k]), .value = 5900, .gst = 900, .vno = QString::number(k)}));
+    const auto r = gstAutoMergedInvoices(vouchers, {portal({})}, primary);
+    ASSERT_EQ(r.size(), c.merged.empty() ? 0u : 1u) << c.days.front();
+    if (!c.merged.empty()) EXPECT_EQ(r[0].bookIndices, c.merged) << c.days.front();
+  }
+}
+
 TEST(GstSameBillExplainers, ImpossiblePortalValue) {
   // Taxable 100 (tolerance 1.00): 98.99 is impossible, 99.50 is not.
   const auto hit = gstPortalValueImpossible({portal({.value = 98.99, .tax = 18, .taxable = 100})}, {books({.value = 118, .gst = 18})});
@@ -390,6 +414,31 @@ TEST(GstPoolExplainers, BiggestFirstIsTheStableOrderOfTheValues) {
   }
 }
 
+namespace {
+// Each bill's fits read plainly, for the bills `reads` takes: the free dated vouchers within its value and GST
+// tolerances and 45 days whose names agree with its supplier's, ascending; and how many bills name each voucher.
+struct PlainFits {
+  std::vector<std::vector<int>> fits;
+  std::vector<int> holders;
+};
+PlainFits plainFits(const GstTaken& claimed, const std::vector<GstCandidate>& cands, const GstBills& bills, bool (*reads)(const GstBillFacts&)) {
+  PlainFits out{std::vector<std::vector<int>>(bills.size()), std::vector<int>(cands.size(), 0)};
+  for (size_t p = 0; p < bills.size(); ++p) {
+    const GstBillFacts& b = *bills[p];
+    if (!reads(b)) continue;
+    for (size_t c = 0; c < cands.size(); ++c) {
+      const GstCandidate& k = cands[c];
+      if (claimed[c] || k.bookDate.isEmpty() || std::fabs(k.booksValue - b.portalValue) > tol(b.portalValue) ||
+          std::fabs(k.booksGst - b.portalTax) > tol(b.portalTax) || std::llabs(k.day - b.day) > 45 || !gstNamesAgree(b.supplier, k.supplier))
+        continue;
+      out.fits[p].push_back(int(c));
+      ++out.holders[c];
+    }
+  }
+  return out;
+}
+}  // namespace
+
 TEST(GstPoolExplainers, FoundInBooksAgreesWithEveryVoucherTriedAgainstEveryBill) {
   // Bills and vouchers of a few close values (many a rupee or two apart, some equal), GSTs and days, some
   // vouchers taken before: each bill's fits are the free dated vouchers within its tolerances and 45 days, and
@@ -412,20 +461,7 @@ TEST(GstPoolExplainers, FoundInBooksAgreesWithEveryVoucherTriedAgainstEveryBill)
     GstTaken claimed = none(pool);
     for (char& c : claimed) c = pick(6) == 0;
     const auto& cands = pool.views();
-    std::vector<std::vector<int>> fits(rows.size());
-    std::vector<int> holders(cands.size(), 0);
-    for (size_t p = 0; p < rows.size(); ++p) {
-      const GstBillFacts& b = *bills.bills[p];
-      if (!(b.portalTax > 0)) continue;
-      for (size_t c = 0; c < cands.size(); ++c) {
-        const GstCandidate& k = cands[c];
-        if (claimed[c] || k.bookDate.isEmpty() || std::fabs(k.booksValue - b.portalValue) > tol(b.portalValue) ||
-            std::fabs(k.booksGst - b.portalTax) > tol(b.portalTax) || std::llabs(k.day - b.day) > 45 || !gstNamesAgree(b.supplier, k.supplier))
-          continue;
-        fits[p].push_back(int(c));
-        ++holders[c];
-      }
-    }
+    const auto [fits, holders] = plainFits(claimed, cands, bills.bills, [](const GstBillFacts& b) { return b.portalTax > 0; });
     std::vector<std::pair<int, int>> wantFound;  // (voucher, bill), biggest bill first
     std::vector<int> wantRest;
     std::vector<std::vector<int>> wantRestFits;
@@ -491,6 +527,87 @@ TEST(GstPoolExplainers, RepeatedBillsReadFoundInBooksFitsAsTheirOwn) {
     repeated += int(!want.found.empty());
   }
   EXPECT_GT(repeated, 10);
+}
+
+TEST(GstPoolExplainers, RepeatedBillsAsEachGroupReadPlainly) {
+  // Bills of two GSTINs repeating two amounts over two months (some without GST or a date), vouchers of those
+  // amounts, some taken: so groups of one amount hold members that fit the same vouchers, others, or none. Every
+  // bill read into its group, the groups read in order: each group of two or three whose members all fit the
+  // same vouchers, as many as it has bills and named by no other bill, takes them nearest day first.
+  std::mt19937 rng(4177);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  const std::vector<double> values{11800, 5900};
+  int repeated = 0;
+  for (int round = 0; round < 1000; ++round) {
+    std::vector<BookSpec> vouchers;
+    for (int j = 0, count = 2 + pick(6); j < count; ++j) {
+      const double v = values[size_t(pick(2))];
+      vouchers.push_back({.date = iso(pick(60)), .value = v, .gst = v * 18 / 118, .vno = QString::number(j)});
+    }
+    const auto pool = poolOf(vouchers);
+    const auto& cands = pool.views();
+    std::vector<Json> rows;
+    for (int i = 0, count = 1 + pick(7); i < count; ++i) {
+      const double v = values[size_t(pick(2))];
+      rows.push_back(portal({.gstin = pick(4) == 0 ? H : G, .no = QString::number(i), .date = pick(12) == 0 ? QString() : iso(pick(60)),
+                             .value = v, .tax = pick(10) == 0 ? 0 : v * 18 / 118}));
+    }
+    const GstBillTable table = gstReadBills(rows);
+    const GstBills& bills = table.bills;
+    GstTaken claimed = none(pool);
+    for (char& c : claimed) c = pick(6) == 0;
+    const auto [fits, holders] =
+        plainFits(claimed, cands, bills, [](const GstBillFacts& b) { return b.portalValue > 0 && b.portalTax > 0 && b.day != 0; });
+    // Every bill with a GSTIN and GST in its group, the groups in the order met, then by value (largest first)
+    // and GSTIN.
+    std::map<std::tuple<QString, qint64, qint64>, size_t> groupAt;
+    std::vector<std::vector<int>> groups;
+    for (size_t p = 0; p < bills.size(); ++p) {
+      const GstBillFacts& b = *bills[p];
+      if (b.gstinKey.isEmpty() || !(b.portalTax > 0)) continue;
+      const auto key = std::make_tuple(b.gstinKey, pyPaise(b.portalValue), pyPaise(b.portalTax));
+      if (!groupAt.count(key)) groupAt[key] = groups.size(), groups.emplace_back();
+      groups[groupAt[key]].push_back(int(p));
+    }
+    std::stable_sort(groups.begin(), groups.end(), [&](const std::vector<int>& a, const std::vector<int>& b) {
+      const GstBillFacts &x = *bills[size_t(a[0])], &y = *bills[size_t(b[0])];
+      if (pyPaise(x.portalValue) != pyPaise(y.portalValue)) return pyPaise(x.portalValue) > pyPaise(y.portalValue);
+      return x.gstinKey < y.gstinKey;
+    });
+    GstTaken taken = claimed;
+    std::vector<std::pair<int, int>> want;  // (voucher, bill)
+    std::set<int> explained;
+    for (const auto& members : groups) {
+      const size_t m = members.size();
+      const std::vector<int>& S = fits[size_t(members[0])];
+      if (m < 2 || m > 3 || S.size() != m) continue;
+      if (!std::all_of(members.begin(), members.end(), [&](int p) { return fits[size_t(p)] == S; })) continue;
+      if (!std::all_of(S.begin(), S.end(), [&](int c) { return size_t(holders[size_t(c)]) == m && !taken[size_t(c)]; })) continue;
+      std::vector<int> byDate = members, left = S;
+      std::stable_sort(byDate.begin(), byDate.end(), [&](int a, int b) { return bills[size_t(a)]->portalDate < bills[size_t(b)]->portalDate; });
+      for (int p : byDate) {
+        size_t best = 0;
+        for (size_t k = 1; k < left.size(); ++k)
+          if (std::llabs(cands[size_t(left[k])].day - bills[size_t(p)]->day) < std::llabs(cands[size_t(left[best])].day - bills[size_t(p)]->day)) best = k;
+        want.emplace_back(left[best], p);
+        taken[size_t(left[best])] = 1;
+        explained.insert(p);
+        left.erase(left.begin() + qsizetype(best));
+      }
+    }
+    std::vector<int> wantRest;
+    for (size_t p = 0; p < bills.size(); ++p)
+      if (!explained.count(int(p))) wantRest.push_back(int(p));
+    const auto got = gstRepeatedBillOver(claimed, cands, bills);
+    ASSERT_EQ(got.found.size(), want.size()) << round;
+    for (size_t k = 0; k < want.size(); ++k) {
+      EXPECT_EQ(got.found[k].bookIndex, want[k].first) << round;
+      EXPECT_EQ(got.found[k].portalIndex, want[k].second) << round;
+    }
+    EXPECT_EQ(got.rest, wantRest) << round;
+    repeated += int(!want.empty());
+  }
+  EXPECT_GT(repeated, 50);
 }
 
 TEST(GstPoolExplainers, ReverseChargeExactAmbiguousMonthSumAndNearMiss) {

@@ -1787,6 +1787,29 @@ TEST(GstCaseFamilies, DenseSuppliersVouchersOfEveryValueAsEachReadPlainly) {
   EXPECT_GE(raisedLarge, 10);
 }
 
+namespace {
+// Bill B-<i> of `tax` at 18% on `date`, every third of GSTIN H and the others of G.
+Json taxedBill(int i, const QDate& date, double tax) {
+  const double taxable = std::round(tax / 0.18 * 100) / 100;
+  Json p = portalRow(QStringLiteral("B-%1").arg(i), date.toString(Qt::ISODate), taxable + tax, tax, i % 3 ? G : H);
+  p["portalTaxable"] = taxable;
+  return p;
+}
+// Purchase voucher V<v> of `value` and `gst` on `date`, booked to `supplier` under `gstin`.
+Json purchaseVoucher(int v, const QDate& date, double value, double gst, const char* supplier, const QString& gstin) {
+  Json b = Json::object();
+  b["voucherType"] = "Purchase";
+  b["voucherNumber"] = json::fromQString(QStringLiteral("V%1").arg(v));
+  b["bookDate"] = json::fromQString(date.toString(QStringLiteral("yyyyMMdd")));
+  b["booksValue"] = value;
+  b["booksGst"] = gst;
+  b["supplier"] = supplier;
+  b["gstin"] = json::fromQString(gstin);
+  b["booksInvoiceNo"] = "";
+  return b;
+}
+}  // namespace
+
 TEST(GstCaseFamilies, ManyBillsReadTheTotalTheirTaxableAndTaxGive) {
   // Bills whose filed value is off their taxable value plus tax are read at that sum, small suppliers and
   // crowded ones alike: vouchers of pairs and triples of such sums (or of the filed values) against the plain
@@ -1799,9 +1822,9 @@ TEST(GstCaseFamilies, ManyBillsReadTheTotalTheirTaxableAndTaxGive) {
     std::vector<Json> bills;
     const int count = round % 2 ? 20 + pick(20) : 90 + pick(60);
     for (int i = 0; i < count; ++i) {
-      const double tax = 100.0 + pick(5000) + 0.01 * pick(100), taxable = std::round(tax / 0.18 * 100) / 100;
-      Json p = portalRow(QStringLiteral("B-%1").arg(i), base.addDays(pick(20)).toString(Qt::ISODate), taxable + tax, tax, i % 3 ? G : H);
-      p["portalTaxable"] = taxable;
+      const double tax = 100.0 + pick(5000) + 0.01 * pick(100);
+      Json p = taxedBill(i, base.addDays(pick(20)), tax);
+      const double taxable = n(p, "portalTaxable");
       if (pick(2)) p["portalValue"] = taxable + tax + std::vector<double>{150, -220, 35.5}[size_t(pick(3))];
       bills.push_back(std::move(p));
     }
@@ -1816,16 +1839,7 @@ TEST(GstCaseFamilies, ManyBillsReadTheTotalTheirTaxableAndTaxGive) {
         gst += n(b, "portalTax");
         value += filed ? n(b, "portalValue") : crMoney(n(b, "portalTaxable") + n(b, "portalTax"));
       }
-      Json b = Json::object();
-      b["voucherType"] = "Purchase";
-      b["voucherNumber"] = json::fromQString(QStringLiteral("V%1").arg(v));
-      b["bookDate"] = json::fromQString(base.addDays(10).toString(QStringLiteral("yyyyMMdd")));
-      b["booksValue"] = value;
-      b["booksGst"] = gst;
-      b["supplier"] = "Acme Traders";
-      b["gstin"] = json::fromQString(parts[0] % 3 ? G : H);
-      b["booksInvoiceNo"] = "";
-      vouchers.push_back(std::move(b));
+      vouchers.push_back(purchaseVoucher(v, base.addDays(10), value, gst, "Acme Traders", parts[0] % 3 ? G : H));
     }
     const auto got = gstManyPortalsOneBookCases(bills, vouchers), want = plainManyBills(bills, vouchers);
     ASSERT_EQ(got.size(), want.size()) << round;
@@ -1833,6 +1847,59 @@ TEST(GstCaseFamilies, ManyBillsReadTheTotalTheirTaxableAndTaxGive) {
     raised += int(want.size());
   }
   EXPECT_GE(raised, 40);
+}
+
+TEST(GstCaseFamilies, ManyBillsTieAVoucherToItsSupplierAsEachReadPlainly) {
+  // Two suppliers, one crowded in some years, against vouchers of the sums of their bills booked under every
+  // kind of party: the same name, the same words, a name a letter or two off, another supplier's name under
+  // the same PAN, an account ledger, a blank or an unrelated party. A voucher is read against a supplier's
+  // bills only where its party could be that supplier's, so every case must still be what reading every
+  // voucher against every bill gives, and the vouchers no supplier can be tied to give none.
+  std::mt19937 rng(131);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  const QDate base(2024, 7, 1);
+  const QString samePan = QStringLiteral("29ABCDE1234F1Z3"), other = QStringLiteral("07LMNOP4321Q1Z9");
+  struct Party {
+    const char* name;
+    const QString* gstin;  // null: none
+  };
+  const std::vector<Party> parties{{"Acme Traders", &G},       {"ACME TRADERS PVT LTD", &G}, {"Acmee Traderz", &other},
+                                   {"Acme Steel", &other},     {"Zenith Metals", &samePan},  {"Zenith Metals", &other},
+                                   {"Cash", nullptr},          {"", &other},                 {"Globe Dyes", &H},
+                                   {"Globe Dyes Ltd", &other}, {"GlobeDyes", nullptr},       {"Harbour Paints", &other}};
+  std::set<QString> tiedBy;  // the parties of the vouchers that raised a case
+  int raised = 0;
+  for (int round = 0; round < 12; ++round) {
+    std::vector<Json> bills;
+    const int count = round % 3 ? 30 + pick(30) : 150 + pick(60);
+    for (int i = 0; i < count; ++i) {
+      const double tax = 100.0 + pick(5000) + 0.01 * pick(100);
+      Json p = taxedBill(i, base.addDays(pick(30)), tax);
+      if (i % 3 == 0) p["supplier"] = "Globe Dyes";
+      bills.push_back(std::move(p));
+    }
+    std::vector<Json> vouchers;
+    for (int v = 0; v < 80; ++v) {
+      std::vector<int> members{pick(count), pick(count)};
+      if (pick(2)) members.push_back(pick(count));
+      double gst = 0, value = 0;
+      for (int i : members) gst += n(bills[size_t(i)], "portalTax"), value += n(bills[size_t(i)], "portalValue");
+      const Party& party = parties[size_t(pick(int(parties.size())))];
+      vouchers.push_back(purchaseVoucher(v, base.addDays(15), value, gst, party.name, party.gstin ? *party.gstin : QString()));
+    }
+    const auto got = gstManyPortalsOneBookCases(bills, vouchers), want = plainManyBills(bills, vouchers);
+    ASSERT_EQ(got.size(), want.size()) << round;
+    for (size_t k = 0; k < want.size(); ++k) EXPECT_EQ(got[k], want[k]) << round << " case " << k;
+    raised += int(want.size());
+    for (const Json& c : want) tiedBy.insert(s(vouchers[size_t(s(c, "voucherNumber").mid(1).toInt())], "supplier"));
+  }
+  EXPECT_GE(raised, 100);
+  // Ties by name, by its letters, by words, by a near name, by PAN and by an account ledger all raise cases; a
+  // party sharing too few words, or none, under another PAN never does.
+  for (const char* name : {"Acme Traders", "ACME TRADERS PVT LTD", "Acmee Traderz", "Zenith Metals", "Cash", "", "GlobeDyes", "Globe Dyes Ltd"})
+    EXPECT_TRUE(tiedBy.count(QString::fromUtf8(name))) << name;
+  EXPECT_FALSE(tiedBy.count(QStringLiteral("Harbour Paints")));
+  EXPECT_FALSE(tiedBy.count(QStringLiteral("Acme Steel")));
 }
 
 TEST(GstCaseFamilies, ManyBillsReachVouchersAtTheEdgeOfTheGstTolerance) {
