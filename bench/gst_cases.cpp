@@ -79,13 +79,14 @@
 // year holds alone), each read by its block's bills of that number; no-GSTIN text matches 25.7k -> 188k, of
 // which 0.6k -> 2.1k of names of the bill's own block.
 // Timed inside (16 runs, medians): reading the bills 109 -> 231 ms, the own PAN's days and texts 30 -> 83 ms, the
-// no-GSTIN texts 34 -> 120 ms (3.5x), the rest 2.0-2.5x. Tried, identical dumps at every size, none faster
-// beyond the noise, so left out: the no-GSTIN texts filed by classes of their names that any agreeing name shares
-// (equal letters, rarest words as a prefix filter, common-word classes for names alike only by spelling): text
-// matches 188k -> 2.1k at 1M, section as before: its time is the probes of each bill's 20-30 keys into year-wide
-// filters and runs, not the vouchers met; other PANs found by their number and total (reads 13.5k -> 0, but two
-// searches a total: slower); the name test kept per pair of names (two thirds of the pairs met once); only the
-// lengths of references a first five starts probed; the totals list carrying each voucher's day and PAN.
+// no-GSTIN texts 34 -> 120 ms (3.5x; their name tests 18 -> 100 ms, the bill's supplier read for 12.9k -> 94.9k
+// bills), the rest 2.0-2.5x. Tried, identical dumps at every size, none faster beyond the noise, so left out: the
+// no-GSTIN texts filed by classes of their names that any agreeing name shares (equal letters, rarest words as a
+// prefix filter, common-word classes for names alike only by spelling): name tests 188k -> 2.1k at 1M, but the
+// bill's classes need its name as the tests did, and the section took as long; other PANs found by their number
+// and total (reads 13.5k -> 0, but two searches a total: slower); the name test kept per pair of names (two
+// thirds of the pairs met once); only the lengths of references a first five starts probed; the totals list
+// carrying each voucher's day and PAN.
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"
