@@ -93,6 +93,24 @@
 // and walk about 25 -> 93 ms, since the band's tops are the largest reach of every supplier's vouchers and more of a
 // supplier's bills fall under them as the pool grows; no test of the voucher's party narrows them short of reading
 // every party against every crowded supplier.
+// Single-voucher search (4 Jan 2027, late; one core at load 3-5, 6 runs, best of 3 a size): whole year per
+// doubling 60k->120k 2.24 / 2.29 / 2.33, ->250k 2.15 / 2.18 / 2.26, ->500k 2.18 / 2.26 / 2.36, ->1M 2.09 / 2.22 /
+// 2.41x: NOT met in any run; 500k 3.09 / 3.20 / 3.26 s, 1M 6.67 / 7.03 / 7.69 s. The search at 500k 231 / 243 /
+// 264 ms, 1M 548 / 595 / 776 ms (2.30 / 2.41 / 2.68x a doubling). Counted from 500k to 1M: bills 197k -> 393k,
+// vouchers read 3.9k -> 15.9k (other PANs' 3.3k -> 13.5k, none passing; without a GSTIN 0.55k -> 2.4k, passing
+// 326 -> 1,240, each of the bill's own block): the pool keeps 20 -> 53 vouchers without a GSTIN, those the
+// no-GSTIN pairing leaves as their numbers recur among more suppliers' rows (it pairs a number one row of the
+// year holds alone), each read by its block's bills of that number; no-GSTIN text matches 25.7k -> 188k, of
+// which 0.6k -> 2.1k of names of the bill's own block.
+// Timed inside (16 runs, medians): reading the bills 109 -> 231 ms, the own PAN's days and texts 30 -> 83 ms, the
+// no-GSTIN texts 34 -> 120 ms (3.5x; their name tests 18 -> 100 ms, the bill's supplier read for 12.9k -> 94.9k
+// bills), the rest 2.0-2.5x. Tried, identical dumps at every size, none faster beyond the noise, so left out: the
+// no-GSTIN texts filed by classes of their names that any agreeing name shares (equal letters, rarest words as a
+// prefix filter, common-word classes for names alike only by spelling): name tests 188k -> 2.1k at 1M, but the
+// bill's classes need its name as the tests did, and the section took as long; other PANs found by their number
+// and total (reads 13.5k -> 0, but two searches a total: slower); the name test kept per pair of names (two
+// thirds of the pairs met once); only the lengths of references a first five starts probed; the totals list
+// carrying each voucher's day and PAN.
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"

@@ -1562,6 +1562,46 @@ TEST(GstDecisionSurface, SingleVoucherOfThePanNearTheBillAtTheEdgeOfItsGst) {
   EXPECT_LT(passed, pairs);
 }
 
+TEST(GstDecisionSurface, SingleVoucherOfAnotherPanAtTheEdgesOfItsNumberValueAndDay) {
+  // A voucher of another PAN passes only on the bill's number (as written any way that reads the same), its
+  // total, its GST and a near date together; one of the bill's own PAN also on its total alone up to 120 days
+  // off. At and just past each edge, before and after the bill, each voucher alone and all of them at once,
+  // the search must raise exactly what the pair evidence passes.
+  const QDate billDate(2024, 6, 10);
+  const Json bill = portalRow("INV-0012", billDate.toString(Qt::ISODate), 11800, 1800);
+  std::vector<Json> vouchers;
+  int passed = 0, otherPan = 0, ownPanFar = 0;
+  std::optional<int> best;
+  for (const char* gstin : {"27PQRST6789K1Z2", "29PQRST6789K1Z0", "29ABCDE1234F1Z3"})
+    for (const int gap : {-121, -120, -32, -31, 0, 16, 31, 32, 100})
+      for (const double valueDelta : {0.0, 1.99, 2.0, 2.03, -2.03, 500.0})
+        for (const double gstDelta : {0.0, 40.0})
+          for (const char* ref : {"INV-0012", "inv/12", "INV-0013", "12", ""})
+            for (const char* party : {"Acme Traders", "Zenith Steel"}) {
+              Json v = purchaseVoucher(billDate.addDays(gap), 11800 + valueDelta, 1800 + gstDelta, gstin, party, ref);
+              v["voucherNumber"] = "P" + std::to_string(vouchers.size());
+              const auto ev = crPairEvidence(bill, v);
+              const auto found = gstSingleVoucherCases({bill}, {v});
+              ASSERT_EQ(found.cases.size(), ev ? 1u : 0u) << v.dump();
+              if (ev) {
+                ++passed;
+                const bool ownPan = QByteArray(gstin).mid(2, 10) == "ABCDE1234F";
+                otherPan += !ownPan;
+                ownPanFar += ownPan && std::abs(gap) > 31;
+                if (!best || ev->score > *best) best = ev->score;
+                EXPECT_EQ(found.cases[0].at("score").get<int>(), ev->score) << v.dump();
+              }
+              vouchers.push_back(std::move(v));
+            }
+  // Every edge is met from both sides: some of each kind pass, most do not.
+  EXPECT_GT(otherPan, 0);
+  EXPECT_GT(ownPanFar, 0);
+  EXPECT_LT(passed, int(vouchers.size()) / 4);
+  const auto together = gstSingleVoucherCases({bill}, vouchers);
+  ASSERT_FALSE(together.cases.empty());
+  EXPECT_EQ(together.cases[0].at("score").get<int>(), *best);
+}
+
 TEST(GstCaseFamilies, TwoCrowdedSuppliersGiveEachVoucherTheCasesOfItsNearBillsAlone) {
   // Two crowded suppliers' bills spread through the year, vouchers in no order of day: most add up two or three
   // bills of one supplier near them (some a little off), some are undated, some carry no GST, some fall short of
