@@ -23,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -383,6 +384,48 @@ TEST_F(ReceivablesHomeBooks, DayBookVouchersServeTheOtherReads) {
   }
   EXPECT_GT(paymentsOnLastDay, 0u);
   EXPECT_EQ(cloud_standin::paymentKeysOnDay(*every, "2024-3-1"), nullptr) << "a day not of eight digits is left to the database";
+}
+
+}  // namespace receivables_home_books_test
+
+namespace receivables_home_books_test {
+
+// The collection priority kept to a length: its text whole when it fits, none when it is one byte too long
+// or far too long (given up while its rows are made), and a page judged by the page's own length, not by
+// the every-customer rows it is cut from.
+TEST_F(ReceivablesHomeBooks, CollectionPriorityKeptToALength) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  std::string last = books.vouchers.front().date;
+  for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date);
+  const std::string c = company.toStdString();
+  const Conn own;
+  const auto ask = [&](int limit) {
+    return Json{{"report_id", "receivables.collection_priority"}, {"company_guid", c}, {"as_on", last}, {"order", "mostMoney"},
+                {"offset", 0}, {"limit", limit}, {"search", ""}};
+  };
+  const std::string whole = cloud_standin::collectionPriorityText(own.conn, ask(1));
+  const std::string page = cloud_standin::collectionPriorityText(own.conn, ask(2));
+  ASSERT_GT(whole.size(), 4 * page.size()) << "the medium books list many customers";
+  struct Case {
+    const char* what;
+    int limit;
+    std::size_t longest;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {"exactly its length", 1, whole.size(), whole},
+      {"one byte short", 1, whole.size() - 1, std::nullopt},
+      {"a quarter of it", 1, whole.size() / 4, std::nullopt},
+      {"a page under a length its customers' rows pass", 2, page.size() + (whole.size() - page.size()) / 2, page},
+      {"a page one byte too long", 2, page.size() - 1, std::nullopt},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const std::optional<std::string> got = cloud_standin::collectionPriorityTextUpTo(own.conn, ask(k.limit), k.longest);
+    ASSERT_EQ(got.has_value(), k.expected.has_value());
+    if (got) EXPECT_TRUE(*got == *k.expected) << "the text as the route writes it";
+  }
 }
 
 }  // namespace receivables_home_books_test

@@ -9,6 +9,7 @@
 #include "standins/cloud/ingest/revenue_flow.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +112,14 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
                                    const std::function<std::shared_ptr<const BillBook>()>& dayBook,
                                    const std::function<std::shared_ptr<const BillBook>()>& namedDayBook,
                                    const std::function<std::shared_ptr<const stored_rows::HeldRows>()>& everyVoucher) {
+  return *collectionPriorityTextUpTo(conn, request, std::string::npos, faults, dayBook, namedDayBook, everyVoucher);
+}
+
+std::optional<std::string> collectionPriorityTextUpTo(
+    pg_conn* conn, const Json& request, std::size_t longest, const CollectionPrioritySwitches& faults,
+    const std::function<std::shared_ptr<const BillBook>()>& dayBook,
+    const std::function<std::shared_ptr<const BillBook>()>& namedDayBook,
+    const std::function<std::shared_ptr<const stored_rows::HeldRows>()>& everyVoucher) {
   if (text(request, "report_id") != "receivables.collection_priority")
     throw IngestRefusalError(400, "unknown_question", "This export answers receivables.collection_priority only.");
   const std::string c = text(request, "company_guid"), asOn = text(request, "as_on"), order = text(request, "order");
@@ -625,10 +634,29 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
     o += '}';
     return cu;
   };
+  // Which lists of rows a customer goes into, as the reply is written below.
+  const auto owesNowOf = [](const Customer& cu) {
+    return cu.lateSales > 0 || cu.dueNowLive > 0 || cu.unknownLive > 0 || cu.overdue > 0 || cu.dueNow > 0;
+  };
+  const auto listed = [&owesNowOf](const Customer& cu) {
+    return cu.paidOut > 0 || cu.stuck || cu.smallOnly || (cu.live && (owesNowOf(cu) || cu.notDueLive > 0));
+  };
+  // `limit` caps the customers listed from `offset` on, `match_count` still counting all of them. A limit of 1
+  // is the full chase list's ask, which reads every customer whatever it says.
+  const std::optional<qint64> limit = json::integer(request, "limit");
+  // Every listed row is written whole, so the listed rows made so far are no longer than the reply: once
+  // they pass `longest` the rest is not worked out. A page, or the fault that shortens a row, writes less.
+  const bool bounded = longest != std::string::npos && !(limit && *limit > 1) && !faults.billWithoutLeftoverKind;
+  std::atomic<std::size_t> listedBytes{0};
+  std::atomic<bool> tooLong{false};
   std::vector<std::optional<Customer>> made(debtorList.size());
   const auto makeRun = [&](std::size_t from, std::size_t to) {
     std::string bills;
-    for (std::size_t i = from; i < to; ++i) made[i] = make(i, bills);
+    for (std::size_t i = from; i < to && !tooLong.load(std::memory_order_relaxed); ++i) {
+      made[i] = make(i, bills);
+      if (bounded && made[i] && listed(*made[i]) && listedBytes.fetch_add(made[i]->row.size() + 1) + made[i]->row.size() + 1 > longest)
+        tooLong = true;
+    }
   };
   // In three runs of the customers, two on threads of their own (the rows were a tenth of the answer's time).
   const std::size_t third = (debtorList.size() + 2) / 3;
@@ -638,6 +666,7 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
   makeRun(0, cut1);
   secondRun.get();
   thirdRun.get();
+  if (tooLong) return std::nullopt;
   for (std::optional<Customer>& cu : made)
     if (cu) customers.push_back(std::move(*cu));
   std::stable_sort(customers.begin(), customers.end(), [](const Customer& a, const Customer& b) {
@@ -667,7 +696,7 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
       small.push_back(&cu);
       smallTotal += cu.smallAmount;
     } else if (cu.live) {
-      const bool owesNow = cu.lateSales > 0 || cu.dueNowLive > 0 || cu.unknownLive > 0 || cu.overdue > 0 || cu.dueNow > 0;
+      const bool owesNow = owesNowOf(cu);
       if (owesNow) followUp.push_back(&cu);
       if (cu.unknownLive > 0) review.push_back(&cu);
       dueNowSales += cu.dueNowLive;
@@ -731,9 +760,6 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
         break;
       }
   const std::size_t n = followUp.size();
-  // `limit` caps the customers listed from `offset` on, `match_count` still counting all of them. A limit of 1
-  // is the full chase list's ask, which reads every customer whatever it says.
-  const std::optional<qint64> limit = json::integer(request, "limit");
   if (limit && *limit > 1) {
     const std::size_t from = std::min(followUp.size(), std::size_t(std::max<qint64>(0, json::integer(request, "offset").value_or(0))));
     Rows page(followUp.begin() + std::ptrdiff_t(from),
@@ -790,6 +816,7 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
   integer(out, std::int64_t(small.size()));
   out += ",\"stuck_customers\":0";  // listed under Stuck and still followed up: none is left out
   out += "},\"field_info\":{}}";
+  if (out.size() > longest) return std::nullopt;
   return out;
 }
 

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -50,22 +51,24 @@ constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
 // between the item's head and its end: an answer of tens of megabytes is not copied to be framed.
 // An answer longer than the program's memory of prepared answers holds is left out: the program would read
 // it twice over (in its bundle and in the whole reply) only to drop it, and its screen asks for it anyway.
+// `answer` is given that length, and gives none for an answer it finds longer.
 struct ItemText {
   std::string head, answer, tail;
   bool left() const { return head.empty(); }
 };
-ItemText itemText(const char* method, const Json& request, const std::function<std::string(const Json&)>& answer,
-                  std::size_t capBytes) {
+ItemText itemText(const char* method, const Json& request,
+                  const std::function<std::optional<std::string>(const Json&, std::size_t)>& answer, std::size_t capBytes) {
   Json out{{"method", method}, {"request", request}};
   ItemText item;
   try {
-    item.answer = answer(request);
+    std::optional<std::string> text = answer(request, capBytes);
+    if (!text || text->size() > capBytes) return {};
+    item.answer = std::move(*text);
   } catch (const std::exception& e) {
     out["error"] = {{"message", e.what()}};
     item.head = out.dump();
     return item;
   }
-  if (item.answer.size() > capBytes) return {};
   item.head = out.dump();
   item.head.pop_back();  // the closing brace, after which the answer goes
   item.head += ",\"answer\":";
@@ -195,7 +198,7 @@ void rhsPreparedParts(pg_conn* conn, const ReceivablesStreamSwitches& sw, const 
     // Every prepared read is worked out at once, each on a side connection of its own, and written out as
     // its item's text there (the ageing and the collection priority as their routes write them): one after
     // another they took three times the longest, and the "complete" line encoded their answers again.
-    using Answer = std::function<std::string(pg_conn*, const Json&)>;
+    using Answer = std::function<std::optional<std::string>(pg_conn*, const Json&, std::size_t)>;
     struct Ask {
       const char* method;
       Json request;
@@ -216,7 +219,8 @@ void rhsPreparedParts(pg_conn* conn, const ReceivablesStreamSwitches& sw, const 
                      if (first) first(side);
                      std::vector<ItemText> out;
                      for (const Ask& a : asks)
-                       out.push_back(itemText(a.method, a.request, [&](const Json& q) { return a.answer(side, q); }, cap));
+                       out.push_back(itemText(a.method, a.request,
+                                              [&](const Json& q, std::size_t longest) { return a.answer(side, q, longest); }, cap));
                      return out;
                    }).share();
       std::vector<Item> items;
@@ -228,7 +232,9 @@ void rhsPreparedParts(pg_conn* conn, const ReceivablesStreamSwitches& sw, const 
     };
     const std::string answersFor = sw.otherCompanyPrepared ? "another-company" : company;
     const ReceivablesAgeingSwitches ageingSwitches = ageingSw;
-    const Answer ageingAnswer = [ageingSwitches](pg_conn* c, const Json& q) { return receivablesAgeingText(c, q, ageingSwitches); };
+    const Answer ageingAnswer = [ageingSwitches](pg_conn* c, const Json& q, std::size_t) -> std::optional<std::string> {
+      return receivablesAgeingText(c, q, ageingSwitches);
+    };
     std::vector<Item> ageing, reports;
     if (!ageingDay.empty()) {
       std::vector<Ask> asks{{"getFinalReceivablesAgeing",
@@ -252,17 +258,17 @@ void rhsPreparedParts(pg_conn* conn, const ReceivablesStreamSwitches& sw, const 
     const Json period{{"company_guid", company}, {"from_date", from}, {"to_date", asOn}};
     // Both read the whole books to the day: read once for the two.
     const std::shared_ptr<HomeAnswersShared> shared = homeAnswersShared(namedDayBook, company, everyVoucher);
-    reports.push_back(one("getFinalCustomerCollections", period, [shared](pg_conn* c, const Json& q) {
+    reports.push_back(one("getFinalCustomerCollections", period, [shared](pg_conn* c, const Json& q, std::size_t) -> std::optional<std::string> {
       return json::compactText(customerCollectionsAnswer(c, q, shared.get()));
     }));
-    reports.push_back(one("getFinalCustomersPayingSlower", period, [shared](pg_conn* c, const Json& q) {
+    reports.push_back(one("getFinalCustomersPayingSlower", period, [shared](pg_conn* c, const Json& q, std::size_t) -> std::optional<std::string> {
       return json::compactText(payingSlowerAnswer(c, q, shared.get()));
     }));
     reports.push_back(one("getFinalBusinessQuestionExport",
                             Json{{"report_id", "receivables.collection_priority"}, {"company_guid", company}, {"as_on", asOn},
                                  {"order", "mostMoney"}, {"offset", 0}, {"limit", 1}, {"search", ""}},
-                            [dayBook, namedDayBook, everyVoucher](pg_conn* c, const Json& q) {
-                              return collectionPriorityText(c, q, {}, dayBook, namedDayBook, everyVoucher);
+                            [dayBook, namedDayBook, everyVoucher](pg_conn* c, const Json& q, std::size_t longest) {
+                              return collectionPriorityTextUpTo(c, q, longest, {}, dayBook, namedDayBook, everyVoucher);
                             }));
     // A line whose list of prepared answers is the items' texts, as the whole line encoded would read.
     const auto withItems = [](const char* type, Json data, const std::vector<Item>& items) {
