@@ -259,7 +259,7 @@ void rhsPreparedParts(pg_conn* conn, const ReceivablesStreamSwitches& sw, const 
     // Both read the whole books to the day: read once for the two.
     const std::shared_ptr<HomeAnswersShared> shared = homeAnswersShared(namedDayBook, company, everyVoucher);
     reports.push_back(one("getFinalCustomerCollections", period, [shared](pg_conn* c, const Json& q, std::size_t) -> std::optional<std::string> {
-      return json::compactText(customerCollectionsAnswer(c, q, shared.get()));
+      return customerCollectionsAnswerText(c, q, shared.get());
     }));
     reports.push_back(one("getFinalCustomersPayingSlower", period, [shared](pg_conn* c, const Json& q, std::size_t) -> std::optional<std::string> {
       return json::compactText(payingSlowerAnswer(c, q, shared.get()));

@@ -332,8 +332,9 @@ Json creditorMonths(pg_conn* conn, const Json& request);
 std::string taxCategory(const Ledger& l);
 extern Json dutiesTaxGroup(pg_conn* conn, const Json& request);
 
-Json customerCollections(pg_conn* conn, const Json& request, const cloud_standin::ReceivablesQuestionSwitches& faults,
-                         BooksShelf* shelf = nullptr);
+// The collections reply as its JSON text.
+std::string customerCollectionsText(pg_conn* conn, const Json& request, const cloud_standin::ReceivablesQuestionSwitches& faults,
+                                    BooksShelf* shelf = nullptr);
 
 // `namedBills`, when given and it gives a book, is the company's bill book to the day with only money naming a
 // bill settling it, read elsewhere beside this.
