@@ -502,10 +502,10 @@ std::optional<std::string> collectionPriorityTextUpTo(
         o += ",\"due_now_margin_days\":3";
         if (p.recorded.empty()) o += ",\"due_now_after_days\":10";
       }
-      if (const Json journey = journeys.journey(name, b.name); journey.is_object()) {
-        o += ",\"due_date_journey\":";
-        o += journey.dump();
-      }
+      // Written straight as text: building each bill's journey as a tree and writing it out was most of the rows' time.
+      const std::size_t before = o.size();
+      o += ",\"due_date_journey\":";
+      if (!journeys.writeJourney(o, name, b.name)) o.resize(before);
       o += '}';
     }
     bills += ']';
