@@ -63,8 +63,9 @@ struct Ledger {
   Paise opening = 0;
 };
 
+// Views of the texts of the voucher rows read (held for as long as the answer is made) and of its base type.
 struct VoucherInfo {
-  std::string day, type, base;
+  std::string_view day, type, base;
 };
 
 std::string text(const Json& request, const char* key) { return json::toStd(json::textOf(request, key)); }
@@ -169,7 +170,7 @@ std::optional<std::string> collectionPriorityTextUpTo(
     std::vector<std::string> saleDays;
     std::vector<std::pair<std::string, Paise>> sales;  // day, amount
   };
-  std::map<std::string, Movement> moves;
+  std::map<std::string, Movement, std::less<>> moves;
   for (const auto& [name, l] : debtors) moves[name].closing = l->opening;
   std::vector<std::string> debtorNames;
   for (const auto& [name, l] : debtors) debtorNames.push_back(name);
@@ -186,11 +187,15 @@ std::optional<std::string> collectionPriorityTextUpTo(
     bookReads.push_back(stored_rows::readAside(
         conn, [c, asOn, part = std::move(part)](pg_conn* side) { return BillBook::readLedgersAtOnce(side, c, asOn, part, false); }));
   }
-  const std::vector<stored_rows::TextRow> debtorLines = stored_rows::textRows(conn, kDebtorLinesSql, {c, textArray(debtorNames)});
+  // Held whole and read in place: some hundred thousand lines on the large books, each copied out before.
+  const stored_rows::HeldRows debtorLines(conn, kDebtorLinesSql, {c, textArray(debtorNames)});
   std::string booksStart;
   for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kFirstDaySql, {c})) booksStart = r[0].value_or("");
-  std::unordered_map<std::string, VoucherInfo> vouchers;
-  std::map<std::string, std::string> baseOf;
+  std::unordered_map<std::string_view, VoucherInfo> vouchers;
+  std::map<std::string, std::string, std::less<>> baseOf;
+  // The rows the vouchers' texts are viewed in.
+  std::shared_ptr<const stored_rows::HeldRows> lent = everyVoucher ? everyVoucher() : nullptr;
+  std::optional<stored_rows::HeldRows> voucherRows;
   {
     // Each voucher's texts read in place into a table sized for them all at once (the large books' 100,000
     // vouchers were copied and the table grown as they came). A key read again keeps its last voucher.
@@ -198,9 +203,7 @@ std::optional<std::string> collectionPriorityTextUpTo(
     // picks the vouchers to the day.
     // The caller's rows hold the day and type in columns 2 and 4 (the key, id, day, number and type), ours
     // in 1 and 2.
-    std::shared_ptr<const stored_rows::HeldRows> lent = everyVoucher ? everyVoucher() : nullptr;
     int day = 1, type = 2;
-    std::optional<stored_rows::HeldRows> voucherRows;
     if (lent) {
       day = 2;
       type = 4;
@@ -224,35 +227,36 @@ std::optional<std::string> collectionPriorityTextUpTo(
     vouchers.reserve(count);
     rows->each([&](const stored_rows::RowView& r) {
       if (daysHere && r.text(day) > std::string_view(asOn)) return;
-      std::string kind(r.text(type));
+      const std::string_view kind = r.text(type);
       auto b = baseOf.find(kind);
-      if (b == baseOf.end()) b = baseOf.emplace(kind, model.baseType(kind)).first;
-      vouchers.insert_or_assign(std::string(r.text(0)), VoucherInfo{std::string(r.text(day)), std::move(kind), b->second});
+      if (b == baseOf.end()) b = baseOf.emplace(std::string(kind), model.baseType(std::string(kind))).first;
+      vouchers.insert_or_assign(r.text(0), VoucherInfo{r.text(day), kind, b->second});
     });
   }
   // The columns read in place (copying each voucher's key was a third of this walk).
-  static const std::string kNone;
-  for (const stored_rows::TextRow& r : debtorLines) {
-    const auto vit = vouchers.find(r[0] ? *r[0] : kNone);
-    const auto m = moves.find(r[1] ? *r[1] : kNone);
-    if (vit == vouchers.end() || m == moves.end()) continue;
-    const std::string& day = vit->second.day;
-    const Paise p = r[2] ? std::strtoll(r[2]->c_str(), nullptr, 10) : 0;
+  debtorLines.each([&](const stored_rows::RowView& r) {
+    const auto vit = vouchers.find(r.text(0));
+    const auto m = moves.find(r.text(1));
+    if (vit == vouchers.end() || m == moves.end()) return;
+    const std::string_view day = vit->second.day;
+    const std::string_view amount = r.text(2);
+    Paise p = 0;
+    std::from_chars(amount.data(), amount.data() + amount.size(), p);
     m->second.closing += p;
-    const std::string& base = vit->second.base;
+    const std::string_view base = vit->second.base;
     if (p > 0 && (base == "Receipt" || base == "Journal")) {
-      if (base == "Receipt") m->second.lastReceipt = std::max(m->second.lastReceipt, day);
+      if (base == "Receipt" && day > m->second.lastReceipt) m->second.lastReceipt = day;
       if (day > m->second.lastCredit || (day == m->second.lastCredit && base == "Journal")) {
         m->second.lastCredit = day;
         m->second.lastByJournal = base == "Journal";
       }
     }
     if (p < 0 && base == "Sales") {
-      m->second.lastSale = std::max(m->second.lastSale, day);
-      m->second.saleDays.push_back(day);
-      m->second.sales.push_back({day, -p});
+      if (day > m->second.lastSale) m->second.lastSale = day;
+      m->second.saleDays.emplace_back(day);
+      m->second.sales.emplace_back(std::string(day), -p);
     }
-  }
+  });
   for (auto& [name, mv] : moves) {
     std::sort(mv.saleDays.begin(), mv.saleDays.end());
     mv.saleDays.erase(std::unique(mv.saleDays.begin(), mv.saleDays.end()), mv.saleDays.end());
@@ -344,7 +348,7 @@ std::optional<std::string> collectionPriorityTextUpTo(
       p.remaining = rem;
       const auto v = vouchers.find(b->voucherGuid);
       p.voucher = v != vouchers.end() ? &v->second : nullptr;
-      p.root = b->opening ? std::string() : v != vouchers.end() ? v->second.base : std::string();
+      if (!b->opening && v != vouchers.end()) p.root = v->second.base;
       p.payment = p.root == "Payment";
       // An opening bill of a debtor is a sale made before these books begin: its money is sales money too.
       p.sale = p.root == "Sales" || b->opening;
