@@ -11,6 +11,8 @@
 #include "standins/cloud/ingest/collection_priority_route.h"
 #include "standins/cloud/ingest/home_money_routes.h"
 #include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/ingest/receivables_question_routes.h"
+#include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/receivables_rows.h"
 #include "tests/support/sample_books_groups.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
@@ -23,6 +25,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <thread>
@@ -425,6 +429,72 @@ TEST_F(ReceivablesHomeBooks, CollectionPriorityKeptToALength) {
     const std::optional<std::string> got = cloud_standin::collectionPriorityTextUpTo(own.conn, ask(k.limit), k.longest);
     ASSERT_EQ(got.has_value(), k.expected.has_value());
     if (got) EXPECT_TRUE(*got == *k.expected) << "the text as the route writes it";
+  }
+}
+
+}  // namespace receivables_home_books_test
+
+namespace receivables_home_books_test {
+
+// The books read their lines a voucher at a time off an index by voucher. A store made before lacks it: the
+// routes that read the books make it as they are wired (the questions' and the home's stream). Read with it
+// or without it, every voucher holds the same lines as the rows themselves.
+TEST_F(ReceivablesHomeBooks, BooksLinesByVoucherIndexMadeWithTheRoutes) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  std::string last = books.vouchers.front().date;
+  for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date);
+  const std::string c = company.toStdString();
+  const Conn own;
+  const auto indexed = [&] {
+    return !stored_rows::textRows(own.conn, "SELECT 1 FROM pg_indexes WHERE indexname = 'ingest_rows_voucher_line_amounts'", {}).empty();
+  };
+  // Each counting voucher's lines to the day as the rows hold them, in an order of their own.
+  std::map<std::string, std::vector<std::pair<std::string, std::int64_t>>> stored;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(
+           own.conn,
+           "SELECT l.scope, l.line_ledger, coalesce(l.line_paise, 0)::bigint::text FROM ingest_rows l JOIN ingest_rows v"
+           " ON v.company_guid = l.company_guid AND v.tbl = 'vouchers' AND v.key = l.scope"
+           " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger IS NOT NULL"
+           " AND v.voucher_day IS NOT NULL AND v.voucher_day COLLATE \"C\" <= $2",
+           {c, last}))
+    stored[r[0].value_or("")].emplace_back(r[1].value_or(""), std::stoll(r[2].value_or("0")));
+  for (auto& [key, lines] : stored) std::sort(lines.begin(), lines.end());
+  ASSERT_GT(stored.size(), 100u);
+  const auto sameAsStored = [&](const rr::Books& b) {
+    std::map<std::string, std::vector<std::pair<std::string, std::int64_t>>> read;
+    for (const rr::Voucher& v : b.vouchers) {
+      auto& lines = read[v.key];
+      for (const rr::Line& l : v.lines) lines.emplace_back(std::string(l.ledger), l.paise);
+      std::sort(lines.begin(), lines.end());
+    }
+    EXPECT_TRUE(read == stored);
+  };
+  ASSERT_TRUE(indexed()) << "made as the fixture wired the routes";
+  {
+    SCOPED_TRACE("with the index");
+    sameAsStored(rr::Books(own.conn, c, last));
+  }
+  own.exec("DROP INDEX ingest_rows_voucher_line_amounts");
+  ASSERT_FALSE(indexed());
+  {
+    SCOPED_TRACE("without it");
+    sameAsStored(rr::Books(own.conn, c, last));
+  }
+  using Wire = std::function<void(cloud_standin::CloudStandin&)>;
+  const std::pair<const char*, Wire> wirings[] = {
+      {"the questions' routes",
+       [&](cloud_standin::CloudStandin& s) {
+         cloud_standin::registerReceivablesQuestionRoutes(s, routes.ingest, std::make_shared<cloud_standin::ReceivablesQuestionSwitches>());
+       }},
+      {"the home's routes", [&](cloud_standin::CloudStandin& s) { cloud_standin::registerHomeMoneyRoutes(s, routes.ingest); }},
+  };
+  for (const auto& [what, wire] : wirings) {
+    SCOPED_TRACE(what);
+    own.exec("DROP INDEX IF EXISTS ingest_rows_voucher_line_amounts");
+    cloud_standin::CloudStandin other;
+    wire(other);
+    EXPECT_TRUE(indexed());
   }
 }
 

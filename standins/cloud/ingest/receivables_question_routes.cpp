@@ -70,10 +70,12 @@ const char* const kVoucherNumbersSql =
     " FROM books_stored($1, 'vouchers') v WHERE v.voucher_day IS NOT NULL"
     "  AND v.voucher_day COLLATE \"C\" <= $2";
 // Every ledger line of the company; those of vouchers that do not count, or come after the day, are left
-// out as they are joined.
+// out as they are joined. A voucher at a time, off the index by voucher: in the order of their
+// ledgers each line looked its voucher up again, most of the walk over the large books' 350,000 lines. The
+// index is made with the routes that read the books (here and the home's stream).
 const char* const kLinesSql =
     "SELECT scope, line_ledger, coalesce(line_paise, 0)::bigint::text FROM books_stored($1, 'voucher_ledger_entries')"
-    " WHERE line_ledger IS NOT NULL";
+    " WHERE line_ledger IS NOT NULL ORDER BY scope";
 
 // The books to the day, off the shelf when they are still what the rows hold; without a shelf, read afresh.
 BooksLease booksOf(BooksShelf* shelf, pg_conn* conn, const std::string& company, const std::string& to) {
@@ -690,6 +692,8 @@ Json payingSlowerAnswer(pg_conn* conn, const Json& request, HomeAnswersShared* s
 
 void registerReceivablesQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                        std::shared_ptr<ReceivablesQuestionSwitches> switches) {
+  if (cloud->store)
+    stored_rows::makeIndexes(cloud->store->connection(), {&stored_rows::kVoucherLineAmountsIndexSql, 1}, "receivables books index");
   auto mutex = std::make_shared<std::mutex>();
   auto shelf = std::make_shared<rr::BooksShelf>();
   // The prepared receivables answers' fault: the books changed while the answer loaded.
