@@ -120,19 +120,14 @@ struct Books {
     for (Voucher& v : vouchers) byKey.emplace(v.key, &v);
     // A voucher's lines in the order read: every use of them adds them up by ledger.
     std::unordered_map<std::string_view, std::int32_t> named;  // the name kept, its ledger's index
-    // The lines come off their index by ledger: a ledger's many lines one after another take its name once.
-    std::unordered_map<std::string_view, std::int32_t>::const_iterator lastNamed = named.end();
     const auto lineOf = [&](std::string_view name, Paise paise) {
-      if (lastNamed == named.end() || lastNamed->first != name) {
-        auto it = named.find(name);
-        if (it == named.end()) {
-          const std::string& kept = lineLedgers.emplace_back(name);
-          const auto l = byName.find(kept);
-          it = named.emplace(kept, l == byName.end() ? -1 : std::int32_t(l->second)).first;
-        }
-        lastNamed = it;
+      auto it = named.find(name);
+      if (it == named.end()) {
+        const std::string& kept = lineLedgers.emplace_back(name);
+        const auto l = byName.find(kept);
+        it = named.emplace(kept, l == byName.end() ? -1 : std::int32_t(l->second)).first;
       }
-      return Line{lastNamed->first, paise, 0, lastNamed->second};
+      return Line{it->first, paise, 0, it->second};
     };
     // A voucher's lines mostly come one after another: its voucher is looked up once for them (the lookups
     // were most of this walk on the large books).
