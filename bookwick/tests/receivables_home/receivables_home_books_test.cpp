@@ -45,6 +45,14 @@ constexpr auto under = sample_books_groups::underByName;
 class ReceivablesHomeBooks : public CustomerBooksCloud {
  public:
   ReceivablesHomeBooks() : CustomerBooksCloud({"receivables_questions", "home_money"}) {}
+  // The medium books synced; their last day.
+  std::string syncMediumBooks() {
+    const sb::Books& books = mediumBooks();
+    upload(books);
+    std::string last = books.vouchers.front().date;
+    for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date);
+    return last;
+  }
 };
 
 TEST_F(ReceivablesHomeBooks, ReceivablesHomeMatchesBooks) {
@@ -398,10 +406,7 @@ namespace receivables_home_books_test {
 // or far too long (given up while its rows are made), and a page judged by the page's own length, not by
 // the every-customer rows it is cut from.
 TEST_F(ReceivablesHomeBooks, CollectionPriorityKeptToALength) {
-  const sb::Books& books = mediumBooks();
-  upload(books);
-  std::string last = books.vouchers.front().date;
-  for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date);
+  const std::string last = syncMediumBooks();
   const std::string c = company.toStdString();
   const Conn own;
   const auto ask = [&](int limit) {
@@ -440,10 +445,7 @@ namespace receivables_home_books_test {
 // routes that read the books make it as they are wired (the questions' and the home's stream). Read with it
 // or without it, every voucher holds the same lines as the rows themselves.
 TEST_F(ReceivablesHomeBooks, BooksLinesByVoucherIndexMadeWithTheRoutes) {
-  const sb::Books& books = mediumBooks();
-  upload(books);
-  std::string last = books.vouchers.front().date;
-  for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date);
+  const std::string last = syncMediumBooks();
   const std::string c = company.toStdString();
   const Conn own;
   const auto indexed = [&] {
