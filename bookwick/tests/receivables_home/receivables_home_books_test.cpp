@@ -501,3 +501,52 @@ TEST_F(ReceivablesHomeBooks, BooksLinesByVoucherIndexMadeWithTheRoutes) {
 }
 
 }  // namespace receivables_home_books_test
+
+namespace receivables_home_books_test {
+
+// The day book handed on a part at a time: every counting voucher first, still readable once the books are
+// made and gone, then the book with money on account set against the oldest bills, then the other; each book
+// is the one its own read makes.
+TEST_F(ReceivablesHomeBooks, DayBookHandsOnEachPartAsItIsMade) {
+  const std::string last = syncMediumBooks();
+  const std::string c = company.toStdString();
+  const Conn own;
+  // Each bill as a line of text with what is left of it, in the book's order.
+  const auto billsOf = [](const cloud_standin::BillBook& b) {
+    std::vector<std::string> out;
+    for (const cloud_standin::BookBill& bill : b.bills())
+      out.push_back(bill.ledgerName + "|" + bill.name + "|" + bill.date + "|" + std::to_string(bill.remaining()) + "|" + bill.paidOn());
+    return out;
+  };
+  std::vector<std::string> order;
+  std::shared_ptr<const stored_rows::HeldRows> vouchers;
+  std::vector<std::string> oldest;
+  std::vector<std::string> named;
+  {
+    const cloud_standin::BillBook book = cloud_standin::BillBook::readBothWaysHandingOn(
+        own.conn, c, last, cloud_standin::BillBook::kLinesInParts,
+        [&](std::shared_ptr<const stored_rows::HeldRows> rows) {
+          order.push_back("vouchers");
+          vouchers = std::move(rows);
+        },
+        [&](cloud_standin::BillBook&& made) {
+          order.push_back("oldest");
+          oldest = billsOf(made);
+        });
+    order.push_back("named");
+    named = billsOf(book);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"vouchers", "oldest", "named"}));
+  ASSERT_NE(vouchers, nullptr);
+  std::set<std::string> handed;
+  vouchers->each([&](const stored_rows::RowView& r) { handed.insert(std::string(r.text(0))); });
+  std::set<std::string> counting;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(own.conn, "SELECT key FROM books_counting_vouchers($1)", {c}))
+    counting.insert(r[0].value_or(""));
+  EXPECT_EQ(handed, counting);
+  EXPECT_EQ(oldest, billsOf(cloud_standin::BillBook::readAtOnce(own.conn, c, last, {}, true)));
+  EXPECT_EQ(named, billsOf(cloud_standin::BillBook::readAtOnce(own.conn, c, last, {}, false)));
+  EXPECT_NE(oldest, named) << "money on account settles bills only the first way";
+}
+
+}  // namespace receivables_home_books_test

@@ -122,51 +122,67 @@ void rhsReadDayBook(pg_conn* conn, const ReceivablesStreamSwitches& sw, const st
     }
     auto side = std::make_shared<stored_rows::SideConnection>(stored_rows::sideConnectionsOf(conn), conn);
     if (side->conn) {
-      struct Read {
+      // Each part of the read handed on as it is made: the vouchers once the lines are in (the collection
+      // priority and the books' numbers wait on them), then the book the balance part reads, then the other.
+      struct Vouchers {
         std::optional<std::string> mark;  // the rows' as the book was read
-        std::shared_ptr<const BillBook> book, named;
         // Every counting voucher the book was read with, and of them the Payment vouchers' keys to the day:
         // the collection priority and both ageing asks each read the vouchers again otherwise.
-        std::shared_ptr<const stored_rows::HeldRows> vouchers;
+        std::shared_ptr<const stored_rows::HeldRows> rows;
         std::shared_ptr<const std::set<std::string>> payments;
       };
-      const std::shared_future<Read> read = std::async(std::launch::async, [side, company, asOn]() mutable {
-                                              Read r;
-                                              r.mark = stored_rows::standingMark(side->conn);
-                                              auto [book, named] = BillBook::readBothWaysAtOnce(
-                                                  side->conn, company, asOn, BillBook::kLinesInParts, &r.vouchers);
-                                              side.reset();  // the connection goes back once the books are read
-                                              r.book = std::make_shared<const BillBook>(std::move(book));
-                                              r.named = std::make_shared<const BillBook>(std::move(named));
-                                              if (r.vouchers) r.payments = paymentKeysOnDay(*r.vouchers, asOn);
-                                              return r;
-                                            }).share();
-      everyVoucher = [read]() -> std::shared_ptr<const stored_rows::HeldRows> {
+      using Book = std::shared_ptr<const BillBook>;
+      const auto vouchersMade = std::make_shared<std::promise<Vouchers>>();
+      const auto oldestMade = std::make_shared<std::promise<Book>>();
+      const std::shared_future<Vouchers> vouchers = vouchersMade->get_future().share();
+      const std::shared_future<Book> oldest = oldestMade->get_future().share();
+      const std::shared_future<Book> named =
+          std::async(std::launch::async, [side, company, asOn, vouchersMade, oldestMade]() mutable -> Book {
+            bool vouchersGiven = false, oldestGiven = false;
+            try {
+              const std::optional<std::string> mark = stored_rows::standingMark(side->conn);
+              BillBook book = BillBook::readBothWaysHandingOn(
+                  side->conn, company, asOn, BillBook::kLinesInParts,
+                  [&](std::shared_ptr<const stored_rows::HeldRows> rows) {
+                    Vouchers v{mark, rows, rows ? paymentKeysOnDay(*rows, asOn) : nullptr};
+                    vouchersGiven = true;
+                    vouchersMade->set_value(std::move(v));
+                  },
+                  [&](BillBook&& made) {
+                    oldestGiven = true;
+                    oldestMade->set_value(std::make_shared<const BillBook>(std::move(made)));
+                  });
+              side.reset();  // the connection goes back once the books are read
+              return std::make_shared<const BillBook>(std::move(book));
+            } catch (...) {
+              if (!vouchersGiven) vouchersMade->set_exception(std::current_exception());
+              if (!oldestGiven) oldestMade->set_exception(std::current_exception());
+              throw;
+            }
+          }).share();
+      everyVoucher = [vouchers]() -> std::shared_ptr<const stored_rows::HeldRows> {
         try {
-          return read.get().vouchers;
+          return vouchers.get().rows;
         } catch (const std::exception&) {
           return nullptr;
         }
       };
-      dayBook = [read]() -> std::shared_ptr<const BillBook> {
-        try {
-          return read.get().book;
-        } catch (const std::exception&) {
-          return nullptr;
-        }
+      const auto bookOf = [](std::shared_future<Book> read) -> DayBillBook {
+        return [read]() -> Book {
+          try {
+            return read.get();
+          } catch (const std::exception&) {
+            return nullptr;
+          }
+        };
       };
-      namedDayBook = [read]() -> std::shared_ptr<const BillBook> {
+      dayBook = bookOf(oldest);
+      namedDayBook = bookOf(named);
+      keepForAgeing = [vouchers, oldest, closings, company, asOn](pg_conn* on) {
         try {
-          return read.get().named;
-        } catch (const std::exception&) {
-          return nullptr;
-        }
-      };
-      keepForAgeing = [read, closings, company, asOn](pg_conn* on) {
-        try {
-          const Read& r = read.get();
-          if (r.mark) keepAgeingBook(on, company, asOn, true, r.book, *r.mark);
-          if (r.mark && r.payments) keepAgeingPayments(on, company, asOn, r.payments, *r.mark);
+          const Vouchers& v = vouchers.get();
+          if (v.mark) keepAgeingBook(on, company, asOn, true, oldest.get(), *v.mark);
+          if (v.mark && v.payments) keepAgeingPayments(on, company, asOn, v.payments, *v.mark);
         } catch (const std::exception&) {
         }
         try {
