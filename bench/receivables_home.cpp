@@ -90,6 +90,23 @@
 // balance part 570 / 606 / 630 ms, met; whole read 1,089 / 1,146 / 1,261 ms (load 4 to 6), goal under 1 s,
 // NOT met. The last bundle (collections, paying slower, the collection priority) still ends 0.44 to 0.6 s after
 // the balance part.
+// 4 Jan, night, the same two cores (the whole run pinned to them): where the 0.4 to 0.6 s after the balance part
+// went, each prepared read timed on the stand-in's threads. The cores were some 94% busy (the stand-in 62%, the
+// database 24%). The collection priority (38 MB, past what the program keeps, so left out of the stream) still
+// made every row (160 ms on three threads, each bill's due-date journey built as a tree and written out) and
+// wrote its whole text (60 ms) before it was dropped; collections built its reply as a tree (80 ms), wrote it
+// (50 ms) and freed it (35 ms); the books walked their 350,000 lines in their ledgers' order, each line looking
+// its voucher up again (160 to 185 ms), only after waiting for the day book's vouchers. With the collection
+// priority left out altogether the whole read was 725 to 754 ms. Since: the collection priority is asked with
+// the length the stream keeps and gives up once its listed rows pass it, and writes its journeys as text and
+// reads its debtors' lines and vouchers in place; collections writes its reply as text; the books read their
+// lines a voucher at a time off the index by voucher (the one the sales and money figures read, now made with
+// the receivables routes too) and walk them in 30 ms, before the lent numbers; the day book hands on its
+// vouchers once its lines are in and the balance part's book before it makes the other. Five runs each, min /
+// median / max: before, balance part 446 / 518 / 549 ms, whole read 936 / 1,005 / 1,148 ms (load 3 to 7), goal
+// under 1 s, NOT met; after, balance part 451 / 510 / 565 ms, met; whole read 709 / 729 / 824 ms (load 3 to
+// 5), goal under 1 s, met. Of a first read now the stream ends at some 0.65 s (the collection priority's
+// rows last) and the client's part after it is some 80 ms.
 //   bench_receivables_home   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_STREAM_RUNS: the
 //   stream's, as many by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>

@@ -297,6 +297,36 @@ TEST_F(JourneyBooks, JourneyMatchesBooks) {
 
 // A ledger or voucher the company does not hold is refused, and each switch bends the reply so the
 // client's check refuses it.
+// A journey written straight as text is its tree's dump, byte for byte, for every bill of the books on both
+// sides: terms of the bill or the ledger, the party's own habit and the books', a voucher of two references,
+// opening bills; and a bill the books do not hold writes nothing.
+TEST_F(JourneyBooks, JourneyTextIsItsDump) {
+  const cloud_standin::BillJourneyBuilder builder(store->connection(), company.toStdString(), books().asOn);
+  std::set<std::string> bases;
+  std::size_t written = 0;
+  bool lookup = false;
+  for (const cloud_standin::BookBill& bill : builder.book().bills()) {
+    const Json tree = builder.journey(bill.ledgerName, bill.name);
+    std::string text = "[";
+    const bool wrote = builder.writeJourney(text, bill.ledgerName, bill.name);
+    ASSERT_EQ(wrote, tree.is_object()) << bill.ledgerName << " " << bill.name;
+    if (!wrote) {
+      EXPECT_EQ(text, "[");
+      continue;
+    }
+    ASSERT_EQ(text, "[" + tree.dump()) << bill.ledgerName << " " << bill.name;
+    bases.insert(tree["basis"].get<std::string>());
+    lookup = lookup || tree["lookup_request"].is_object();
+    ++written;
+  }
+  EXPECT_GT(written, 100u);
+  EXPECT_TRUE(lookup) << "a voucher of two references";
+  for (const char* basis : {"billTerms", "customerTerms", "ownHabit", "bookHabit"}) EXPECT_TRUE(bases.count(basis)) << basis;
+  std::string none;
+  EXPECT_FALSE(builder.writeJourney(none, kHabitParty, "no such bill"));
+  EXPECT_TRUE(none.empty());
+}
+
 TEST_F(JourneyBooks, ForeignKeysAndSwitches) {
   const Json twoRefs = journeyOf(kHabitParty, "KHT/9-A");
   Json otherVoucher = twoRefs["lookup_request"];

@@ -11,6 +11,8 @@
 #include "standins/cloud/ingest/collection_priority_route.h"
 #include "standins/cloud/ingest/home_money_routes.h"
 #include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/ingest/receivables_question_routes.h"
+#include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/receivables_rows.h"
 #include "tests/support/sample_books_groups.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
@@ -23,6 +25,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -40,6 +45,14 @@ constexpr auto under = sample_books_groups::underByName;
 class ReceivablesHomeBooks : public CustomerBooksCloud {
  public:
   ReceivablesHomeBooks() : CustomerBooksCloud({"receivables_questions", "home_money"}) {}
+  // The medium books synced; their last day.
+  std::string syncMediumBooks() {
+    const sb::Books& books = mediumBooks();
+    upload(books);
+    std::string last = books.vouchers.front().date;
+    for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date);
+    return last;
+  }
 };
 
 TEST_F(ReceivablesHomeBooks, ReceivablesHomeMatchesBooks) {
@@ -383,6 +396,157 @@ TEST_F(ReceivablesHomeBooks, DayBookVouchersServeTheOtherReads) {
   }
   EXPECT_GT(paymentsOnLastDay, 0u);
   EXPECT_EQ(cloud_standin::paymentKeysOnDay(*every, "2024-3-1"), nullptr) << "a day not of eight digits is left to the database";
+}
+
+}  // namespace receivables_home_books_test
+
+namespace receivables_home_books_test {
+
+// The collection priority kept to a length: its text whole when it fits, none when it is one byte too long
+// or far too long (given up while its rows are made), and a page judged by the page's own length, not by
+// the every-customer rows it is cut from.
+TEST_F(ReceivablesHomeBooks, CollectionPriorityKeptToALength) {
+  const std::string last = syncMediumBooks();
+  const std::string c = company.toStdString();
+  const Conn own;
+  const auto ask = [&](int limit) {
+    return Json{{"report_id", "receivables.collection_priority"}, {"company_guid", c}, {"as_on", last}, {"order", "mostMoney"},
+                {"offset", 0}, {"limit", limit}, {"search", ""}};
+  };
+  const std::string whole = cloud_standin::collectionPriorityText(own.conn, ask(1));
+  const std::string page = cloud_standin::collectionPriorityText(own.conn, ask(2));
+  ASSERT_GT(whole.size(), 4 * page.size()) << "the medium books list many customers";
+  struct Case {
+    const char* what;
+    int limit;
+    std::size_t longest;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {"exactly its length", 1, whole.size(), whole},
+      {"one byte short", 1, whole.size() - 1, std::nullopt},
+      {"a quarter of it", 1, whole.size() / 4, std::nullopt},
+      {"a page under a length its customers' rows pass", 2, page.size() + (whole.size() - page.size()) / 2, page},
+      {"a page one byte too long", 2, page.size() - 1, std::nullopt},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const std::optional<std::string> got = cloud_standin::collectionPriorityTextUpTo(own.conn, ask(k.limit), k.longest);
+    ASSERT_EQ(got.has_value(), k.expected.has_value());
+    if (got) EXPECT_TRUE(*got == *k.expected) << "the text as the route writes it";
+  }
+}
+
+}  // namespace receivables_home_books_test
+
+namespace receivables_home_books_test {
+
+// The books read their lines a voucher at a time off an index by voucher. A store made before lacks it: the
+// routes that read the books make it as they are wired (the questions' and the home's stream). Read with it
+// or without it, every voucher holds the same lines as the rows themselves.
+TEST_F(ReceivablesHomeBooks, BooksLinesByVoucherIndexMadeWithTheRoutes) {
+  const std::string last = syncMediumBooks();
+  const std::string c = company.toStdString();
+  const Conn own;
+  const auto indexed = [&] {
+    return !stored_rows::textRows(own.conn, "SELECT 1 FROM pg_indexes WHERE indexname = 'ingest_rows_voucher_line_amounts'", {}).empty();
+  };
+  // Each counting voucher's lines to the day as the rows hold them, in an order of their own.
+  std::map<std::string, std::vector<std::pair<std::string, std::int64_t>>> stored;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(
+           own.conn,
+           "SELECT l.scope, l.line_ledger, coalesce(l.line_paise, 0)::bigint::text FROM ingest_rows l JOIN ingest_rows v"
+           " ON v.company_guid = l.company_guid AND v.tbl = 'vouchers' AND v.key = l.scope"
+           " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger IS NOT NULL"
+           " AND v.voucher_day IS NOT NULL AND v.voucher_day COLLATE \"C\" <= $2",
+           {c, last}))
+    stored[r[0].value_or("")].emplace_back(r[1].value_or(""), std::stoll(r[2].value_or("0")));
+  for (auto& [key, lines] : stored) std::sort(lines.begin(), lines.end());
+  ASSERT_GT(stored.size(), 100u);
+  const auto sameAsStored = [&](const rr::Books& b) {
+    std::map<std::string, std::vector<std::pair<std::string, std::int64_t>>> read;
+    for (const rr::Voucher& v : b.vouchers) {
+      auto& lines = read[v.key];
+      for (const rr::Line& l : v.lines) lines.emplace_back(std::string(l.ledger), l.paise);
+      std::sort(lines.begin(), lines.end());
+    }
+    EXPECT_TRUE(read == stored);
+  };
+  ASSERT_TRUE(indexed()) << "made as the fixture wired the routes";
+  {
+    SCOPED_TRACE("with the index");
+    sameAsStored(rr::Books(own.conn, c, last));
+  }
+  own.exec("DROP INDEX ingest_rows_voucher_line_amounts");
+  ASSERT_FALSE(indexed());
+  {
+    SCOPED_TRACE("without it");
+    sameAsStored(rr::Books(own.conn, c, last));
+  }
+  using Wire = std::function<void(cloud_standin::CloudStandin&)>;
+  const std::pair<const char*, Wire> wirings[] = {
+      {"the questions' routes",
+       [&](cloud_standin::CloudStandin& s) {
+         cloud_standin::registerReceivablesQuestionRoutes(s, routes.ingest, std::make_shared<cloud_standin::ReceivablesQuestionSwitches>());
+       }},
+      {"the home's routes", [&](cloud_standin::CloudStandin& s) { cloud_standin::registerHomeMoneyRoutes(s, routes.ingest); }},
+  };
+  for (const auto& [what, wire] : wirings) {
+    SCOPED_TRACE(what);
+    own.exec("DROP INDEX IF EXISTS ingest_rows_voucher_line_amounts");
+    cloud_standin::CloudStandin other;
+    wire(other);
+    EXPECT_TRUE(indexed());
+  }
+}
+
+}  // namespace receivables_home_books_test
+
+namespace receivables_home_books_test {
+
+// The day book handed on a part at a time: every counting voucher first, still readable once the books are
+// made and gone, then the book with money on account set against the oldest bills, then the other; each book
+// is the one its own read makes.
+TEST_F(ReceivablesHomeBooks, DayBookHandsOnEachPartAsItIsMade) {
+  const std::string last = syncMediumBooks();
+  const std::string c = company.toStdString();
+  const Conn own;
+  // Each bill as a line of text with what is left of it, in the book's order.
+  const auto billsOf = [](const cloud_standin::BillBook& b) {
+    std::vector<std::string> out;
+    for (const cloud_standin::BookBill& bill : b.bills())
+      out.push_back(bill.ledgerName + "|" + bill.name + "|" + bill.date + "|" + std::to_string(bill.remaining()) + "|" + bill.paidOn());
+    return out;
+  };
+  std::vector<std::string> order;
+  std::shared_ptr<const stored_rows::HeldRows> vouchers;
+  std::vector<std::string> oldest;
+  std::vector<std::string> named;
+  {
+    const cloud_standin::BillBook book = cloud_standin::BillBook::readBothWaysHandingOn(
+        own.conn, c, last, cloud_standin::BillBook::kLinesInParts,
+        [&](std::shared_ptr<const stored_rows::HeldRows> rows) {
+          order.push_back("vouchers");
+          vouchers = std::move(rows);
+        },
+        [&](cloud_standin::BillBook&& made) {
+          order.push_back("oldest");
+          oldest = billsOf(made);
+        });
+    order.push_back("named");
+    named = billsOf(book);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"vouchers", "oldest", "named"}));
+  ASSERT_NE(vouchers, nullptr);
+  std::set<std::string> handed;
+  vouchers->each([&](const stored_rows::RowView& r) { handed.insert(std::string(r.text(0))); });
+  std::set<std::string> counting;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(own.conn, "SELECT key FROM books_counting_vouchers($1)", {c}))
+    counting.insert(r[0].value_or(""));
+  EXPECT_EQ(handed, counting);
+  EXPECT_EQ(oldest, billsOf(cloud_standin::BillBook::readAtOnce(own.conn, c, last, {}, true)));
+  EXPECT_EQ(named, billsOf(cloud_standin::BillBook::readAtOnce(own.conn, c, last, {}, false)));
+  EXPECT_NE(oldest, named) << "money on account settles bills only the first way";
 }
 
 }  // namespace receivables_home_books_test

@@ -676,20 +676,33 @@ BillBook BillBook::readAtOnce(pg_conn* conn, const std::string& company, const s
 std::pair<BillBook, BillBook> BillBook::readBothWaysAtOnce(pg_conn* conn, const std::string& company, const std::string& asOnYmd,
                                                            size_t linesInParts,
                                                            std::shared_ptr<const stored_rows::HeldRows>* everyVoucher) {
+  BillBook toOldest;
+  BillBook named = readBothWaysHandingOn(
+      conn, company, asOnYmd, linesInParts,
+      [everyVoucher](std::shared_ptr<const stored_rows::HeldRows> rows) {
+        if (everyVoucher) *everyVoucher = std::move(rows);
+      },
+      [&toOldest](BillBook&& book) { toOldest = std::move(book); });
+  return {std::move(toOldest), std::move(named)};
+}
+
+BillBook BillBook::readBothWaysHandingOn(pg_conn* conn, const std::string& company, const std::string& asOnYmd,
+                                         size_t linesInParts,
+                                         const std::function<void(std::shared_ptr<const stored_rows::HeldRows>)>& everyVoucher,
+                                         const std::function<void(BillBook&&)>& toOldest) {
   using namespace bill_book_rows;
   std::future<std::vector<TextRow>> openingRead =
       stored_rows::readAside(conn, [company](pg_conn* side) { return openings(side, company, {}); });
   std::unique_ptr<LineStore, LineStoreDeleter> store;
   const std::vector<Line> read = readLines(conn, company, nullptr, asOnYmd, store, kFewVouchers, true);
+  // The vouchers' reply goes to the caller at once, the lines still viewing its texts: moved, it keeps them
+  // where they are, and it is held here too until both books are made (they hold their own texts).
+  const std::shared_ptr<const stored_rows::HeldRows> vouchers =
+      store->everyVoucher ? std::make_shared<const stored_rows::HeldRows>(std::move(store->held[*store->everyVoucher])) : nullptr;
+  everyVoucher(vouchers);
   const std::vector<TextRow> opening = openingRead.get();
-  BillBook toOldest = buildInParts(opening, read, asOnYmd, true, linesInParts);
-  BillBook named = buildInParts(opening, read, asOnYmd, false, linesInParts);
-  // The books hold their own texts: the vouchers' reply can go to the caller.
-  if (everyVoucher)
-    *everyVoucher = store->everyVoucher
-                        ? std::make_shared<const stored_rows::HeldRows>(std::move(store->held[*store->everyVoucher]))
-                        : nullptr;
-  return {std::move(toOldest), std::move(named)};
+  toOldest(buildInParts(opening, read, asOnYmd, true, linesInParts));
+  return buildInParts(opening, read, asOnYmd, false, linesInParts);
 }
 
 BillBook BillBook::readLedgersAtOnce(pg_conn* conn, const std::string& company, const std::string& asOnYmd,

@@ -97,6 +97,14 @@ class BillBook {
   static std::pair<BillBook, BillBook> readBothWaysAtOnce(pg_conn* conn, const std::string& company, const std::string& asOnYmd,
                                                           size_t linesInParts = kLinesInParts,
                                                           std::shared_ptr<const stored_rows::HeldRows>* everyVoucher = nullptr);
+  // The same, each part handed on as soon as it is made rather than all at the end: every counting voucher
+  // (as `everyVoucher` gets them, or none) once the lines are read, then the book with On Account money applied
+  // to the oldest bills; the book with it left on account is returned. A reader that needs only the first part
+  // does not wait for the rest.
+  static BillBook readBothWaysHandingOn(pg_conn* conn, const std::string& company, const std::string& asOnYmd,
+                                        size_t linesInParts,
+                                        const std::function<void(std::shared_ptr<const stored_rows::HeldRows>)>& everyVoucher,
+                                        const std::function<void(BillBook&&)>& toOldest);
 
   // The books of many ledgers (`ledgerNames` gives them, called while the vouchers are already being read),
   // in parts of disjoint ledgers: each part's bills are what `readLedgers` gives for its ledgers, a ledger's

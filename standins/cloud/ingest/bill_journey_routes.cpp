@@ -9,6 +9,7 @@
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
 #include "standins/cloud/ingest/request_fields.h"
+#include "core/json_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +17,8 @@
 #include <cmath>
 #include <cstdio>
 #include <future>
+#include <optional>
+#include <string_view>
 #include <set>
 
 namespace bill_journey_rows {
@@ -225,120 +228,237 @@ BillJourneyBuilder::Sample BillJourneyBuilder::sampleOf(const BillBook& book, bo
   return s;
 }
 
-Json BillJourneyBuilder::journey(const std::string& ledgerName, const std::string& billName) const {
-  const BookBill* bill = book_->find(ledgerName, billName);
-  if (!bill || bill->date > asOn_) return nullptr;
-  const bool customer = bill->debit;
-  const std::string party = customer ? "customer" : "supplier";
-  const auto ledger = ledgers_.find(ledgerName);
-  const std::string ledgerGuid = ledger == ledgers_.end() ? std::string() : ledger->second.guid;
-
-  std::string basis, terms, selection;
-  std::int64_t days = creditDays(bill->creditPeriod);
+// What a bill's journey says, worked out once for both its forms below.
+struct BillJourneyBuilder::JourneyFacts {
+  const BookBill* bill = nullptr;
+  std::string party, ledgerGuid, basis, terms, selection, due, lateFrom, status, statusLabel;
+  std::int64_t days = 0, late = 0;
+  bool severalRefs = false;
   std::optional<Sample> habit;
+};
+
+bool BillJourneyBuilder::journeyFacts(const std::string& ledgerName, const std::string& billName, JourneyFacts& f) const {
+  const BookBill* bill = book_->find(ledgerName, billName);
+  if (!bill || bill->date > asOn_) return false;
+  f.bill = bill;
+  const bool customer = bill->debit;
+  f.party = customer ? "customer" : "supplier";
+  const std::string& party = f.party;
+  const auto ledger = ledgers_.find(ledgerName);
+  f.ledgerGuid = ledger == ledgers_.end() ? std::string() : ledger->second.guid;
+
+  std::int64_t& days = f.days;
+  days = creditDays(bill->creditPeriod);
   if (days >= 0) {
-    basis = "billTerms";
-    terms = bill->creditPeriod;
-    selection = "The bill records credit terms of " + terms + ".";
+    f.basis = "billTerms";
+    f.terms = bill->creditPeriod;
+    f.selection = "The bill records credit terms of " + f.terms + ".";
   } else if (ledger != ledgers_.end() && (days = creditDays(ledger->second.creditPeriod)) >= 0) {
-    basis = customer ? "customerTerms" : "supplierTerms";
-    terms = ledger->second.creditPeriod;
-    selection = "The bill records no credit terms; the " + party + "'s ledger gives " + terms + ".";
+    f.basis = customer ? "customerTerms" : "supplierTerms";
+    f.terms = ledger->second.creditPeriod;
+    f.selection = "The bill records no credit terms; the " + party + "'s ledger gives " + f.terms + ".";
   } else {
     Sample own = sample(customer, ledgerName);
     if (own.bills.size() >= 3) {
-      basis = "ownHabit";
-      habit = std::move(own);
-      selection = "No credit terms are recorded; this " + party + " paid " + plural(std::int64_t(habit->bills.size()), "bill", "bills") +
-                  " in full in the last year.";
+      f.basis = "ownHabit";
+      f.habit = std::move(own);
+      f.selection = "No credit terms are recorded; this " + party + " paid " +
+                    plural(std::int64_t(f.habit->bills.size()), "bill", "bills") + " in full in the last year.";
     } else {
-      basis = "bookHabit";
-      habit = sample(customer, {});
-      selection = "No credit terms are recorded and this " + party + " has fewer than three bills paid in full in the last year; the books' " +
-                  party + "s as a whole are used.";
+      f.basis = "bookHabit";
+      f.habit = sample(customer, {});
+      f.selection = "No credit terms are recorded and this " + party + " has fewer than three bills paid in full in the last year; the books' " +
+                    party + "s as a whole are used.";
     }
-    days = habit->habitDays;
+    days = f.habit->habitDays;
   }
 
-  const std::string due = addDays(bill->date, days);
-  const std::string lateFrom = addDays(due, 1);
-  // Every key is set once, in this order: appended without looking for it first.
-  Json j = Json::object();
-  reply_rows::Members& m = reply_rows::members(j, 28);
-  m.emplace_back("as_on", asOn_);
+  f.due = addDays(bill->date, days);
+  f.lateFrom = addDays(f.due, 1);
   // A voucher with several references for the party is read reference by reference.
   // A ledger's bills have distinct references, so another bill of the same voucher is another reference.
-  bool severalRefs = false;
   if (!bill->voucherGuid.empty())
     book_->eachBillOf(ledgerName, [&](const BookBill& other) {
-      severalRefs = severalRefs || (&other != bill && other.voucherGuid == bill->voucherGuid);
+      f.severalRefs = f.severalRefs || (&other != bill && other.voucherGuid == bill->voucherGuid);
     });
-  m.emplace_back("lookup_request", severalRefs ? Json{{"company_guid", company_},
-                                               {"ledger_guid", ledgerGuid},
-                                               {"as_on", asOn_},
-                                               {"party_role", party},
-                                               {"voucher_guid", bill->voucherGuid}}
-                                        : Json(nullptr));
-  m.emplace_back("basis", basis);
-  std::string status, statusLabel;
-  const std::int64_t late = daysBetween(due, asOn_);
-  if (asOn_ >= lateFrom) {
-    status = "overdue";
-    statusLabel = "Late by " + plural(late, "day", "days");
-  } else if (asOn_ >= addDays(due, -6)) {
-    status = "due_now";
-    statusLabel = late == 0 ? "Due today" : "Due in " + plural(-late, "day", "days");
+  f.late = daysBetween(f.due, asOn_);
+  if (asOn_ >= f.lateFrom) {
+    f.status = "overdue";
+    f.statusLabel = "Late by " + plural(f.late, "day", "days");
+  } else if (asOn_ >= addDays(f.due, -6)) {
+    f.status = "due_now";
+    f.statusLabel = f.late == 0 ? "Due today" : "Due in " + plural(-f.late, "day", "days");
   } else {
-    status = "upcoming";
-    statusLabel = "Due in " + plural(-late, "day", "days");
+    f.status = "upcoming";
+    f.statusLabel = "Due in " + plural(-f.late, "day", "days");
   }
+  return true;
+}
+
+namespace {
+
+const std::map<std::string, std::string>& journeySources() {
   static const std::map<std::string, std::string> kSources = {
       {"billTerms", "Bill credit terms"},         {"customerTerms", "Customer credit terms"},
       {"supplierTerms", "Supplier credit terms"}, {"ownHabit", "This party's payment habit"},
       {"bookHabit", "The books' payment habit"}};
+  return kSources;
+}
+
+std::string habitReason(const std::string& selection, std::int64_t habitDays, const std::string& due) {
+  return selection + " Payment usually follows in " + plural(habitDays, "day", "days") + ", so it is expected by " + due + ".";
+}
+std::string termsReason(const std::string& selection, std::int64_t days, const std::string& due) {
+  return selection + " It is due " + plural(days, "day", "days") + " after the bill date, on " + due + ".";
+}
+std::string windowLine(const BillJourneyBuilder::Sample& habit) {
+  return "Bills paid in full from " + habit.from + " to " + habit.to + ".";
+}
+std::string historyLine(const BillJourneyBuilder::Sample& habit) {
+  return "Paid " + plural(std::int64_t(habit.bills.size()), "bill", "bills") + " in full, usually in " +
+         plural(habit.habitDays, "day", "days") + ".";
+}
+
+}  // namespace
+
+Json BillJourneyBuilder::journey(const std::string& ledgerName, const std::string& billName) const {
+  JourneyFacts f;
+  if (!journeyFacts(ledgerName, billName, f)) return nullptr;
+  const BookBill* bill = f.bill;
+  const std::optional<Sample>& habit = f.habit;
+  // Every key is set once, in this order: appended without looking for it first.
+  Json j = Json::object();
+  reply_rows::Members& m = reply_rows::members(j, 28);
+  m.emplace_back("as_on", asOn_);
+  m.emplace_back("lookup_request", f.severalRefs ? Json{{"company_guid", company_},
+                                                 {"ledger_guid", f.ledgerGuid},
+                                                 {"as_on", asOn_},
+                                                 {"party_role", f.party},
+                                                 {"voucher_guid", bill->voucherGuid}}
+                                          : Json(nullptr));
+  m.emplace_back("basis", f.basis);
   const bool estimate = habit.has_value();
-  m.emplace_back("status", status);
-  m.emplace_back("status_label", statusLabel);
-  m.emplace_back("source_label", kSources.at(basis));
+  m.emplace_back("status", f.status);
+  m.emplace_back("status_label", f.statusLabel);
+  m.emplace_back("source_label", journeySources().at(f.basis));
   m.emplace_back("clock_start_date", bill->date);
   m.emplace_back("clock_start_label", "Bill date");
   m.emplace_back("bill_date", bill->date);
-  m.emplace_back("due_date", due);
+  m.emplace_back("due_date", f.due);
   m.emplace_back("due_date_label", estimate ? "Expected payment" : "Due date");
-  m.emplace_back("overdue_from", lateFrom);
+  m.emplace_back("overdue_from", f.lateFrom);
   m.emplace_back("overdue_from_label", "Late from");
-  m.emplace_back("due_now_from", addDays(due, -6));
-  m.emplace_back("due_now_to", due);
-  m.emplace_back("late_days", std::max<std::int64_t>(0, late));
-  if (!terms.empty()) m.emplace_back("terms", terms);
-  m.emplace_back("selection_reason", selection);
+  m.emplace_back("due_now_from", addDays(f.due, -6));
+  m.emplace_back("due_now_to", f.due);
+  m.emplace_back("late_days", std::max<std::int64_t>(0, f.late));
+  if (!f.terms.empty()) m.emplace_back("terms", f.terms);
+  m.emplace_back("selection_reason", f.selection);
   if (estimate) {
     m.emplace_back("habit_days", habit->habitDays);
-    m.emplace_back("reason", selection + " Payment usually follows in " + plural(habit->habitDays, "day", "days") + ", so it is expected by " + due + ".");
-    m.emplace_back("window_line", "Bills paid in full from " + habit->from + " to " + habit->to + ".");
+    m.emplace_back("reason", habitReason(f.selection, habit->habitDays, f.due));
+    m.emplace_back("window_line", windowLine(*habit));
     m.emplace_back("history_request", Json{{"company_guid", company_},
-                                {"ledger_guid", ledgerGuid},
+                                {"ledger_guid", f.ledgerGuid},
                                 {"as_on", asOn_},
-                                {"party_role", party},
-                                {"basis", basis},
+                                {"party_role", f.party},
+                                {"basis", f.basis},
                                 {"history_sample_fingerprint", habit->fingerprint},
                                 {"habit_days", habit->habitDays}});
     Json invoices = Json::array();
     for (const BookBill* b : habit->bills)
       invoices.push_back(Json{{"reference", b->name}, {"label", b->name}, {"bill_date", b->date}, {"weighted_days", weightedDays(*b)}});
-    m.emplace_back("history", Json{{"line", "Paid " + plural(std::int64_t(habit->bills.size()), "bill", "bills") + " in full, usually in " +
-                                     plural(habit->habitDays, "day", "days") + "."},
+    m.emplace_back("history", Json{{"line", historyLine(*habit)},
                         {"sample_count", habit->bills.size()},
                         {"window_days", kWindowDays},
                         {"invoices", std::move(invoices)}});
   } else {
-    m.emplace_back("reason", selection + " It is due " + plural(days, "day", "days") + " after the bill date, on " + due + ".");
+    m.emplace_back("reason", termsReason(f.selection, f.days, f.due));
   }
   m.emplace_back("reference_label", bill->name);
   m.emplace_back("voucher_number", bill->voucherNumber);
   m.emplace_back("voucher_date", bill->opening ? std::string() : bill->date);
   if (bill->voucherGuid.empty()) m.emplace_back("original_voucher_unavailable_reason", "An opening bill has no voucher in the books.");
   return j;
+}
+
+bool BillJourneyBuilder::writeJourney(std::string& out, const std::string& ledgerName, const std::string& billName) const {
+  JourneyFacts f;
+  if (!journeyFacts(ledgerName, billName, f)) return false;
+  const BookBill* bill = f.bill;
+  const std::optional<Sample>& habit = f.habit;
+  const bool estimate = habit.has_value();
+  JsonText t(out);
+  const auto text = [&t](const char* key, std::string_view value) {
+    t.raw(key);
+    t.text(value);
+  };
+  text("{\"as_on\":", asOn_);
+  t.raw(",\"lookup_request\":");
+  if (f.severalRefs) {
+    text("{\"company_guid\":", company_);
+    text(",\"ledger_guid\":", f.ledgerGuid);
+    text(",\"as_on\":", asOn_);
+    text(",\"party_role\":", f.party);
+    text(",\"voucher_guid\":", bill->voucherGuid);
+    t.raw('}');
+  } else {
+    t.null();
+  }
+  text(",\"basis\":", f.basis);
+  text(",\"status\":", f.status);
+  text(",\"status_label\":", f.statusLabel);
+  text(",\"source_label\":", journeySources().at(f.basis));
+  text(",\"clock_start_date\":", bill->date);
+  t.raw(",\"clock_start_label\":\"Bill date\"");
+  text(",\"bill_date\":", bill->date);
+  text(",\"due_date\":", f.due);
+  t.raw(estimate ? ",\"due_date_label\":\"Expected payment\"" : ",\"due_date_label\":\"Due date\"");
+  text(",\"overdue_from\":", f.lateFrom);
+  t.raw(",\"overdue_from_label\":\"Late from\"");
+  text(",\"due_now_from\":", addDays(f.due, -6));
+  text(",\"due_now_to\":", f.due);
+  t.raw(",\"late_days\":");
+  t.integer(std::max<std::int64_t>(0, f.late));
+  if (!f.terms.empty()) text(",\"terms\":", f.terms);
+  text(",\"selection_reason\":", f.selection);
+  if (estimate) {
+    t.raw(",\"habit_days\":");
+    t.integer(habit->habitDays);
+    text(",\"reason\":", habitReason(f.selection, habit->habitDays, f.due));
+    text(",\"window_line\":", windowLine(*habit));
+    text(",\"history_request\":{\"company_guid\":", company_);
+    text(",\"ledger_guid\":", f.ledgerGuid);
+    text(",\"as_on\":", asOn_);
+    text(",\"party_role\":", f.party);
+    text(",\"basis\":", f.basis);
+    text(",\"history_sample_fingerprint\":", habit->fingerprint);
+    t.raw(",\"habit_days\":");
+    t.integer(habit->habitDays);
+    text("},\"history\":{\"line\":", historyLine(*habit));
+    t.raw(",\"sample_count\":");
+    t.integer(std::int64_t(habit->bills.size()));
+    t.raw(",\"window_days\":");
+    t.integer(kWindowDays);
+    t.raw(",\"invoices\":[");
+    for (const BookBill* b : habit->bills) {
+      if (out.back() != '[') t.raw(',');
+      text("{\"reference\":", b->name);
+      text(",\"label\":", b->name);
+      text(",\"bill_date\":", b->date);
+      t.raw(",\"weighted_days\":");
+      t.real(weightedDays(*b));
+      t.raw('}');
+    }
+    t.raw("]}");
+  } else {
+    text(",\"reason\":", termsReason(f.selection, f.days, f.due));
+  }
+  text(",\"reference_label\":", bill->name);
+  text(",\"voucher_number\":", bill->voucherNumber);
+  text(",\"voucher_date\":", bill->opening ? std::string_view() : std::string_view(bill->date));
+  if (bill->voucherGuid.empty()) t.raw(",\"original_voucher_unavailable_reason\":\"An opening bill has no voucher in the books.\"");
+  t.raw('}');
+  return true;
 }
 
 Json BillJourneyBuilder::evidence(const Sample& sample, const std::string& basis) const {

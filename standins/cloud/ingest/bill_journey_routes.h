@@ -49,6 +49,9 @@ class BillJourneyBuilder {
 
   // The journey of one bill of a ledger (by name); null for a bill the books do not hold by that day.
   Json journey(const std::string& ledgerName, const std::string& billName) const;
+  // The same journey's JSON text appended to `out`, byte for byte its dump; false (nothing written) where the
+  // journey is null. A report of thousands of bills writes each so, never building it as a tree.
+  bool writeJourney(std::string& out, const std::string& ledgerName, const std::string& billName) const;
   // The habit sample for a side of the books: of one ledger, or every ledger's (`ledgerName` empty).
   struct Sample {
     std::vector<const BookBill*> bills;  // paid in full in the window, oldest payment first
@@ -77,6 +80,8 @@ class BillJourneyBuilder {
   };
   BillJourneyBuilder(std::string company, std::string asOnYmd, BillBook book);
   void readLedgers(pg_conn* conn, const std::string& onlyName);
+  struct JourneyFacts;
+  bool journeyFacts(const std::string& ledgerName, const std::string& billName, JourneyFacts& facts) const;
   Sample sampleOf(const BillBook& book, bool debitSide, const std::string& ledgerName) const;
 
   std::string company_, asOn_;

@@ -9,6 +9,7 @@
 #include "standins/cloud/ingest/revenue_flow.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -62,8 +63,9 @@ struct Ledger {
   Paise opening = 0;
 };
 
+// Views of the texts of the voucher rows read (held for as long as the answer is made) and of its base type.
 struct VoucherInfo {
-  std::string day, type, base;
+  std::string_view day, type, base;
 };
 
 std::string text(const Json& request, const char* key) { return json::toStd(json::textOf(request, key)); }
@@ -111,6 +113,14 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
                                    const std::function<std::shared_ptr<const BillBook>()>& dayBook,
                                    const std::function<std::shared_ptr<const BillBook>()>& namedDayBook,
                                    const std::function<std::shared_ptr<const stored_rows::HeldRows>()>& everyVoucher) {
+  return *collectionPriorityTextUpTo(conn, request, std::string::npos, faults, dayBook, namedDayBook, everyVoucher);
+}
+
+std::optional<std::string> collectionPriorityTextUpTo(
+    pg_conn* conn, const Json& request, std::size_t longest, const CollectionPrioritySwitches& faults,
+    const std::function<std::shared_ptr<const BillBook>()>& dayBook,
+    const std::function<std::shared_ptr<const BillBook>()>& namedDayBook,
+    const std::function<std::shared_ptr<const stored_rows::HeldRows>()>& everyVoucher) {
   if (text(request, "report_id") != "receivables.collection_priority")
     throw IngestRefusalError(400, "unknown_question", "This export answers receivables.collection_priority only.");
   const std::string c = text(request, "company_guid"), asOn = text(request, "as_on"), order = text(request, "order");
@@ -160,7 +170,7 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
     std::vector<std::string> saleDays;
     std::vector<std::pair<std::string, Paise>> sales;  // day, amount
   };
-  std::map<std::string, Movement> moves;
+  std::map<std::string, Movement, std::less<>> moves;
   for (const auto& [name, l] : debtors) moves[name].closing = l->opening;
   std::vector<std::string> debtorNames;
   for (const auto& [name, l] : debtors) debtorNames.push_back(name);
@@ -177,11 +187,15 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
     bookReads.push_back(stored_rows::readAside(
         conn, [c, asOn, part = std::move(part)](pg_conn* side) { return BillBook::readLedgersAtOnce(side, c, asOn, part, false); }));
   }
-  const std::vector<stored_rows::TextRow> debtorLines = stored_rows::textRows(conn, kDebtorLinesSql, {c, textArray(debtorNames)});
+  // Held whole and read in place: some hundred thousand lines on the large books, each copied out before.
+  const stored_rows::HeldRows debtorLines(conn, kDebtorLinesSql, {c, textArray(debtorNames)});
   std::string booksStart;
   for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kFirstDaySql, {c})) booksStart = r[0].value_or("");
-  std::unordered_map<std::string, VoucherInfo> vouchers;
-  std::map<std::string, std::string> baseOf;
+  std::unordered_map<std::string_view, VoucherInfo> vouchers;
+  std::map<std::string, std::string, std::less<>> baseOf;
+  // The rows the vouchers' texts are viewed in.
+  std::shared_ptr<const stored_rows::HeldRows> lent = everyVoucher ? everyVoucher() : nullptr;
+  std::optional<stored_rows::HeldRows> voucherRows;
   {
     // Each voucher's texts read in place into a table sized for them all at once (the large books' 100,000
     // vouchers were copied and the table grown as they came). A key read again keeps its last voucher.
@@ -189,9 +203,7 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
     // picks the vouchers to the day.
     // The caller's rows hold the day and type in columns 2 and 4 (the key, id, day, number and type), ours
     // in 1 and 2.
-    std::shared_ptr<const stored_rows::HeldRows> lent = everyVoucher ? everyVoucher() : nullptr;
     int day = 1, type = 2;
-    std::optional<stored_rows::HeldRows> voucherRows;
     if (lent) {
       day = 2;
       type = 4;
@@ -215,35 +227,36 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
     vouchers.reserve(count);
     rows->each([&](const stored_rows::RowView& r) {
       if (daysHere && r.text(day) > std::string_view(asOn)) return;
-      std::string kind(r.text(type));
+      const std::string_view kind = r.text(type);
       auto b = baseOf.find(kind);
-      if (b == baseOf.end()) b = baseOf.emplace(kind, model.baseType(kind)).first;
-      vouchers.insert_or_assign(std::string(r.text(0)), VoucherInfo{std::string(r.text(day)), std::move(kind), b->second});
+      if (b == baseOf.end()) b = baseOf.emplace(std::string(kind), model.baseType(std::string(kind))).first;
+      vouchers.insert_or_assign(r.text(0), VoucherInfo{r.text(day), kind, b->second});
     });
   }
   // The columns read in place (copying each voucher's key was a third of this walk).
-  static const std::string kNone;
-  for (const stored_rows::TextRow& r : debtorLines) {
-    const auto vit = vouchers.find(r[0] ? *r[0] : kNone);
-    const auto m = moves.find(r[1] ? *r[1] : kNone);
-    if (vit == vouchers.end() || m == moves.end()) continue;
-    const std::string& day = vit->second.day;
-    const Paise p = r[2] ? std::strtoll(r[2]->c_str(), nullptr, 10) : 0;
+  debtorLines.each([&](const stored_rows::RowView& r) {
+    const auto vit = vouchers.find(r.text(0));
+    const auto m = moves.find(r.text(1));
+    if (vit == vouchers.end() || m == moves.end()) return;
+    const std::string_view day = vit->second.day;
+    const std::string_view amount = r.text(2);
+    Paise p = 0;
+    std::from_chars(amount.data(), amount.data() + amount.size(), p);
     m->second.closing += p;
-    const std::string& base = vit->second.base;
+    const std::string_view base = vit->second.base;
     if (p > 0 && (base == "Receipt" || base == "Journal")) {
-      if (base == "Receipt") m->second.lastReceipt = std::max(m->second.lastReceipt, day);
+      if (base == "Receipt" && day > m->second.lastReceipt) m->second.lastReceipt = day;
       if (day > m->second.lastCredit || (day == m->second.lastCredit && base == "Journal")) {
         m->second.lastCredit = day;
         m->second.lastByJournal = base == "Journal";
       }
     }
     if (p < 0 && base == "Sales") {
-      m->second.lastSale = std::max(m->second.lastSale, day);
-      m->second.saleDays.push_back(day);
-      m->second.sales.push_back({day, -p});
+      if (day > m->second.lastSale) m->second.lastSale = day;
+      m->second.saleDays.emplace_back(day);
+      m->second.sales.emplace_back(std::string(day), -p);
     }
-  }
+  });
   for (auto& [name, mv] : moves) {
     std::sort(mv.saleDays.begin(), mv.saleDays.end());
     mv.saleDays.erase(std::unique(mv.saleDays.begin(), mv.saleDays.end()), mv.saleDays.end());
@@ -335,7 +348,7 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
       p.remaining = rem;
       const auto v = vouchers.find(b->voucherGuid);
       p.voucher = v != vouchers.end() ? &v->second : nullptr;
-      p.root = b->opening ? std::string() : v != vouchers.end() ? v->second.base : std::string();
+      if (!b->opening && v != vouchers.end()) p.root = v->second.base;
       p.payment = p.root == "Payment";
       // An opening bill of a debtor is a sale made before these books begin: its money is sales money too.
       p.sale = p.root == "Sales" || b->opening;
@@ -493,10 +506,10 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
         o += ",\"due_now_margin_days\":3";
         if (p.recorded.empty()) o += ",\"due_now_after_days\":10";
       }
-      if (const Json journey = journeys.journey(name, b.name); journey.is_object()) {
-        o += ",\"due_date_journey\":";
-        o += journey.dump();
-      }
+      // Written straight as text: building each bill's journey as a tree and writing it out was most of the rows' time.
+      const std::size_t before = o.size();
+      o += ",\"due_date_journey\":";
+      if (!journeys.writeJourney(o, name, b.name)) o.resize(before);
       o += '}';
     }
     bills += ']';
@@ -625,10 +638,29 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
     o += '}';
     return cu;
   };
+  // Which lists of rows a customer goes into, as the reply is written below.
+  const auto owesNowOf = [](const Customer& cu) {
+    return cu.lateSales > 0 || cu.dueNowLive > 0 || cu.unknownLive > 0 || cu.overdue > 0 || cu.dueNow > 0;
+  };
+  const auto listed = [&owesNowOf](const Customer& cu) {
+    return cu.paidOut > 0 || cu.stuck || cu.smallOnly || (cu.live && (owesNowOf(cu) || cu.notDueLive > 0));
+  };
+  // `limit` caps the customers listed from `offset` on, `match_count` still counting all of them. A limit of 1
+  // is the full chase list's ask, which reads every customer whatever it says.
+  const std::optional<qint64> limit = json::integer(request, "limit");
+  // Every listed row is written whole, so the listed rows made so far are no longer than the reply: once
+  // they pass `longest` the rest is not worked out. A page, or the fault that shortens a row, writes less.
+  const bool bounded = longest != std::string::npos && !(limit && *limit > 1) && !faults.billWithoutLeftoverKind;
+  std::atomic<std::size_t> listedBytes{0};
+  std::atomic<bool> tooLong{false};
   std::vector<std::optional<Customer>> made(debtorList.size());
   const auto makeRun = [&](std::size_t from, std::size_t to) {
     std::string bills;
-    for (std::size_t i = from; i < to; ++i) made[i] = make(i, bills);
+    for (std::size_t i = from; i < to && !tooLong.load(std::memory_order_relaxed); ++i) {
+      made[i] = make(i, bills);
+      if (bounded && made[i] && listed(*made[i]) && listedBytes.fetch_add(made[i]->row.size() + 1) + made[i]->row.size() + 1 > longest)
+        tooLong = true;
+    }
   };
   // In three runs of the customers, two on threads of their own (the rows were a tenth of the answer's time).
   const std::size_t third = (debtorList.size() + 2) / 3;
@@ -638,6 +670,7 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
   makeRun(0, cut1);
   secondRun.get();
   thirdRun.get();
+  if (tooLong) return std::nullopt;
   for (std::optional<Customer>& cu : made)
     if (cu) customers.push_back(std::move(*cu));
   std::stable_sort(customers.begin(), customers.end(), [](const Customer& a, const Customer& b) {
@@ -667,7 +700,7 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
       small.push_back(&cu);
       smallTotal += cu.smallAmount;
     } else if (cu.live) {
-      const bool owesNow = cu.lateSales > 0 || cu.dueNowLive > 0 || cu.unknownLive > 0 || cu.overdue > 0 || cu.dueNow > 0;
+      const bool owesNow = owesNowOf(cu);
       if (owesNow) followUp.push_back(&cu);
       if (cu.unknownLive > 0) review.push_back(&cu);
       dueNowSales += cu.dueNowLive;
@@ -731,9 +764,6 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
         break;
       }
   const std::size_t n = followUp.size();
-  // `limit` caps the customers listed from `offset` on, `match_count` still counting all of them. A limit of 1
-  // is the full chase list's ask, which reads every customer whatever it says.
-  const std::optional<qint64> limit = json::integer(request, "limit");
   if (limit && *limit > 1) {
     const std::size_t from = std::min(followUp.size(), std::size_t(std::max<qint64>(0, json::integer(request, "offset").value_or(0))));
     Rows page(followUp.begin() + std::ptrdiff_t(from),
@@ -790,6 +820,7 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
   integer(out, std::int64_t(small.size()));
   out += ",\"stuck_customers\":0";  // listed under Stuck and still followed up: none is left out
   out += "},\"field_info\":{}}";
+  if (out.size() > longest) return std::nullopt;
   return out;
 }
 

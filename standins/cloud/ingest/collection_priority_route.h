@@ -11,8 +11,10 @@
 // are kept apart. A company outside the caller's workspace is refused by the company read route.
 #include "core/json.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct pg_conn;
@@ -41,6 +43,13 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
                                    const std::function<std::shared_ptr<const BillBook>()>& dayBook = {},
                                    const std::function<std::shared_ptr<const BillBook>()>& namedDayBook = {},
                                    const std::function<std::shared_ptr<const stored_rows::HeldRows>()>& everyVoucher = {});
+// The same text when it is at most `longest` bytes; none when it is longer, given up as soon as the rows
+// made so far pass that (a caller that keeps no longer answer is spared the rest of the work).
+std::optional<std::string> collectionPriorityTextUpTo(
+    pg_conn* conn, const Json& request, std::size_t longest, const CollectionPrioritySwitches& switches = {},
+    const std::function<std::shared_ptr<const BillBook>()>& dayBook = {},
+    const std::function<std::shared_ptr<const BillBook>()>& namedDayBook = {},
+    const std::function<std::shared_ptr<const stored_rows::HeldRows>()>& everyVoucher = {});
 Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrioritySwitches& switches = {});
 
 }  // namespace cloud_standin

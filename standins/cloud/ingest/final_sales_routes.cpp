@@ -650,8 +650,7 @@ Json finalSalesVoucher(pg_conn* conn, const Json& request, const FinalSalesSwitc
 // The indexes the period reads go by, the same as other routes' where they meet: a voucher's lines with
 // their ledger and paise, and the vouchers by their date (the books' last day). Made once, with the routes.
 const char* const kFinalSalesIndexesSql[] = {
-    "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_line_amounts ON ingest_rows (company_guid, scope)"
-    " INCLUDE (line_ledger, line_paise) WHERE tbl = 'voucher_ledger_entries' AND line_ledger IS NOT NULL",
+    stored_rows::kVoucherLineAmountsIndexSql,
     "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_dates ON ingest_rows (company_guid, (row->>'date'))"
     " WHERE tbl = 'vouchers'",
 };

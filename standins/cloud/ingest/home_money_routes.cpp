@@ -708,6 +708,9 @@ void cutPayables(Json& data, std::size_t n) {
 }  // namespace
 
 void registerHomeMoneyRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
+  // The home's stream reads the receivables books too.
+  if (cloud->store)
+    stored_rows::makeIndexes(cloud->store->connection(), {&stored_rows::kVoucherLineAmountsIndexSql, 1}, "receivables books index");
   enum class Call { Receivables, Ageing, Payables };
   auto r1 = std::make_shared<R1Shelf>();
   const auto route = [&standin, cloud, r1](const char* name, const char* companyKey, Call call) {

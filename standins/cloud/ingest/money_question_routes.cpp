@@ -464,21 +464,14 @@ namespace {
 
 namespace cloud_standin {
 
-namespace {
-
-// Every line of the picked vouchers with its ledger and amount from the index alone: fetched from the rows,
-// a year's lines on the large books cost a third of the answer.
-const char* const kVoucherLinesIndexSql =
-    "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_line_amounts ON ingest_rows (company_guid, scope)"
-    " INCLUDE (line_ledger, line_paise) WHERE tbl = 'voucher_ledger_entries' AND line_ledger IS NOT NULL";
-
-}  // namespace
-
 void registerMoneyQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                  std::shared_ptr<ExpenseSettlementSwitches> switches,
                                  std::shared_ptr<IncomeQuestionSwitches> income) {
   if (!switches) switches = std::make_shared<ExpenseSettlementSwitches>();
-  if (cloud->store) stored_rows::makeIndexes(cloud->store->connection(), {&kVoucherLinesIndexSql, 1}, "voucher lines index");
+  // The picked vouchers' lines from the index alone: fetched from the rows, a year's lines on the large books
+  // cost a third of the answer.
+  if (cloud->store)
+    stored_rows::makeIndexes(cloud->store->connection(), {&stored_rows::kVoucherLineAmountsIndexSql, 1}, "voucher lines index");
   if (!income) income = std::make_shared<IncomeQuestionSwitches>();
   const auto books = makeRevenueBooksCache();
   addCompanyReadRoute(standin, cloud, {"getFinalIncomeQuestion", "company_guid", true}, [income, books](pg_conn* c, const Json& body) {

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -50,22 +51,24 @@ constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
 // between the item's head and its end: an answer of tens of megabytes is not copied to be framed.
 // An answer longer than the program's memory of prepared answers holds is left out: the program would read
 // it twice over (in its bundle and in the whole reply) only to drop it, and its screen asks for it anyway.
+// `answer` is given that length, and gives none for an answer it finds longer.
 struct ItemText {
   std::string head, answer, tail;
   bool left() const { return head.empty(); }
 };
-ItemText itemText(const char* method, const Json& request, const std::function<std::string(const Json&)>& answer,
-                  std::size_t capBytes) {
+ItemText itemText(const char* method, const Json& request,
+                  const std::function<std::optional<std::string>(const Json&, std::size_t)>& answer, std::size_t capBytes) {
   Json out{{"method", method}, {"request", request}};
   ItemText item;
   try {
-    item.answer = answer(request);
+    std::optional<std::string> text = answer(request, capBytes);
+    if (!text || text->size() > capBytes) return {};
+    item.answer = std::move(*text);
   } catch (const std::exception& e) {
     out["error"] = {{"message", e.what()}};
     item.head = out.dump();
     return item;
   }
-  if (item.answer.size() > capBytes) return {};
   item.head = out.dump();
   item.head.pop_back();  // the closing brace, after which the answer goes
   item.head += ",\"answer\":";
@@ -119,51 +122,67 @@ void rhsReadDayBook(pg_conn* conn, const ReceivablesStreamSwitches& sw, const st
     }
     auto side = std::make_shared<stored_rows::SideConnection>(stored_rows::sideConnectionsOf(conn), conn);
     if (side->conn) {
-      struct Read {
+      // Each part of the read handed on as it is made: the vouchers once the lines are in (the collection
+      // priority and the books' numbers wait on them), then the book the balance part reads, then the other.
+      struct Vouchers {
         std::optional<std::string> mark;  // the rows' as the book was read
-        std::shared_ptr<const BillBook> book, named;
         // Every counting voucher the book was read with, and of them the Payment vouchers' keys to the day:
         // the collection priority and both ageing asks each read the vouchers again otherwise.
-        std::shared_ptr<const stored_rows::HeldRows> vouchers;
+        std::shared_ptr<const stored_rows::HeldRows> rows;
         std::shared_ptr<const std::set<std::string>> payments;
       };
-      const std::shared_future<Read> read = std::async(std::launch::async, [side, company, asOn]() mutable {
-                                              Read r;
-                                              r.mark = stored_rows::standingMark(side->conn);
-                                              auto [book, named] = BillBook::readBothWaysAtOnce(
-                                                  side->conn, company, asOn, BillBook::kLinesInParts, &r.vouchers);
-                                              side.reset();  // the connection goes back once the books are read
-                                              r.book = std::make_shared<const BillBook>(std::move(book));
-                                              r.named = std::make_shared<const BillBook>(std::move(named));
-                                              if (r.vouchers) r.payments = paymentKeysOnDay(*r.vouchers, asOn);
-                                              return r;
-                                            }).share();
-      everyVoucher = [read]() -> std::shared_ptr<const stored_rows::HeldRows> {
+      using Book = std::shared_ptr<const BillBook>;
+      const auto vouchersMade = std::make_shared<std::promise<Vouchers>>();
+      const auto oldestMade = std::make_shared<std::promise<Book>>();
+      const std::shared_future<Vouchers> vouchers = vouchersMade->get_future().share();
+      const std::shared_future<Book> oldest = oldestMade->get_future().share();
+      const std::shared_future<Book> named =
+          std::async(std::launch::async, [side, company, asOn, vouchersMade, oldestMade]() mutable -> Book {
+            bool vouchersGiven = false, oldestGiven = false;
+            try {
+              const std::optional<std::string> mark = stored_rows::standingMark(side->conn);
+              BillBook book = BillBook::readBothWaysHandingOn(
+                  side->conn, company, asOn, BillBook::kLinesInParts,
+                  [&](std::shared_ptr<const stored_rows::HeldRows> rows) {
+                    Vouchers v{mark, rows, rows ? paymentKeysOnDay(*rows, asOn) : nullptr};
+                    vouchersGiven = true;
+                    vouchersMade->set_value(std::move(v));
+                  },
+                  [&](BillBook&& made) {
+                    oldestGiven = true;
+                    oldestMade->set_value(std::make_shared<const BillBook>(std::move(made)));
+                  });
+              side.reset();  // the connection goes back once the books are read
+              return std::make_shared<const BillBook>(std::move(book));
+            } catch (...) {
+              if (!vouchersGiven) vouchersMade->set_exception(std::current_exception());
+              if (!oldestGiven) oldestMade->set_exception(std::current_exception());
+              throw;
+            }
+          }).share();
+      everyVoucher = [vouchers]() -> std::shared_ptr<const stored_rows::HeldRows> {
         try {
-          return read.get().vouchers;
+          return vouchers.get().rows;
         } catch (const std::exception&) {
           return nullptr;
         }
       };
-      dayBook = [read]() -> std::shared_ptr<const BillBook> {
-        try {
-          return read.get().book;
-        } catch (const std::exception&) {
-          return nullptr;
-        }
+      const auto bookOf = [](std::shared_future<Book> read) -> DayBillBook {
+        return [read]() -> Book {
+          try {
+            return read.get();
+          } catch (const std::exception&) {
+            return nullptr;
+          }
+        };
       };
-      namedDayBook = [read]() -> std::shared_ptr<const BillBook> {
+      dayBook = bookOf(oldest);
+      namedDayBook = bookOf(named);
+      keepForAgeing = [vouchers, oldest, closings, company, asOn](pg_conn* on) {
         try {
-          return read.get().named;
-        } catch (const std::exception&) {
-          return nullptr;
-        }
-      };
-      keepForAgeing = [read, closings, company, asOn](pg_conn* on) {
-        try {
-          const Read& r = read.get();
-          if (r.mark) keepAgeingBook(on, company, asOn, true, r.book, *r.mark);
-          if (r.mark && r.payments) keepAgeingPayments(on, company, asOn, r.payments, *r.mark);
+          const Vouchers& v = vouchers.get();
+          if (v.mark) keepAgeingBook(on, company, asOn, true, oldest.get(), *v.mark);
+          if (v.mark && v.payments) keepAgeingPayments(on, company, asOn, v.payments, *v.mark);
         } catch (const std::exception&) {
         }
         try {
@@ -195,7 +214,7 @@ void rhsPreparedParts(pg_conn* conn, const ReceivablesStreamSwitches& sw, const 
     // Every prepared read is worked out at once, each on a side connection of its own, and written out as
     // its item's text there (the ageing and the collection priority as their routes write them): one after
     // another they took three times the longest, and the "complete" line encoded their answers again.
-    using Answer = std::function<std::string(pg_conn*, const Json&)>;
+    using Answer = std::function<std::optional<std::string>(pg_conn*, const Json&, std::size_t)>;
     struct Ask {
       const char* method;
       Json request;
@@ -216,7 +235,8 @@ void rhsPreparedParts(pg_conn* conn, const ReceivablesStreamSwitches& sw, const 
                      if (first) first(side);
                      std::vector<ItemText> out;
                      for (const Ask& a : asks)
-                       out.push_back(itemText(a.method, a.request, [&](const Json& q) { return a.answer(side, q); }, cap));
+                       out.push_back(itemText(a.method, a.request,
+                                              [&](const Json& q, std::size_t longest) { return a.answer(side, q, longest); }, cap));
                      return out;
                    }).share();
       std::vector<Item> items;
@@ -228,7 +248,9 @@ void rhsPreparedParts(pg_conn* conn, const ReceivablesStreamSwitches& sw, const 
     };
     const std::string answersFor = sw.otherCompanyPrepared ? "another-company" : company;
     const ReceivablesAgeingSwitches ageingSwitches = ageingSw;
-    const Answer ageingAnswer = [ageingSwitches](pg_conn* c, const Json& q) { return receivablesAgeingText(c, q, ageingSwitches); };
+    const Answer ageingAnswer = [ageingSwitches](pg_conn* c, const Json& q, std::size_t) -> std::optional<std::string> {
+      return receivablesAgeingText(c, q, ageingSwitches);
+    };
     std::vector<Item> ageing, reports;
     if (!ageingDay.empty()) {
       std::vector<Ask> asks{{"getFinalReceivablesAgeing",
@@ -252,17 +274,17 @@ void rhsPreparedParts(pg_conn* conn, const ReceivablesStreamSwitches& sw, const 
     const Json period{{"company_guid", company}, {"from_date", from}, {"to_date", asOn}};
     // Both read the whole books to the day: read once for the two.
     const std::shared_ptr<HomeAnswersShared> shared = homeAnswersShared(namedDayBook, company, everyVoucher);
-    reports.push_back(one("getFinalCustomerCollections", period, [shared](pg_conn* c, const Json& q) {
-      return json::compactText(customerCollectionsAnswer(c, q, shared.get()));
+    reports.push_back(one("getFinalCustomerCollections", period, [shared](pg_conn* c, const Json& q, std::size_t) -> std::optional<std::string> {
+      return customerCollectionsAnswerText(c, q, shared.get());
     }));
-    reports.push_back(one("getFinalCustomersPayingSlower", period, [shared](pg_conn* c, const Json& q) {
+    reports.push_back(one("getFinalCustomersPayingSlower", period, [shared](pg_conn* c, const Json& q, std::size_t) -> std::optional<std::string> {
       return json::compactText(payingSlowerAnswer(c, q, shared.get()));
     }));
     reports.push_back(one("getFinalBusinessQuestionExport",
                             Json{{"report_id", "receivables.collection_priority"}, {"company_guid", company}, {"as_on", asOn},
                                  {"order", "mostMoney"}, {"offset", 0}, {"limit", 1}, {"search", ""}},
-                            [dayBook, namedDayBook, everyVoucher](pg_conn* c, const Json& q) {
-                              return collectionPriorityText(c, q, {}, dayBook, namedDayBook, everyVoucher);
+                            [dayBook, namedDayBook, everyVoucher](pg_conn* c, const Json& q, std::size_t longest) {
+                              return collectionPriorityTextUpTo(c, q, longest, {}, dayBook, namedDayBook, everyVoucher);
                             }));
     // A line whose list of prepared answers is the items' texts, as the whole line encoded would read.
     const auto withItems = [](const char* type, Json data, const std::vector<Item>& items) {

@@ -10,6 +10,7 @@
 #include "standins/cloud/ingest/ledger_snapshot_routes.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/ingest/request_fields.h"
+#include "core/json_text.h"
 #include "core/reply_check.h"
 
 #include <QString>
@@ -69,10 +70,12 @@ const char* const kVoucherNumbersSql =
     " FROM books_stored($1, 'vouchers') v WHERE v.voucher_day IS NOT NULL"
     "  AND v.voucher_day COLLATE \"C\" <= $2";
 // Every ledger line of the company; those of vouchers that do not count, or come after the day, are left
-// out as they are joined.
+// out as they are joined. A voucher at a time, off the index by voucher: in the order of their
+// ledgers each line looked its voucher up again, most of the walk over the large books' 350,000 lines. The
+// index is made with the routes that read the books (here and the home's stream).
 const char* const kLinesSql =
     "SELECT scope, line_ledger, coalesce(line_paise, 0)::bigint::text FROM books_stored($1, 'voucher_ledger_entries')"
-    " WHERE line_ledger IS NOT NULL";
+    " WHERE line_ledger IS NOT NULL ORDER BY scope";
 
 // The books to the day, off the shelf when they are still what the rows hold; without a shelf, read afresh.
 BooksLease booksOf(BooksShelf* shelf, pg_conn* conn, const std::string& company, const std::string& to) {
@@ -414,8 +417,11 @@ const char* const kCashMeaning =
     "Money received from customers into cash or bank during the period. Credit notes, discounts, TDS and other "
     "non-cash adjustments are excluded.";
 
-Json customerCollections(pg_conn* conn, const Json& request, const cloud_standin::ReceivablesQuestionSwitches& faults,
-                         BooksShelf* shelf) {
+// Written as text straight from the shares, byte for byte the reply's JSON as the tree would be written: on
+// the large books the evidence lists every receipt's customers, and building that tree, writing it and then
+// freeing it took longer than working the shares out.
+std::string customerCollectionsText(pg_conn* conn, const Json& request, const cloud_standin::ReceivablesQuestionSwitches& faults,
+                                    BooksShelf* shelf) {
   const std::string c = company(request), from = calendarDayOf(request, "from_date"), to = calendarDayOf(request, "to_date");
   const BooksLease lease = booksOf(shelf, conn, c, to);
   const Books& b = lease.books();
@@ -428,6 +434,7 @@ Json customerCollections(pg_conn* conn, const Json& request, const cloud_standin
   std::map<std::string, Paise> byMonth;
   // Vouchers in day order, each with its customers' shares.
   std::vector<std::pair<const Voucher*, std::vector<const Share*>>> evidence;
+  std::size_t occurrences = 0;
   for (const Share& s : shares) {
     if (s.paise == 0) continue;
     Customer& got = byLedger[s.ledger];
@@ -436,6 +443,7 @@ Json customerCollections(pg_conn* conn, const Json& request, const cloud_standin
     byMonth[s.voucher->day.substr(0, 6)] += s.paise;
     if (evidence.empty() || evidence.back().first != s.voucher) evidence.push_back({s.voucher, {}});
     evidence.back().second.push_back(&s);
+    ++occurrences;
   }
   std::vector<std::pair<const Ledger*, const Customer*>> got;
   Paise total = 0;
@@ -445,41 +453,114 @@ Json customerCollections(pg_conn* conn, const Json& request, const cloud_standin
       total += customer.paise;
     }
   std::stable_sort(got.begin(), got.end(), [](const auto& a, const auto& x) { return a.second->paise > x.second->paise; });
-  Json rows = Json::array();
+
+  std::string out;
+  out.reserve(1024 + got.size() * 300 + occurrences * 420);
+  JsonText t(out);
+  std::string cText;
+  JsonText(cText).text(c);
+  const auto companyHead = [&] {
+    t.raw("{\"company_guid\":");
+    t.raw(cText);
+  };
+  t.raw("{\"page_id\":\"receivables.customer_collections\",\"company_guid\":");
+  t.raw(cText);
+  t.raw(",\"from_date\":");
+  t.text(from);
+  t.raw(",\"to_date\":");
+  t.text(to);
+  t.raw(",\"months\":[");
+  for (const auto& [month, p] : byMonth) {
+    if (out.back() != '[') t.raw(',');
+    t.raw("{\"month\":");
+    t.text(month);
+    t.raw(",\"amount\":");
+    t.text(moneyText(p));
+    t.raw('}');
+  }
+  t.raw("],\"answer\":{\"selections\":");
+  companyHead();
+  t.raw("},\"current\":{\"from\":");
+  t.text(from);
+  t.raw(",\"to\":");
+  t.text(to);
+  t.raw("},\"export_rows\":[");
   for (const auto& [l, customer] : got) {
-    Json guids = Json::array();
-    for (const Share* s : customer->shares) guids.push_back(s->voucher->key);
-    rows.push_back({{"ledger_guid", l->guid}, {"customer_name", l->name}, {"company_guid", c},
-                    {"current", {{"from", from}, {"to", to}, {"voucher_guids", std::move(guids)}}},
-                    {"state", "available"}, {"amount", moneyText(customer->paise)}});
+    if (out.back() != '[') t.raw(',');
+    t.raw("{\"ledger_guid\":");
+    t.text(l->guid);
+    t.raw(",\"customer_name\":");
+    t.text(l->name);
+    t.raw(",\"company_guid\":");
+    t.raw(cText);
+    t.raw(",\"current\":{\"from\":");
+    t.text(from);
+    t.raw(",\"to\":");
+    t.text(to);
+    t.raw(",\"voucher_guids\":[");
+    for (const Share* s : customer->shares) {
+      if (out.back() != '[') t.raw(',');
+      t.text(s->voucher->key);
+    }
+    t.raw("]},\"state\":\"available\",\"amount\":");
+    t.text(moneyText(customer->paise));
+    t.raw('}');
   }
-  Json vouchers = Json::array();
-  for (const auto& [v, parts] : evidence) {
-    Json occurrences = Json::array();
-    for (const Share* s : parts)
-      occurrences.push_back({{"company_guid", c}, {"voucher_guid", v->key}, {"ledger_guid", b.ledgers[b.byName.at(s->ledger)].guid},
-                             {"customer_name", s->ledger}, {"date", v->day}, {"state", "available"},
-                             {"received_amount", moneyText(s->paise)}, {"voucher_number", v->number},
-                             {"voucher_type", v->type}});
-    vouchers.push_back({{"company_guid", c}, {"voucher_guid", v->key}, {"customer_occurrences", std::move(occurrences)}});
+  t.raw("],\"evidence_vouchers\":[");
+  const auto occurrence = [&](const Voucher& v, const Share& s, std::string_view voucherGuid) {
+    companyHead();
+    t.raw(",\"voucher_guid\":");
+    t.text(voucherGuid);
+    t.raw(",\"ledger_guid\":");
+    t.text(b.ledgers[b.byName.at(s.ledger)].guid);
+    t.raw(",\"customer_name\":");
+    t.text(s.ledger);
+    t.raw(",\"date\":");
+    t.text(v.day);
+    t.raw(",\"state\":\"available\",\"received_amount\":");
+    t.text(moneyText(s.paise));
+    t.raw(",\"voucher_number\":");
+    t.text(v.number);
+    t.raw(",\"voucher_type\":");
+    t.text(v.type);
+    t.raw('}');
+  };
+  for (std::size_t i = 0; i < evidence.size(); ++i) {
+    const Voucher* const v = evidence[i].first;
+    const std::vector<const Share*>& parts = evidence[i].second;
+    const bool first = i == 0;
+    if (!first) t.raw(',');
+    companyHead();
+    t.raw(",\"voucher_guid\":");
+    t.text(v->key);
+    t.raw(",\"customer_occurrences\":[");
+    for (const Share* s : parts) {
+      if (out.back() != '[') t.raw(',');
+      // The faults: the first voucher's first customer named with another voucher, or listed twice.
+      occurrence(*v, *s, first && s == parts.front() && faults.anotherVoucher ? std::string_view("another-voucher") : v->key);
+    }
+    if (first && faults.receiptTwice) {
+      t.raw(',');
+      occurrence(*v, *parts.front(), v->key);
+    }
+    t.raw("]}");
   }
-  if (!vouchers.empty() && faults.receiptTwice) {
-    Json& first = vouchers[0]["customer_occurrences"];
-    first.push_back(first[0]);
+  t.raw("],\"metadata\":{\"cash_meaning\":");
+  t.text(std::string_view(kCashMeaning));
+  t.raw("},\"state\":\"available\",\"amount\":");
+  t.text(moneyText(total));
+  t.raw(",\"customer_count\":");
+  t.integer(std::int64_t(got.size()));
+  t.raw('}');
+  if (const Json* month = json::present(request, "selected_month")) {
+    t.raw(",\"selected_month\":");
+    t.value(*month);
+  } else if (faults.echoUnsentMonth) {
+    t.raw(",\"selected_month\":");
+    t.text(from.substr(0, 6));
   }
-  if (!vouchers.empty() && faults.anotherVoucher) vouchers[0]["customer_occurrences"][0]["voucher_guid"] = "another-voucher";
-  Json months = Json::array();
-  for (const auto& [month, p] : byMonth) months.push_back({{"month", month}, {"amount", moneyText(p)}});
-  const std::size_t n = rows.size();
-  Json reply{{"page_id", "receivables.customer_collections"}, {"company_guid", c}, {"from_date", from}, {"to_date", to},
-             {"months", std::move(months)},
-             {"answer", {{"selections", {{"company_guid", c}}}, {"current", {{"from", from}, {"to", to}}},
-                         {"export_rows", std::move(rows)}, {"evidence_vouchers", std::move(vouchers)},
-                         {"metadata", {{"cash_meaning", kCashMeaning}}},
-                         {"state", "available"}, {"amount", moneyText(total)}, {"customer_count", n}}}};
-  if (const Json* month = json::present(request, "selected_month")) reply["selected_month"] = *month;
-  else if (faults.echoUnsentMonth) reply["selected_month"] = from.substr(0, 6);
-  return reply;
+  t.raw('}');
+  return out;
 }
 
 // Customers paying slower or faster: per customer, the whole days from each bill to its full payment for
@@ -602,8 +683,8 @@ std::shared_ptr<HomeAnswersShared> homeAnswersShared(std::function<std::shared_p
   return shared;
 }
 
-Json customerCollectionsAnswer(pg_conn* conn, const Json& request, HomeAnswersShared* shared) {
-  return rr::customerCollections(conn, request, {}, shared ? &shared->shelf : nullptr);
+std::string customerCollectionsAnswerText(pg_conn* conn, const Json& request, HomeAnswersShared* shared) {
+  return rr::customerCollectionsText(conn, request, {}, shared ? &shared->shelf : nullptr);
 }
 Json payingSlowerAnswer(pg_conn* conn, const Json& request, HomeAnswersShared* shared) {
   return shared ? rr::payingSpeed(conn, request, false, {}, &shared->shelf, shared->namedBills) : rr::payingSpeed(conn, request, false, {});
@@ -611,6 +692,8 @@ Json payingSlowerAnswer(pg_conn* conn, const Json& request, HomeAnswersShared* s
 
 void registerReceivablesQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                        std::shared_ptr<ReceivablesQuestionSwitches> switches) {
+  if (cloud->store)
+    stored_rows::makeIndexes(cloud->store->connection(), {&stored_rows::kVoucherLineAmountsIndexSql, 1}, "receivables books index");
   auto mutex = std::make_shared<std::mutex>();
   auto shelf = std::make_shared<rr::BooksShelf>();
   // The prepared receivables answers' fault: the books changed while the answer loaded.
@@ -654,14 +737,15 @@ void registerReceivablesQuestionRoutes(CloudStandin& standin, std::shared_ptr<In
   add("getFinalCreditorsGroupSnapshot", &rr::creditorsGroup);
   add("getFinalCreditorMonths", &rr::creditorMonths);
   add("getFinalDutiesTaxGroupSnapshot", &rr::dutiesTaxGroup);
-  add("getFinalCustomerCollections", [switches, mutex, booksChanged, shelf](pg_conn* c, const Json& q) {
+  addCompanyReadTextRoute(standin, cloud, {"getFinalCustomerCollections", "company_guid", true},
+                          [switches, mutex, booksChanged, shelf](pg_conn* c, const Json& q) {
     booksChanged();
     ReceivablesQuestionSwitches faults;
     {
       std::lock_guard lock(*mutex);
       faults = *switches;
     }
-    return rr::customerCollections(c, q, faults, shelf.get());
+    return rr::customerCollectionsText(c, q, faults, shelf.get());
   });
   // Answered as text: the collection priority's reply runs to 15 MB on large books, written as it is.
   addCompanyReadTextRoute(standin, cloud, {"getFinalBusinessQuestionExport", "company_guid", true},

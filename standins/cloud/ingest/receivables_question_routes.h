@@ -61,8 +61,8 @@ std::shared_ptr<HomeAnswersShared> homeAnswersShared(
     std::function<std::shared_ptr<const BillBook>()> namedBills = {}, const std::string& company = {},
     std::function<std::shared_ptr<const stored_rows::HeldRows>()> everyVoucher = {});
 
-// Those two answers, as their routes give them.
-Json customerCollectionsAnswer(pg_conn* conn, const Json& request, HomeAnswersShared* shared = nullptr);
+// Those two answers, as their routes give them (collections as its JSON text).
+std::string customerCollectionsAnswerText(pg_conn* conn, const Json& request, HomeAnswersShared* shared = nullptr);
 Json payingSlowerAnswer(pg_conn* conn, const Json& request, HomeAnswersShared* shared = nullptr);
 
 void registerReceivablesQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,

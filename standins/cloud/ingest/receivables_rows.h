@@ -118,17 +118,6 @@ struct Books {
     std::unordered_map<std::string_view, Voucher*> byKey;
     byKey.reserve(vouchers.size());
     for (Voucher& v : vouchers) byKey.emplace(v.key, &v);
-    // A voucher's number: the lent rows hold every voucher whatever its day, but only those read above take one.
-    const auto number = [&](int column) {
-      return [&byKey, column](const stored_rows::RowView& r) {
-        if (const auto it = byKey.find(r.text(0)); it != byKey.end()) it->second->number = std::string(r.text(column));
-      };
-    };
-    // None lent after all: the numbers are read here.
-    const std::shared_ptr<const stored_rows::HeldRows> lent = aside.lent ? aside.lent() : nullptr;
-    if (lent) lent->each(number(3));
-    else if (aside.numbers.valid()) aside.numbers.get().each(number(1));
-    else stored_rows::HeldRows(conn, kVoucherNumbersSql, {aside.company, aside.to}).each(number(1));
     // A voucher's lines in the order read: every use of them adds them up by ledger.
     std::unordered_map<std::string_view, std::int32_t> named;  // the name kept, its ledger's index
     const auto lineOf = [&](std::string_view name, Paise paise) {
@@ -159,6 +148,19 @@ struct Books {
       std::from_chars(amount.data(), amount.data() + amount.size(), paise);
       last->lines.push_back(lineOf(r.text(1), paise));
     });
+    // A voucher's number: the lent rows hold every voucher whatever its day, but only those read above take one.
+    // Taken after the lines, which do not need them: the lent rows come from a read that is often still going
+    // when the lines are in.
+    const auto number = [&](int column) {
+      return [&byKey, column](const stored_rows::RowView& r) {
+        if (const auto it = byKey.find(r.text(0)); it != byKey.end()) it->second->number = std::string(r.text(column));
+      };
+    };
+    // None lent after all: the numbers are read here.
+    const std::shared_ptr<const stored_rows::HeldRows> lent = aside.lent ? aside.lent() : nullptr;
+    if (lent) lent->each(number(3));
+    else if (aside.numbers.valid()) aside.numbers.get().each(number(1));
+    else stored_rows::HeldRows(conn, kVoucherNumbersSql, {aside.company, aside.to}).each(number(1));
     // As the books list them: only vouchers with a ledger line.
     std::erase_if(vouchers, [](const Voucher& v) { return v.lines.empty(); });
     // What each ledger is, worked out once: the lines are many and their ledgers few.
@@ -330,8 +332,9 @@ Json creditorMonths(pg_conn* conn, const Json& request);
 std::string taxCategory(const Ledger& l);
 extern Json dutiesTaxGroup(pg_conn* conn, const Json& request);
 
-Json customerCollections(pg_conn* conn, const Json& request, const cloud_standin::ReceivablesQuestionSwitches& faults,
-                         BooksShelf* shelf = nullptr);
+// The collections reply as its JSON text.
+std::string customerCollectionsText(pg_conn* conn, const Json& request, const cloud_standin::ReceivablesQuestionSwitches& faults,
+                                    BooksShelf* shelf = nullptr);
 
 // `namedBills`, when given and it gives a book, is the company's bill book to the day with only money naming a
 // bill settling it, read elsewhere beside this.

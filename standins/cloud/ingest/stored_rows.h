@@ -213,6 +213,11 @@ inline constexpr const char* kLedgerLinesByVoucherIndexSql =
 inline constexpr const char* kCountingVouchersIndexSql =
     "CREATE INDEX IF NOT EXISTS ingest_rows_counting_vouchers ON ingest_rows (company_guid, key)"
     " INCLUDE (voucher_day, id) WHERE tbl = 'vouchers' AND voucher_day IS NOT NULL";
+// Every line of the vouchers with its ledger and amount, by voucher, from the index alone: the sales and money
+// figures read a period's vouchers' lines by them, and the receivables books every line a voucher at a time.
+inline constexpr const char* kVoucherLineAmountsIndexSql =
+    "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_line_amounts ON ingest_rows (company_guid, scope)"
+    " INCLUDE (line_ledger, line_paise) WHERE tbl = 'voucher_ledger_entries' AND line_ledger IS NOT NULL";
 inline constexpr const char* kVoucherAlterIdsIndexSql =
     "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_alter_ids ON ingest_rows (company_guid,"
     " (CASE WHEN jsonb_typeof(row->'alter_id') = 'number' THEN (row->>'alter_id')::numeric END)) WHERE tbl = 'vouchers'";
