@@ -40,7 +40,7 @@ GstSameBillResult gstSameBillOver(const GstBills& portal, const GstRows& books) 
   QHash<QString, int> gstinAt;
   QHash<std::pair<int, qint64>, int> keyAt;
   std::vector<int> keyOf(books.size());
-  std::vector<QString> numberOf(books.size());  // the voucher's number, counter stripped, upper case
+  std::vector<QString> numberOf(books.size());  // the voucher's number, counter stripped, upper case; see below
   std::vector<std::optional<qint64>> bookDay(books.size());  // none: no date, within every window
   for (size_t j = 0; j < books.size(); ++j) {
     const QString gstin = s(books[j], "gstin");
@@ -52,7 +52,6 @@ GstSameBillResult gstSameBillOver(const GstBills& portal, const GstRows& books) 
     keyOf[j] = *at;
     const QString bd = s(books[j], "bookDate");
     if (!bd.isEmpty()) bookDay[j] = day(bd);
-    numberOf[j] = gstStripTallyCounter(s(books[j], "booksInvoiceNo")).toUpper();
   }
   // Every key's vouchers in voucher order, keys side by side.
   const size_t keys = size_t(keyAt.size());
@@ -64,21 +63,28 @@ GstSameBillResult gstSameBillOver(const GstBills& portal, const GstRows& books) 
     for (size_t j = 0; j < books.size(); ++j) byKey[size_t(next[size_t(keyOf[j])]++)] = int(j);
   }
   // The same, each key's by number then voucher order: a run of one number is its number's index, and a
-  // key's numbers are its runs, found by a search.
-  std::vector<int> byNumber(byKey);
+  // key's numbers are its runs, found by a search. A key of one voucher needs none: its number's index would
+  // answer as the key's does, so its number is never read (most keys hold one).
+  std::vector<int> byNumber;
   std::vector<int> numberStart, keyNumbers(keys + 1, 0);  // a key's runs: keyNumbers[k] to keyNumbers[k + 1]
   for (size_t k = 0; k < keys; ++k) {
-    const auto from = byNumber.begin() + keyStart[k], to = byNumber.begin() + keyStart[k + 1];
-    if (to - from > 1)
-      std::sort(from, to, [&](int a, int b) {
+    if (keyStart[k + 1] - keyStart[k] > 1) {
+      const size_t from = byNumber.size();
+      for (int e = keyStart[k]; e < keyStart[k + 1]; ++e) {
+        const int j = byKey[size_t(e)];
+        numberOf[size_t(j)] = gstStripTallyCounter(s(books[size_t(j)], "booksInvoiceNo")).toUpper();
+        byNumber.push_back(j);
+      }
+      std::sort(byNumber.begin() + std::ptrdiff_t(from), byNumber.end(), [&](int a, int b) {
         const int by = numberOf[size_t(a)].compare(numberOf[size_t(b)]);
         return by != 0 ? by < 0 : a < b;
       });
-    for (auto it = from; it != to; ++it)
-      if (it == from || numberOf[size_t(*it)] != numberOf[size_t(*std::prev(it))]) numberStart.push_back(int(it - byNumber.begin()));
+      for (size_t e = from; e < byNumber.size(); ++e)
+        if (e == from || numberOf[size_t(byNumber[e])] != numberOf[size_t(byNumber[e - 1])]) numberStart.push_back(int(e));
+    }
     keyNumbers[k + 1] = int(numberStart.size());
   }
-  numberStart.push_back(int(books.size()));
+  numberStart.push_back(int(byNumber.size()));
   GstDayWindows all(byKey, keyStart, bookDay), numbered(byNumber, numberStart, bookDay);
   auto numberIn = [&](size_t k, const QString& number) {
     const auto from = numberStart.begin() + keyNumbers[k], to = numberStart.begin() + keyNumbers[k + 1];
@@ -106,7 +112,8 @@ GstSameBillResult gstSameBillOver(const GstBills& portal, const GstRows& books) 
     const auto k = gstin < 0 ? keyAt.constEnd() : keyAt.constFind({gstin, pyPaise(p.portalValue)});
     int pick = GstDayWindows::none;
     if (k != keyAt.constEnd()) {
-      if (const int run = numberIn(size_t(*k), p.portalInvoiceNo.toUpper()); run >= 0) pick = numbered.firstFree(run, at, 45);
+      if (keyNumbers[size_t(*k)] != keyNumbers[size_t(*k) + 1])
+        if (const int run = numberIn(size_t(*k), p.portalInvoiceNo.toUpper()); run >= 0) pick = numbered.firstFree(run, at, 45);
       if (pick == GstDayWindows::none) pick = all.firstFree(*k, at, 45);
     }
     if (pick == GstDayWindows::none) {
