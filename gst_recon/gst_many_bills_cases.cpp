@@ -251,7 +251,10 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
       // A crowded group reads every voucher it could pass, unless marking those up to some value from the pairs
       // and triples of the bills they could read, and reading the rest, costs less.
       auto readable = [&](size_t bi) { return !(leastPair - facts[bi].bg > crGstTol(facts[bi].bg) + 0.01); };
-      const CrowdedPlan plan = planCrowdedReading(byValue, booksByGst.size() - firstReadable, byDay, tax, tot, kBandStepsPerReading);
+      // Most vouchers read whole are other suppliers', each passed over by its party's identity, read once a
+      // group: a reading costs about 64 steps of the band's walk here, not the 192 of one read against the bills.
+      constexpr qint64 kStepsPerReading = 64;
+      const CrowdedPlan plan = planCrowdedReading(byValue, booksByGst.size() - firstReadable, byDay, tax, tot, kStepsPerReading);
       if (!plan.band) {
         for (size_t bi : booksByDay)
           if (readable(bi)) books.push_back(bi);
