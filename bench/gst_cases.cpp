@@ -111,6 +111,21 @@
 // and total (reads 13.5k -> 0, but two searches a total: slower); the name test kept per pair of names (two
 // thirds of the pairs met once); only the lengths of references a first five starts probed; the totals list
 // carrying each voucher's day and PAN.
+// Later still (4 Jan 2027; one core at load 4-8, 5 rounds, each run beside one of the late night's code on a
+// neighbouring core, cores swapped each round, best of 3 a size): whole year per doubling 60k->120k 2.13 / 2.25 /
+// 2.28, ->250k 2.11 / 2.21 / 2.39, ->500k 2.18 / 2.21 / 2.25, ->1M 2.09 / 2.21 / 2.41x (the late night's beside it
+// 2.14 / 2.22 / 2.31, 2.10 / 2.22 / 2.38, 2.06 / 2.08 / 2.34, 2.25 / 2.35 / 2.57x): NOT met in any run of either;
+// 1M 6.72 / 7.07 / 7.40 s (7.26 / 7.46 / 8.26), 500k 3.00 / 3.22 / 3.37 s (3.08 / 3.19 / 3.34). Made: same bill's
+// window indices laid out flat, one over every key's vouchers and one over every number's, a key of one voucher
+// reading no number (the stage at 500k 49-66 -> 16-22 ms, at 1M 121-156 -> 39-48 ms); many bills for one voucher
+// keeping a group's identity readings by party in a list cleared after it, where a table of every group and party
+// met was read at random, so a crowded group's plan counts a voucher read whole at 64 steps of its band's walk,
+// not 192 (500k 118-128 -> 91-101 ms, 1M 281-301 -> 211-240 ms; still 2.2-2.5x at the last step). Identical dumps
+// at every size. The crowded band's vouchers by party were not made: the parties plausible for a supplier include
+// names within a fuzzy ratio of its own, which no key finds, and reading every party against every banded group is
+// 3M pairs at 500k and 18M at 1M (about 450 and 1,300 groups, 7k and 14k parties). At 60k->120k the passes past
+// 2.2x are small ones: dedupe 14 -> 41 ms (2.5-2.7x), the credit notes without a GSTIN 0.1 -> 2 ms, the pool and
+// one voucher for many bills 2.4-2.8x (5 -> 12-13 ms and 3 -> 7-8 ms).
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"

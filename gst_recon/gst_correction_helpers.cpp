@@ -269,60 +269,79 @@ void gstAppend(Json& object, const char* key, Json value) {
   members.emplace_back(key, std::move(value));
 }
 
-void GstDayWindowIndex::add(std::optional<qint64> day) {
-  const int member = int(taken_.size());
-  taken_.push_back(0);
-  leafOf_.push_back(none);
-  if (day)
-    dated_.emplace_back(*day, member);
-  else
-    undated_.push_back(member);
-}
-
-void GstDayWindowIndex::finish() {
-  std::sort(dated_.begin(), dated_.end());
-  size_ = dated_.size();
-  days_.resize(size_);
-  tree_.assign(2 * size_, std::numeric_limits<int>::max());
-  for (size_t k = 0; k < size_; ++k) {
-    days_[k] = dated_[k].first;
-    tree_[size_ + k] = dated_[k].second;
-    leafOf_[size_t(dated_[k].second)] = int(k);
+GstDayWindows::GstDayWindows(const std::vector<int>& members, const std::vector<int>& starts,
+                             const std::vector<std::optional<qint64>>& dayOf)
+    : groupOf_(dayOf.size(), none), leafOf_(dayOf.size(), none), taken_(dayOf.size(), 0) {
+  const size_t count = starts.empty() ? 0 : starts.size() - 1;
+  groups_.resize(count);
+  days_.reserve(members.size());
+  tree_.reserve(2 * members.size());
+  std::vector<std::pair<qint64, int>> dated;
+  for (size_t g = 0; g < count; ++g) {
+    Group& group = groups_[g];
+    dated.clear();
+    group.undated = int(undated_.size());
+    for (int k = starts[g]; k < starts[g + 1]; ++k) {
+      const int m = members[size_t(k)];
+      groupOf_[size_t(m)] = int(g);
+      if (const auto& d = dayOf[size_t(m)])
+        dated.emplace_back(*d, m);
+      else
+        undated_.push_back(m);
+    }
+    group.undatedCount = int(undated_.size()) - group.undated;
+    std::sort(dated.begin(), dated.end());
+    const size_t n = dated.size();
+    group.dated = int(days_.size());
+    group.datedCount = int(n);
+    const size_t base = tree_.size();
+    tree_.resize(base + 2 * n, std::numeric_limits<int>::max());
+    for (size_t k = 0; k < n; ++k) {
+      days_.push_back(dated[k].first);
+      tree_[base + n + k] = dated[k].second;
+      leafOf_[size_t(dated[k].second)] = int(k);
+    }
+    for (size_t k = n; k-- > 1;) tree_[base + k] = std::min(tree_[base + 2 * k], tree_[base + 2 * k + 1]);
   }
-  for (size_t k = size_; k-- > 1;) tree_[k] = std::min(tree_[2 * k], tree_[2 * k + 1]);
-  dated_ = {};
 }
 
-int GstDayWindowIndex::rangeMin(size_t lo, size_t hi) const {
+int GstDayWindows::rangeMin(const Group& g, size_t lo, size_t hi) const {
+  const int* tree = tree_.data() + 2 * size_t(g.dated);
+  const size_t n = size_t(g.datedCount);
   int best = std::numeric_limits<int>::max();
-  for (lo += size_, hi += size_; lo < hi; lo /= 2, hi /= 2) {
-    if (lo & 1) best = std::min(best, tree_[lo++]);
-    if (hi & 1) best = std::min(best, tree_[--hi]);
+  for (lo += n, hi += n; lo < hi; lo /= 2, hi /= 2) {
+    if (lo & 1) best = std::min(best, tree[lo++]);
+    if (hi & 1) best = std::min(best, tree[--hi]);
   }
   return best;
 }
 
-int GstDayWindowIndex::firstFree(std::optional<qint64> at, qint64 days) {
-  while (undatedAt_ < undated_.size() && taken_[size_t(undated_[undatedAt_])]) ++undatedAt_;
-  int best = undatedAt_ < undated_.size() ? undated_[undatedAt_] : std::numeric_limits<int>::max();
+int GstDayWindows::firstFree(int group, std::optional<qint64> at, qint64 days) {
+  Group& g = groups_[size_t(group)];
+  const int* undated = undated_.data() + g.undated;
+  while (g.undatedAt < g.undatedCount && taken_[size_t(undated[g.undatedAt])]) ++g.undatedAt;
+  int best = g.undatedAt < g.undatedCount ? undated[g.undatedAt] : std::numeric_limits<int>::max();
   if (!at) {
-    best = std::min(best, rangeMin(0, size_));
+    best = std::min(best, rangeMin(g, 0, size_t(g.datedCount)));
   } else {
-    const auto lo = std::lower_bound(days_.begin(), days_.end(), *at - days);
-    const auto hi = std::upper_bound(days_.begin(), days_.end(), *at + days);
-    if (lo < hi) best = std::min(best, rangeMin(size_t(lo - days_.begin()), size_t(hi - days_.begin())));
+    const auto from = days_.begin() + g.dated, to = from + g.datedCount;
+    const auto lo = std::lower_bound(from, to, *at - days);
+    const auto hi = std::upper_bound(lo, to, *at + days);
+    if (lo < hi) best = std::min(best, rangeMin(g, size_t(lo - from), size_t(hi - from)));
   }
   return best == std::numeric_limits<int>::max() ? none : best;
 }
 
-void GstDayWindowIndex::take(int member) {
+void GstDayWindows::take(int member) {
   if (taken_[size_t(member)]) return;
   taken_[size_t(member)] = 1;
   const int leaf = leafOf_[size_t(member)];
   if (leaf == none) return;
-  size_t k = size_ + size_t(leaf);
-  tree_[k] = std::numeric_limits<int>::max();
-  for (k /= 2; k >= 1; k /= 2) tree_[k] = std::min(tree_[2 * k], tree_[2 * k + 1]);
+  const Group& g = groups_[size_t(groupOf_[size_t(member)])];
+  int* tree = tree_.data() + 2 * size_t(g.dated);
+  size_t k = size_t(g.datedCount) + size_t(leaf);
+  tree[k] = std::numeric_limits<int>::max();
+  for (k /= 2; k >= 1; k /= 2) tree[k] = std::min(tree[2 * k], tree[2 * k + 1]);
 }
 
 }  // namespace gst_recon

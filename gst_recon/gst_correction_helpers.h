@@ -65,29 +65,31 @@ void gstPrefetchDocMapsAhead(const std::vector<std::shared_ptr<const GstDoc>>& d
 // them on request: a list of a large year's rows is otherwise faulted in 4 KB at a time as it fills.
 void gstPreferHugePages(const void* data, size_t bytes);
 
-// Members in list order, each with a day number or none (no date: within every window). Answers the
-// earliest member not yet taken whose day lies within `days` of a given day, in logarithmic time, so a
-// search that reads "the first free voucher near this date" stays linear over a crowded supplier.
-class GstDayWindowIndex {
+// Many groups of members over one flat layout: a member is a position 0..n-1 in at most one group, each
+// group's members listed in ascending position, each with a day number or none (no date: within every
+// window). Answers the earliest free member of a group whose day lies within `days` of a given day, in
+// logarithmic time, so a search that reads "the first free voucher near this date" stays linear over a
+// crowded supplier; the groups share a few arrays, as most hold one member or two.
+class GstDayWindows {
  public:
   static constexpr int none = -1;
-  // Members are numbered 0.. in the order added; a member is taken at most once.
-  void add(std::optional<qint64> day);
-  void finish();  // after the last add, before the first query
-  // The earliest free member within `days` of `at` (any free member when `at` is none), or none.
-  int firstFree(std::optional<qint64> at, qint64 days);
-  void take(int member);
+  // `members` lists each group's members, group g's from starts[g] to starts[g + 1]; `dayOf` is by position.
+  GstDayWindows(const std::vector<int>& members, const std::vector<int>& starts, const std::vector<std::optional<qint64>>& dayOf);
+  // The earliest free member of `group` within `days` of `at` (any free member when `at` is none), or none.
+  int firstFree(int group, std::optional<qint64> at, qint64 days);
+  void take(int member);  // at most once matters; a member in no group is ignored
   bool taken(int member) const { return taken_[size_t(member)] != 0; }
 
  private:
-  int rangeMin(size_t lo, size_t hi) const;  // over leaves [lo, hi)
-  std::vector<std::pair<qint64, int>> dated_;  // (day, member), sorted by finish()
-  std::vector<qint64> days_;                   // the leaves' days
-  std::vector<int> tree_;                      // minimum free member under each node; leaves from size_
-  std::vector<int> leafOf_;                    // member -> leaf, or none for an undated member
+  struct Group {
+    int dated = 0, datedCount = 0, undated = 0, undatedCount = 0, undatedAt = 0;
+  };
+  int rangeMin(const Group& g, size_t lo, size_t hi) const;  // over the group's leaves [lo, hi)
+  std::vector<Group> groups_;
+  std::vector<qint64> days_;  // each group's dated leaves' days, from its `dated`
+  std::vector<int> tree_;     // a group's tree at 2 * dated: minimum free member under each node, leaves from datedCount
   std::vector<int> undated_;
-  size_t undatedAt_ = 0;
-  size_t size_ = 0;
+  std::vector<int> groupOf_, leafOf_;  // by member: none, or its group and leaf (none for an undated one)
   std::vector<char> taken_;
 };
 

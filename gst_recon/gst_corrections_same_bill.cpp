@@ -27,54 +27,20 @@ std::vector<int> unused(const std::vector<char>& used) {
     if (!used[i]) out.push_back(int(i));
   return out;
 }
-// A key's numbers, each with its index in order of first meeting. Most keys hold a voucher or two, so the
-// numbers are a short list, read through, and tabled only once there are more than eight (a table's first
-// block is over a kilobyte, for every key).
-class KeyNumbers {
- public:
-  int find(const QString& number) const {
-    if (!table_.isEmpty()) return table_.value(number, -1);
-    for (size_t i = 0; i < list_.size(); ++i)
-      if (list_[i] == number) return int(i);
-    return -1;
-  }
-  // The index of a number not already held.
-  int insert(const QString& number) {
-    const int id = int(list_.size());
-    list_.push_back(number);
-    if (!table_.isEmpty())
-      table_.insert(number, id);
-    else if (list_.size() > 8)
-      for (size_t i = 0; i < list_.size(); ++i) table_.insert(list_[i], int(i));
-    return id;
-  }
-
- private:
-  std::vector<QString> list_;
-  QHash<QString, int> table_;
-};
 }  // namespace
 
 GstSameBillResult gstSameBill(const GstRows& portal, const GstRows& books) { return gstSameBillOver(gstReadBills(portal).bills, books); }
 
 GstSameBillResult gstSameBillOver(const GstBills& portal, const GstRows& books) {
   // Each bill takes the first free voucher of its GSTIN and whole-paise value within 45 days, preferring
-  // the first that carries its number: two window indices per key (all its vouchers, and those of each
-  // number) find both without reading the vouchers a crowded supplier's earlier bills took.
-  struct Key {
-    GstDayWindowIndex all;
-    KeyNumbers numbers;  // the voucher's number (counter stripped, upper case) -> its index below
-    std::vector<GstDayWindowIndex> byNumber;
-  };
-  std::vector<Key> keys;
+  // the first that carries its number: window indices over every key's vouchers, and over those of each of
+  // its numbers, find both without reading the vouchers a crowded supplier's earlier bills took. A year holds
+  // many keys of a voucher or two, so the indices are laid out flat, keys side by side.
   // A key is the voucher's GSTIN text (numbered) and its whole-paise value.
   QHash<QString, int> gstinAt;
   QHash<std::pair<int, qint64>, int> keyAt;
-  struct Place {
-    int key = 0, member = 0, number = 0, numberMember = 0;
-  };
-  std::vector<Place> place(books.size());
-  std::vector<std::vector<int>> members;  // per key: member -> voucher position
+  std::vector<int> keyOf(books.size());
+  std::vector<QString> numberOf(books.size());  // the voucher's number, counter stripped, upper case; see below
   std::vector<std::optional<qint64>> bookDay(books.size());  // none: no date, within every window
   for (size_t j = 0; j < books.size(); ++j) {
     const QString gstin = s(books[j], "gstin");
@@ -82,42 +48,49 @@ GstSameBillResult gstSameBillOver(const GstBills& portal, const GstRows& books) 
     if (g == gstinAt.constEnd()) g = gstinAt.insert(gstin, int(gstinAt.size()));
     const std::pair<int, qint64> k{*g, pyPaise(n(books[j], "booksValue"))};
     auto at = keyAt.constFind(k);
-    if (at == keyAt.constEnd()) {
-      at = keyAt.insert(k, int(keys.size()));
-      keys.emplace_back();
-      members.emplace_back();
-    }
-    Key& key = keys[size_t(*at)];
+    if (at == keyAt.constEnd()) at = keyAt.insert(k, int(keyAt.size()));
+    keyOf[j] = *at;
     const QString bd = s(books[j], "bookDate");
     if (!bd.isEmpty()) bookDay[j] = day(bd);
-    const QString number = gstStripTallyCounter(s(books[j], "booksInvoiceNo")).toUpper();
-    int num = key.numbers.find(number);
-    if (num < 0) {
-      num = key.numbers.insert(number);
-      key.byNumber.emplace_back();
+  }
+  // Every key's vouchers in voucher order, keys side by side.
+  const size_t keys = size_t(keyAt.size());
+  std::vector<int> keyStart(keys + 1, 0), byKey(books.size());
+  for (int k : keyOf) ++keyStart[size_t(k) + 1];
+  std::partial_sum(keyStart.begin(), keyStart.end(), keyStart.begin());
+  {
+    std::vector<int> next(keyStart.begin(), keyStart.end() - 1);
+    for (size_t j = 0; j < books.size(); ++j) byKey[size_t(next[size_t(keyOf[j])]++)] = int(j);
+  }
+  // The same, each key's by number then voucher order: a run of one number is its number's index, and a
+  // key's numbers are its runs, found by a search. A key of one voucher needs none: its number's index would
+  // answer as the key's does, so its number is never read (most keys hold one).
+  std::vector<int> byNumber;
+  std::vector<int> numberStart, keyNumbers(keys + 1, 0);  // a key's runs: keyNumbers[k] to keyNumbers[k + 1]
+  for (size_t k = 0; k < keys; ++k) {
+    if (keyStart[k + 1] - keyStart[k] > 1) {
+      const size_t from = byNumber.size();
+      for (int e = keyStart[k]; e < keyStart[k + 1]; ++e) {
+        const int j = byKey[size_t(e)];
+        numberOf[size_t(j)] = gstStripTallyCounter(s(books[size_t(j)], "booksInvoiceNo")).toUpper();
+        byNumber.push_back(j);
+      }
+      std::sort(byNumber.begin() + std::ptrdiff_t(from), byNumber.end(), [&](int a, int b) {
+        const int by = numberOf[size_t(a)].compare(numberOf[size_t(b)]);
+        return by != 0 ? by < 0 : a < b;
+      });
+      for (size_t e = from; e < byNumber.size(); ++e)
+        if (e == from || numberOf[size_t(byNumber[e])] != numberOf[size_t(byNumber[e - 1])]) numberStart.push_back(int(e));
     }
-    Place& p = place[j];
-    p.key = *at;
-    p.member = int(members[size_t(*at)].size());
-    p.number = num;
-    members[size_t(*at)].push_back(int(j));
-    key.all.add(bookDay[j]);
+    keyNumbers[k + 1] = int(numberStart.size());
   }
-  // Members of each number index, in voucher order, mapped back to the key's members.
-  std::vector<std::vector<std::vector<int>>> numberMembers(keys.size());
-  for (size_t k = 0; k < keys.size(); ++k) numberMembers[k].resize(keys[k].byNumber.size());
-  for (size_t j = 0; j < books.size(); ++j) {
-    Place& p = place[j];
-    Key& key = keys[size_t(p.key)];
-    auto& list = numberMembers[size_t(p.key)][size_t(p.number)];
-    p.numberMember = int(list.size());
-    list.push_back(p.member);
-    key.byNumber[size_t(p.number)].add(bookDay[j]);
-  }
-  for (Key& key : keys) {
-    key.all.finish();
-    for (GstDayWindowIndex& w : key.byNumber) w.finish();
-  }
+  numberStart.push_back(int(byNumber.size()));
+  GstDayWindows all(byKey, keyStart, bookDay), numbered(byNumber, numberStart, bookDay);
+  auto numberIn = [&](size_t k, const QString& number) {
+    const auto from = numberStart.begin() + keyNumbers[k], to = numberStart.begin() + keyNumbers[k + 1];
+    const auto it = std::partition_point(from, to, [&](int run) { return numberOf[size_t(byNumber[size_t(run)])].compare(number) < 0; });
+    return it != to && numberOf[size_t(byNumber[size_t(*it)])] == number ? int(it - numberStart.begin()) : -1;
+  };
 
   GstSameBillResult out;
   std::vector<char> used(books.size(), 0);
@@ -137,24 +110,18 @@ GstSameBillResult gstSameBillOver(const GstBills& portal, const GstRows& books) 
       gstin = gstinAt.value(p.gstin, -1);
     }
     const auto k = gstin < 0 ? keyAt.constEnd() : keyAt.constFind({gstin, pyPaise(p.portalValue)});
-    int member = GstDayWindowIndex::none;
+    int pick = GstDayWindows::none;
     if (k != keyAt.constEnd()) {
-      Key& key = keys[size_t(*k)];
-      const int num = key.numbers.find(p.portalInvoiceNo.toUpper());
-      if (num >= 0) {
-        const int m = key.byNumber[size_t(num)].firstFree(at, 45);
-        if (m != GstDayWindowIndex::none) member = numberMembers[size_t(*k)][size_t(num)][size_t(m)];
-      }
-      if (member == GstDayWindowIndex::none) member = key.all.firstFree(at, 45);
+      if (keyNumbers[size_t(*k)] != keyNumbers[size_t(*k) + 1])
+        if (const int run = numberIn(size_t(*k), p.portalInvoiceNo.toUpper()); run >= 0) pick = numbered.firstFree(run, at, 45);
+      if (pick == GstDayWindows::none) pick = all.firstFree(*k, at, 45);
     }
-    if (member == GstDayWindowIndex::none) {
+    if (pick == GstDayWindows::none) {
       out.unpairedPortal.push_back(int(i));
       continue;
     }
-    const int pick = members[size_t(*k)][size_t(member)];
-    const Place& pl = place[size_t(pick)];
-    keys[size_t(pl.key)].all.take(pl.member);
-    keys[size_t(pl.key)].byNumber[size_t(pl.number)].take(pl.numberMember);
+    all.take(pick);
+    numbered.take(pick);
     used[size_t(pick)] = 1;
     out.pairs.push_back({pick, int(i), 0});
   }

@@ -135,9 +135,13 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
     }
     return std::lower_bound(booksByGst.begin(), booksByGst.end(), std::make_pair(from, size_t(0)));
   };
-  // The identity of one supplier's first bill against one party repeats across vouchers: read it once.
-  QHash<QString, int> supplierIds;
-  QHash<qint64, GstIdentityPoints> identities;
+  // The identity of a group's first bill against one party repeats across the group's vouchers: read it once
+  // a group, kept by party in a list the group's own parties are cleared from after it (a table of every
+  // group and party it met was read at random, and grows with the year).
+  constexpr int kUnread = -1;
+  std::vector<int> identityAt(size_t(partyIds.size()), kUnread);
+  std::vector<GstIdentityPoints> identities;
+  std::vector<int> partiesRead;
   // A party's side of that reading (as crIdentityPoints reads the voucher), read once for every group that
   // meets one of its vouchers.
   struct PartySide {
@@ -152,8 +156,9 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
   int groupNo = 0;
   for (const auto& group : groups) {
     if (group.size() < 2) continue;
-    const QString supplierKey = s(*group[0], "gstin") + QChar(0x1f) + s(*group[0], "supplier");
-    const qint64 supplierId = supplierIds.insert(supplierKey, supplierIds.value(supplierKey, int(supplierIds.size()))).value();
+    for (int party : partiesRead) identityAt[size_t(party)] = kUnread;
+    partiesRead.clear();
+    identities.clear();
     // Whether a voucher's party could be this supplier's, as crIdentityPoints reads the group's first bill
     // against it. A voucher no combination can be tied to is never read against the bills: a larger year
     // holds more vouchers of other suppliers within reach of a crowded group's sums.
@@ -163,8 +168,8 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
     };
     std::optional<BillSide> billSide;
     auto identityOf = [&](size_t bi) -> GstIdentityPoints {
-      const qint64 idKey = (supplierId << 32) | qint64(facts[bi].party);
-      if (const auto known = identities.constFind(idKey); known != identities.constEnd()) return *known;
+      const int partyNo = facts[bi].party;
+      if (const int known = identityAt[size_t(partyNo)]; known != kUnread) return identities[size_t(known)];
       if (!billSide) {
         const QString g = s(*group[0], "gstin").trimmed().toUpper();
         billSide = BillSide{g, crPan(g), CrNameParts::of(s(*group[0], "supplier"))};
@@ -177,7 +182,9 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
       }
       const GstIdentityPoints id = crIdentityPointsOf(billSide->gstin, billSide->pan, party->gstin, party->pan,
                                                       crNameSimilarity(billSide->name, party->name), party->accountLedger);
-      identities.insert(idKey, id);
+      identityAt[size_t(partyNo)] = int(identities.size());
+      identities.push_back(id);
+      partiesRead.push_back(partyNo);
       return id;
     };
     // A bill's date and number text are read only for a combination that passes the money tests, which few do.
@@ -244,7 +251,10 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
       // A crowded group reads every voucher it could pass, unless marking those up to some value from the pairs
       // and triples of the bills they could read, and reading the rest, costs less.
       auto readable = [&](size_t bi) { return !(leastPair - facts[bi].bg > crGstTol(facts[bi].bg) + 0.01); };
-      const CrowdedPlan plan = planCrowdedReading(byValue, booksByGst.size() - firstReadable, byDay, tax, tot, kBandStepsPerReading);
+      // Most vouchers read whole are other suppliers', each passed over by its party's identity, read once a
+      // group: a reading costs about 64 steps of the band's walk here, not the 192 of one read against the bills.
+      constexpr qint64 kStepsPerReading = 64;
+      const CrowdedPlan plan = planCrowdedReading(byValue, booksByGst.size() - firstReadable, byDay, tax, tot, kStepsPerReading);
       if (!plan.band) {
         for (size_t bi : booksByDay)
           if (readable(bi)) books.push_back(bi);

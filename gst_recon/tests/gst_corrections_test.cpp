@@ -186,6 +186,49 @@ TEST(GstSameBillExplainers, CrowdedSuppliersPickAsAFullScanDoes) {
   }
 }
 
+TEST(GstSameBillExplainers, DayWindowsAnswerAsAScanOfTheGroupDoes) {
+  // Groups of 0 to 12 members scattered over the positions (some in none), days few and close so windows
+  // cut through every group, some undated; queries and takes interleaved, a taken member asked again.
+  std::mt19937 rng(77);
+  auto pickOf = [&](int n) { return int(rng() % unsigned(n)); };
+  for (int round = 0; round < 60; ++round) {
+    const int positions = 1 + pickOf(80), groupCount = 1 + pickOf(12);
+    std::vector<int> groupOf(static_cast<size_t>(positions));
+    std::vector<std::optional<qint64>> dayOf(static_cast<size_t>(positions));
+    for (int m = 0; m < positions; ++m) {
+      groupOf[size_t(m)] = pickOf(groupCount + 1) - 1;  // -1: in no group
+      if (pickOf(6)) dayOf[size_t(m)] = qint64(pickOf(120));
+    }
+    std::vector<int> members, starts{0};
+    for (int g = 0; g < groupCount; ++g) {
+      for (int m = 0; m < positions; ++m)
+        if (groupOf[size_t(m)] == g) members.push_back(m);
+      starts.push_back(int(members.size()));
+    }
+    GstDayWindows index(members, starts, dayOf);
+    std::vector<char> taken(static_cast<size_t>(positions), 0);
+    for (int q = 0; q < 3 * positions; ++q) {
+      const int g = pickOf(groupCount), days = pickOf(3) ? 10 : 45;
+      const std::optional<qint64> at = pickOf(8) ? std::optional<qint64>(pickOf(140) - 10) : std::nullopt;
+      int want = GstDayWindows::none;
+      for (int m = 0; m < positions && want == GstDayWindows::none; ++m)
+        if (groupOf[size_t(m)] == g && !taken[size_t(m)] && (!at || !dayOf[size_t(m)] || std::llabs(*dayOf[size_t(m)] - *at) <= days))
+          want = m;
+      ASSERT_EQ(index.firstFree(g, at, days), want) << round << " query " << q;
+      if (want != GstDayWindows::none && pickOf(3)) {
+        index.take(want);
+        taken[size_t(want)] = 1;
+        EXPECT_TRUE(index.taken(want));
+      }
+      if (pickOf(10) == 0) {  // a member taken from outside the query, perhaps again
+        const int m = pickOf(positions);
+        index.take(m);
+        taken[size_t(m)] = 1;
+      }
+    }
+  }
+}
+
 TEST(GstSameBillExplainers, ConsolidatedInvoiceCapsAndUniqueness) {
   const QSet<QString> primary{QStringLiteral("Purchase")};
   // n vouchers of which only the last three add up to the bill: found only when every triple is reached.
