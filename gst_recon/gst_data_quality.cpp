@@ -148,68 +148,6 @@ GstDataQualityFinding finding(const QString& code, const QString& severity, cons
   return {code, severity, headline, why, std::move(rows)};
 }
 
-// Whether two ASCII texts give one gstAlphanumericKey, read side by side without making the keys; false
-// (not known) when either text is not ASCII.
-bool sameAsciiAlphanumericKey(QStringView a, QStringView b) {
-  const auto keyChar = [](char16_t c) -> int {  // -1: dropped, -2: not ASCII
-    if (c >= 0x80) return -2;
-    if (c >= u'a' && c <= u'z') return c - (u'a' - u'A');
-    return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ? int(c) : -1;
-  };
-  qsizetype i = 0, j = 0;
-  for (;;) {
-    int x = -1, y = -1;
-    while (i < a.size() && (x = keyChar(a[i].unicode())) == -1) ++i;
-    while (j < b.size() && (y = keyChar(b[j].unicode())) == -1) ++j;
-    if (x == -2 || y == -2) return false;
-    const bool aDone = i == a.size(), bDone = j == b.size();
-    if (aDone || bDone) {
-      // The rest of the other text must drop whole, and be ASCII.
-      for (; i < a.size(); ++i)
-        if (keyChar(a[i].unicode()) != -1) return false;
-      for (; j < b.size(); ++j)
-        if (keyChar(b[j].unicode()) != -1) return false;
-      return true;
-    }
-    if (x != y) return false;
-    ++i;
-    ++j;
-  }
-}
-
-// Whether each record's hash is another record's too (false for a record without one). The hashes are parted
-// by their top bits into runs of a few dozen, each sorted on its own: the work stays in cache on any size of
-// year, where a table of every hash, counted in record order, outgrows the cache on a large one.
-std::vector<char> hashShared(const std::vector<std::optional<size_t>>& hashes) {
-  std::vector<char> shared(hashes.size(), 0);
-  size_t count = 0;
-  for (const auto& h : hashes) count += h.has_value();
-  constexpr int kWidth = int(sizeof(size_t) * 8);
-  int bits = 0;
-  while (bits < 16 && (count >> bits) > 32) ++bits;
-  const auto part = [&](size_t h) { return bits == 0 ? size_t(0) : h >> (kWidth - bits); };
-  std::vector<std::uint32_t> from((size_t(1) << bits) + 1, 0);
-  for (const auto& h : hashes)
-    if (h) ++from[part(*h) + 1];
-  for (size_t b = 1; b < from.size(); ++b) from[b] += from[b - 1];
-  std::vector<std::pair<size_t, std::uint32_t>> parted(count);
-  std::vector<std::uint32_t> fill(from.begin(), from.end() - 1);
-  for (size_t i = 0; i < hashes.size(); ++i)
-    if (hashes[i]) parted[fill[part(*hashes[i])]++] = {*hashes[i], std::uint32_t(i)};
-  for (size_t b = 0; b + 1 < from.size(); ++b) {
-    const auto begin = parted.begin() + from[b], end = parted.begin() + from[b + 1];
-    std::sort(begin, end);
-    for (auto run = begin; run != end;) {
-      auto stop = run + 1;
-      while (stop != end && stop->first == run->first) ++stop;
-      if (stop - run >= 2)
-        for (auto m = run; m != stop; ++m) shared[m->second] = 1;
-      run = stop;
-    }
-  }
-  return shared;
-}
-
 }  // namespace
 
 std::optional<GstDataQualityFinding> gstSharedGstinFinding(const std::vector<GstPartyRow>& parties) {
@@ -240,7 +178,7 @@ std::optional<GstDataQualityFinding> gstSharedGstinFinding(const std::vector<Gst
     hashes[i] = qHashMulti(0, g, number);
   }
   QHash<QString, Names> namesByNumber;  // its order never shows: read by key, walked only to mark GSTINs
-  const std::vector<char> shared = hashShared(hashes);
+  const std::vector<char> shared = gstHashShared(hashes);
   for (size_t i = 0; i < parties.size(); ++i) {
     if (!shared[i]) continue;
     const GstPartyRow& p = parties[i];
@@ -312,7 +250,7 @@ std::optional<GstDataQualityFinding> gstDoubleEntryFinding(const std::vector<Gst
     hashes[i] = qHashMulti(0, (*parts)[0], (*parts)[1], (*parts)[2], parties[i].date, (*parts)[3]);
   }
   QHash<QString, std::vector<const GstPartyRow*>> groups;
-  const std::vector<char> shared = hashShared(hashes);
+  const std::vector<char> shared = gstHashShared(hashes);
   for (size_t i = 0; i < parties.size(); ++i) {
     if (!shared[i]) continue;
     const GstPartyRow& p = parties[i];
@@ -374,7 +312,7 @@ std::optional<GstDataQualityFinding> gstPortalCollapseFinding(const std::vector<
   }
   QHash<QString, Chain> chains;
   std::vector<qsizetype> next(portal.size(), -1);
-  const std::vector<char> shared = hashShared(hashes);
+  const std::vector<char> shared = gstHashShared(hashes);
   for (size_t i = 0; i < portal.size(); ++i) {
     if (!shared[i]) continue;
     const GstPortalDoc& d = portal[i];
@@ -683,7 +621,7 @@ std::optional<GstDataQualityFinding> gstDifferentDocNumberFinding(const std::vec
     }
     const GstPairedNumbers& p = pairs[i];
     // Nearly every pair carries one number twice: read so without making either key.
-    if (sameAsciiAlphanumericKey(p.invoiceNo, p.portalInvoiceNo)) continue;
+    if (gstSameAsciiAlphanumericKey(p.invoiceNo, p.portalInvoiceNo)) continue;
     const QString b = gstAlphanumericKey(p.invoiceNo);
     const QString q = gstAlphanumericKey(p.portalInvoiceNo);
     if (b.isEmpty() || q.isEmpty() || b == q || b.contains(q) || q.contains(b)) continue;
@@ -756,7 +694,7 @@ std::optional<GstDataQualityFinding> gstOneDocTwoVouchersFinding(const std::vect
   }
   std::vector<Group> list;
   QHash<QString, size_t> at;
-  const std::vector<char> shared = hashShared(hashes);
+  const std::vector<char> shared = gstHashShared(hashes);
   for (size_t i = 0; i < pairs.size(); ++i) {
     if (!shared[i]) continue;
     const Parts parts = *partsOf(pairs[i]);

@@ -382,4 +382,38 @@ int gstOnlyNear(const std::vector<std::pair<double, int>>& byValue, double aroun
   return count == 1 ? found : -1;
 }
 
+// Whether each record's hash is another record's too (false for a record without one). The hashes are parted
+// by their top bits into runs of a few dozen, each sorted on its own: the work stays in cache on any size of
+// year, where a table of every hash, counted in record order, outgrows the cache on a large one.
+inline std::vector<char> gstHashShared(const std::vector<std::optional<size_t>>& hashes) {
+  std::vector<char> shared(hashes.size(), 0);
+  size_t count = 0;
+  for (const auto& h : hashes) count += h.has_value();
+  constexpr int kWidth = int(sizeof(size_t) * 8);
+  int bits = 0;
+  while (bits < 16 && (count >> bits) > 32) ++bits;
+  const auto part = [&](size_t h) { return bits == 0 ? size_t(0) : h >> (kWidth - bits); };
+  std::vector<std::uint32_t> from((size_t(1) << bits) + 1, 0);
+  for (const auto& h : hashes)
+    if (h) ++from[part(*h) + 1];
+  for (size_t b = 1; b < from.size(); ++b) from[b] += from[b - 1];
+  std::vector<std::pair<size_t, std::uint32_t>> parted(count);
+  std::vector<std::uint32_t> fill(from.begin(), from.end() - 1);
+  for (size_t i = 0; i < hashes.size(); ++i)
+    if (hashes[i]) parted[fill[part(*hashes[i])]++] = {*hashes[i], std::uint32_t(i)};
+  for (size_t b = 0; b + 1 < from.size(); ++b) {
+    const auto begin = parted.begin() + from[b], end = parted.begin() + from[b + 1];
+    std::sort(begin, end);
+    for (auto run = begin; run != end;) {
+      auto stop = run + 1;
+      while (stop != end && stop->first == run->first) ++stop;
+      if (stop - run >= 2)
+        for (auto m = run; m != stop; ++m) shared[m->second] = 1;
+      run = stop;
+    }
+  }
+  return shared;
+}
+
+
 }  // namespace gst_recon

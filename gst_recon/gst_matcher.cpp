@@ -531,4 +531,33 @@ bool gstTaxStandsInForValue(const QString& booksGstin, const QString& docKey, co
   return std::fabs(booksTax - portalTax) <= std::max(1.0, 0.005 * portalTax);
 }
 
+// Whether two ASCII texts give one gstAlphanumericKey, read side by side without making the keys; false
+// (not known) when either text is not ASCII.
+bool gstSameAsciiAlphanumericKey(QStringView a, QStringView b) {
+  const auto keyChar = [](char16_t c) -> int {  // -1: dropped, -2: not ASCII
+    if (c >= 0x80) return -2;
+    if (c >= u'a' && c <= u'z') return c - (u'a' - u'A');
+    return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ? int(c) : -1;
+  };
+  qsizetype i = 0, j = 0;
+  for (;;) {
+    int x = -1, y = -1;
+    while (i < a.size() && (x = keyChar(a[i].unicode())) == -1) ++i;
+    while (j < b.size() && (y = keyChar(b[j].unicode())) == -1) ++j;
+    if (x == -2 || y == -2) return false;
+    const bool aDone = i == a.size(), bDone = j == b.size();
+    if (aDone || bDone) {
+      // The rest of the other text must drop whole, and be ASCII.
+      for (; i < a.size(); ++i)
+        if (keyChar(a[i].unicode()) != -1) return false;
+      for (; j < b.size(); ++j)
+        if (keyChar(b[j].unicode()) != -1) return false;
+      return true;
+    }
+    if (x != y) return false;
+    ++i;
+    ++j;
+  }
+}
+
 }  // namespace gst_recon

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <optional>
 
 namespace gst_recon {
@@ -54,6 +55,9 @@ bool gstTaxStandsInForValue(const QString& booksGstin, const QString& docKey, co
 
 // Upper-cased, then everything but A-Z and 0-9 removed.
 QString gstAlphanumericKey(const QString& text);
+// Whether two ASCII texts give one gstAlphanumericKey, read side by side without making the keys; false
+// (not known) when either text is not ASCII.
+bool gstSameAsciiAlphanumericKey(QStringView a, QStringView b);
 // Days from 1970-01-01 of a proleptic Gregorian date; month and day may be out of range and roll over.
 qint64 gstDaysFromCivil(qint64 year, qint64 month, qint64 day);
 // True when year, month and day name a real date.

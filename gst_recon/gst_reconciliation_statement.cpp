@@ -210,6 +210,64 @@ struct RowRef {
   int key;
 };
 
+// The rows the statement reads, each with its voucher's GUID number and its document's key number; the
+// paired rows' GUIDs are numbered as they come and marked.
+struct RowRefs {
+  std::vector<char> paired;
+  std::vector<RowRef> refs;
+  bool anyPair = false, anyPairedGuid = false;
+};
+
+RowRefs rowRefs(const std::vector<GstStmtRow>& rows, const GstTextIds& docKeys, GstTextIds& guids) {
+  RowRefs out;
+  std::vector<char>& paired = out.paired;  // by GUID number
+  paired.assign(size_t(guids.size()), 0);
+  std::vector<RowRef>& refs = out.refs;
+  refs.reserve(rows.size());
+  bool& anyPair = out.anyPair;
+  bool& anyPairedGuid = out.anyPairedGuid;
+  QString key;  // reused for every row's key
+  const auto keyOf = [&](const GstStmtRow& r) {
+    gstNormaliseDocKey(r.gstin, r.portalInvoiceNo, key);
+    return docKeys.find(key);
+  };
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i + kGstTextsAhead < rows.size()) {
+      const auto& next = rows[i + kGstTextsAhead];
+      gstPrefetchText(next.gstin);
+      gstPrefetchText(next.portalInvoiceNo);
+      gstPrefetchText(next.voucherGuid);
+    }
+    const auto& r = rows[i];
+    switch (r.bucket) {
+      case GstBucket::missingInBooks: refs.push_back({r.bucket, r.negligible || r.prevYear, -1, keyOf(r)}); break;
+      case GstBucket::missingInPortal: {
+        if (!r.gstClaimed) break;
+        // A GUID no voucher holds names none, whether or not a paired row names it too.
+        const QStringView g = QStringView(r.voucherGuid).trimmed();
+        refs.push_back({r.bucket, false, g.isEmpty() ? -1 : guids.find(g), -1});
+        break;
+      }
+      case GstBucket::amountDiffers:
+      case GstBucket::matched: {
+        anyPair = true;
+        const QStringView g = QStringView(r.voucherGuid).trimmed();
+        int guid = -1;
+        if (!g.isEmpty()) {
+          anyPairedGuid = true;
+          guid = guids.id(g);
+          if (size_t(guid) >= paired.size()) paired.resize(size_t(guid) + 1, 0);
+          paired[size_t(guid)] = 1;
+        }
+        if (r.bucket == GstBucket::matched && (!(r.taxNotClaimed > 0) || r.creditBarred)) break;
+        refs.push_back({r.bucket, false, guid, keyOf(r)});
+        break;
+      }
+    }
+  }
+  return out;
+}
+
 // What one head's portal tax lies above or below the books', added to the excess or the shortfall.
 void statementHeadApart(double portal, double book, double& over, double& under) {
   const double dh = portal - book;
@@ -262,49 +320,10 @@ GstReconciliationStatement gstReconciliationStatement(const std::vector<GstStmtB
   const GstTextIds& docKeys = year.keys;
   const std::vector<KeyTax>& byKey = year.byKey;
 
-  std::vector<char> paired(size_t(guids.size()), 0);  // by GUID number
-  std::vector<RowRef> refs;
-  refs.reserve(rows.size());
-  bool anyPair = false, anyPairedGuid = false;
-  QString key;  // reused for every row's key
-  const auto keyOf = [&](const GstStmtRow& r) {
-    gstNormaliseDocKey(r.gstin, r.portalInvoiceNo, key);
-    return docKeys.find(key);
-  };
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (i + kGstTextsAhead < rows.size()) {
-      const auto& next = rows[i + kGstTextsAhead];
-      gstPrefetchText(next.gstin);
-      gstPrefetchText(next.portalInvoiceNo);
-      gstPrefetchText(next.voucherGuid);
-    }
-    const auto& r = rows[i];
-    switch (r.bucket) {
-      case GstBucket::missingInBooks: refs.push_back({r.bucket, r.negligible || r.prevYear, -1, keyOf(r)}); break;
-      case GstBucket::missingInPortal: {
-        if (!r.gstClaimed) break;
-        // A GUID no voucher holds names none, whether or not a paired row names it too.
-        const QStringView g = QStringView(r.voucherGuid).trimmed();
-        refs.push_back({r.bucket, false, g.isEmpty() ? -1 : guids.find(g), -1});
-        break;
-      }
-      case GstBucket::amountDiffers:
-      case GstBucket::matched: {
-        anyPair = true;
-        const QStringView g = QStringView(r.voucherGuid).trimmed();
-        int guid = -1;
-        if (!g.isEmpty()) {
-          anyPairedGuid = true;
-          guid = guids.id(g);
-          if (size_t(guid) >= paired.size()) paired.resize(size_t(guid) + 1, 0);
-          paired[size_t(guid)] = 1;
-        }
-        if (r.bucket == GstBucket::matched && (!(r.taxNotClaimed > 0) || r.creditBarred)) break;
-        refs.push_back({r.bucket, false, guid, keyOf(r)});
-        break;
-      }
-    }
-  }
+  RowRefs read = rowRefs(rows, docKeys, guids);
+  const std::vector<char>& paired = read.paired;
+  const std::vector<RowRef>& refs = read.refs;
+  const bool anyPair = read.anyPair, anyPairedGuid = read.anyPairedGuid;
   if (anyPair && !anyPairedGuid)
     return GstReconciliationStatement::withheld(
         QStringLiteral("the matcher produced pairs but not one carries a voucher GUID \u2014 the books endpoint would "

@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/collection_priority_route.h"
+#include "standins/cloud/ingest/collection_priority_parts.h"
 #include "core/json_text.h"
 
 #include "standins/cloud/ingest/bill_book.h"
@@ -25,48 +26,13 @@ namespace cloud_standin {
 
 namespace {
 
-using Paise = std::int64_t;
-
-const char* const kLedgersSql =
-    "SELECT DISTINCT ON (row->>'name') row->>'name', coalesce(row->>'ledger_guid', key), coalesce(row->>'parent', ''),"
-    " coalesce(row->>'bill_credit_period', ''), coalesce(nullif(row->>'party_gstin', ''), row->>'gstin', ''),"
-    " coalesce(row->>'income_tax_number', ''),"
-    " (CASE WHEN jsonb_typeof(row->'opening_balance') = 'number' THEN round((row->>'opening_balance')::numeric * 100)"
-    "  ELSE 0 END)::bigint::text"
-    " FROM books_stored($1, 'ledgers') ORDER BY row->>'name', id";
-
-// The counting vouchers to the day, from the index that holds their day and type.
-const char* const kVouchersSql =
-    "SELECT key, voucher_day, coalesce(voucher_type, '') FROM books_counting_vouchers($1) WHERE voucher_day <= $2";
-
-// Every counting voucher whatever its day, from the same index: the days are compared here, by their bytes
-// (the database compares them in the books' collation, a tenth of a microsecond or more a voucher).
-const char* const kEveryVoucherSql =
-    "SELECT key, voucher_day, coalesce(voucher_type, '') FROM books_counting_vouchers($1)";
+using namespace collection_priority;
 
 bool eightDigits(std::string_view day) {
   return day.size() == 8 && std::all_of(day.begin(), day.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
 }
 
-// The lines of the named ledgers only (a text array), from the index by line ledger.
-const char* const kDebtorLinesSql =
-    "SELECT l.scope, l.line_ledger, coalesce(l.line_paise, 0)::bigint::text FROM unnest($2::text[]) AS d(name)"
-    " JOIN books_stored($1, 'voucher_ledger_entries') l ON l.line_ledger = d.name";
-
 using revenue_flow::textArray;
-
-const char* const kFirstDaySql =
-    "SELECT first_day FROM books_voucher_days($1)";
-
-struct Ledger {
-  std::string name, guid, parent, creditPeriod, gstin, pan;
-  Paise opening = 0;
-};
-
-// Views of the texts of the voucher rows read (held for as long as the answer is made) and of its base type.
-struct VoucherInfo {
-  std::string_view day, type, base;
-};
 
 std::string text(const Json& request, const char* key) { return json::toStd(json::textOf(request, key)); }
 
@@ -75,17 +41,6 @@ bool isYmd(const std::string& v) {
 }
 
 double rupees(Paise p) { return double(p) / 100.0; }
-
-std::int64_t middle(std::vector<std::int64_t> days) {
-  std::sort(days.begin(), days.end());
-  const size_t n = days.size();
-  return n % 2 ? days[n / 2] : (days[n / 2 - 1] + days[n / 2] + 1) / 2;
-}
-
-std::string panOf(const Ledger& l) {
-  if (!l.pan.empty()) return l.pan;
-  return l.gstin.size() >= 12 ? l.gstin.substr(2, 10) : std::string();
-}
 
 // The reply's rows written as JSON text the way the JSON library writes them (a string, an integer, a double
 // in its shortest form): on the large books the rows are 15 MB, and building each as a map of members and then
@@ -96,16 +51,6 @@ void integer(std::string& out, std::int64_t v) { JsonText(out).integer(v); }
 void money(std::string& out, Paise p) { JsonText(out).real(double(p) / 100.0); }
 
 void flag(std::string& out, bool v) { out += v ? "true" : "false"; }
-
-// One open bill worked out.
-struct Placed {
-  const BookBill* bill = nullptr;
-  const VoucherInfo* voucher = nullptr;  // the bill's voucher, if counted to the day
-  Paise remaining = 0;
-  std::string band, leftover = "none", root, source, basis, dueBasis, due, recorded, terms;
-  std::int64_t overdueDays = 0, lateDays = 0, ageDays = 0;
-  bool sale = false, payment = false;
-};
 
 }  // namespace
 
