@@ -113,7 +113,7 @@ class GstHashRuns {
   void add(std::uint64_t key, int member) { entries_.emplace_back(key, member); }
   // After the last add: the pairs in order, each once, and the prefixes' starts.
   void seal() {
-    std::sort(entries_.begin(), entries_.end());
+    sortByParts();
     entries_.erase(std::unique(entries_.begin(), entries_.end()), entries_.end());
     int bits = 1;
     while (bits < 30 && (size_t(1) << bits) < entries_.size()) ++bits;
@@ -135,6 +135,23 @@ class GstHashRuns {
   }
 
  private:
+  // Parted by their top bits into runs of a few dozen, each then sorted on its own: the work stays in cache
+  // on any size of year, where one sort of a large year's pairs does not.
+  void sortByParts() {
+    int bits = 0;
+    while (bits < 16 && (entries_.size() >> bits) > 32) ++bits;
+    if (bits == 0) return std::sort(entries_.begin(), entries_.end());
+    const int shift = 64 - bits;
+    std::vector<std::uint32_t> at((size_t(1) << bits) + 1, 0);
+    for (const Entry& e : entries_) ++at[size_t(e.first >> shift) + 1];
+    for (size_t b = 1; b < at.size(); ++b) at[b] += at[b - 1];
+    std::vector<Entry> parted(entries_.size());
+    std::vector<std::uint32_t> fill(at.begin(), at.end() - 1);
+    for (const Entry& e : entries_) parted[fill[size_t(e.first >> shift)]++] = e;
+    for (size_t b = 0; b + 1 < at.size(); ++b) std::sort(parted.begin() + at[b], parted.begin() + at[b + 1]);
+    entries_ = std::move(parted);
+  }
+
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> from_;
   int shift_ = 63;
@@ -382,38 +399,23 @@ int gstOnlyNear(const std::vector<std::pair<double, int>>& byValue, double aroun
   return count == 1 ? found : -1;
 }
 
-// Whether each record's hash is another record's too (false for a record without one). The hashes are parted
-// by their top bits into runs of a few dozen, each sorted on its own: the work stays in cache on any size of
-// year, where a table of every hash, counted in record order, outgrows the cache on a large one.
+// Whether each record's hash is another record's too (false for a record without one), read off the runs of
+// equal hashes, where a table of every hash, counted in record order, outgrows the cache on a large year.
 inline std::vector<char> gstHashShared(const std::vector<std::optional<size_t>>& hashes) {
   std::vector<char> shared(hashes.size(), 0);
-  size_t count = 0;
-  for (const auto& h : hashes) count += h.has_value();
-  constexpr int kWidth = int(sizeof(size_t) * 8);
-  int bits = 0;
-  while (bits < 16 && (count >> bits) > 32) ++bits;
-  const auto part = [&](size_t h) { return bits == 0 ? size_t(0) : h >> (kWidth - bits); };
-  std::vector<std::uint32_t> from((size_t(1) << bits) + 1, 0);
-  for (const auto& h : hashes)
-    if (h) ++from[part(*h) + 1];
-  for (size_t b = 1; b < from.size(); ++b) from[b] += from[b - 1];
-  std::vector<std::pair<size_t, std::uint32_t>> parted(count);
-  std::vector<std::uint32_t> fill(from.begin(), from.end() - 1);
+  GstHashRuns runs;
   for (size_t i = 0; i < hashes.size(); ++i)
-    if (hashes[i]) parted[fill[part(*hashes[i])]++] = {*hashes[i], std::uint32_t(i)};
-  for (size_t b = 0; b + 1 < from.size(); ++b) {
-    const auto begin = parted.begin() + from[b], end = parted.begin() + from[b + 1];
-    std::sort(begin, end);
-    for (auto run = begin; run != end;) {
-      auto stop = run + 1;
-      while (stop != end && stop->first == run->first) ++stop;
-      if (stop - run >= 2)
-        for (auto m = run; m != stop; ++m) shared[m->second] = 1;
-      run = stop;
-    }
+    if (hashes[i]) runs.add(std::uint64_t(*hashes[i]), int(i));
+  runs.seal();
+  const std::vector<GstHashRuns::Entry>& e = runs.entries();
+  for (size_t from = 0; from < e.size();) {
+    size_t to = from + 1;
+    while (to < e.size() && e[to].first == e[from].first) ++to;
+    if (to - from >= 2)
+      for (size_t m = from; m < to; ++m) shared[size_t(e[m].second)] = 1;
+    from = to;
   }
   return shared;
 }
-
 
 }  // namespace gst_recon
