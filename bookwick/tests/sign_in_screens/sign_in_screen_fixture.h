@@ -115,6 +115,11 @@ class SignInScreenFixture : public ::testing::Test {
     // The shell as the program has it, over this workspace service; no pause on the splash.
     *script = ShellServices::defaults();
     script->loadAccounts = [this]() -> QCoro::Task<bool> {
+      ++accountLoads;
+      const struct Done {
+        int& running;
+        ~Done() { --running; }
+      } done{accountLoads};
       auto job = accounts->loadAccounts();
       co_await std::move(job);
       co_return accounts->selectedAccount().has_value();
@@ -146,6 +151,8 @@ class SignInScreenFixture : public ::testing::Test {
     // So may a sign-out the test set going (declining the profile, "Not you"): its wipe still has this
     // test's database to clear.
     EXPECT_TRUE(waitFor([] { return AuthService::signOutsRunning() == 0; }, 15000));
+    // So may the splash's load of the workspaces: it resumes on this test's workspace service, freed below.
+    EXPECT_TRUE(waitFor([this] { return accountLoads == 0; }, 15000));
     testing_support::run(FontScaleNotifier::instance().setScale(1.0));
     AppBrightness::instance().set(AppBrightness::Brightness::Light);
     MessageHelper::instance().clear();
@@ -301,6 +308,7 @@ class SignInScreenFixture : public ::testing::Test {
   std::unique_ptr<ApiClient> idClient;
   ApiCache cache{home.path() + QStringLiteral("/api_cache.db")};
   std::unique_ptr<AccountService> accounts;
+  int accountLoads = 0;  // the shell's loads of the workspaces still running
   testing_support::ScriptedBrowser browser;
   std::shared_ptr<ShellServices> script = std::make_shared<ShellServices>();
   int appStates = 0;
