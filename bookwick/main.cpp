@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
 
   const QStringList args = QApplication::arguments();
+  if (const QString unknown = program_launch::unknownArgument(args); !unknown.isEmpty()) {
+    std::fprintf(stderr, "velmora: unknown option %s\nRun velmora --help to see the options.\n", qPrintable(unknown));
+    return 2;
+  }
   // Prints the time from launch to the window's first frame; the program then prints its first screen's.
   const bool measure = args.contains(QStringLiteral("--measure-startup"));
   std::unique_ptr<QQuickWindow> window;

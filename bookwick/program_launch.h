@@ -30,6 +30,24 @@ inline constexpr char kUsage[] =
     "                           remove from the cloud the vouchers Tally no longer holds, and end\n"
     "  -h, --help               print this and end\n";
 
+// The first argument that is none of the flags above (Qt's own, such as -platform, are taken off by the
+// application object first), or an empty text. A mistyped flag would otherwise open the window as if it
+// had not been given, or run a command without what it asked for.
+inline QString unknownArgument(const QStringList& arguments) {
+  static const QStringList known{QStringLiteral("--phone"),      QStringLiteral("--tray"),     QStringLiteral("--background"),
+                                 QStringLiteral("--measure-startup"), QStringLiteral("--full-sync"), QStringLiteral("--resume"),
+                                 QStringLiteral("--clean-up"),   QStringLiteral("--help"),     QStringLiteral("-h")};
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString& a = arguments.at(i);
+    if (a == QLatin1String("--confirm-removal")) {
+      ++i;  // its code
+      continue;
+    }
+    if (!known.contains(a)) return a;
+  }
+  return {};
+}
+
 // Asked for the usage: nothing else is started.
 inline bool asksForHelp(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {

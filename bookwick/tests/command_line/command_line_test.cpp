@@ -103,6 +103,42 @@ TEST(CommandLine, HelpPrintsTheFlagsAndEnds) {
   }
 }
 
+// A flag the program does not know ends the run at once with code 2 and names it, whatever else is on the
+// line: a mistyped flag must not open the window or run a command without it. Qt's own options are not
+// flags of the program's.
+TEST(CommandLine, AnUnknownFlagIsNamedAndEndsTheRun) {
+  struct Case {
+    QStringList arguments;
+    QString named;
+  };
+  const QList<Case> cases = {
+      {{QStringLiteral("--bogus")}, QStringLiteral("--bogus")},
+      {{QStringLiteral("--phone"), QStringLiteral("--Tray")}, QStringLiteral("--Tray")},
+      {{QStringLiteral("--full-sync"), QStringLiteral("--resum")}, QStringLiteral("--resum")},
+      {{QStringLiteral("--clean-up"), QStringLiteral("--confirm-removal"), QStringLiteral("0000"), QStringLiteral("1111")},
+       QStringLiteral("1111")},
+      {{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("sync")}, QStringLiteral("sync")},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir home;
+    const Ended e = runProgram(home.path(), c.arguments);
+    const std::string what = c.arguments.join(u' ').toStdString() + ":\n" + e.errors.toStdString();
+    ASSERT_TRUE(e.finished) << what;
+    EXPECT_EQ(e.exitCode, 2) << what;
+    EXPECT_TRUE(e.errors.contains(QStringLiteral("unknown option ") + c.named + QLatin1Char('\n'))) << what;
+    EXPECT_TRUE(e.errors.contains(QStringLiteral("--help"))) << what;
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("stdout.txt")})
+        << what;
+  }
+  // The code after --confirm-removal is its value, and Qt's own options are Qt's: neither is unknown.
+  QTemporaryDir home;
+  const Ended e = runProgram(home.path(), {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--clean-up"),
+                                           QStringLiteral("--confirm-removal"), QStringLiteral("--bogus")});
+  ASSERT_TRUE(e.finished);
+  EXPECT_EQ(e.exitCode, 1) << e.errors.toStdString();
+  EXPECT_EQ(e.lines.value(e.lines.size() - 1), QStringLiteral("Clean-up failed: Choose a workspace first, then try again."));
+}
+
 // A command-line run loads no views: the QML engine's import trace stays silent through it, while a run
 // that opens the window imports the views' modules.
 TEST(CommandLine, CommandRunsLoadNoViews) {
