@@ -126,6 +126,11 @@
 // 3M pairs at 500k and 18M at 1M (about 450 and 1,300 groups, 7k and 14k parties). At 60k->120k the passes past
 // 2.2x are small ones: dedupe 14 -> 41 ms (2.5-2.7x), the credit notes without a GSTIN 0.1 -> 2 ms, the pool and
 // one voucher for many bills 2.4-2.8x (5 -> 12-13 ms and 3 -> 7-8 ms).
+// Quiet machine (5 Jan 2027; load 1-2, 4 runs one after another, best of 3 a size): whole year per doubling
+// 60k->120k 1.79 / 2.16 / 2.18 / 2.34, ->250k 2.16 / 2.16 / 2.19 / 2.19, ->500k 2.12 / 2.22 / 2.19 / 2.28, ->1M
+// 2.03 / 2.12 / 2.40 / 2.12x: met in the first run only. Single-voucher candidates 25 / 81 / 330 / 1,239 from 120k
+// to 1M, each a voucher without a GSTIN against a bill of its own block; giving each block its own INV and GST
+// series (a diagnostic) made more, 84 / 136 / 852 / 2,013, the series' shared prefix reading as a near reference.
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"

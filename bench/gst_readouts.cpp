@@ -45,6 +45,10 @@
 // export still reads the rows in list order, where rows that tie keep the order the sort has always given them,
 // so at random. Tried without gain: the statement's table slots asked for some keys ahead; the export's rows
 // read in their own order and written (or moved) to their list places (60k 13 -> 21-28 ms).
+// Quiet machine (5 Jan 2027; load 1-2): large over small 5.06 / 5.11x, NOT met; peak memory 3.41x, met. Under
+// callgrind the work is linear: the whole run grows 3.99x in instructions from 15k to 60k (the pipeline 4.02x, each
+// read-out 3.9-4.3x, the view's round trip 3.1x), so what the time adds past 4x is the large year's memory. An
+// evenly dense year (bench_gst_cases' kind, a diagnostic) gives 4.86 / 5.20x: the crowding is not what holds it.
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"
