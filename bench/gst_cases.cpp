@@ -131,6 +131,10 @@
 // 2.03 / 2.12 / 2.40 / 2.12x: met in the first run only. Single-voucher candidates 25 / 81 / 330 / 1,239 from 120k
 // to 1M, each a voucher without a GSTIN against a bill of its own block; giving each block its own INV and GST
 // series (a diagnostic) made more, 84 / 136 / 852 / 2,013, the series' shared prefix reading as a near reference.
+// The work is linear: under callgrind (--toggle-collect='*runYearOnce*', GST_CASES_YEARS for the sizes) the
+// year's instructions grow 2.02x a doubling at each step from 60k to 500k (2.37G, 4.78G, 10.03G, 20.26G), so
+// what the time adds past that is the larger years' memory (a join row is 464 bytes: 60k years' rows alone
+// fill the 32 MB L3).
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"
