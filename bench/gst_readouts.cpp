@@ -49,6 +49,10 @@
 // callgrind the work is linear: the whole run grows 3.99x in instructions from 15k to 60k (the pipeline 4.02x, each
 // read-out 3.9-4.3x, the view's round trip 3.1x), so what the time adds past 4x is the large year's memory. An
 // evenly dense year (bench_gst_cases' kind, a diagnostic) gives 4.86 / 5.20x: the crowding is not what holds it.
+// With this machine's caches simulated (--cache-sim=yes --D1=49152,12,64 --LL=33554432,16,64), the pipeline's
+// last-level misses grow 10.6x (0.50M -> 5.31M) while its instructions grow 4.00x: at 15k most of its functions miss
+// none, at 60k they all do, the string copies (0.35M), the join (0.28M) and the matcher's preparation (0.18M) most.
+// The export's misses grow 6.5x and the findings' inputs' 4.8x; every other read-out's 3.3-4.4x.
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"
