@@ -53,6 +53,8 @@
 // last-level misses grow 10.6x (0.50M -> 5.31M) while its instructions grow 4.00x: at 15k most of its functions miss
 // none, at 60k they all do, the string copies (0.35M), the join (0.28M) and the matcher's preparation (0.18M) most.
 // The export's misses grow 6.5x and the findings' inputs' 4.8x; every other read-out's 3.3-4.4x.
+// Past the cache it goes on: a 240k year (160k book rows, added for two runs) is 4.82 / 4.90x the 60k one, and
+// 4.87 / 4.92x with both years evenly dense, about 2.2x a doubling as in bench_gst_cases.
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"
