@@ -54,7 +54,8 @@
 // none, at 60k they all do, the string copies (0.35M), the join (0.28M) and the matcher's preparation (0.18M) most.
 // The export's misses grow 6.5x and the findings' inputs' 4.8x; every other read-out's 3.3-4.4x.
 // Past the cache it goes on: a 240k year (160k book rows, added for two runs) is 4.82 / 4.90x the 60k one, and
-// 4.87 / 4.92x with both years evenly dense, about 2.2x a doubling as in bench_gst_cases.
+// 4.87 / 4.92x with both years evenly dense, about 2.2x a doubling as in bench_gst_cases. The one-tail 240k year's
+// instructions are 4.15x the 60k one's (the pipeline 4.44x, its cases 81 -> 2,616; the read-outs 2.8-4.2x).
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"
