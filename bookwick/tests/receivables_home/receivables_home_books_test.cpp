@@ -211,10 +211,6 @@ TEST_F(ReceivablesHomeBooks, ReceivablesHomeMatchesBooks) {
   EXPECT_EQ(standin.countFor("/v1/rpc/getFinalBusinessQuestionExport"), chaseAsked + 1) << "asked of the server";
 }
 
-}  // namespace receivables_home_books_test
-
-namespace receivables_home_books_test {
-
 // One customer's details as the debtors group opens them: the debit and the credit drills walked as a user taps
 // them, every entry type, each of its months, each month's vouchers, show their figures, and the vouchers add up
 // to the movement the panel shows.
@@ -276,10 +272,6 @@ TEST_F(ReceivablesHomeBooks, CustomerDetailsDrillsShowTheirFigures) {
     EXPECT_EQ(vouchers, paise((*details.reply())[side])) << "the drill's vouchers add up to the panel's movement";
   }
 }
-
-}  // namespace receivables_home_books_test
-
-namespace receivables_home_books_test {
 
 namespace rr = receivables_rows;
 
@@ -398,10 +390,6 @@ TEST_F(ReceivablesHomeBooks, DayBookVouchersServeTheOtherReads) {
   EXPECT_EQ(cloud_standin::paymentKeysOnDay(*every, "2024-3-1"), nullptr) << "a day not of eight digits is left to the database";
 }
 
-}  // namespace receivables_home_books_test
-
-namespace receivables_home_books_test {
-
 // The collection priority kept to a length: its text whole when it fits, none when it is one byte too long
 // or far too long (given up while its rows are made), and a page judged by the page's own length, not by
 // the every-customer rows it is cut from.
@@ -436,10 +424,6 @@ TEST_F(ReceivablesHomeBooks, CollectionPriorityKeptToALength) {
     if (got) EXPECT_TRUE(*got == *k.expected) << "the text as the route writes it";
   }
 }
-
-}  // namespace receivables_home_books_test
-
-namespace receivables_home_books_test {
 
 // The books read their lines a voucher at a time off an index by voucher. A store made before lacks it: the
 // routes that read the books make it as they are wired (the questions' and the home's stream). Read with it
@@ -499,10 +483,6 @@ TEST_F(ReceivablesHomeBooks, BooksLinesByVoucherIndexMadeWithTheRoutes) {
     EXPECT_TRUE(indexed());
   }
 }
-
-}  // namespace receivables_home_books_test
-
-namespace receivables_home_books_test {
 
 // The day book handed on a part at a time: every counting voucher first, still readable once the books are
 // made and gone, then the book with money on account set against the oldest bills, then the other; each book
