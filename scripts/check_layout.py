@@ -10,6 +10,8 @@ rich text, so outside text would be rendered as markup and its images fetched. F
 and Label whose text is not a literal says textFormat: Text.PlainText (or is the house text, VText), unless it
 shows markup made in C++ (a value named ...Markup or ...Html, as rich or styled text on purpose). Every QML
 module declares the QML modules it links among its DEPENDENCIES.
+No `if` awaits a task made in its own condition (`if (!co_await check())`): GCC 12 frees that task while it
+runs, so the task is made first and awaited as `co_await std::move(task)`.
 
 It also counts what the tree should hold none of and fails when a count rises above its ceiling (today's count;
 the ceilings come down as the code moves): UI areas that link another UI area for a helper (outside a short
@@ -246,6 +248,61 @@ def check_plain_texts(qml_files, read=lambda p: open(p, encoding="utf-8").read()
     return problems
 
 
+CPP_TOKEN = re.compile(r'//[^\n]*|/\*.*?\*/|R"([^(\s]*)\(.*?\)\1"|"(?:\\.|[^"\\\n])*"|\b\d[\w\']*|\'(?:\\.|[^\'\\\n])+\'', re.S)
+IF_OPEN = re.compile(r"\bif\s*\(")
+AWAITED = re.compile(r"\bco_await\s+")
+# A declaration as the condition (or after an init-statement) keeps its awaited value as the declaration would.
+DECLARED = re.compile(r"^\s*(?:const\s+)?[\w:]+(?:<[^;=]*>)?[\s&*]+\w+\s*=\s*$")
+
+
+def _blank_cpp(text):
+    """The C++ text with its comments, strings and character literals made blanks (their lines kept)."""
+    return CPP_TOKEN.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
+
+
+def _closing_paren(text, i):
+    depth = 0
+    for j in range(i, len(text)):
+        if text[j] == "(":
+            depth += 1
+        elif text[j] == ")":
+            depth -= 1
+            if depth == 0:
+                return j
+    return len(text)
+
+
+def check_awaited_conditions(cpp_files, read=lambda p: open(p, encoding="utf-8").read()):
+    """[(relative path, line)]: an `if` whose condition awaits a value made in it (co_await f(...)).
+
+    GCC 12 destroys such an awaited task while it is still running: the coroutine leaks when the task ends at
+    once and is resumed after it was freed when the task waits. Awaiting a task held in a variable
+    (co_await std::move(job)), or one awaited as a declaration's value, is sound."""
+    found = []
+    for path in cpp_files:
+        text = _blank_cpp(read(path))
+        for m in IF_OPEN.finditer(text):
+            start = m.end() - 1
+            condition = text[start + 1:_closing_paren(text, start)]
+            for a in AWAITED.finditer(condition):
+                operand = condition[a.end():]
+                if operand.startswith("std::move(") or re.match(r"\w+\s*(?:[)&|!=<>?;,]|:(?!:)|$)", operand):
+                    continue
+                if DECLARED.match(condition[:a.start()].rpartition(";")[2]):
+                    continue
+                found.append((path, text.count("\n", 0, start + 1 + a.start()) + 1))
+    return found
+
+
+def cpp_files_under(source_dir, build_dir):
+    out = []
+    for root, dirs, files in os.walk(source_dir):
+        dirs[:] = [d for d in dirs if not d.startswith(".") and not d.startswith("build")
+                   and os.path.join(root, d) != build_dir]
+        out += [os.path.relpath(os.path.join(root, f), source_dir) for f in files if f.endswith((".cpp", ".h"))]
+    return sorted(out)
+
+
 def qml_files_under(source_dir, build_dir):
     out = []
     for root, dirs, files in os.walk(os.path.join(source_dir, "bookwick")):
@@ -420,6 +477,24 @@ def self_test():
     assert check_engine_links("velmora_pg_semantics: Qt6::Network\n") == ["velmora_pg_semantics links Qt6::Network"]
     assert check_main_names_no_area("registerScreenAreas();\n") == []
     assert len(check_main_names_no_area("Q_IMPORT_QML_PLUGIN(Velmora_ShellPlugin)\n  registerShellScreens();\n")) == 2
+    awaits = {"a.cpp": "QCoro::Task<void> f() {\n"
+                       "  if (!co_await check(x)) co_return;\n"  # 2
+                       "  if (ok || co_await a.b()) {}\n"  # 3
+                       "  if (n == 0) {} else if (co_await g()) {}\n"  # 4
+                       "  if (co_await score(u')', name) >= 2) {}\n"  # 5
+                       "  if (std::max(1'000, n) > 0 &&\n      !co_await h()) {}\n"  # 7
+                       "  if (co_await std::move(job)) {}\n"
+                       "  if (const auto x = co_await f()) {}\n"
+                       "  if (auto x = y; const bool b = co_await f()) {}\n"
+                       "  if (x) co_await f();\n"
+                       "  while (!co_await f()) {}\n"
+                       "  if (co_await held && done) {}\n"
+                       "  // if (co_await f()) in a comment\n"
+                       "  log(\"if (co_await f())\");\n"
+                       "  if (x) { auto t = R\"(if (co_await f()))\"; }\n"
+                       "}\n"}
+    assert check_awaited_conditions(awaits, awaits.__getitem__) == [("a.cpp", n) for n in (2, 3, 4, 5, 7)], \
+        check_awaited_conditions(awaits, awaits.__getitem__)
     qml = {"bookwick/a/A.qml": "Item {\n  ToolTip.visible: hover.hovered\n  ToolTip.text: name\n}\n",
            "bookwick/a/B.qml": "Item {\n  ToolTip { text: name }\n  // ToolTip.text in a comment\n}\n",
            "bookwick/a/C.qml": "Item {\n  VToolTip { text: name; visible: hover.hovered }\n  objectName: \"trayToolTip\"\n}\n",
@@ -500,6 +575,10 @@ def main(argv):
                                lambda p: open(os.path.join(source_dir, p), encoding="utf-8").read())
     problems += check_plain_texts(qml_files_under(source_dir, build_dir),
                                   lambda p: open(os.path.join(source_dir, p), encoding="utf-8").read())
+    problems += [f"{path}:{line}: an if awaits a task made in its condition; make the task first, then "
+                 f"co_await std::move(it)" for path, line in check_awaited_conditions(
+                     cpp_files_under(source_dir, build_dir),
+                     lambda p: open(os.path.join(source_dir, p), encoding="utf-8").read())]
     targets = read_target_links(open(os.path.join(build_dir, "target_links.txt"), encoding="utf-8").read())
     problems += check_qml_dependencies(targets)
     area_links = ui_area_links(targets)

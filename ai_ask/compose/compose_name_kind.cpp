@@ -41,8 +41,10 @@ QCoro::Task<ComposeRetyped> composeRetypeItemNames(ComposePlan plan, ComposeBest
     for (const ComposeStep& step : plan.steps()) {
       if (!isCandidate(step)) continue;
       const QString name = step.names().first().second;
-      if (co_await bestNameScore(QStringLiteral("item"), name) >= kItemScore) co_return ComposeRetyped{plan, {}};
-      if (co_await bestNameScore(QStringLiteral("customer"), name) < kCustomerScore)
+      auto asItem = bestNameScore(QStringLiteral("item"), name);
+      if (co_await std::move(asItem) >= kItemScore) co_return ComposeRetyped{plan, {}};
+      auto asCustomer = bestNameScore(QStringLiteral("customer"), name);
+      if (co_await std::move(asCustomer) < kCustomerScore)
         co_return ComposeRetyped{plan, {}};
       retyped.append(name);
     }

@@ -42,7 +42,8 @@ inline QCoro::Task<bool> finish(QProcess& process, std::chrono::milliseconds lim
       left = std::max(std::chrono::milliseconds(0), limit - std::chrono::milliseconds(clock.elapsed()));
       if (left.count() == 0) break;
     }
-    if (!co_await wake.wait(left)) break;
+    auto woken = wake.wait(left);
+    if (!co_await std::move(woken)) break;
   }
   co_return process.state() == QProcess::NotRunning;
 }

@@ -87,7 +87,8 @@ QCoro::Task<bool> completeProfileForSavedSession(ScreenState* screen) {
     if (parsed.is_object()) user = std::move(parsed);
   }
   QString method = QStringLiteral("password");
-  if (co_await SecureStorage::hasFederatedSession()) {
+  auto federated = SecureStorage::hasFederatedSession();
+  if (co_await std::move(federated)) {
     const std::optional<QString> provider = co_await SecureStorage::getFederatedProvider();
     method = provider && !provider->isEmpty() ? provider->toLower() : QStringLiteral("google");
   }

@@ -278,7 +278,8 @@ QCoro::Task<void> AppStartup::Steps::authInit() {
 }
 
 QCoro::Task<void> AppStartup::Steps::checkSecureStore() {
-  if (!co_await SecureStorage::isSecureStoreAvailable()) MessageHelper::showWarning(nullptr, kNoSecureStoreNotice);
+  auto check = SecureStorage::isSecureStoreAvailable();
+  if (!co_await std::move(check)) MessageHelper::showWarning(nullptr, kNoSecureStoreNotice);
 }
 
 void AppStartup::Steps::installSessionHandlers() {

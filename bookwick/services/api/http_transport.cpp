@@ -74,7 +74,9 @@ int statusOf(QNetworkReply* reply) {
 }
 
 // Waits for new data, the end of the reply or the headers, whichever comes first.
+// No time left is no activity.
 QCoro::Task<bool> waitForActivity(QNetworkReply* reply, milliseconds limit) {
+  if (limit.count() <= 0) co_return false;
   Wake wake;
   QObject::connect(reply, &QNetworkReply::readyRead, &wake, &Wake::poke);
   QObject::connect(reply, &QNetworkReply::finished, &wake, &Wake::poke);
@@ -108,8 +110,8 @@ class QtStreamReply final : public HttpStreamReply {
         if (reply_->bytesAvailable() > 0) co_return reply_->readAll();
         co_return std::nullopt;
       }
-      const milliseconds left = remaining(timer, limit);
-      if (left.count() == 0 || !co_await waitForActivity(reply_.get(), left)) {
+      auto activity = waitForActivity(reply_.get(), remaining(timer, limit));
+      if (!co_await std::move(activity)) {
         cancel();
         throw TimeoutError(QStringLiteral("The server stopped sending in the middle of a reply."));
       }
@@ -122,8 +124,8 @@ class QtStreamReply final : public HttpStreamReply {
     QByteArray out;
     while (reply_ && !reply_->isFinished()) {
       out += reply_->readAll();
-      const milliseconds left = remaining(timer, limit);
-      if (left.count() == 0 || !co_await waitForActivity(reply_.get(), left)) {
+      auto activity = waitForActivity(reply_.get(), remaining(timer, limit));
+      if (!co_await std::move(activity)) {
         cancel();
         throw TimeoutError(QStringLiteral("The server did not finish its reply in time."));
       }
@@ -238,9 +240,8 @@ QCoro::Task<std::unique_ptr<HttpStreamReply>> QtHttpTransport::postStreaming(Htt
   QElapsedTimer timer;
   timer.start();
   while (statusOf(reply.get()) == 0 && !reply->isFinished()) {
-    const milliseconds left = remaining(timer, request.timeout);
-    if (left.count() == 0 || !co_await waitForActivity(reply.get(), left))
-      throw TimeoutError(QStringLiteral("The server did not answer in time."));
+    auto activity = waitForActivity(reply.get(), remaining(timer, request.timeout));
+    if (!co_await std::move(activity)) throw TimeoutError(QStringLiteral("The server did not answer in time."));
   }
   if (statusOf(reply.get()) == 0 || (reply->isFinished() && isConnectionLevel(reply->error())))
     throwTransport(reply.get());

@@ -65,7 +65,9 @@ QCoro::Task<void> waitForHeaders(QNetworkReply* reply, std::chrono::milliseconds
   const auto deadline = Clock::instance().monotonic() + limit;
   while (guard && !guard->isFinished() && !guard->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::instance().monotonic());
-    if (left.count() <= 0 || !co_await wake.wait(left)) throw TimeoutError(what);
+    if (left.count() <= 0) throw TimeoutError(what);
+    auto woken = wake.wait(left);
+    if (!co_await std::move(woken)) throw TimeoutError(what);
   }
 }
 
@@ -417,7 +419,8 @@ QCoro::Task<bool> AppUpdateService::launchSetup(bool background, bool relaunch) 
 
 QCoro::Task<bool> AppUpdateService::launchAndExit(bool background) {
   const QPointer<AppUpdateService> self(this);
-  if (!co_await launchSetup(background, true)) co_return false;
+  auto launching = launchSetup(background, true);
+  if (!co_await std::move(launching)) co_return false;
   if (!self) co_return true;
   DesktopTrayService* tray = &this->tray();
   co_await Clock::instance().sleep(options_.quitPause);

@@ -79,8 +79,10 @@ QCoro::Task<bool> AuthService::clearOrphanedToken() {
   try {
     const auto token = co_await SecureStorage::getToken();
     if (!token || token->isEmpty()) co_return false;
-    if (co_await SecureStorage::hasFederatedSession()) co_return false;
-    if (co_await pool().currentUser()) co_return false;
+    auto federated = SecureStorage::hasFederatedSession();
+    if (co_await std::move(federated)) co_return false;
+    auto user = pool().currentUser();
+    if (co_await std::move(user)) co_return false;
     vlog::print(QStringLiteral("AuthService: a saved token with no session behind it — treating this device as signed out"));
     co_await SecureStorage::clearSession();
     co_return true;
@@ -127,7 +129,8 @@ QCoro::Task<QVariantMap> AuthService::sendOtp(QString email) {
 QCoro::Task<QVariantMap> AuthService::verifyOtp(QString email, QString code) {
   try {
     const QString e = SecureStorage::normalizeUserIdentifier(email);
-    if (co_await pool().confirmRegistration(e, code.trimmed()))
+    auto confirming = pool().confirmRegistration(e, code.trimmed());
+    if (co_await std::move(confirming))
       co_return authResult(true, QStringLiteral("Email verified successfully!"));
     co_return authResult(false, QStringLiteral("Verification failed. Please try again."));
   } catch (const std::exception& e) {
@@ -183,7 +186,8 @@ QCoro::Task<QVariantMap> AuthService::resetPassword(QString newPassword, QString
   if (!g_cognitoUser) co_return authResult(false, QStringLiteral("Session expired. Please restart."));
   try {
     const QString user = *g_cognitoUser;
-    if (co_await pool().confirmPassword(user, code.trimmed(), newPassword))
+    auto confirming = pool().confirmPassword(user, code.trimmed(), newPassword);
+    if (co_await std::move(confirming))
       co_return authResult(true, QStringLiteral("Password reset successful!"));
     co_return authResult(false, QStringLiteral("Reset failed. Please try again."));
   } catch (const std::exception& e) {
@@ -193,7 +197,8 @@ QCoro::Task<QVariantMap> AuthService::resetPassword(QString newPassword, QString
 
 QCoro::Task<std::optional<QString>> AuthService::getAccessToken(bool forceRefresh) {
   g_lastRefreshRejected = false;
-  if (co_await SecureStorage::hasFederatedSession()) {
+  auto federated = SecureStorage::hasFederatedSession();
+  if (co_await std::move(federated)) {
     auto token = co_await HostedUiAuth::currentToken(forceRefresh);
     g_lastRefreshRejected = HostedUiAuth::lastRefreshRejected();
     if (!token || token->isEmpty())
@@ -246,7 +251,8 @@ QCoro::Task<std::optional<QString>> AuthService::getAccessToken(bool forceRefres
 
 QCoro::Task<std::optional<QString>> AuthService::getIdToken(bool forceRefresh) {
   try {
-    if (co_await SecureStorage::hasFederatedSession()) co_return co_await HostedUiAuth::currentToken(forceRefresh);
+    auto federated = SecureStorage::hasFederatedSession();
+    if (co_await std::move(federated)) co_return co_await HostedUiAuth::currentToken(forceRefresh);
     CognitoUserPool& p = pool();
     const auto user = co_await p.currentUser();
     if (!user) co_return std::nullopt;
@@ -262,7 +268,8 @@ QCoro::Task<std::optional<QString>> AuthService::getIdToken(bool forceRefresh) {
 
 QCoro::Task<bool> AuthService::isLoggedIn() {
   try {
-    if (co_await SecureStorage::hasFederatedSession()) {
+    auto federated = SecureStorage::hasFederatedSession();
+    if (co_await std::move(federated)) {
       const auto token = co_await HostedUiAuth::currentToken(false);
       co_return token && !token->isEmpty();
     }

@@ -17,7 +17,8 @@ QCoro::Task<TokenResult> CognitoAuthTokens::get(bool forceRefresh) {
     threw = QStringLiteral("token refresh threw: ") + errorText(e);
   }
   if (token && !token->isEmpty()) {
-    if (!co_await SecureStorage::saveTokenIfIdentityUnchanged(*token, epoch))
+    auto saving = SecureStorage::saveTokenIfIdentityUnchanged(*token, epoch);
+    if (!co_await std::move(saving))
       vlog::print(QStringLiteral("CognitoAuthTokens: signed in or out during the fetch — token not saved"));
     co_return TokenResult::ok(*token);
   }

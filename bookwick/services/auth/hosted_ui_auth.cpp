@@ -221,7 +221,8 @@ QCoro::Task<QVariantMap> HostedUiAuth::exchangeCode(QString code, QString verifi
 
 QCoro::Task<std::optional<QString>> HostedUiAuth::currentToken(bool forceRefresh) {
   g_rejected = false;
-  if (!co_await SecureStorage::hasFederatedSession()) co_return std::nullopt;
+  auto federated = SecureStorage::hasFederatedSession();
+  if (!co_await std::move(federated)) co_return std::nullopt;
   if (!forceRefresh) {
     const auto expiry = co_await SecureStorage::getFederatedExpiresAt();
     const auto token = co_await SecureStorage::getToken();
@@ -260,7 +261,8 @@ QCoro::Task<std::optional<QString>> HostedUiAuth::refresh() {
   }
   const QString idToken = json::string(tokens, "id_token").value_or(QString());
   if (idToken.isEmpty()) co_return std::nullopt;
-  if (co_await SecureStorage::saveTokenIfIdentityUnchanged(idToken, epoch)) {
+  auto saving = SecureStorage::saveTokenIfIdentityUnchanged(idToken, epoch);
+  if (co_await std::move(saving)) {
     const qint64 expiresIn = json::number(tokens, "expires_in") ? qint64(*json::number(tokens, "expires_in")) : 3600;
     co_await SecureStorage::touchFederatedExpiry(Clock::instance().nowUtc().addSecs(expiresIn).toLocalTime());
   } else {

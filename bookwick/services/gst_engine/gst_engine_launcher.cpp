@@ -391,7 +391,8 @@ void GstEngineLauncher::refusePort(const PortCheck& check) const {
 QCoro::Task<void> GstEngineLauncher::waitUntilPortFree() {
   const auto deadline = Clock::instance().monotonic() + 5s;
   while (Clock::instance().monotonic() < deadline) {
-    if (!co_await portInUse()) co_return;
+    auto inUse = portInUse();
+    if (!co_await std::move(inUse)) co_return;
     co_await Clock::instance().sleep(200ms);
   }
 }
@@ -478,7 +479,8 @@ QCoro::Task<void> GstEngineLauncher::start() {
 
   const PortCheck holder = co_await checkPort();
   if (holder.holder == Holder::Ours) {
-    if (co_await answersHealth(10s)) {
+    auto answering = answersHealth(10s);
+    if (co_await std::move(answering)) {
       if (!process_) adoptedPid_ = holder.pid;
       record(QStringLiteral("[adopted the engine already listening on port %1]").arg(options_.port));
       co_return;
@@ -613,18 +615,21 @@ QCoro::Task<void> GstEngineLauncher::stop() {
       held->kill();
       const std::optional<int> code = co_await held->waitForExit(5s);
       if (self) record(QStringLiteral("[engine exited with code %1]").arg(code.value_or(-1)));
-    } else if (co_await portInUse()) {
-      ended = false;
-      if (engineDir_.isEmpty())
-        if (const std::optional<EngineLocation> location = findEngineDir()) engineDir_ = location->folder;
-      if (const std::optional<qint64> pid = co_await listenerPid()) {
-        const EngineProcessInfo info = co_await processInfo(*pid);
-        bool ours = false;
-        if (self) {
-          auto judging = isOurs(*pid, info);
-          ours = co_await std::move(judging);
+    } else {
+      auto inUse = portInUse();
+      if (co_await std::move(inUse)) {
+        ended = false;
+        if (engineDir_.isEmpty())
+          if (const std::optional<EngineLocation> location = findEngineDir()) engineDir_ = location->folder;
+        if (const std::optional<qint64> pid = co_await listenerPid()) {
+          const EngineProcessInfo info = co_await processInfo(*pid);
+          bool ours = false;
+          if (self) {
+            auto judging = isOurs(*pid, info);
+            ours = co_await std::move(judging);
+          }
+          if (self && ours) ended = ChildProcessStarter::instance().killProcess(*pid);
         }
-        if (self && ours) ended = ChildProcessStarter::instance().killProcess(*pid);
       }
     }
   } catch (...) {

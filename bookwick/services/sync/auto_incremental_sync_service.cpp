@@ -189,7 +189,8 @@ QCoro::Task<void> AutoIncrementalSyncService::runTick(bool force) {
   const QString guid = stored ? stored->trimmed() : QString();
   if (guid.isEmpty()) co_return say(u"skipped: no selected company"_s);
   if (deps_.isSampleCompany(guid)) co_return say(u"skipped: sample company selected"_s);
-  if (!co_await SecureStorage::isLoggedIn()) co_return say(u"skipped: user not logged in"_s);
+  auto signedIn = SecureStorage::isLoggedIn();
+  if (!co_await std::move(signedIn)) co_return say(u"skipped: user not logged in"_s);
 
   std::optional<CompanySyncStatus> status;
   std::exception_ptr readError;

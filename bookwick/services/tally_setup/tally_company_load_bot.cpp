@@ -35,7 +35,8 @@ QCoro::Task<bool> TallyCompanyLoadBot::loadCompanyByName(QString name, std::func
       co_return false;
     }
     tell(onEvent, QStringLiteral("Bringing Tally to the front") + ellipsis);
-    if (!co_await TallyInteractionBot::focusTallyProcess(*pid)) {
+    auto focusing = TallyInteractionBot::focusTallyProcess(*pid);
+    if (!co_await std::move(focusing)) {
       tell(onEvent, QStringLiteral("Could not focus the Tally window. Bring Tally to the front and try again."));
       co_return false;
     }

@@ -101,7 +101,8 @@ QCoro::Task<void> requestTallyClose(QString folder) {
 QCoro::Task<bool> waitForTallyToExit(QString folder, std::chrono::milliseconds timeout) {
   const auto deadline = Clock::instance().monotonic() + timeout;
   while (Clock::instance().monotonic() < deadline) {
-    if (!co_await isRunningFrom(folder)) co_return true;
+    auto running = isRunningFrom(folder);
+    if (!co_await std::move(running)) co_return true;
     co_await Clock::instance().sleep(700ms);
   }
   co_return !co_await isRunningFrom(folder);
@@ -268,7 +269,8 @@ QCoro::Task<TallyConfigResult> TallyConfigWriter::configure(StepCallback onStep,
 
   const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
   const QString folder = cut < 0 ? QString() : path.left(cut);
-  if (co_await isRunningFrom(folder)) {
+  auto running = isRunningFrom(folder);
+  if (co_await std::move(running)) {
     const bool elevated = co_await isElevatedTally(folder);
     if (elevated) {
       report(onStep, TallyConfigStep::needsManualClose);

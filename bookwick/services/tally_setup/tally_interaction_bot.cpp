@@ -308,7 +308,8 @@ QCoro::Task<void> TallyInteractionBot::sendThenWait(qint64 pid, QString keys, st
 QCoro::Task<bool> TallyInteractionBot::fullSetup(QStringList& screenshots) {
   const std::optional<qint64> pid = co_await tallyProcessId();
   if (!pid) co_return false;
-  if (!co_await focusTallyProcess(*pid)) co_return false;
+  auto focusing = focusTallyProcess(*pid);
+  if (!co_await std::move(focusing)) co_return false;
   // A key that cannot be delivered does not stop the route: the final reading decides.
   const qint64 tally = *pid;
 
