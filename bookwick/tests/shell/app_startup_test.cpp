@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTcpServer>
 #include <csignal>
+#include <qcoro/qcorotimer.h>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -271,6 +272,36 @@ TEST(TextScaleTest, FontScaleTimesSystemScaleWithinBounds) {
   EXPECT_DOUBLE_EQ(TextScale::effective(1.0, std::numeric_limits<double>::quiet_NaN()), 1.0);
 }
 
+// A keyring that answers on a later turn of the event loop, as the system's does.
+class LaterSecureStore final : public SecureStore {
+ public:
+  explicit LaterSecureStore(SecureStore& inner) : inner_(inner) {}
+  QCoro::Task<std::optional<QString>> read(QString key) override {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+    co_return co_await inner_.read(std::move(key));
+  }
+  QCoro::Task<void> write(QString key, QString value) override { co_await inner_.write(std::move(key), std::move(value)); }
+  QCoro::Task<void> remove(QString key) override { co_await inner_.remove(std::move(key)); }
+
+ private:
+  SecureStore& inner_;
+};
+
+TEST_F(AppStartupTest, TheSecureStoreCheckWaitsForAKeyringThatAnswersLater) {
+  ASSERT_NE(loadRoot(), nullptr);
+  MessageHelper::instance().clear();
+  LaterSecureStore later(secrets);
+  SecureStore::setInstance(&later);
+  AppStartup::Steps steps;
+  for (int i = 0; i < 3; ++i) testing_support::run(steps.checkSecureStore());
+  EXPECT_FALSE(MessageHelper::instance().showing()) << "a reachable store needs no word";
+  secrets.setFailing(true);
+  testing_support::run(steps.checkSecureStore());
+  EXPECT_EQ(MessageHelper::instance().kind(), QStringLiteral("warning"));
+  MessageHelper::instance().clear();
+  SecureStore::setInstance(&secrets);
+}
+
 TEST_F(AppStartupTest, ASystemWithoutASecureStoreIsToldOnTheScreen) {
   ASSERT_NE(loadRoot(), nullptr);
   MessageHelper::instance().clear();
@@ -441,6 +472,9 @@ TEST(ProgramSignals, SigtermStopsTheEngineTheProgramStarted) {
   env.insert(QStringLiteral("VELMORA_SIGNAL_TEST_PORT"), QString::number(port));
   // The child's run folders inside this test's own, gone with it however the child ends.
   env.insert(QStringLiteral("TMPDIR"), tmp.path());
+  // The child runs the one test its filter names, whichever share of the tests this run is.
+  env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+  env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   child.start(QCoreApplication::applicationFilePath(),
