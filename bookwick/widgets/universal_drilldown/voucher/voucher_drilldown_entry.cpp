@@ -132,11 +132,6 @@ QCoro::Task<void> runLoad(std::shared_ptr<LoadOutcome> out, QPointer<QObject> co
   out->latch->fire();
 }
 
-QCoro::Task<void> fireAfter(std::shared_ptr<Latch> latch, std::chrono::milliseconds after) {
-  co_await Clock::instance().sleep(after);
-  latch->fire();
-}
-
 QCoro::Task<void> veilAfter(std::shared_ptr<CallGuard> guard, QPointer<QQuickWindow> window) {
   co_await Clock::instance().sleep(kVoucherVeilAfter);
   if (guard->released || !window) co_return;
@@ -220,7 +215,9 @@ QCoro::Task<void> showUniversalVoucherDrilldown(QPointer<QObject> context, Unive
   auto giveUp = std::make_shared<Latch>();
   runLoad(out, context, request, options);
   if (!out->latch->set) {
-    fireAfter(giveUp, kVoucherLoadGiveUp);
+    // The give-up wait goes with this call, so a load that ends first leaves no timer running.
+    QObject giveUpOwner;
+    afterSleep(kVoucherLoadGiveUp, &giveUpOwner, [giveUp] { giveUp->fire(); });
     std::vector<std::shared_ptr<Latch>> latches{out->latch, giveUp};
     co_await waitAny(std::move(latches));
   }
