@@ -56,6 +56,10 @@
 // Past the cache it goes on: a 240k year (160k book rows, added for two runs) is 4.82 / 4.90x the 60k one, and
 // 4.87 / 4.92x with both years evenly dense, about 2.2x a doubling as in bench_gst_cases. The one-tail 240k year's
 // instructions are 4.15x the 60k one's (the pipeline 4.44x, its cases 81 -> 2,616; the read-outs 2.8-4.2x).
+// Next day (5 Jan 2027; load 1-4): neither the rows' size nor the allocator holds it. With every join row padded to
+// twice its size (464 -> 928 bytes, a diagnostic) large over small was 4.83 / 4.85 / 4.88x, within the unpadded
+// code's 4.57-5.10x the same hour; with mimalloc or jemalloc preloaded both years ran 5-8% faster and the ratio
+// stayed 4.94-5.08x.
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"
