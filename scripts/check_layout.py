@@ -280,7 +280,10 @@ def check_awaited_conditions(cpp_files, read=lambda p: open(p, encoding="utf-8")
     (co_await std::move(job)), or one awaited as a declaration's value, is sound."""
     found = []
     for path in cpp_files:
-        text = _blank_cpp(read(path))
+        text = read(path)
+        if "co_await" not in text:
+            continue
+        text = _blank_cpp(text)
         for m in IF_OPEN.finditer(text):
             start = m.end() - 1
             condition = text[start + 1:_closing_paren(text, start)]
